@@ -23,11 +23,11 @@ machine_args() {
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
     -drive "if=pflash,format=raw,unit=0,readonly=on,file=$MACHINE_FIRMWARE" \
     -drive "if=pflash,format=raw,unit=1,file=$vars" \
-    -vga none -device "VGA,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT" \
+    -vga none -device "VGA,id=video,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT" \
     -debugcon "file:$debug_log" \
     -nic none \
     -device qemu-xhci,id=xhci \
-    -device usb-tablet,bus=xhci.0,id=tablet
+    -device usb-tablet,bus=xhci.0,id=tablet,display=video
   # The keyboard is the chipset's PS/2 one.
   if [ -n "$usb" ]; then
     printf '%s\n' -drive "if=none,id=usbstick,format=raw,file=$usb" -device usb-storage,bus=xhci.0,drive=usbstick

@@ -335,7 +335,8 @@ class Machine:
             self._tablet([_button(button, False)])
 
     def _tablet(self, events):
-        self.command("input-send-event", device="tablet", events=events)
+        # Events go to the display's console, and from there to the tablet bound to it, never to the PS/2 mouse.
+        self.command("input-send-event", device="video", events=events)
 
     # What the machine left behind, read after it stopped.
 
