@@ -2,6 +2,7 @@
 # Source it, then `machine_args [--kernel EFI] [--usb IMAGE] VARS DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
+# The NIC's network reaches nothing outside the guest.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
@@ -25,7 +26,7 @@ machine_args() {
     -drive "if=pflash,format=raw,unit=1,file=$vars" \
     -vga none -device "VGA,id=video,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT" \
     -debugcon "file:$debug_log" \
-    -nic none \
+    -netdev user,id=net0,restrict=on -device virtio-net-pci,netdev=net0,romfile= \
     -device qemu-xhci,id=xhci \
     -device usb-tablet,bus=xhci.0,id=tablet,display=video
   # The keyboard is the chipset's PS/2 one.
