@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The checks that an image must pass before it is converted. Each fails the build with a message that names the fault.
+#   efi_checks.sh library-symbols NM OUTPUT ARCHIVE...     lists the symbols that the archives define
+#   efi_checks.sh syscalls OBJDUMP ELF                     no system call instruction may remain in an image
+#   efi_checks.sh library-references NM SYMBOLS ROOT UNITS OBJECT...
+#       only the units in UNITS (comma-separated source paths from ROOT) may refer to a symbol in SYMBOLS that no
+#       object of the image defines itself
+set -euo pipefail
+export LC_ALL=C
+
+command=$1
+shift
+case "$command" in
+library-symbols)
+  nm=$1 output=$2
+  shift 2
+  "$nm" --defined-only --extern-only --format=just-symbols "$@" 2>/dev/null | grep -v ':$' | sort -u >"$output.tmp"
+  mv "$output.tmp" "$output"
+  ;;
+
+syscalls)
+  objdump=$1 elf=$2
+  found=$("$objdump" -d --no-show-raw-insn "$elf" | grep -E '^\s*[0-9a-f]+:\s+(syscall|sysenter|int\s+\$0x80)\b' || true)
+  if [ -n "$found" ]; then
+    echo "error: $(basename "$elf") holds system call instructions, which no firmware image may:" >&2
+    echo "$found" | head -20 >&2
+    "$objdump" -d --no-show-raw-insn "$elf" | grep -E '^[0-9a-f]+ <|syscall' | grep -B1 syscall | grep '<' | head -20 >&2
+    exit 1
+  fi
+  ;;
+
+library-references)
+  nm=$1 symbols=$2 root=$3 units=$4
+  shift 4
+  ours=$(mktemp)
+  library=$(mktemp)
+  trap 'rm -f "$ours" "$library"' EXIT
+  # What the image defines itself (memcpy, malloc, ...) is ours, even where an archive has a symbol of that name.
+  "$nm" --defined-only --extern-only --format=just-symbols "$@" | sort -u >"$ours"
+  comm -23 "$symbols" "$ours" >"$library"
+  IFS=, read -r -a allowed <<<"$units"
+  status=0
+  for object in "$@"; do
+    skip=0
+    for unit in "${allowed[@]}"; do
+      case "$object" in */"$unit".o | */"$unit".obj) skip=1 ;; esac
+    done
+    [ $skip -eq 1 ] && continue
+    refs=$("$nm" --undefined-only --format=just-symbols "$object" | sort -u | comm -12 - "$library")
+    if [ -n "$refs" ]; then
+      source=${object#*.dir/}
+      echo "error: ${source%.o} calls into the libraries outside their wrappers: $(echo $refs)" >&2
+      status=1
+    fi
+  done
+  exit $status
+  ;;
+
+*)
+  echo "efi_checks.sh: unknown check $command" >&2
+  exit 2
+  ;;
+esac
