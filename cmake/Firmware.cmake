@@ -151,7 +151,7 @@ extern \"C\" Status ImageEntry(Handle image, SystemTable* system) { return ${IMA
     COMMAND bash ${EFI_CHECK_SCRIPT} syscalls ${EFI_OBJDUMP} ${elf}
     COMMAND bash ${EFI_CHECK_SCRIPT} library-references ${EFI_NM} ${EFI_LIBRARY_SYMBOLS} ${CMAKE_SOURCE_DIR}
             ${library_units} ${objects}
-    DEPENDS ${layer_targets} ${target}_sources ${EFI_LIBRARY_SYMBOLS} ${EFI_CHECK_SCRIPT}
+    DEPENDS ${objects} ${layer_targets} ${target}_sources ${EFI_LIBRARY_SYMBOLS} ${EFI_CHECK_SCRIPT}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${IMAGE_NAME}.elf and checking it"
     VERBATIM)
