@@ -19,6 +19,14 @@ target_compile_options(firmware_options INTERFACE
   -fpie -mno-red-zone -fno-exceptions -fno-rtti -fno-stack-protector -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -U_FORTIFY_SOURCE -O2)
 
+# The libraries' headers are the same for both builds. The host links the system's shared libraries.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo freetype2 libpng zlib liblzma)
+target_include_directories(firmware_options SYSTEM INTERFACE ${GRAPHICS_INCLUDE_DIRS})
+add_library(graphics_host INTERFACE)
+target_link_libraries(graphics_host INTERFACE PkgConfig::GRAPHICS)
+set_property(GLOBAL APPEND PROPERTY HOST_LAYERS graphics_host)
+
 # Debian's static archives, built for Linux: they run only inside the library guard (runtime/library_guard.h).
 set(EFI_MUSL_DIR /usr/lib/x86_64-linux-musl)
 set(EFI_GRAPHICS_ARCHIVE_NAMES cairo pixman-1 freetype png16 z lzma brotlidec brotlicommon)
@@ -122,7 +130,17 @@ extern \"C\" Status ImageEntry(Handle image, SystemTable* system) { return ${IMA
     set(resource_arguments --hii ${IMAGE_HII_PACKAGE_LIST})
     set(resource_depends ${IMAGE_HII_PACKAGE_LIST})
   endif()
+  # The check knows a unit by its object's path in its target, which for the image's own sources is relative to here.
   get_property(library_units GLOBAL PROPERTY EFI_LIBRARY_UNITS)
+  foreach(source ${IMAGE_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH from_top ${CMAKE_SOURCE_DIR} ${source})
+    if(from_top IN_LIST library_units)
+      file(RELATIVE_PATH from_here ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+      string(REPLACE "../" "__/" from_here "${from_here}")
+      list(APPEND library_units ${from_here})
+    endif()
+  endforeach()
   string(REPLACE ";" "," library_units "${library_units}")
 
   add_custom_command(

@@ -20,11 +20,14 @@ library-symbols)
 
 syscalls)
   objdump=$1 elf=$2
-  found=$("$objdump" -d --no-show-raw-insn "$elf" | grep -E '^\s*[0-9a-f]+:\s+(syscall|sysenter|int\s+\$0x80)\b' || true)
+  # The functions that hold one, from the disassembly.
+  found=$("$objdump" -d --no-show-raw-insn "$elf" | awk '
+    /^[0-9a-f]+ <.*>:$/ { function_name = $2 }
+    $2 == "syscall" || $2 == "sysenter" || ($2 == "int" && $3 == "$0x80") { print function_name }' | sort -u)
   if [ -n "$found" ]; then
-    echo "error: $(basename "$elf") holds system call instructions, which no firmware image may:" >&2
-    echo "$found" | head -20 >&2
-    "$objdump" -d --no-show-raw-insn "$elf" | grep -E '^[0-9a-f]+ <|syscall' | grep -B1 syscall | grep '<' | head -20 >&2
+    echo "error: $(basename "$elf") holds system call instructions, which no firmware image may. They are in:" >&2
+    echo "$found" | tr -d '<>:' | sed 's/^/  /' >&2
+    echo "Give the runtime its own definition of the C library function that brought them in." >&2
     exit 1
   fi
   ;;
@@ -41,15 +44,18 @@ library-references)
   IFS=, read -r -a allowed <<<"$units"
   status=0
   for object in "$@"; do
+    # The unit's path within its target, as CMake names objects: "<target>.dir/./<path>.cpp.o".
+    unit=${object#*.dir/}
+    unit=${unit#./}
+    unit=${unit%.o}
     skip=0
-    for unit in "${allowed[@]}"; do
-      case "$object" in */"$unit".o | */"$unit".obj) skip=1 ;; esac
+    for allowed_unit in "${allowed[@]}"; do
+      [ "$unit" = "$allowed_unit" ] && skip=1
     done
     [ $skip -eq 1 ] && continue
     refs=$("$nm" --undefined-only --format=just-symbols "$object" | sort -u | comm -12 - "$library")
     if [ -n "$refs" ]; then
-      source=${object#*.dir/}
-      echo "error: ${source%.o} calls into the libraries outside their wrappers: $(echo $refs)" >&2
+      echo "error: $unit calls into the libraries outside their wrappers: $(echo $refs)" >&2
       status=1
     fi
   done

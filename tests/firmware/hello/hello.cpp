@@ -1,10 +1,11 @@
-// The smallest image: it greets the debug log, shows that the heap and the standard containers work, and powers the
-// machine off so that a test run ends by itself.
+// The proof of the firmware build: it greets the debug log, shows that the heap and the standard containers work,
+// draws through Cairo and writes the drawing's checksum, then powers the machine off so that a test run ends by itself.
 
 #include <string>
 #include <vector>
 
 #include "runtime/heap.h"
+#include "tests/firmware/hello/hello_cairo.h"
 #include "uefi/debug.h"
 #include "uefi/system_table.h"
 
@@ -16,6 +17,8 @@ Status HelloMain(Handle, SystemTable*) {
     DebugPrint("heap: %u strings, %u bytes live", words.size(), HeapLiveBytes());
   }
   DebugPrint("heap: %u bytes live after release", HeapLiveBytes());
+  DebugPrint("cairo: %dx%d drawing, checksum %08x", kHelloDrawingSize, kHelloDrawingSize, HelloDrawingChecksum());
+  DebugPrint("heap: %u bytes live after drawing", HeapLiveBytes());
   gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
   return EFI_SUCCESS;
 }
