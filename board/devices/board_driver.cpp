@@ -44,5 +44,6 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   if (pointer) board.pointer = *std::move(pointer);
 
   Report("image source", ImageSourceInstall());
+  DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
