@@ -6,6 +6,7 @@
 
 #include "runtime/heap.h"
 #include "tests/firmware/hello/hello_cairo.h"
+#include "tests/firmware/hello/hello_guard.h"
 #include "uefi/debug.h"
 #include "uefi/guid.h"
 #include "uefi/system_table.h"
@@ -37,6 +38,7 @@ Status HelloMain(Handle image, SystemTable*) {
     DebugPrint("heap: %u strings hold %u bytes", words.size(), HeapLiveBytes() - liveBefore);
   }
   DebugPrint("heap: %u bytes live before the strings, %u after", liveBefore, HeapLiveBytes());
+  DebugWrite(HelloGuardReport() + '\n');
   DebugPrint("cairo: %dx%d drawing, checksum %08x", kHelloDrawingSize, kHelloDrawingSize, HelloDrawingChecksum());
   gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
   return EFI_SUCCESS;

@@ -29,6 +29,7 @@ expect '^heap: 100 strings hold [0-9]+ bytes$'
 before_after=$(sed -nE 's/^heap: ([0-9]+) bytes live before the strings, ([0-9]+) after$/\1 \2/p' <<<"$log")
 read -r before after <<<"$before_after"
 [ -n "${before:-}" ] && [ "$before" = "$after" ] || { echo "FAILED: the strings' bytes were not all returned"; failures=$((failures + 1)); }
+expect '^guard: ok at TPL 4$'
 expected_checksum=$("$build/tests/firmware/hello/hello_checksum")
 expect "^cairo: 64x64 drawing, checksum $expected_checksum\$"
 grep -q '^panic' <<<"$log" && { echo "FAILED: the image panicked"; failures=$((failures + 1)); }
