@@ -1,4 +1,5 @@
 # A layer is a folder of the product. Its sources are found by themselves: a new file needs no entry anywhere.
+# Files under `<folder>/firmware/` are built only into the images, those under `<folder>/host/` only into the tests.
 
 add_library(common_options INTERFACE)
 target_include_directories(common_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -18,6 +19,11 @@ target_link_options(host_options INTERFACE ${SANITIZERS})
 
 function(add_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_efi_objects(${name} ${sources})
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/firmware/")
   if(NOT sources)
     return()
   endif()
