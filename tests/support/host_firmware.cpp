@@ -79,6 +79,8 @@ HostFirmware& HostFirmware::Current() {
   return *gCurrent;
 }
 
+bool HostFirmware::Alive() { return gCurrent != nullptr; }
+
 HostFirmware::HostFirmware() {
   if (gCurrent) Panic("a second host firmware while one is alive");
   gCurrent = this;

@@ -1,13 +1,15 @@
-// The Graphics Output protocol of a host firmware life: a framebuffer in memory with a few display modes, block
-// transfers exactly as the protocol defines them, and screenshots for the test.
+// A Graphics Output device of a host firmware life: a framebuffer in memory with the machine's display modes, block
+// transfers exactly as the protocol defines them, and screenshots that a test compares or saves. It installs Graphics
+// Output and a device path on a handle of its own, and leaves when it goes. Faults (host_faults.h) hit "Blt" and
+// "SetMode".
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "uefi/device_path.h"
 #include "uefi/graphics_output.h"
-#include "uefi/system_table.h"
 
 struct Screenshot {
   uint32_t width;
@@ -15,6 +17,7 @@ struct Screenshot {
   std::vector<BltPixel> pixels;
 
   const BltPixel& At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+  bool operator==(const Screenshot&) const = default;
   // A PNG file of the picture, for a person to look at; false when the file could not be written.
   bool SavePng(const std::string& path) const;
 };
@@ -25,30 +28,40 @@ class HostGraphics {
     uint32_t width;
     uint32_t height;
   };
-  // Mode 0 is the one the machine starts in.
-  static constexpr Resolution kModes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {640, 480}};
+  // As the machine lists them: 1024 x 768 first, so that it is the mode the firmware starts in.
+  static constexpr Resolution kMachineModes[] = {{1024, 768}, {640, 480},   {800, 600},
+                                                 {1024, 600}, {1280, 1024}, {1920, 1080}};
 
-  HostGraphics();
+  explicit HostGraphics(std::span<const Resolution> modes = kMachineModes);
   HostGraphics(const HostGraphics&) = delete;
   ~HostGraphics();
 
   Handle handle() const { return handle_; }
-  GraphicsOutputProtocol& protocol() { return protocol_; }
+  GraphicsOutputProtocol& protocol() { return interface_; }
   uint32_t width() const { return info_.horizontalResolution; }
   uint32_t height() const { return info_.verticalResolution; }
   const BltPixel& At(uint32_t x, uint32_t y) const { return framebuffer_[size_t{y} * width() + x]; }
   Screenshot Capture() const { return {width(), height(), framebuffer_}; }
 
-  Status QueryMode(uint32_t mode, size_t* size, GraphicsModeInformation** info) const;
-  Status SetMode(uint32_t mode);
-  Status Blt(BltPixel* buffer, BltOperation operation, size_t sourceX, size_t sourceY, size_t destinationX,
-             size_t destinationY, size_t width, size_t height, size_t delta);
-
  private:
-  static GraphicsModeInformation InfoOf(uint32_t mode);
+  struct Interface : GraphicsOutputProtocol {
+    HostGraphics* owner;
+  };
+  static HostGraphics& Of(GraphicsOutputProtocol* self) { return *static_cast<Interface*>(self)->owner; }
+
+  static Status EFIAPI QueryMode(GraphicsOutputProtocol* self, uint32_t mode, size_t* size,
+                                 GraphicsModeInformation** info);
+  static Status EFIAPI SetMode(GraphicsOutputProtocol* self, uint32_t mode);
+  static Status EFIAPI Blt(GraphicsOutputProtocol* self, BltPixel* buffer, BltOperation operation, size_t sourceX,
+                           size_t sourceY, size_t destinationX, size_t destinationY, size_t width, size_t height,
+                           size_t delta);
+
+  GraphicsModeInformation InfoOf(uint32_t mode) const;
+  void Select(uint32_t mode);
   bool Inside(size_t x, size_t y, size_t width, size_t height) const;
 
-  GraphicsOutputProtocol protocol_{};
+  std::vector<Resolution> modes_;
+  Interface interface_{};
   GraphicsOutputMode mode_{};
   GraphicsModeInformation info_{};
   std::vector<BltPixel> framebuffer_;

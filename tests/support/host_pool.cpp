@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tests/support/host_firmware.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ bool ValidType(MemoryType type) {
          (Raw(type) <= Raw(MemoryType::Persistent) || Raw(type) >= kFirstVendorType);
 }
 
+String SizeText(size_t size) { return ToUtf16(std::to_string(size)); }
+
 }  // namespace
 
 HostPool::~HostPool() {
@@ -34,19 +37,6 @@ void HostPool::Fill(BootServices& table) {
   table.FreePages = ::FreePages;
 }
 
-void HostPool::FailNthAllocation(size_t n) { failingAttempt_ = attempts_ + n; }
-void HostPool::FailAllocationsOfSize(size_t size) { failingSize_ = size; }
-
-void HostPool::ClearFaults() {
-  failingAttempt_.reset();
-  failingSize_.reset();
-}
-
-bool HostPool::InjectedFailure(size_t size) {
-  ++attempts_;
-  return attempts_ == failingAttempt_ || size == failingSize_;
-}
-
 void HostPool::CheckLevel(const char* service) const {
   if (HostFirmware::Current().tpl() > Tpl::Notify) ReportMisuse(std::string(service) + " above TPL_NOTIFY");
 }
@@ -55,7 +45,7 @@ Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
   CheckLevel("AllocatePool");
   if (!buffer || !ValidType(type)) return EFI_INVALID_PARAMETER;
   *buffer = nullptr;
-  if (InjectedFailure(size)) return EFI_OUT_OF_RESOURCES;
+  if (auto fault = InjectedFault("AllocatePool", SizeText(size))) return *fault;
   // A block of 0 bytes is still a block of its own, as in real firmware.
   void* memory = std::malloc(size ? size : 1);
   if (!memory) return EFI_OUT_OF_RESOURCES;
@@ -85,7 +75,7 @@ Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t 
   if (type == AllocateType::Address) return EFI_NOT_FOUND;  // Host memory lies where the process heap puts it.
   if (pages == 0 || pages > SIZE_MAX / kPageSize) return EFI_OUT_OF_RESOURCES;
   const size_t size = pages * kPageSize;
-  if (InjectedFailure(size)) return EFI_OUT_OF_RESOURCES;
+  if (auto fault = InjectedFault("AllocatePages", SizeText(size))) return *fault;
   void* block = std::aligned_alloc(kPageSize, size);
   if (!block) return EFI_OUT_OF_RESOURCES;
   const auto address = reinterpret_cast<PhysicalAddress>(block);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tests/support/host_faults.h"
+#include "uefi/system_table.h"
+
 namespace {
 
 constexpr size_t kLargestAttribute = 0x7F;
@@ -10,8 +13,9 @@ constexpr size_t kModeCount = std::size(HostTextScreen::kModes);
 }  // namespace
 
 struct HostTextScreenThunks {
-  using Binding = HostTextScreen::Binding;
-  static HostTextScreen& Of(SimpleTextOutputProtocol* self) { return *reinterpret_cast<Binding*>(self)->owner; }
+  static HostTextScreen& Of(SimpleTextOutputProtocol* self) {
+    return *static_cast<HostTextScreen::Interface*>(self)->owner;
+  }
 
   static Status EFIAPI Reset(SimpleTextOutputProtocol* self, Boolean) { return Of(self).Reset(); }
   static Status EFIAPI OutputString(SimpleTextOutputProtocol* self, const char16_t* text) {
@@ -38,26 +42,21 @@ struct HostTextScreenThunks {
 
 HostTextScreen::HostTextScreen() {
   using T = HostTextScreenThunks;
-  binding_.protocol = {.Reset = T::Reset,
-                       .OutputString = T::OutputString,
-                       .TestString = T::TestString,
-                       .QueryMode = T::QueryMode,
-                       .SetMode = T::SetMode,
-                       .SetAttribute = T::SetAttribute,
-                       .ClearScreen = T::ClearScreen,
-                       .SetCursorPosition = T::SetCursorPosition,
-                       .EnableCursor = T::EnableCursor,
-                       .mode = &mode_};
-  binding_.owner = this;
+  interface_ = {{T::Reset, T::OutputString, T::TestString, T::QueryMode, T::SetMode, T::SetAttribute, T::ClearScreen,
+                 T::SetCursorPosition, T::EnableCursor, &mode_},
+                this};
   mode_ = {.maxMode = static_cast<int32_t>(kModeCount), .cursorVisible = 1};
   Reset();
   if (Failed(gBoot->InstallProtocolInterface(&handle_, &SimpleTextOutputProtocol::kGuid, InterfaceType::Native,
-                                             &binding_.protocol))) {
+                                             static_cast<SimpleTextOutputProtocol*>(&interface_)))) {
     Panic("could not set up a host text console");
   }
 }
 
-HostTextScreen::~HostTextScreen() = default;
+HostTextScreen::~HostTextScreen() {
+  gBoot->UninstallProtocolInterface(handle_, &SimpleTextOutputProtocol::kGuid,
+                                    static_cast<SimpleTextOutputProtocol*>(&interface_));
+}
 
 String HostTextScreen::Line(size_t row) const {
   String line;
@@ -85,15 +84,12 @@ void HostTextScreen::NewLine() {
 
 Status HostTextScreen::Output(const char16_t* text) {
   if (!text) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("OutputString", text)) return *fault;
   transcript_ += text;
   for (; *text; ++text) {
     switch (*text) {
-      case u'\r':
-        mode_.cursorColumn = 0;
-        break;
-      case u'\n':
-        NewLine();
-        break;
+      case u'\r': mode_.cursorColumn = 0; break;
+      case u'\n': NewLine(); break;
       case u'\b':
         if (mode_.cursorColumn > 0) --mode_.cursorColumn;
         break;

@@ -1,11 +1,11 @@
 // A Simple Text Output console that records its grid of characters and attributes and its cursor, so that a test
-// can read the screen. The firmware's ConOut and StdErr are two of these.
+// can read the screen; on a handle of its own, which it leaves when it goes. The firmware's ConOut and StdErr are two
+// of these. Faults (host_faults.h) hit "OutputString", whose subject is the text.
 #pragma once
 
 #include <vector>
 
 #include "uefi/simple_text_output.h"
-#include "uefi/system_table.h"
 
 struct TextCell {
   char16_t character;
@@ -26,7 +26,7 @@ class HostTextScreen {
   ~HostTextScreen();
 
   Handle handle() const { return handle_; }
-  SimpleTextOutputProtocol& protocol() { return binding_.protocol; }
+  SimpleTextOutputProtocol& protocol() { return interface_; }
 
   size_t columns() const { return kModes[mode_.mode].columns; }
   size_t rows() const { return kModes[mode_.mode].rows; }
@@ -50,13 +50,12 @@ class HostTextScreen {
 
  private:
   friend struct HostTextScreenThunks;
-  struct Binding {
-    SimpleTextOutputProtocol protocol;
+  struct Interface : SimpleTextOutputProtocol {
     HostTextScreen* owner;
   };
   void NewLine();
 
-  Binding binding_{};
+  Interface interface_{};
   SimpleTextOutputMode mode_{};
   std::vector<TextCell> cells_;
   String transcript_;

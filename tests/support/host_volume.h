@@ -1,6 +1,9 @@
-// A Simple File System volume of a host firmware life over a tree in memory, on a handle with a device path. Names
-// compare without regard to case, and directories other than the root list "." and "..", as on a FAT volume.
-// The test builds and reads the tree directly and injects write failures.
+// A Simple File System volume of a host firmware life over a tree of files in memory, on a handle with a device path,
+// shaped like a FAT drive: names compare without regard to case, directories other than the root list "." and ".."
+// first, and space goes in clusters. The test builds the tree and reads it back directly; the volume installs itself
+// when made and leaves the handle database when it goes (before the firmware). Faults (host_faults.h) hit
+// "OpenVolume", "Open", "Read", "Write", "Delete", "Flush", "GetInfo" and "SetInfo", whose subject is the path of the
+// file from the root ("\EFI\BOOT").
 #pragma once
 
 #include <memory>
@@ -14,7 +17,7 @@ struct VolumeOptions {
   String label = u"HOSTDISK";
   bool readOnly = false;
   uint64_t capacity = 64 * kMiB;
-  // Empty: the firmware gives the volume a path of its own.
+  // Empty: the volume has the path of a USB drive of its own.
   OwnedDevicePath path;
 };
 
@@ -22,54 +25,44 @@ class HostVolume {
  public:
   static constexpr uint32_t kClusterSize = 4 * kKiB;
 
-  HostVolume(VolumeOptions options, OwnedDevicePath path);
+  explicit HostVolume(VolumeOptions options = {});
   HostVolume(const HostVolume&) = delete;
   ~HostVolume();
 
   Handle handle() const { return handle_; }
   const OwnedDevicePath& path() const { return path_; }
+  SimpleFileSystemProtocol& protocol() { return interface_; }
 
-  // Paths are absolute, with back slashes; missing directories are made on the way.
+  // Paths are absolute, with back slashes; the directories on the way are made.
   void WriteFile(StringView path, Bytes data);
   void MakeDirectory(StringView path);
   std::optional<std::vector<uint8_t>> ReadFile(StringView path) const;
   bool Exists(StringView path) const;
   // The names in a directory, in creation order.
   std::vector<String> List(StringView path) const;
+  // File handles that were opened and not closed.
   size_t openFiles() const { return open_.size(); }
   const String& label() const { return label_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
-  // The `n`th Write from now (1 is the next) fails with `status` and writes nothing; or every one does.
-  void FailNthWrite(size_t n, Status status = EFI_DEVICE_ERROR);
-  void FailAllWrites(Status status = EFI_DEVICE_ERROR);
-  void ClearFaults();
-
  private:
   struct Node;
   struct OpenFile;
-  friend struct HostVolumeThunks;
-
-  std::shared_ptr<Node> Walk(StringView path, bool make, bool directory) const;
-  Status Open(OpenFile& from, FileProtocol** file, const char16_t* name, uint64_t mode, uint64_t attributes);
-  FileProtocol* Track(std::shared_ptr<Node> node, bool writable);
-  Status Close(OpenFile& file);
-  Status Delete(OpenFile& file);
-  Status Read(OpenFile& file, size_t* size, void* buffer);
-  Status Write(OpenFile& file, size_t* size, const void* buffer);
-  Status SetPosition(OpenFile& file, uint64_t position);
-  Status GetInfo(OpenFile& file, const Guid* type, size_t* size, void* buffer) const;
-  Status SetInfo(OpenFile& file, const Guid* type, size_t size, const void* buffer);
-  std::vector<uint8_t> FileInfoOf(const Node& node, StringView name) const;
-  uint64_t Used() const;
-  Time Now() const;
-
-  struct Binding {
-    SimpleFileSystemProtocol protocol;
+  struct Interface : SimpleFileSystemProtocol {
     HostVolume* owner;
   };
+  friend struct HostVolumeThunks;
 
-  Binding binding_{};
+  std::shared_ptr<Node> Find(StringView path) const;
+  std::shared_ptr<Node> Make(StringView path, bool directory);
+  FileProtocol* Track(std::shared_ptr<Node> node, bool writable);
+  void Forget(OpenFile& file);
+  std::vector<uint8_t> FileInfoOf(const Node& node, StringView name) const;
+  std::vector<uint8_t> SystemInfo() const;
+  uint64_t Used() const;
+  bool Fits(uint64_t more) const;
+
+  Interface interface_{};
   String label_;
   bool readOnly_;
   uint64_t capacity_;
@@ -77,7 +70,4 @@ class HostVolume {
   std::vector<std::unique_ptr<OpenFile>> open_;
   OwnedDevicePath path_;
   Handle handle_ = nullptr;
-  size_t writes_ = 0;
-  std::optional<std::pair<size_t, Status>> failingWrite_;
-  std::optional<Status> failingWrites_;
 };

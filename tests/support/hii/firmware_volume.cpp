@@ -1,5 +1,6 @@
 #include "tests/support/hii/firmware_volume.h"
 
+#include "tests/support/host_faults.h"
 #include "uefi/pool.h"
 
 namespace {
@@ -221,6 +222,7 @@ Status EFIAPI HostFirmwareVolume::ReadFile(const FirmwareVolume2Protocol* self, 
                                            size_t* size, FfsFileType* foundType, uint32_t* fileAttributes,
                                            uint32_t* authenticationStatus) {
   if (!name || !size || !foundType || !fileAttributes || !authenticationStatus) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("ReadFile")) return *fault;
   const File* file = Of(self).Find(*name);
   if (!file) return EFI_NOT_FOUND;
   *foundType = file->type;
@@ -237,6 +239,7 @@ Status EFIAPI HostFirmwareVolume::ReadSection(const FirmwareVolume2Protocol* sel
                                               size_t instance, void** buffer, size_t* size,
                                               uint32_t* authenticationStatus) {
   if (!name || !buffer || !size || !authenticationStatus) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("ReadSection")) return *fault;
   const File* file = Of(self).Find(*name);
   if (!file) return EFI_NOT_FOUND;
   if (file->type == FfsFileType::Raw) return EFI_NOT_FOUND;  // A raw file has no sections.

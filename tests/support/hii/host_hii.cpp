@@ -4,21 +4,21 @@ namespace {
 
 constexpr std::string_view kServiceName = "hii";
 
-const HostServiceRegistration kRegistration{kServiceName,
-                                            [](HostFirmware&) { return std::make_unique<HostHii>(); }};
+const HostServiceRegistration kRegistration{kServiceName, [](HostFirmware&) { return std::make_unique<HostHii>(); }};
 
 }  // namespace
 
 HostHii::HostHii() {
-  auto database = InstalledProtocol::Install(*database_.protocol());
-  if (!database) Panic("could not install the HII Database");
-  const Handle handle = database->handle();
-  installed_.push_back(std::move(*database));
-  for (auto installed : {InstalledProtocol::Install(*strings_.protocol(), handle),
-                         InstalledProtocol::Install(*routing_.protocol(), handle)}) {
+  const auto install = [&](auto& protocol, Handle handle) {
+    auto installed = InstalledProtocol::Install(protocol, handle);
     if (!installed) Panic("could not install the HII services");
-    installed_.push_back(std::move(*installed));
-  }
+    installed_.push_back(*std::move(installed));
+    return installed_.back().handle();
+  };
+  const Handle handle = install(*database_.protocol(), nullptr);
+  install(*strings_.protocol(), handle);
+  install(*font_.protocol(), handle);
+  install(*routing_.protocol(), handle);
 }
 
 HostHii& HostHii::Of(HostFirmware& firmware) {
@@ -29,7 +29,7 @@ HostHii& HostHii::Of(HostFirmware& firmware) {
 
 Result<Handle> HostHii::AddVolume(Bytes volume, Handle handle) {
   auto opened = TRY(HostFirmwareVolume::Open(volume));
-  auto installed = TRY(InstalledProtocol::Install(*opened->protocol(), handle));
+  InstalledProtocol installed = TRY(InstalledProtocol::Install(*opened->protocol(), handle));
   volumes_.push_back(std::move(opened));
   installed_.push_back(std::move(installed));
   return installed_.back().handle();
