@@ -3,24 +3,21 @@
 #include <algorithm>
 
 #include "tests/support/host_faults.h"
-#include "uefi/handles.h"
+#include "tests/support/host_device_paths.h"
+#include "uefi/system_table.h"
 
 namespace {
 
 constexpr uint64_t kBlockIoRevision = 0x0002'0001;
-constexpr uint32_t kPciRootId = 0x0A03'41D0;  // PNP0A03, compressed as ACPI does.
 constexpr uint8_t kStorageController = 0x1F;
+constexpr uint8_t kStorageFunction = 2;
 
+// SATA port, port multiplier port (none) and logical unit.
 OwnedDevicePath StoragePath() {
-  const uint32_t root[] = {kPciRootId, 0};
-  const uint8_t controller[] = {2, kStorageController};
-  // SATA port, port multiplier port, logical unit: one port for each device of the firmware life.
-  const uint16_t port[] = {static_cast<uint16_t>(HandlesWith(BlockIoProtocol::kGuid).size()), 0xFFFF, 0};
-  OwnedDevicePath path;
-  path.Append(path_node::kAcpi, BytesOf(root))
-      .Append(path_node::kPci, controller)
-      .Append(path_node::kSata, BytesOf(port));
-  return path;
+  return UnusedDevicePath([](uint8_t port) {
+    const uint16_t sata[] = {port, 0xFFFF, 0};
+    return std::move(PciPath(kStorageController, kStorageFunction).Append(path_node::kSata, BytesOf(sata)));
+  });
 }
 
 }  // namespace

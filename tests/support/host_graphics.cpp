@@ -6,22 +6,21 @@
 #include <cstring>
 
 #include "tests/support/host_faults.h"
+#include "tests/support/host_device_paths.h"
 #include "uefi/system_table.h"
 
 namespace {
 
 constexpr uint8_t kVideoDevice = 0x02;
-constexpr uint32_t kPciRootId = 0x0A03'41D0;  // PNP0A03, compressed as ACPI does.
 
 // A row of a caller's buffer, whose rows may be `delta` bytes apart.
 uint8_t* RowOf(BltPixel* buffer, size_t delta, size_t x, size_t y) {
   return reinterpret_cast<uint8_t*>(buffer) + y * delta + x * sizeof(BltPixel);
 }
 
+// The first display on the machine's video device, any other on a device after it.
 OwnedDevicePath DisplayPath() {
-  const uint32_t root[] = {kPciRootId, 0};
-  const uint8_t pci[] = {0, kVideoDevice};
-  return std::move(OwnedDevicePath().Append(path_node::kAcpi, BytesOf(root)).Append(path_node::kPci, pci));
+  return UnusedDevicePath([](uint8_t instance) { return PciPath(static_cast<uint8_t>(kVideoDevice + instance)); });
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "tests/support/host_faults.h"
-#include "uefi/handles.h"
+#include "tests/support/host_device_paths.h"
+#include "uefi/system_table.h"
 #include "uefi/text.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr uint64_t kValidAttributes = kFileReadOnly | kFileHidden | kFileSystem 
 constexpr uint64_t kEndOfFile = UINT64_MAX;
 constexpr size_t kLongestName = 255;
 constexpr StringView kForbiddenInNames = u"\"*/:<>?|\\";
-constexpr uint32_t kPciRootId = 0x0A03'41D0;  // PNP0A03, compressed as ACPI does.
 constexpr uint8_t kUsbController = 0x14;
 
 Time Now() {
@@ -43,12 +43,10 @@ bool ValidName(StringView name) {
 uint64_t Clusters(uint64_t bytes) { return (bytes + HostVolume::kClusterSize - 1) / HostVolume::kClusterSize; }
 
 OwnedDevicePath UsbDrivePath() {
-  const uint32_t root[] = {kPciRootId, 0};
-  const uint8_t controller[] = {0, kUsbController};
-  const uint8_t port[] = {static_cast<uint8_t>(HandlesWith(SimpleFileSystemProtocol::kGuid).size()), 0};
-  OwnedDevicePath path;
-  path.Append(path_node::kAcpi, BytesOf(root)).Append(path_node::kPci, controller).Append(path_node::kUsb, port);
-  return path;
+  return UnusedDevicePath([](uint8_t port) {
+    const uint8_t usb[] = {port, 0};
+    return std::move(PciPath(kUsbController).Append(path_node::kUsb, usb));
+  });
 }
 
 // A terminated text at the start of outside bytes, which need not hold its terminator.
