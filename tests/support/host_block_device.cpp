@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tests/support/host_faults.h"
 #include "tests/support/host_device_paths.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -74,6 +74,7 @@ Status EFIAPI HostBlockDevice::ReadBlocks(BlockIoProtocol* self, uint32_t mediaI
                                           void* buffer) {
   HostBlockDevice& device = Of(self);
   TRY(device.Check(mediaId, lba, size, buffer));
+  CheckTplAtMost(Tpl::Callback, "ReadBlocks");
   if (auto fault = InjectedFault("ReadBlocks")) return *fault;
   std::copy_n(device.data_.begin() + static_cast<ptrdiff_t>(lba * device.media_.blockSize), size,
               static_cast<uint8_t*>(buffer));
@@ -85,6 +86,7 @@ Status EFIAPI HostBlockDevice::WriteBlocks(BlockIoProtocol* self, uint32_t media
   HostBlockDevice& device = Of(self);
   if (device.media_.mediaPresent && device.media_.readOnly) return EFI_WRITE_PROTECTED;
   TRY(device.Check(mediaId, lba, size, buffer));
+  CheckTplAtMost(Tpl::Callback, "WriteBlocks");
   if (auto fault = InjectedFault("WriteBlocks")) return *fault;
   std::copy_n(static_cast<const uint8_t*>(buffer), size,
               device.data_.begin() + static_cast<ptrdiff_t>(lba * device.media_.blockSize));
@@ -93,6 +95,7 @@ Status EFIAPI HostBlockDevice::WriteBlocks(BlockIoProtocol* self, uint32_t media
 
 Status EFIAPI HostBlockDevice::FlushBlocks(BlockIoProtocol* self) {
   if (!Of(self).media_.mediaPresent) return EFI_NO_MEDIA;
+  CheckTplAtMost(Tpl::Callback, "FlushBlocks");
   if (auto fault = InjectedFault("FlushBlocks")) return *fault;
   return EFI_SUCCESS;
 }

@@ -74,6 +74,10 @@ HostServiceRegistration::HostServiceRegistration(std::string_view name, HostServ
 
 void ReportMisuse(std::string_view what) { ADD_FAILURE() << "The firmware was misused: " << what; }
 
+void CheckTplAtMost(Tpl highest, std::string_view service) {
+  if (gCurrent && gCurrent->tpl() > highest) ReportMisuse(std::string(service) + " above its highest task priority");
+}
+
 HostFirmware& HostFirmware::Current() {
   if (!gCurrent) Panic("no host firmware is alive");
   return *gCurrent;

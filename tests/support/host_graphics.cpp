@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/host_faults.h"
 #include "tests/support/host_device_paths.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -72,6 +72,7 @@ Status EFIAPI HostGraphics::QueryMode(GraphicsOutputProtocol* self, uint32_t mod
 Status EFIAPI HostGraphics::SetMode(GraphicsOutputProtocol* self, uint32_t mode) {
   HostGraphics& graphics = Of(self);
   if (mode >= graphics.modes_.size()) return EFI_UNSUPPORTED;
+  CheckTplAtMost(Tpl::Notify, "SetMode");
   if (auto fault = InjectedFault("SetMode")) return *fault;
   graphics.Select(mode);  // Setting a mode clears the screen, even the mode in use.
   return EFI_SUCCESS;
@@ -93,6 +94,7 @@ Status EFIAPI HostGraphics::Blt(GraphicsOutputProtocol* self, BltPixel* buffer, 
       (videoDestination && !graphics.Inside(destinationX, destinationY, width, height))) {
     return EFI_INVALID_PARAMETER;
   }
+  CheckTplAtMost(Tpl::Notify, "Blt");
   if (auto fault = InjectedFault("Blt")) return *fault;
   if (delta == 0) delta = width * sizeof(BltPixel);
   const size_t rowBytes = width * sizeof(BltPixel);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/host_faults.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -79,6 +79,7 @@ Status EFIAPI HostKeyboard::ResetEx(SimpleTextInputExProtocol* self, Boolean) {
 
 Status EFIAPI HostKeyboard::ReadKeyStroke(SimpleTextInputProtocol* self, InputKey* key) {
   if (!key) return EFI_INVALID_PARAMETER;
+  CheckTplAtMost(Tpl::Notify, "ReadKeyStroke");
   if (auto fault = InjectedFault("ReadKeyStroke")) return *fault;
   KeyData data{};
   TRY(static_cast<Input*>(self)->owner->Read(&data));
@@ -88,6 +89,7 @@ Status EFIAPI HostKeyboard::ReadKeyStroke(SimpleTextInputProtocol* self, InputKe
 
 Status EFIAPI HostKeyboard::ReadKeyStrokeEx(SimpleTextInputExProtocol* self, KeyData* key) {
   if (!key) return EFI_INVALID_PARAMETER;
+  CheckTplAtMost(Tpl::Notify, "ReadKeyStrokeEx");
   if (auto fault = InjectedFault("ReadKeyStrokeEx")) return *fault;
   return static_cast<InputEx*>(self)->owner->Read(key);
 }

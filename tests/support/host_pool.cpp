@@ -37,12 +37,8 @@ void HostPool::Fill(BootServices& table) {
   table.FreePages = ::FreePages;
 }
 
-void HostPool::CheckLevel(const char* service) const {
-  if (HostFirmware::Current().tpl() > Tpl::Notify) ReportMisuse(std::string(service) + " above TPL_NOTIFY");
-}
-
 Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
-  CheckLevel("AllocatePool");
+  CheckTplAtMost(Tpl::Notify, "AllocatePool");
   if (!buffer || !ValidType(type)) return EFI_INVALID_PARAMETER;
   *buffer = nullptr;
   if (auto fault = InjectedFault("AllocatePool", SizeText(size))) return *fault;
@@ -57,7 +53,7 @@ Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
 }
 
 Status HostPool::Free(void* buffer) {
-  CheckLevel("FreePool");
+  CheckTplAtMost(Tpl::Notify, "FreePool");
   const auto block = blocks_.find(buffer);
   if (block == blocks_.end() || block->second.pages) {
     ReportMisuse("FreePool of memory that is not a live pool block");
@@ -70,7 +66,7 @@ Status HostPool::Free(void* buffer) {
 }
 
 Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t pages, PhysicalAddress* memory) {
-  CheckLevel("AllocatePages");
+  CheckTplAtMost(Tpl::Notify, "AllocatePages");
   if (!memory || !ValidType(memoryType)) return EFI_INVALID_PARAMETER;
   if (type == AllocateType::Address) return EFI_NOT_FOUND;  // Host memory lies where the process heap puts it.
   if (pages == 0 || pages > SIZE_MAX / kPageSize) return EFI_OUT_OF_RESOURCES;
@@ -91,7 +87,7 @@ Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t 
 }
 
 Status HostPool::FreePages(PhysicalAddress memory, size_t pages) {
-  CheckLevel("FreePages");
+  CheckTplAtMost(Tpl::Notify, "FreePages");
   void* block = reinterpret_cast<void*>(memory);
   const auto found = blocks_.find(block);
   if (found == blocks_.end() || !found->second.pages || found->second.size != pages * kPageSize) {

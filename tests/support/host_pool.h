@@ -33,8 +33,6 @@ class HostPool {
     bool pages;
   };
 
-  void CheckLevel(const char* service) const;
-
   std::map<const void*, Block> blocks_;
   size_t liveBytes_ = 0;
   size_t allocations_ = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/host_faults.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -84,6 +84,7 @@ void HostTextScreen::NewLine() {
 
 Status HostTextScreen::Output(const char16_t* text) {
   if (!text) return EFI_INVALID_PARAMETER;
+  CheckTplAtMost(Tpl::Notify, "OutputString");
   if (auto fault = InjectedFault("OutputString", text)) return *fault;
   transcript_ += text;
   for (; *text; ++text) {

@@ -67,6 +67,7 @@ void HostVariables::Protect(StringView name, const Guid& vendor) { protected_.em
 
 Status HostVariables::Get(const char16_t* name, const Guid* vendor, uint32_t* attributes, size_t* size,
                           void* data) const {
+  CheckTplAtMost(Tpl::Callback, "GetVariable");
   if (!name || !vendor || !size) return EFI_INVALID_PARAMETER;
   if (auto fault = InjectedFault("GetVariable", name)) return *fault;
   const HostVariable* variable = Find(name, *vendor);
@@ -81,6 +82,7 @@ Status HostVariables::Get(const char16_t* name, const Guid* vendor, uint32_t* at
 }
 
 Status HostVariables::GetNextName(size_t* nameSize, char16_t* name, Guid* vendor) const {
+  CheckTplAtMost(Tpl::Callback, "GetNextVariableName");
   if (!nameSize || !name || !vendor) return EFI_INVALID_PARAMETER;
   const StringView buffer(name, *nameSize / sizeof(char16_t));
   const size_t length = buffer.find(u'\0');
@@ -107,6 +109,7 @@ Status HostVariables::GetNextName(size_t* nameSize, char16_t* name, Guid* vendor
 
 Status HostVariables::Set(const char16_t* name, const Guid* vendor, uint32_t attributes, size_t size,
                           const void* data) {
+  CheckTplAtMost(Tpl::Callback, "SetVariable");
   if (!name || !vendor || !*name || (size && !data)) return EFI_INVALID_PARAMETER;
   const StringView key(name);
   ++writes_;
@@ -154,6 +157,7 @@ Status HostVariables::Set(const char16_t* name, const Guid* vendor, uint32_t att
 
 Status HostVariables::QueryInfo(uint32_t attributes, uint64_t* storeSize, uint64_t* remaining,
                                 uint64_t* largest) const {
+  CheckTplAtMost(Tpl::Callback, "QueryVariableInfo");
   if (!storeSize || !remaining || !largest) return EFI_INVALID_PARAMETER;
   if (auto fault = InjectedFault("QueryVariableInfo")) return *fault;
   if ((attributes & ~kKnownAttributes) || !(attributes & kVariableBootAccess)) return EFI_INVALID_PARAMETER;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tests/support/host_faults.h"
 #include "tests/support/host_device_paths.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 #include "uefi/text.h"
 
@@ -144,6 +144,7 @@ struct HostVolumeThunks {
   static Status EFIAPI OpenVolume(SimpleFileSystemProtocol* self, FileProtocol** root) {
     if (!root) return EFI_INVALID_PARAMETER;
     HostVolume& volume = *static_cast<HostVolume::Interface*>(self)->owner;
+    CheckTplAtMost(Tpl::Callback, "OpenVolume");
     if (auto fault = InjectedFault("OpenVolume", u"\\")) return *fault;
     *root = volume.Track(volume.root_, !volume.readOnly_);
     return EFI_SUCCESS;
@@ -161,6 +162,7 @@ struct HostVolumeThunks {
     OpenFile& from = Of(self);
     HostVolume& volume = *from.owner;
     const Resolved resolved = TRY(Resolve(from, name));
+    CheckTplAtMost(Tpl::Callback, "Open");
     if (auto fault = InjectedFault("Open", resolved.Path())) return *fault;
     const bool writable = mode & kFileModeWrite;
     if (writable && volume.readOnly_) return EFI_WRITE_PROTECTED;
@@ -193,6 +195,7 @@ struct HostVolumeThunks {
     const std::shared_ptr<Node> node = file.node;
     const bool writable = file.writable;
     volume.Forget(file);  // Whatever happens, the handle is closed.
+    CheckTplAtMost(Tpl::Callback, "Delete");
     if (auto fault = InjectedFault("Delete", node->Path())) return *fault;
     const bool shared =
         std::any_of(volume.open_.begin(), volume.open_.end(), [&](auto& other) { return other->node == node; });
@@ -209,6 +212,7 @@ struct HostVolumeThunks {
     if (!size || (*size && !buffer)) return EFI_INVALID_PARAMETER;
     OpenFile& file = Of(self);
     Node& node = *file.node;
+    CheckTplAtMost(Tpl::Callback, "Read");
     if (auto fault = InjectedFault("Read", node.Path())) return *fault;
     node.accessed = Now();
     if (node.directory()) return ReadEntry(file, size, buffer);
@@ -243,6 +247,7 @@ struct HostVolumeThunks {
     if (node.directory()) return EFI_UNSUPPORTED;
     if (!file.writable) return EFI_ACCESS_DENIED;
     if (volume.readOnly_) return EFI_WRITE_PROTECTED;
+    CheckTplAtMost(Tpl::Callback, "Write");
     if (auto fault = InjectedFault("Write", node.Path())) return *fault;
     const uint64_t end = file.position + *size;
     if (end > node.data.size() &&
@@ -280,6 +285,7 @@ struct HostVolumeThunks {
     if (!type || !size || (*size && !buffer)) return EFI_INVALID_PARAMETER;
     OpenFile& file = Of(self);
     const HostVolume& volume = *file.owner;
+    CheckTplAtMost(Tpl::Callback, "GetInfo");
     if (auto fault = InjectedFault("GetInfo", file.node->Path())) return *fault;
     if (*type == kFileInfoGuid) return CopyOut(volume.FileInfoOf(*file.node, file.node->name), size, buffer);
     if (*type == kFileSystemInfoGuid) return CopyOut(volume.SystemInfo(), size, buffer);
@@ -296,6 +302,7 @@ struct HostVolumeThunks {
     OpenFile& file = Of(self);
     HostVolume& volume = *file.owner;
     const Bytes bytes(static_cast<const uint8_t*>(buffer), size);
+    CheckTplAtMost(Tpl::Callback, "SetInfo");
     if (auto fault = InjectedFault("SetInfo", file.node->Path())) return *fault;
     if (volume.readOnly_) return EFI_WRITE_PROTECTED;
     if (*type == kFileInfoGuid) return SetFileInfo(file, bytes);
@@ -357,6 +364,7 @@ struct HostVolumeThunks {
 
   static Status EFIAPI Flush(FileProtocol* self) {
     OpenFile& file = Of(self);
+    CheckTplAtMost(Tpl::Callback, "Flush");
     if (auto fault = InjectedFault("Flush", file.node->Path())) return *fault;
     if (file.owner->readOnly_) return EFI_WRITE_PROTECTED;
     return file.writable ? EFI_SUCCESS : EFI_ACCESS_DENIED;

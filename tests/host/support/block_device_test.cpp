@@ -1,8 +1,7 @@
 // Block devices: transfers, their checks, and media that change.
-#include "tests/support/host_block_device.h"
-
 #include <gtest/gtest.h>
 
+#include "tests/support/host_block_device.h"
 #include "tests/support/host_firmware.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // The consoles of a firmware life: where a driver finds them, keys in, text out, and consoles that come and go.
-#include "tests/support/host_consoles.h"
-
 #include <gtest/gtest.h>
 
+#include "tests/support/host_consoles.h"
 #include "uefi/device_path.h"
 #include "uefi/event.h"
 #include "uefi/handles.h"
@@ -131,7 +130,8 @@ TEST_F(Consoles, ConsolesArriveInTheOrderATestPlugsThem) {
 
   // A driver that watches for Simple Text Input sees the system table name the keyboard by then.
   std::vector<bool> conInSet;
-  auto watcher = Event::OnProtocol(SimpleTextInputProtocol::kGuid, Tpl::Callback, [&] { conInSet.push_back(system.conIn); });
+  auto watcher =
+      Event::OnProtocol(SimpleTextInputProtocol::kGuid, Tpl::Callback, [&] { conInSet.push_back(system.conIn); });
   ASSERT_TRUE(watcher);
   consoles.Plug(Console::Keyboard);
   EXPECT_EQ(conInSet, std::vector<bool>{true});

@@ -1,7 +1,10 @@
-// Injected faults: counting, subjects, and that a refused call is not a counted one.
+// Injected faults: counting, subjects, and that a refused call is not a counted one; and calls made at a task
+// priority that the specification forbids them.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/host_firmware.h"
+#include "uefi/event.h"
 #include "uefi/variable.h"
 
 namespace {
@@ -47,6 +50,25 @@ TEST_F(Faults, EveryCallAboutTheSubjectFailsUntilCleared) {
   firmware.faults().Clear();
   EXPECT_EQ(setup.Write(kVariableNvBoot, data), EFI_SUCCESS);
   EXPECT_EQ(other.Read()->size(), 1u);
+}
+
+TEST_F(Faults, ServicesAboveTheirTaskPriorityAreMisuse) {
+  const Variable setup{u"Setup", kVendor};
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TplGuard raised(Tpl::Notify);
+        (void)setup.Read();
+      },
+      "GetVariable above its highest task priority");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TplGuard raised(Tpl::HighLevel);
+        SimpleTextOutputProtocol* out = firmware.system().conOut;
+        out->OutputString(out, u"x");
+      },
+      "OutputString above its highest task priority");
+  TplGuard allowed(Tpl::Callback);
+  EXPECT_EQ(setup.Read().status(), EFI_NOT_FOUND);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The display: its modes and the four block transfers, with their bounds.
-#include "tests/support/host_graphics.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "tests/support/host_firmware.h"
+#include "tests/support/host_graphics.h"
 #include "uefi/pool.h"
 
 namespace {
@@ -16,8 +15,8 @@ constexpr BltPixel kBlue{0xFF, 0, 0, 0};
 
 class Graphics : public testing::Test {
  protected:
-  Status Blt(BltPixel* buffer, BltOperation operation, size_t sourceX, size_t sourceY, size_t x, size_t y,
-             size_t width, size_t height, size_t delta = 0) {
+  Status Blt(BltPixel* buffer, BltOperation operation, size_t sourceX, size_t sourceY, size_t x, size_t y, size_t width,
+             size_t height, size_t delta = 0) {
     return gop.Blt(&gop, buffer, operation, sourceX, sourceY, x, y, width, height, delta);
   }
 
@@ -54,8 +53,7 @@ TEST_F(Graphics, TransfersMoveExactlyTheRectangle) {
 
   // Into a buffer of 5 pixels a row, at (1, 1) of it.
   std::vector<BltPixel> buffer(5 * 3);
-  ASSERT_EQ(Blt(buffer.data(), BltOperation::VideoToBltBuffer, 10, 20, 1, 1, 3, 2, 5 * sizeof(BltPixel)),
-            EFI_SUCCESS);
+  ASSERT_EQ(Blt(buffer.data(), BltOperation::VideoToBltBuffer, 10, 20, 1, 1, 3, 2, 5 * sizeof(BltPixel)), EFI_SUCCESS);
   EXPECT_EQ(buffer[0], BltPixel{});
   EXPECT_EQ(buffer[1 * 5 + 1], kBlue);
   EXPECT_EQ(buffer[2 * 5 + 3], kBlue);
@@ -73,11 +71,11 @@ TEST_F(Graphics, TransfersMoveExactlyTheRectangle) {
 
   const Screenshot before = display.Capture();
   const std::vector<std::tuple<BltOperation, size_t, size_t, size_t, size_t, size_t, size_t>> refused = {
-      {BltOperation::VideoFill, 0, 0, 1020, 0, 5, 1},          // Past the right edge.
-      {BltOperation::BufferToVideo, 0, 0, 0, 768, 1, 1},       // Below the screen.
-      {BltOperation::VideoToBltBuffer, 0, 767, 0, 0, 1, 2},    // From below the screen.
-      {BltOperation::VideoToVideo, 0, 0, SIZE_MAX, 0, 1, 1},   // Wrapping around.
-      {BltOperation::VideoFill, 0, 0, 0, 0, 0, 1},             // Nothing to do.
+      {BltOperation::VideoFill, 0, 0, 1020, 0, 5, 1},         // Past the right edge.
+      {BltOperation::BufferToVideo, 0, 0, 0, 768, 1, 1},      // Below the screen.
+      {BltOperation::VideoToBltBuffer, 0, 767, 0, 0, 1, 2},   // From below the screen.
+      {BltOperation::VideoToVideo, 0, 0, SIZE_MAX, 0, 1, 1},  // Wrapping around.
+      {BltOperation::VideoFill, 0, 0, 0, 0, 0, 1},            // Nothing to do.
       {static_cast<BltOperation>(4), 0, 0, 0, 0, 1, 1},
   };
   for (const auto& [operation, sourceX, sourceY, x, y, width, height] : refused) {

@@ -1,9 +1,8 @@
 // File system volumes: the File protocol's paths, modes, reads, writes, directories, information and failures.
-#include "tests/support/host_volume.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/support/host_firmware.h"
+#include "tests/support/host_volume.h"
 #include "uefi/handles.h"
 #include "uefi/text.h"
 

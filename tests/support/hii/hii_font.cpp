@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/support/host_faults.h"
+#include "tests/support/host_firmware.h"
 #include "uefi/graphics_output.h"
 #include "uefi/pool.h"
 #include "uefi/system_table.h"
@@ -14,7 +14,6 @@ namespace {
 constexpr size_t kNoColumn = SIZE_MAX;
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr size_t kLargestImageSide = UINT16_MAX;
-constexpr size_t kLargestLanguage = 64;
 constexpr char kFallbackLanguage[] = "en-US";
 
 struct Range {
@@ -169,13 +168,13 @@ void DrawGlyph(const Canvas& canvas, char16_t character, size_t left, size_t top
   }
 }
 
+// PlatformLang as the store holds it, read directly: HII Font may be called where GetVariable may not.
 std::string SystemLanguage() {
-  char language[kLargestLanguage] = {};
-  size_t size = sizeof(language) - 1;
-  if (!gRuntime || Failed(gRuntime->GetVariable(u"PlatformLang", &kGlobalVariableGuid, nullptr, &size, language))) {
-    return kFallbackLanguage;
-  }
-  return std::string(language, strnlen(language, size));
+  const HostVariable* variable =
+      HostFirmware::Alive() ? HostFirmware::Current().variables().Find(u"PlatformLang", kGlobalVariableGuid) : nullptr;
+  if (!variable) return kFallbackLanguage;
+  const std::string_view text(reinterpret_cast<const char*>(variable->data.data()), variable->data.size());
+  return std::string(text.substr(0, text.find('\0')));
 }
 
 }  // namespace

@@ -64,8 +64,12 @@ TEST_F(HiiFont, GlyphsAreNarrowOrWideAndUnknownOnesAreReplaced) {
     char16_t character;
     uint16_t width;
     Status status;
-  } cases[] = {{u'A', 8, EFI_SUCCESS}, {u'Ж', 8, EFI_SUCCESS},  {u'中', 16, EFI_SUCCESS},
-               {u'한', 16, EFI_SUCCESS}, {0x0007, 8, EFI_WARN_UNKNOWN_GLYPH}, {0xE000, 8, EFI_WARN_UNKNOWN_GLYPH}};
+  } cases[] = {{u'A', 8, EFI_SUCCESS},
+               {u'Ж', 8, EFI_SUCCESS},
+               {u'中', 16, EFI_SUCCESS},
+               {u'한', 16, EFI_SUCCESS},
+               {0x0007, 8, EFI_WARN_UNKNOWN_GLYPH},
+               {0xE000, 8, EFI_WARN_UNKNOWN_GLYPH}};
   for (const auto& [character, width, status] : cases) {
     ImageOutput* glyph = nullptr;
     size_t baseline = 0;
@@ -164,7 +168,8 @@ TEST_F(HiiFont, TextGoesStraightToTheScreenWhenAsked) {
   GraphicsOutputProtocol* screen = LocateProtocol<GraphicsOutputProtocol>();
   ASSERT_TRUE(screen);
   ImageOutput whole{static_cast<uint16_t>(screen->mode->info->horizontalResolution),
-                    static_cast<uint16_t>(screen->mode->info->verticalResolution), {}};
+                    static_cast<uint16_t>(screen->mode->info->verticalResolution),
+                    {}};
   whole.image.screen = screen;
   ImageOutput* image = &whole;
   ASSERT_EQ(Draw(u"Hi", kHiiDirectToScreen, &image, 100, 50).status, EFI_SUCCESS);
@@ -191,8 +196,8 @@ TEST_F(HiiFont, StringsByIdComeInTheAskedOrTheSystemLanguage) {
   EXPECT_EQ(image->width, 3 * kNarrow);
   Free(image);
   const std::string_view language = "fr-FR";
-  ASSERT_EQ((Variable{u"PlatformLang", kGlobalVariableGuid}.Write(kVariableNvBootRuntime, {
-                 reinterpret_cast<const uint8_t*>(language.data()), language.size() + 1})),
+  ASSERT_EQ((Variable{u"PlatformLang", kGlobalVariableGuid}.Write(
+                kVariableNvBootRuntime, {reinterpret_cast<const uint8_t*>(language.data()), language.size() + 1})),
             EFI_SUCCESS);
   image = nullptr;
   ASSERT_EQ(font->StringIdToImage(font, 0, handle, 1, nullptr, nullptr, &image, 0, 0, nullptr, nullptr, nullptr),

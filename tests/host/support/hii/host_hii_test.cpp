@@ -23,7 +23,8 @@ TEST(HostHii, EveryLifeHasTheHiiProtocolsOnOneHandle) {
 TEST(HostHii, ADriverReadsItsOwnFileFromTheVolumeOnItsDevice) {
   HostFirmware firmware;
   const std::vector<uint8_t> payload = {'s', 'e', 't', 'u', 'p'};
-  const auto volume = fv_pack::Volume({{kDriverFile, FfsFileType::Driver, {fv_pack::Section(SectionType::Raw, payload)}}});
+  const auto volume =
+      fv_pack::Volume({{kDriverFile, FfsFileType::Driver, {fv_pack::Section(SectionType::Raw, payload)}}});
   const auto device = HostHii::Of(firmware).AddVolume(volume);
   ASSERT_TRUE(device);
   EXPECT_FALSE(HostHii::Of(firmware).AddVolume(std::vector<uint8_t>(64, 0)));
@@ -39,8 +40,7 @@ TEST(HostHii, ADriverReadsItsOwnFileFromTheVolumeOnItsDevice) {
           PoolPtr<void> section;
           size_t size = 0;
           uint32_t authentication = 0;
-          reads.push_back(
-              fv->ReadSection(fv, &kDriverFile, SectionType::Raw, 0, Out(section), &size, &authentication));
+          reads.push_back(fv->ReadSection(fv, &kDriverFile, SectionType::Raw, 0, Out(section), &size, &authentication));
           if (Succeeded(reads.back()) && size != payload.size()) return EFI_BAD_BUFFER_SIZE;
         }
         return EFI_SUCCESS;
