@@ -5,6 +5,7 @@
 
 #include "tests/support/host_firmware.h"
 #include "uefi/event.h"
+#include "uefi/simple_text_output.h"
 #include "uefi/variable.h"
 
 namespace {
