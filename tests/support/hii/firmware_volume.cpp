@@ -5,11 +5,10 @@
 
 namespace {
 
-constexpr Guid kFfs2FileSystem = "8C8CE578-8A3D-4F1C-9935-896185C32DD3"_guid;
+using fvpack::kFfs2FileSystemGuid, fvpack::kVolumeSignature, fvpack::kVolumeRevision, fvpack::kFileAlignment,
+    fvpack::kSectionHeaderSize, fvpack::kSectionAlignment, fvpack::Sum8, fvpack::Sum16;
+
 constexpr Guid kFfs3FileSystem = "5473C07A-3DCB-4DCA-BD6F-1E9689E7349A"_guid;
-constexpr uint32_t kVolumeSignature = 0x4856'465F;  // "_FVH"
-constexpr uint32_t kErasePolarity = 0x800;
-constexpr uint8_t kVolumeRevision = 2;
 
 struct [[gnu::packed]] VolumeHeader {
   uint8_t zeroVector[16];
@@ -37,18 +36,14 @@ struct [[gnu::packed]] FileHeader {
 };
 static_assert(sizeof(FileHeader) == 24);
 constexpr uint8_t kLargeFile = 0x01;
-constexpr uint8_t kNoFileChecksum = 0xAA;
 constexpr uint8_t kDataAlignmentMask = 0x38;
 constexpr int kDataAlignmentShift = 3;
 constexpr uint8_t kFileHeaderValid = 0x02;
 constexpr uint8_t kFileDataValid = 0x04;
 constexpr uint8_t kFileDeleted = 0x10;
 constexpr uint8_t kFileHeaderInvalid = 0x20;
-constexpr size_t kFileAlignment = 8;
 
 constexpr uint32_t kSectionSizeMask = 0x00FF'FFFF;
-constexpr size_t kSectionHeaderSize = 4;
-constexpr size_t kSectionAlignment = 4;
 constexpr uint8_t kNotCompressed = 0;
 constexpr size_t kCompressionHeaderSize = kSectionHeaderSize + 5;
 constexpr size_t kGuidDefinedFieldsSize = sizeof(Guid) + 2 * sizeof(uint16_t);
@@ -57,18 +52,6 @@ constexpr uint16_t kGuidProcessingRequired = 0x01;
 // The firmware volume file attributes that callers see: the data alignment as a power of two, and memory-mapped.
 constexpr uint32_t kFvFileMemoryMapped = 0x200;
 constexpr uint8_t kAlignmentLog2[] = {0, 4, 7, 9, 10, 12, 15, 16};
-
-uint8_t Sum8(Bytes bytes) {
-  uint8_t sum = 0;
-  for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
-  return sum;
-}
-
-uint16_t Sum16(Bytes bytes) {
-  uint16_t sum = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sum = static_cast<uint16_t>(sum + (bytes[i] | bytes[i + 1] << 8));
-  return sum;
-}
 
 // Sets the sum of the header to zero, as a reader checks it: without the state and the file checksum.
 uint8_t HeaderChecksum(FileHeader header) {
@@ -159,7 +142,7 @@ HostFirmwareVolume::HostFirmwareVolume() {
 Result<std::unique_ptr<HostFirmwareVolume>> HostFirmwareVolume::Open(Bytes volume) {
   const auto header = ReadAt<VolumeHeader>(volume, 0);
   if (!header || header->signature != kVolumeSignature || header->revision != kVolumeRevision ||
-      (header->fileSystem != kFfs2FileSystem && header->fileSystem != kFfs3FileSystem) ||
+      (header->fileSystem != kFfs2FileSystemGuid && header->fileSystem != kFfs3FileSystem) ||
       header->length > volume.size() || header->headerLength < sizeof(VolumeHeader) ||
       header->headerLength > header->length || Sum16(volume.first(header->headerLength)) != 0) {
     return EFI_VOLUME_CORRUPTED;
@@ -168,7 +151,7 @@ Result<std::unique_ptr<HostFirmwareVolume>> HostFirmwareVolume::Open(Bytes volum
   opened->bytes_.assign(volume.begin(), volume.begin() + static_cast<ptrdiff_t>(header->length));
   opened->volumeAttributes_ = header->attributes;
   const Bytes bytes = opened->bytes_;
-  const uint8_t erased = header->attributes & kErasePolarity ? 0xFF : 0x00;
+  const uint8_t erased = header->attributes & fvpack::kVolumeErasePolarity ? 0xFF : 0x00;
 
   size_t position = header->headerLength;
   if (header->extHeaderOffset != 0) {
@@ -270,61 +253,32 @@ Status EFIAPI HostFirmwareVolume::GetNextFile(const FirmwareVolume2Protocol* sel
 
 namespace fv_pack {
 
-std::vector<uint8_t> Section(SectionType type, Bytes payload) {
-  ByteWriter out;
-  out.U24(static_cast<uint32_t>(kSectionHeaderSize + payload.size())).U8(Raw(type)).Bytes(payload);
-  return out.Take();
-}
+fvpack::Section Section(SectionType type, Bytes payload) { return {type, {}, {payload.begin(), payload.end()}}; }
 
-std::vector<uint8_t> UiSection(StringView name) {
+fvpack::Section UiSection(StringView name) {
   return Section(SectionType::UserInterface, ByteWriter().Utf16String(name).View());
 }
 
-std::vector<uint8_t> FreeformGuidSection(const Guid& subtype, Bytes payload) {
-  return Section(SectionType::FreeformSubtypeGuid, ByteWriter().Write(subtype).Bytes(payload).View());
+fvpack::Section FreeformGuidSection(const Guid& subtype, Bytes payload) {
+  return fvpack::FreeformSection(subtype, {payload.begin(), payload.end()});
 }
 
-std::vector<uint8_t> UncompressedSection(const std::vector<std::vector<uint8_t>>& sections) {
+fvpack::Section UncompressedSection(const std::vector<fvpack::Section>& sections) {
   ByteWriter inner;
-  for (const auto& section : sections) inner.Align(kSectionAlignment).Bytes(section);
+  for (const auto& section : sections) {
+    auto packed = fvpack::PackSection(section);
+    if (!packed) Panic("a test's section is too large");
+    inner.Align(kSectionAlignment).Bytes(*packed);
+  }
   ByteWriter body;
   body.U32(static_cast<uint32_t>(inner.Position())).U8(kNotCompressed).Bytes(inner.View());
   return Section(SectionType::Compression, body.View());
 }
 
 std::vector<uint8_t> Volume(const std::vector<FileSpec>& files) {
-  constexpr uint32_t kBlockSize = 512;
-  ByteWriter out;
-  out.Write(VolumeHeader{}).U32(0).U32(kBlockSize).U32(0).U32(0);
-  const size_t headerLength = out.Position();
-  for (const FileSpec& spec : files) {
-    ByteWriter data;
-    for (const auto& section : spec.sections) data.Align(kSectionAlignment).Bytes(section);
-    FileHeader file{spec.name, 0, kNoFileChecksum, spec.type, 0, {}, 0};
-    const auto size = static_cast<uint32_t>(sizeof(FileHeader) + data.Position());
-    file.size[0] = static_cast<uint8_t>(size);
-    file.size[1] = static_cast<uint8_t>(size >> 8);
-    file.size[2] = static_cast<uint8_t>(size >> 16);
-    file.headerChecksum = HeaderChecksum(file);
-    file.state = static_cast<uint8_t>(~(0x01 | kFileHeaderValid | kFileDataValid));
-    out.Align(kFileAlignment, 0xFF).Write(file).Bytes(data.View());
-  }
-  out.Align(kBlockSize, 0xFF);
-
-  const auto blocks = static_cast<uint32_t>(out.Position() / kBlockSize);
-  VolumeHeader header{};
-  header.fileSystem = kFfs2FileSystem;
-  header.length = out.Position();
-  header.signature = kVolumeSignature;
-  header.attributes = kErasePolarity;
-  header.headerLength = static_cast<uint16_t>(headerLength);
-  header.revision = kVolumeRevision;
-  out.Patch(0, header);
-  out.Patch(sizeof(VolumeHeader), blocks);
-  auto bytes = out.Take();
-  const auto checksum = static_cast<uint16_t>(-Sum16(Bytes(bytes).first(headerLength)));
-  StoreLittleEndian(MutableBytes(bytes).subspan(offsetof(VolumeHeader, checksum), sizeof(uint16_t)), checksum);
-  return bytes;
+  auto volume = fvpack::PackVolume(files);
+  if (!volume) Panic("a test's files do not make a volume");
+  return *std::move(volume);
 }
 
 }  // namespace fv_pack
