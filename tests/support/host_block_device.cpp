@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/host_device_paths.h"
+#include "tests/support/host_devices.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
@@ -22,8 +22,7 @@ OwnedDevicePath StoragePath() {
 
 }  // namespace
 
-HostBlockDevice::HostBlockDevice(BlockDeviceOptions options)
-    : data_(options.blockSize * options.blocks), path_(options.path.empty() ? StoragePath() : std::move(options.path)) {
+HostBlockDevice::HostBlockDevice(BlockDeviceOptions options) : data_(options.blockSize * options.blocks) {
   if (options.blockSize == 0 || options.blocks == 0) Panic("a block device needs blocks");
   media_ = {.mediaId = 1,
             .removableMedia = options.removable,
@@ -34,16 +33,11 @@ HostBlockDevice::HostBlockDevice(BlockDeviceOptions options)
             .lastBlock = options.blocks - 1,
             .logicalBlocksPerPhysicalBlock = 1};
   interface_ = {{kBlockIoRevision, &media_, Reset, ReadBlocks, WriteBlocks, FlushBlocks}, this};
-  if (Failed(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
-                                                      &BlockIoProtocol::kGuid, &interface_, nullptr))) {
-    Panic("could not set up a host block device");
-  }
+  device_.Install(options.path.empty() ? StoragePath() : std::move(options.path), BlockIoProtocol::kGuid,
+                  static_cast<BlockIoProtocol*>(&interface_));
 }
 
-HostBlockDevice::~HostBlockDevice() {
-  gBoot->UninstallMultipleProtocolInterfaces(handle_, &DevicePath::kGuid, path_.get(), &BlockIoProtocol::kGuid,
-                                             &interface_, nullptr);
-}
+HostBlockDevice::~HostBlockDevice() = default;
 
 void HostBlockDevice::ChangeMedia(Bytes content) {
   if (content.size() > data_.size()) Panic("a medium larger than its device");

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "tests/support/host_devices.h"
 #include "uefi/block_io.h"
-#include "uefi/device_path.h"
 
 struct BlockDeviceOptions {
   uint32_t blockSize = 512;
@@ -23,8 +23,8 @@ class HostBlockDevice {
   HostBlockDevice(const HostBlockDevice&) = delete;
   ~HostBlockDevice();
 
-  Handle handle() const { return handle_; }
-  const OwnedDevicePath& path() const { return path_; }
+  Handle handle() const { return device_.handle(); }
+  const OwnedDevicePath& path() const { return device_.path(); }
   BlockIoProtocol& protocol() { return interface_; }
   MutableBytes bytes() { return data_; }
 
@@ -50,6 +50,6 @@ class HostBlockDevice {
   Interface interface_{};
   BlockIoMedia media_{};
   std::vector<uint8_t> data_;
-  OwnedDevicePath path_;
-  Handle handle_ = nullptr;
+  // Last, so that the device leaves the handle database before its parts go.
+  InstalledDevice device_;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/host_device_paths.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 
@@ -25,22 +24,15 @@ OwnedDevicePath DisplayPath() {
 
 }  // namespace
 
-HostGraphics::HostGraphics(std::span<const Resolution> modes)
-    : modes_(modes.begin(), modes.end()), path_(DisplayPath()) {
+HostGraphics::HostGraphics(std::span<const Resolution> modes) : modes_(modes.begin(), modes.end()) {
   if (modes_.empty()) Panic("a display needs a mode");
   interface_ = {{QueryMode, SetMode, Blt, &mode_}, this};
   mode_ = {.maxMode = static_cast<uint32_t>(modes_.size()), .info = &info_, .sizeOfInfo = sizeof(info_)};
   Select(0);
-  if (Failed(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
-                                                      &GraphicsOutputProtocol::kGuid, &interface_, nullptr))) {
-    Panic("could not set up a host display");
-  }
+  device_.Install(DisplayPath(), GraphicsOutputProtocol::kGuid, static_cast<GraphicsOutputProtocol*>(&interface_));
 }
 
-HostGraphics::~HostGraphics() {
-  gBoot->UninstallMultipleProtocolInterfaces(handle_, &DevicePath::kGuid, path_.get(), &GraphicsOutputProtocol::kGuid,
-                                             &interface_, nullptr);
-}
+HostGraphics::~HostGraphics() = default;
 
 GraphicsModeInformation HostGraphics::InfoOf(uint32_t mode) const {
   return {.horizontalResolution = modes_[mode].width,

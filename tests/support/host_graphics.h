@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "uefi/device_path.h"
+#include "tests/support/host_devices.h"
 #include "uefi/graphics_output.h"
 
 struct Screenshot {
@@ -36,12 +36,13 @@ class HostGraphics {
   HostGraphics(const HostGraphics&) = delete;
   ~HostGraphics();
 
-  Handle handle() const { return handle_; }
+  Handle handle() const { return device_.handle(); }
   GraphicsOutputProtocol& protocol() { return interface_; }
   uint32_t width() const { return info_.horizontalResolution; }
   uint32_t height() const { return info_.verticalResolution; }
   const BltPixel& At(uint32_t x, uint32_t y) const { return framebuffer_[size_t{y} * width() + x]; }
   Screenshot Capture() const { return {width(), height(), framebuffer_}; }
+  const OwnedDevicePath& path() const { return device_.path(); }
 
  private:
   struct Interface : GraphicsOutputProtocol {
@@ -65,6 +66,6 @@ class HostGraphics {
   GraphicsOutputMode mode_{};
   GraphicsModeInformation info_{};
   std::vector<BltPixel> framebuffer_;
-  OwnedDevicePath path_;
-  Handle handle_ = nullptr;
+  // Last, so that the device leaves the handle database before its parts go.
+  InstalledDevice device_;
 };

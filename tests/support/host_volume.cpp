@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/host_device_paths.h"
+#include "tests/support/host_devices.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/system_table.h"
 #include "uefi/text.h"
@@ -375,20 +375,14 @@ HostVolume::HostVolume(VolumeOptions options)
     : label_(std::move(options.label)),
       readOnly_(options.readOnly),
       capacity_(options.capacity),
-      root_(std::make_shared<Node>(Node{u"", kFileDirectory})),
-      path_(options.path.empty() ? UsbDrivePath() : std::move(options.path)) {
+      root_(std::make_shared<Node>(Node{u"", kFileDirectory})) {
   interface_ = {{kFileSystemRevision, HostVolumeThunks::OpenVolume}, this};
   root_->created = root_->accessed = root_->modified = Now();
-  if (Failed(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
-                                                      &SimpleFileSystemProtocol::kGuid, &interface_, nullptr))) {
-    Panic("could not set up a host volume");
-  }
+  device_.Install(options.path.empty() ? UsbDrivePath() : std::move(options.path), SimpleFileSystemProtocol::kGuid,
+                  static_cast<SimpleFileSystemProtocol*>(&interface_));
 }
 
-HostVolume::~HostVolume() {
-  gBoot->UninstallMultipleProtocolInterfaces(handle_, &DevicePath::kGuid, path_.get(), &SimpleFileSystemProtocol::kGuid,
-                                             &interface_, nullptr);
-}
+HostVolume::~HostVolume() = default;
 
 FileProtocol* HostVolume::Track(std::shared_ptr<Node> node, bool writable) {
   using T = HostVolumeThunks;

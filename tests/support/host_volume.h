@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "uefi/device_path.h"
+#include "tests/support/host_devices.h"
 #include "uefi/file_system.h"
 
 struct VolumeOptions {
@@ -29,8 +29,8 @@ class HostVolume {
   HostVolume(const HostVolume&) = delete;
   ~HostVolume();
 
-  Handle handle() const { return handle_; }
-  const OwnedDevicePath& path() const { return path_; }
+  Handle handle() const { return device_.handle(); }
+  const OwnedDevicePath& path() const { return device_.path(); }
   SimpleFileSystemProtocol& protocol() { return interface_; }
 
   // Paths are absolute, with back slashes; the directories on the way are made.
@@ -68,6 +68,6 @@ class HostVolume {
   uint64_t capacity_;
   std::shared_ptr<Node> root_;
   std::vector<std::unique_ptr<OpenFile>> open_;
-  OwnedDevicePath path_;
-  Handle handle_ = nullptr;
+  // Last, so that the device leaves the handle database before its parts go.
+  InstalledDevice device_;
 };

@@ -1,4 +1,4 @@
-#include "tests/support/host_device_paths.h"
+#include "tests/support/host_devices.h"
 
 #include "uefi/system_table.h"
 
@@ -29,4 +29,21 @@ OwnedDevicePath UnusedDevicePath(const std::function<OwnedDevicePath(uint8_t ins
     if (!PathInUse(path)) return path;
   }
   Panic("no free device path");
+}
+
+void InstalledDevice::Install(OwnedDevicePath path, const Guid& protocol, void* interface) {
+  path_ = std::move(path);
+  protocol_ = protocol;
+  interface_ = interface;
+  if (Failed(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(), &protocol_, interface_,
+                                                      nullptr))) {
+    Panic("could not set up a host device");
+  }
+}
+
+InstalledDevice::~InstalledDevice() {
+  if (handle_) {
+    gBoot->UninstallMultipleProtocolInterfaces(handle_, &DevicePath::kGuid, path_.get(), &protocol_, interface_,
+                                               nullptr);
+  }
 }
