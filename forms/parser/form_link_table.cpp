@@ -1,0 +1,89 @@
+#include "forms/parser/form_link_table.h"
+
+#include <unordered_set>
+
+#include "forms/parser/ifr_walk.h"
+
+namespace {
+
+constexpr size_t kFormIdAt = 2;
+constexpr size_t kRefFormIdAt = 13;
+
+}  // namespace
+
+FormLink& FormLinkTable::Add(FormLink link) {
+  byForm_.emplace(link.form, links_.size());
+  links_.push_back(link);
+  return links_.back();
+}
+
+FormLink* FormLinkTable::Find(FormId form) {
+  const auto found = byForm_.find(form);
+  return found == byForm_.end() ? nullptr : &links_[found->second];
+}
+
+FormLink* FormLinkTable::FindByPage(PageIndex page) {
+  for (FormLink& link : links_)
+    if (link.page == page) return &link;
+  return nullptr;
+}
+
+FormLinkTable FormLinkTable::Build(Bytes package, size_t formSet, PageIndex firstPage) {
+  FormLinkTable table;
+  table.firstPage_ = firstPage;
+  const Result<size_t> end = IfrScopeEnd(package, formSet);
+  if (!end) return table;
+  const Result<IfrOpView> formSetOp = IfrOpAt(package, formSet);
+
+  PageIndex next = firstPage;
+  std::optional<FormId> firstForm;
+  std::optional<FormId> currentForm;
+  for (size_t at = formSetOp->end(); at < *end;) {
+    const Result<IfrOpView> op = IfrOpAt(package, at);
+    if (!op) break;
+    at = op->end();
+    const hii::IfrOp code = op->code();
+    if (code == hii::IfrOp::Form || code == hii::IfrOp::FormMap) {
+      const FormId form = op->U16(kFormIdAt);
+      if (FormLink* link = table.Find(form)) {
+        link->page = next;
+      } else {
+        table.Add({form, firstForm ? firstPage : kRootPage, next});
+      }
+      if (!firstForm) firstForm = form;
+      currentForm = form;
+      ++next;
+    } else if (code == hii::IfrOp::Ref && currentForm && op->size() > kRefFormIdAt + 1) {
+      const FormId target = op->U16(kRefFormIdAt);
+      // A link with no form id names no other form.
+      if (target == 0) continue;
+      const PageIndex holder = static_cast<PageIndex>(next - 1);
+      if (FormLink* link = table.Find(target)) {
+        if (target != *firstForm && target != *currentForm) link->parent = holder;
+      } else {
+        table.Add({target, holder, 0});
+      }
+    }
+  }
+  table.CutLoops();
+  return table;
+}
+
+void FormLinkTable::CutLoops() {
+  std::unordered_map<PageIndex, size_t> byPage;
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (links_[i].page != 0) byPage.emplace(links_[i].page, i);
+  for (FormLink& start : links_) {
+    if (start.parent == kRootPage || start.page == 0) continue;
+    std::unordered_set<PageIndex> chain{start.page};
+    for (PageIndex at = start.parent; at != firstPage_ && at != kRootPage;) {
+      if (!chain.insert(at).second) {
+        start.parent = firstPage_;
+        break;
+      }
+      const auto found = byPage.find(at);
+      if (found == byPage.end()) break;
+      at = links_[found->second].parent;
+    }
+  }
+}
