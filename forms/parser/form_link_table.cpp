@@ -70,9 +70,10 @@ FormLinkTable FormLinkTable::Build(Bytes package, size_t formSet, PageIndex firs
 }
 
 void FormLinkTable::CutLoops() {
-  std::unordered_map<PageIndex, size_t> byPage;
-  for (size_t i = 0; i < links_.size(); ++i)
-    if (links_[i].page != 0) byPage.emplace(links_[i].page, i);
+  // Chains are followed as the links made them, so that every form of a loop is cut, not just the first one seen.
+  std::unordered_map<PageIndex, PageIndex> parentOf;
+  for (const FormLink& link : links_)
+    if (link.page != 0) parentOf.emplace(link.page, link.parent);
   for (FormLink& start : links_) {
     if (start.parent == kRootPage || start.page == 0) continue;
     std::unordered_set<PageIndex> chain{start.page};
@@ -81,9 +82,9 @@ void FormLinkTable::CutLoops() {
         start.parent = firstPage_;
         break;
       }
-      const auto found = byPage.find(at);
-      if (found == byPage.end()) break;
-      at = links_[found->second].parent;
+      const auto found = parentOf.find(at);
+      if (found == parentOf.end()) break;
+      at = found->second;
     }
   }
 }
