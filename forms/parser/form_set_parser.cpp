@@ -764,6 +764,20 @@ void FormSetParser::RefreshGroupRegister(ControlIndex control) {
 
 void FormSetParser::ControlsRelease(HiiHandle list) {
   std::erase_if(refreshes_, [&](const Refresh& refresh) { return data_.controls[refresh.control].hii == list; });
+  // The list's entry on the root page goes, with the blanks before it.
+  std::vector<ControlIndex>& root = data_.pages[kRootPage].controls;
+  for (size_t i = root.size(); i-- > 0;) {
+    Control& entry = data_.controls[root[i]];
+    if (root[i] == 0 || entry.hii != list) continue;
+    entry.hii = nullptr;
+    entry.released = true;
+    freeControls_.push_back(root[i]);
+    size_t first = i;
+    while (first > 0 && root[first - 1] == 0) --first;
+    root.erase(root.begin() + static_cast<ptrdiff_t>(first), root.begin() + static_cast<ptrdiff_t>(i) + 1);
+    if (rootEntries_ > 0) --rootEntries_;
+    i = first;
+  }
   for (Page& page : data_.pages) {
     if (page.hii != list || page.life != PageLife::Live) continue;
     for (ControlIndex index : page.controls) {

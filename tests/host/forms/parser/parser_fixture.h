@@ -9,6 +9,7 @@
 
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/parser/suppress_condition.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
 #include "tests/support/hii/hii_database.h"
