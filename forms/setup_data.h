@@ -125,7 +125,7 @@ struct IfrPosition {
 };
 
 struct Control {
-  HiiHandle hii = nullptr;  // null also for a slot freed when its package list left; a re-parse reuses it
+  HiiHandle hii = nullptr;     // null also for a slot freed when its package list left; a re-parse reuses it
   VariableIndex variable = 0;  // 0 when the question has no store
   QuestionId question = 0;     // for a rule, its rule id
   StringId devicePath = 0;     // of a VARSTORE_DEVICE op in the question's scope

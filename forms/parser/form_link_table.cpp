@@ -23,9 +23,8 @@ FormLink* FormLinkTable::Find(FormId form) {
 }
 
 FormLink* FormLinkTable::FindByPage(PageIndex page) {
-  for (FormLink& link : links_)
-    if (link.page == page) return &link;
-  return nullptr;
+  const auto found = byPage_.find(page);
+  return found == byPage_.end() ? nullptr : &links_[found->second];
 }
 
 FormLinkTable FormLinkTable::Build(Bytes package, size_t formSet, PageIndex firstPage) {
@@ -66,6 +65,8 @@ FormLinkTable FormLinkTable::Build(Bytes package, size_t formSet, PageIndex firs
     }
   }
   table.CutLoops();
+  for (size_t i = 0; i < table.links_.size(); ++i)
+    if (table.links_[i].page != 0) table.byPage_.emplace(table.links_[i].page, i);
   return table;
 }
 

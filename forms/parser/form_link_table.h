@@ -21,7 +21,17 @@ class FormLinkTable {
   FormLink* Find(FormId form);
   // The entry whose page is `page`.
   FormLink* FindByPage(PageIndex page);
-  std::vector<FormLink>& links() { return links_; }
+  const std::vector<FormLink>& links() const { return links_; }
+  // Moves every page index and parent through `moved`.
+  template <typename Move>
+  void Renumber(Move moved) {
+    byPage_.clear();
+    for (size_t i = 0; i < links_.size(); ++i) {
+      links_[i].page = moved(links_[i].page);
+      links_[i].parent = moved(links_[i].parent);
+      if (links_[i].page != 0) byPage_.emplace(links_[i].page, i);
+    }
+  }
   PageIndex firstPage() const { return firstPage_; }
 
  private:
@@ -30,5 +40,6 @@ class FormLinkTable {
 
   std::vector<FormLink> links_;
   std::unordered_map<FormId, size_t> byForm_;
+  std::unordered_map<PageIndex, size_t> byPage_;  // filled once the table is built
   PageIndex firstPage_ = 0;
 };

@@ -65,10 +65,8 @@ bool IsStatement(IfrOp code) {
     case IfrOp::Text:
     case IfrOp::NoSubmitIf:
     case IfrOp::InconsistentIf:
-    case IfrOp::Rule:
-      return true;
-    default:
-      return IfrIsQuestion(Raw(code));
+    case IfrOp::Rule: return true;
+    default: return IfrIsQuestion(Raw(code));
   }
 }
 
@@ -195,8 +193,7 @@ ControlIndex FormSetParser::ControlAppend(Control control) {
   return static_cast<ControlIndex>(data_.controls.size() - 1);
 }
 
-void FormSetParser::RootEntryAdd(HiiHandle hii, PageIndex destination, StringId prompt, StringId help,
-                                 IfrPosition op) {
+void FormSetParser::RootEntryAdd(HiiHandle hii, PageIndex destination, StringId prompt, StringId help, IfrPosition op) {
   constexpr size_t kEntriesBeforeSecondBlank = 7;
   constexpr ControlIndex kBlank = 0;
   Page& root = data_.pages[kRootPage];
@@ -270,8 +267,8 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
   scope.help = formSet.U16(kFormSetHelpAt);
   scope.driverHealth = scope.guid == kDriverHealthFormSetGuid;
   scope.userCredential = scope.guid == kUserCredentialFormSetGuid;
-  scope.compiledFormSet = std::find(compiledFormSets_.begin(), compiledFormSets_.end(), scope.guid) !=
-                          compiledFormSets_.end();
+  scope.compiledFormSet =
+      std::find(compiledFormSets_.begin(), compiledFormSets_.end(), scope.guid) != compiledFormSets_.end();
 
   // The form set's own variable "Setup".
   std::optional<VariableIndex> setup;
@@ -297,9 +294,7 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
     switch (op.code()) {
       case IfrOp::VarStore:
       case IfrOp::VarStoreNameValue:
-      case IfrOp::VarStoreEfi:
-        VarStoreDeclare(scope, op);
-        break;
+      case IfrOp::VarStoreEfi: VarStoreDeclare(scope, op); break;
       case IfrOp::Guid:
         if (op.GuidAt(kGuidOpGuidAt) == hii::kIfrExtensionGuid) {
           const auto extension = hii::IfrExtension(op.U8(kGuidOpExtensionAt));
@@ -322,8 +317,7 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
         if (scope.formSetCondition && scope.formSetConditionEnd == at) scope.formSetCondition.reset();
         scopes.pop_back();
         continue;
-      default:
-        break;
+      default: break;
     }
     if (IsCondition(op.code()) && op.opensScope() && !scope.formSetCondition) {
       scope.formSetCondition = op.offset;
@@ -396,10 +390,7 @@ void FormSetParser::PageAppend(FormSetScope& scope, Page page) {
     if (index == next) return into;
     return index > next ? static_cast<PageIndex>(index - 1) : index;
   };
-  for (FormLink& link : scope.links.links()) {
-    link.page = moved(link.page);
-    link.parent = moved(link.parent);
-  }
+  scope.links.Renumber(moved);
   for (ControlIndex index : page.controls) {
     Control& control = data_.controls[index];
     control.page = into;
@@ -444,12 +435,8 @@ size_t FormSetParser::FormScan(FormSetScope& scope, size_t at, size_t end, Page&
     switch (code) {
       case IfrOp::VarStore:
       case IfrOp::VarStoreNameValue:
-      case IfrOp::VarStoreEfi:
-        VarStoreDeclare(scope, op);
-        break;
-      case IfrOp::ModalTag:
-        page.flags.modal = true;
-        break;
+      case IfrOp::VarStoreEfi: VarStoreDeclare(scope, op); break;
+      case IfrOp::ModalTag: page.flags.modal = true; break;
       case IfrOp::Locked: {
         Control locked;
         locked.hii = scope.hii;
@@ -461,8 +448,7 @@ size_t FormSetParser::FormScan(FormSetScope& scope, size_t at, size_t end, Page&
         page.controls.push_back(ControlAppend(std::move(locked)));
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (IsStatement(code)) {
       const size_t scopeEnd = op.opensScope() ? *IfrScopeEnd(ifr, op.offset) : op.end();
@@ -593,9 +579,7 @@ void FormSetParser::QuestionDetails(FormSetScope& scope, const IfrOpView& op, si
         control.defaults.push_back({id, std::move(stored)});
         break;
       }
-      case IfrOp::Locked:
-        control.flags.readOnly = true;
-        break;
+      case IfrOp::Locked: control.flags.readOnly = true; break;
       case IfrOp::Refresh:
         control.flags.refreshInterval =
             static_cast<uint8_t>(std::min<uint32_t>(inner.U8(kRefreshIntervalAt) * kRefreshPerSecond, kRefreshLongest));
@@ -604,25 +588,20 @@ void FormSetParser::QuestionDetails(FormSetScope& scope, const IfrOpView& op, si
         control.refreshEventGroup = inner.GuidAt(kRefreshIdGuidAt);
         control.flags.refreshGroup = true;
         break;
-      case IfrOp::VarStoreDevice:
-        control.devicePath = inner.U16(kVarStoreDevicePathAt);
-        break;
+      case IfrOp::VarStoreDevice: control.devicePath = inner.U16(kVarStoreDevicePathAt); break;
       case IfrOp::Guid:
         if (code == IfrOp::CheckBox && inner.GuidAt(kGuidOpGuidAt) == kMarkedCheckboxGuid) {
           control.type = ControlType::MarkedCheckbox;
         }
         break;
       case IfrOp::InconsistentIf:
-      case IfrOp::NoSubmitIf:
-        hasChecks = true;
-        break;
+      case IfrOp::NoSubmitIf: hasChecks = true; break;
       case IfrOp::Map:
       case IfrOp::Read:
       case IfrOp::Write:
         if (page.flags.formMapStandard) control.flags.formMapAccess = true;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -634,16 +613,13 @@ void FormSetParser::QuestionDetails(FormSetScope& scope, const IfrOpView& op, si
       }
       break;
     case IfrOp::Numeric:
-    case IfrOp::CheckBox:
-      control.flags.refreshInterval = 0;
-      break;
+    case IfrOp::CheckBox: control.flags.refreshInterval = 0; break;
     case IfrOp::Action:
       if (IfrSuppressIfValue(control.condition, control.op) == kActionRefreshCompareValue) {
         control.flags.refreshInterval = kRefreshActionOnValue;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 
   control.standardDefault = standard.value_or(std::vector<uint8_t>{});
@@ -678,8 +654,7 @@ void FormSetParser::VarStoreDeclare(FormSetScope& scope, const IfrOpView& op) {
       declared.name = WidenedName(op, kEfiStoreNameAt);
       declared.flags.efiVarStore = true;
       break;
-    default:
-      return;
+    default: return;
   }
 
   std::optional<VariableIndex> taken;
@@ -754,7 +729,8 @@ VariableIndex FormSetParser::QuestionVarIndex(FormSetScope& scope, uint16_t stor
 void FormSetParser::RefreshGroupRegister(ControlIndex control) {
   const Guid group = data_.controls[control].refreshEventGroup;
   QuestionRefresh& refresh = parts_.refresh;
-  Result<Event> event = Event::InGroup(group, Tpl::Callback, [&refresh, control] { refresh.QuestionRefreshed(control); });
+  Result<Event> event =
+      Event::InGroup(group, Tpl::Callback, [&refresh, control] { refresh.QuestionRefreshed(control); });
   if (!event) {
     DebugPrint("Refresh event group %g not registered: %r", group, EFI_UNSUPPORTED);
     return;

@@ -135,8 +135,8 @@ class FormSetParser {
   void PageAppend(FormSetScope& scope, Page page);
   size_t FormScan(FormSetScope& scope, size_t at, size_t end, Page& page, bool formSetConditionOn);
   void ControlFromOp(FormSetScope& scope, ScanState& scan, const IfrOpView& op, size_t scopeEnd);
-  void QuestionDetails(FormSetScope& scope, const IfrOpView& op, size_t scopeEnd, const Page& page,
-                       Control& control, bool& hasChecks);
+  void QuestionDetails(FormSetScope& scope, const IfrOpView& op, size_t scopeEnd, const Page& page, Control& control,
+                       bool& hasChecks);
   ControlIndex ControlAppend(Control control);
   void RootEntryAdd(HiiHandle hii, PageIndex destination, StringId prompt, StringId help, IfrPosition op);
 

@@ -163,8 +163,8 @@ void FormSetParser::CompiledPagesCopy() {
     const Page& page = compiled.pages[i];
     const auto compiledIndex = static_cast<PageIndex>(i);
     const FormSetRecord* formSet = page.formSet < compiled.formSets.size() ? &compiled.formSets[page.formSet] : nullptr;
-    const size_t entry = formSet ? handles_.Find(formSet->guid, formSet->classId, formSet->subclass, page.form)
-                                 : handles_.EngineEntry();
+    const size_t entry =
+        formSet ? handles_.Find(formSet->guid, formSet->classId, formSet->subclass, page.form) : handles_.EngineEntry();
     if (entry != handles_.EngineEntry() && formSet->guid != data_.engineFormSet) {
       HiiHandleEntry& live = handles_.entries[entry];
       const size_t record = page.formSet;
@@ -241,10 +241,9 @@ void FormSetParser::CompiledPageCopy(const Page& compiled, size_t entry) {
     page.controls.push_back(at);
     if (data_.controls[at].flags.refreshGroup) RefreshGroupRegister(at);
   }
-  const bool rootListed = compiled.formSet < tables.formSets.size() &&
-                          tables.formSets[compiled.formSet].guid == kRootListFormSetGuid &&
-                          std::find(std::begin(kRootListForms), std::end(kRootListForms), compiled.form) !=
-                              std::end(kRootListForms);
+  const bool rootListed =
+      compiled.formSet < tables.formSets.size() && tables.formSets[compiled.formSet].guid == kRootListFormSetGuid &&
+      std::find(std::begin(kRootListForms), std::end(kRootListForms), compiled.form) != std::end(kRootListForms);
   const PageIndex index = page.index;
   data_.pages.push_back(std::move(page));
   if (rootListed) RootListEntryAdd(data_.pages[index]);

@@ -42,14 +42,10 @@ IfrOpView OpOrEmpty(Bytes bytes) {
 
 uint64_t OptionValue(const IfrOpView& option) {
   switch (hii::IfrType(option.U8(kOptionTypeAt))) {
-    case hii::IfrType::Uint16:
-      return option.Field(kOptionValueAt, 2);
-    case hii::IfrType::Uint32:
-      return option.Field(kOptionValueAt, 4);
-    case hii::IfrType::Uint64:
-      return option.Field(kOptionValueAt, 8);
-    default:
-      return option.U8(kOptionValueAt);
+    case hii::IfrType::Uint16: return option.Field(kOptionValueAt, 2);
+    case hii::IfrType::Uint32: return option.Field(kOptionValueAt, 4);
+    case hii::IfrType::Uint64: return option.Field(kOptionValueAt, 8);
+    default: return option.U8(kOptionValueAt);
   }
 }
 
@@ -99,10 +95,8 @@ bool IfrIsQuestion(uint8_t opcode) {
     case IfrOp::Date:
     case IfrOp::Time:
     case IfrOp::String:
-    case IfrOp::OrderedList:
-      return true;
-    default:
-      return false;
+    case IfrOp::OrderedList: return true;
+    default: return false;
   }
 }
 
@@ -120,42 +114,30 @@ StringId IfrGetPrompt(Bytes bytes) {
 StringId IfrGetTitle(Bytes bytes) {
   const IfrOpView op = OpOrEmpty(bytes);
   switch (op.code()) {
-    case IfrOp::Form:
-      return op.U16(kFormTitleAt);
-    case IfrOp::Subtitle:
-      return op.U16(kPromptAt);
-    case IfrOp::FormSet:
-      return op.U16(kFormSetTitleAt);
-    default:
-      return 0;
+    case IfrOp::Form: return op.U16(kFormTitleAt);
+    case IfrOp::Subtitle: return op.U16(kPromptAt);
+    case IfrOp::FormSet: return op.U16(kFormSetTitleAt);
+    default: return 0;
   }
 }
 
 uint64_t IfrGetMinimum(Bytes bytes) {
   const IfrOpView op = OpOrEmpty(bytes);
   switch (op.code()) {
-    case IfrOp::Numeric:
-      return op.Field(kNumericMinimumAt, NumericSize(op));
-    case IfrOp::Password:
-      return op.U16(kPasswordMinAt);
-    case IfrOp::String:
-      return op.U8(kStringMinAt);
-    default:
-      return 0;
+    case IfrOp::Numeric: return op.Field(kNumericMinimumAt, NumericSize(op));
+    case IfrOp::Password: return op.U16(kPasswordMinAt);
+    case IfrOp::String: return op.U8(kStringMinAt);
+    default: return 0;
   }
 }
 
 uint64_t IfrGetMaximum(Bytes bytes) {
   const IfrOpView op = OpOrEmpty(bytes);
   switch (op.code()) {
-    case IfrOp::Numeric:
-      return op.Field(kNumericMinimumAt + NumericSize(op), NumericSize(op));
-    case IfrOp::Password:
-      return op.U16(kPasswordMaxAt);
-    case IfrOp::String:
-      return op.U8(kStringMaxAt);
-    default:
-      return 0;
+    case IfrOp::Numeric: return op.Field(kNumericMinimumAt + NumericSize(op), NumericSize(op));
+    case IfrOp::Password: return op.U16(kPasswordMaxAt);
+    case IfrOp::String: return op.U8(kStringMaxAt);
+    default: return 0;
   }
 }
 
@@ -169,20 +151,13 @@ uint16_t IfrGetValueWidth(Bytes bytes) {
   const IfrOpView op = OpOrEmpty(bytes);
   switch (op.code()) {
     case IfrOp::OneOf:
-    case IfrOp::Numeric:
-      return static_cast<uint16_t>(NumericSize(op));
-    case IfrOp::CheckBox:
-      return 1;
-    case IfrOp::Password:
-      return static_cast<uint16_t>(op.U16(kPasswordMaxAt) * kUtf16Unit);
-    case IfrOp::String:
-      return static_cast<uint16_t>(op.U8(kStringMaxAt) * kUtf16Unit);
-    case IfrOp::Date:
-      return kDateWidth;
-    case IfrOp::Time:
-      return kTimeWidth;
-    default:
-      return 0;
+    case IfrOp::Numeric: return static_cast<uint16_t>(NumericSize(op));
+    case IfrOp::CheckBox: return 1;
+    case IfrOp::Password: return static_cast<uint16_t>(op.U16(kPasswordMaxAt) * kUtf16Unit);
+    case IfrOp::String: return static_cast<uint16_t>(op.U8(kStringMaxAt) * kUtf16Unit);
+    case IfrOp::Date: return kDateWidth;
+    case IfrOp::Time: return kTimeWidth;
+    default: return 0;
   }
 }
 
@@ -225,18 +200,10 @@ std::optional<OrderedListType> IfrOrderedListType(const Control& control, Suppre
   std::optional<OrderedListType> found;
   ForEachOfferedOption(control, conditions, [&](const IfrOpView& option) {
     switch (hii::IfrType(option.U8(kOptionTypeAt))) {
-      case hii::IfrType::Uint16:
-        found = OrderedListType{hii::IfrType::Uint16, 2};
-        break;
-      case hii::IfrType::Uint32:
-        found = OrderedListType{hii::IfrType::Uint32, 4};
-        break;
-      case hii::IfrType::Uint64:
-        found = OrderedListType{hii::IfrType::Uint64, 8};
-        break;
-      default:
-        found = OrderedListType{hii::IfrType::Uint8, 1};
-        break;
+      case hii::IfrType::Uint16: found = OrderedListType{hii::IfrType::Uint16, 2}; break;
+      case hii::IfrType::Uint32: found = OrderedListType{hii::IfrType::Uint32, 4}; break;
+      case hii::IfrType::Uint64: found = OrderedListType{hii::IfrType::Uint64, 8}; break;
+      default: found = OrderedListType{hii::IfrType::Uint8, 1}; break;
     }
     return false;
   });
@@ -248,7 +215,8 @@ int32_t IfrSuppressIfValue(const IfrPosition& condition, const IfrPosition& stat
   if (condition.opcode() != Raw(IfrOp::SuppressIf) || !statement) return kNone;
   // Both lie in one package: the statement's bytes are a tail of the condition's.
   const Bytes ifr = condition.bytes;
-  if (statement.bytes.data() < ifr.data() || statement.bytes.data() + statement.bytes.size() != ifr.data() + ifr.size()) {
+  if (statement.bytes.data() < ifr.data() ||
+      statement.bytes.data() + statement.bytes.size() != ifr.data() + ifr.size()) {
     return kNone;
   }
   const size_t target = static_cast<size_t>(statement.bytes.data() - ifr.data());

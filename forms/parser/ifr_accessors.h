@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "forms/parser/suppress_condition.h"
-#include "hii/ifr.h"
 #include "forms/setup_data.h"
+#include "hii/ifr.h"
 
 // The string ids of the engine's own package that a checkbox offers.
 inline constexpr StringId kStrDisabled = 6;

@@ -7,8 +7,7 @@ namespace {
 // The database calls its notification without a context, so the queue that listens is found here.
 PackageNotifyQueue* gListening = nullptr;
 
-constexpr HiiNotifyType kNotifications[] = {HiiNotifyType::NewPack, HiiNotifyType::RemovePack,
-                                            HiiNotifyType::AddPack};
+constexpr HiiNotifyType kNotifications[] = {HiiNotifyType::NewPack, HiiNotifyType::RemovePack, HiiNotifyType::AddPack};
 
 }  // namespace
 
@@ -112,8 +111,7 @@ Status PackageNotifyQueue::HiiNotifyListDrain(const HiiHandleList& listed) {
           }
         }
         break;
-      case PackageChange::New:
-        break;
+      case PackageChange::New: break;
     }
   }
   size_t kept = 0;

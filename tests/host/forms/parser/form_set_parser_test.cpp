@@ -27,21 +27,37 @@ std::vector<uint8_t> EveryKindOfQuestion() {
   set.Form({.id = kMain, .title = 10}, [&] {
     set.Subtitle({.prompt = 11});
     set.Text({.prompt = 12, .help = 13, .text = 14});
-    set.OneOf({.question = 0x100, .prompt = 20, .help = 21, .flags = QuestionFlag::Callback, .varStore = kBuffer,
-               .offset = 0, .size = 2,
-               .options = {{.text = 22, .value = 7}, {.text = 23, .value = 9, .standardDefault = true},
+    set.OneOf({.question = 0x100,
+               .prompt = 20,
+               .help = 21,
+               .flags = QuestionFlag::Callback,
+               .varStore = kBuffer,
+               .offset = 0,
+               .size = 2,
+               .options = {{.text = 22, .value = 7},
+                           {.text = 23, .value = 9, .standardDefault = true},
                            {.text = 24, .value = 3, .manufacturingDefault = true}}});
     set.CheckBox({.question = 0x101, .prompt = 25, .varStore = kBuffer, .offset = 2, .standardDefault = true});
     set.SuppressIf(EqIdVal(0x101, 0), [&] {
-      set.Numeric({.question = 0x102, .prompt = 26, .flags = QuestionFlag::ResetRequired, .varStore = kBuffer,
-                   .offset = 4, .size = 4, .maximum = 1000, .defaults = {{.value = 5}, {.store = 1, .value = 6}}},
+      set.Numeric({.question = 0x102,
+                   .prompt = 26,
+                   .flags = QuestionFlag::ResetRequired,
+                   .varStore = kBuffer,
+                   .offset = 4,
+                   .size = 4,
+                   .maximum = 1000,
+                   .defaults = {{.value = 5}, {.store = 1, .value = 6}}},
                   [&] { set.InconsistentIf({.message = 27, .condition = Question(0x102) > Expr::Uint32(900)}); });
     });
     set.String({.question = 0x103, .prompt = 28, .varStore = kBuffer, .offset = 8, .maxSize = 8});
     set.Password({.question = 0x104, .prompt = 29, .varStore = kEfi, .offset = 0, .maxSize = 4});
     set.Date({.question = 0x105, .prompt = 30, .storage = TimeStorage::RealTimeClock});
     set.Time({.question = 0x106, .prompt = 31, .varStore = kBuffer, .offset = 24});
-    set.OrderedList({.question = 0x107, .prompt = 32, .varStore = kBuffer, .offset = 28, .maxContainers = 3,
+    set.OrderedList({.question = 0x107,
+                     .prompt = 32,
+                     .varStore = kBuffer,
+                     .offset = 28,
+                     .maxContainers = 3,
                      .options = {{.text = 33, .value = 1}, {.text = 34, .value = 2}},
                      .defaults = {{.buffer = {2, 1, 0}}}});
     set.Numeric({.question = 0x108, .prompt = 35, .varStore = kNames, .offset = 40, .size = 1, .maximum = 9},
@@ -51,8 +67,9 @@ std::vector<uint8_t> EveryKindOfQuestion() {
     set.Ref({.question = 0x10A, .prompt = 38, .form = kSub});
     set.NoSubmitIf({.message = 39, .condition = Question(0x101) == Expr::Uint8(1)});
   });
-  set.Form({.id = kSub, .title = 40}, [&] { set.CheckBox({.question = 0x110, .prompt = 41, .varStore = kBuffer,
-                                                           .offset = 48}, [&] { set.Locked(); }); });
+  set.Form({.id = kSub, .title = 40}, [&] {
+    set.CheckBox({.question = 0x110, .prompt = 41, .varStore = kBuffer, .offset = 48}, [&] { set.Locked(); });
+  });
   return *set.Finish();
 }
 
@@ -71,10 +88,10 @@ TEST_F(ParserTest, EveryKindOfQuestionBecomesAControlWithItsStoreWidthAndDefault
   EXPECT_EQ(pages[1]->parent, main.index);
 
   const std::vector<ControlType> expected = {
-      ControlType::Subtitle, ControlType::Text,           ControlType::PopupSel, ControlType::Checkbox,
-      ControlType::Numeric,  ControlType::InconsistentIf, ControlType::String,   ControlType::Password,
+      ControlType::Subtitle, ControlType::Text,           ControlType::PopupSel,    ControlType::Checkbox,
+      ControlType::Numeric,  ControlType::InconsistentIf, ControlType::String,      ControlType::Password,
       ControlType::Date,     ControlType::Time,           ControlType::OrderedList, ControlType::Numeric,
-      ControlType::Action,   ControlType::ResetButton,    ControlType::Submenu,  ControlType::NoSubmitIf};
+      ControlType::Action,   ControlType::ResetButton,    ControlType::Submenu,     ControlType::NoSubmitIf};
   ASSERT_EQ(main.controls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ControlOf(main, i).type, expected[i]) << "control " << i;
@@ -217,11 +234,11 @@ TEST_F(ParserTest, The300thVariableStoreShowsTheBoxAndIsStillUsed) {
   FormSetBuilder set({.guid = kSetGuid, .title = 2});
   const size_t stores = kMaxSetupVariables - kEngineVariables;  // the form set's own "Setup" makes one more
   for (size_t i = 0; i < stores; ++i) {
-    set.VarStore(VarStoreInfo{.id = VarStoreId(10 + i), .guid = Guid{0xD0000000u + uint32_t(i)}, .name = "S", .size = 1});
+    set.VarStore(
+        VarStoreInfo{.id = VarStoreId(10 + i), .guid = Guid{0xD0000000u + uint32_t(i)}, .name = "S", .size = 1});
   }
-  set.Form({.id = kMain, .title = 3}, [&] {
-    set.CheckBox({.question = 1, .prompt = 4, .varStore = VarStoreId(10 + stores - 1), .offset = 0});
-  });
+  set.Form({.id = kMain, .title = 3},
+           [&] { set.CheckBox({.question = 1, .prompt = 4, .varStore = VarStoreId(10 + stores - 1), .offset = 0}); });
   const HiiHandle list = Publish(Built(set));
   ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
   ASSERT_EQ(box.messages.size(), 2u) << "at the 300th and the 301st";
@@ -273,8 +290,8 @@ TEST_F(ParserTest, ShortFormMapFailsItsFormSetAlone) {
   std::vector<uint8_t> package = Built(set);
   // The FORM becomes a FORM_MAP of the FORM's length, which is too short for a method.
   constexpr uint8_t kFormOp[] = {Raw(IfrOp::Form), 6 | kIfrScopeBit};
-  const size_t form = std::search(package.begin(), package.end(), std::begin(kFormOp), std::end(kFormOp)) -
-                      package.begin();
+  const size_t form =
+      std::search(package.begin(), package.end(), std::begin(kFormOp), std::end(kFormOp)) - package.begin();
   ASSERT_LT(form, package.size());
   package[form] = Raw(IfrOp::FormMap);
   const HiiHandle list = Publish(package);

@@ -28,10 +28,17 @@ class IfrAccessorsTest : public ParserTest {
 TEST_F(IfrAccessorsTest, ReadStringsAndLimitsByOpcode) {
   const Page& page = Parse([](FormSetBuilder& set) {
     set.Text({.prompt = 10, .help = 11, .text = 12});
-    set.Numeric({.question = 1, .prompt = 13, .help = 14, .varStore = 1, .offset = 8, .size = 8,
-                 .minimum = 0x1'0000'0001, .maximum = 0x2'0000'0002, .step = 0x3'0000'0003});
-    set.Numeric({.question = 2, .prompt = 15, .varStore = 1, .offset = 4, .size = 2, .minimum = 3, .maximum = 300,
-                 .step = 7});
+    set.Numeric({.question = 1,
+                 .prompt = 13,
+                 .help = 14,
+                 .varStore = 1,
+                 .offset = 8,
+                 .size = 8,
+                 .minimum = 0x1'0000'0001,
+                 .maximum = 0x2'0000'0002,
+                 .step = 0x3'0000'0003});
+    set.Numeric(
+        {.question = 2, .prompt = 15, .varStore = 1, .offset = 4, .size = 2, .minimum = 3, .maximum = 300, .step = 7});
     set.Password({.question = 3, .prompt = 16, .varStore = 1, .offset = 20, .minSize = 2, .maxSize = 6});
     set.String({.question = 4, .prompt = 17, .varStore = 1, .offset = 40, .minSize = 1, .maxSize = 10});
     set.Subtitle({.prompt = 18});
@@ -71,14 +78,23 @@ TEST_F(IfrAccessorsTest, OptionListLeavesOutSuppressedOptionsAndCheckboxesOfferT
   const Page& page = Parse([](FormSetBuilder& set) {
     std::vector<Option> options;
     for (uint16_t i = 0; i < 25; ++i) {
-      options.push_back({.text = StringId(100 + i), .value = i,
-                         .suppressIf = i >= 5 && i < 8 ? EqIdVal(1, 1) : Expr{}});
+      options.push_back(
+          {.text = StringId(100 + i), .value = i, .suppressIf = i >= 5 && i < 8 ? EqIdVal(1, 1) : Expr{}});
     }
-    set.OneOf({.question = 1, .prompt = 4, .flags = QuestionFlag::Callback, .varStore = 1, .offset = 0, .size = 2,
+    set.OneOf({.question = 1,
+               .prompt = 4,
+               .flags = QuestionFlag::Callback,
+               .varStore = 1,
+               .offset = 0,
+               .size = 2,
                .options = options});
-    set.CheckBox({.question = 2, .prompt = 5, .varStore = 1, .offset = 2},
-                 [&] { set.GuidOp(kMarkedCheckboxGuid); });
-    set.OrderedList({.question = 3, .prompt = 6, .varStore = 1, .offset = 10, .maxContainers = 2, .elementSize = 4,
+    set.CheckBox({.question = 2, .prompt = 5, .varStore = 1, .offset = 2}, [&] { set.GuidOp(kMarkedCheckboxGuid); });
+    set.OrderedList({.question = 3,
+                     .prompt = 6,
+                     .varStore = 1,
+                     .offset = 10,
+                     .maxContainers = 2,
+                     .elementSize = 4,
                      .options = {{.text = 7, .value = 1}, {.text = 8, .value = 2}}});
   });
   const HiiHandle engine = reinterpret_cast<HiiHandle>(0xE);
