@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr size_t kFormIdAt = 2;
-constexpr size_t kRefFormIdAt = 13;
+using namespace ifr_field;
 
 }  // namespace
 

@@ -6,30 +6,20 @@
 
 namespace {
 
+using namespace ifr_field;
+
 using hii::IfrOp;
 
 // Offsets of fields, by op.
-constexpr size_t kQuestionIdAt = 6;
-constexpr size_t kVarStoreIdAt = 8;
-constexpr size_t kVarStoreInfoAt = 10;
-constexpr size_t kQuestionFlagsAt = 12;
-constexpr size_t kQuestionOperandsAt = 13;
-constexpr size_t kPromptAt = 2;
 constexpr size_t kRuleIdAt = 2;
-constexpr size_t kFormIdAt = 2;
-constexpr size_t kFormTitleAt = 4;
 constexpr size_t kFormMapMethodsAt = 4;
 constexpr size_t kFormMapMethodSize = 2 + sizeof(Guid);
 constexpr size_t kFormMapMinimumSize = kFormMapMethodsAt + kFormMapMethodSize;
-constexpr size_t kRefFormIdAt = 13;
-constexpr size_t kRefQuestionIdAt = 15;
 constexpr size_t kRefWithQuestionMinimumSize = 17;
 constexpr size_t kDefaultIdAt = 2;
 constexpr size_t kDefaultTypeAt = 4;
 constexpr size_t kDefaultValueAt = 5;
 constexpr size_t kOptionFlagsAt = 4;
-constexpr size_t kOptionTypeAt = 5;
-constexpr size_t kOptionValueAt = 6;
 constexpr size_t kRefreshIntervalAt = 2;
 constexpr size_t kRefreshIdGuidAt = 2;
 constexpr size_t kVarStoreDevicePathAt = 2;

@@ -8,13 +8,13 @@
 
 namespace {
 
+using namespace ifr_field;
+
 using hii::IfrOp;
 
 // A REF op that the parser writes itself: header, question header, form id.
 constexpr uint8_t kSyntheticRefSize = 15;
 constexpr size_t kSyntheticRefSlots = 9;
-constexpr size_t kRefFormIdAt = 13;
-constexpr size_t kRefQuestionIdAt = 15;
 constexpr size_t kRefFormSetAt = 17;
 constexpr size_t kRefDevicePathAt = 33;
 constexpr size_t kRef2MinimumSize = 17;

@@ -5,9 +5,10 @@
 
 namespace {
 
+using namespace ifr_field;
+
 constexpr size_t kExportProbeSize = 10;
 constexpr size_t kFormMapIdAt = 2;
-constexpr size_t kFormIdAt = 2;
 
 Bytes IfrOf(const HiiHandleEntry& entry) { return entry.package ? Bytes(*entry.package) : Bytes{}; }
 

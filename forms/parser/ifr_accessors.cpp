@@ -4,18 +4,13 @@
 
 namespace {
 
+using namespace ifr_field;
+
 using hii::IfrOp;
 
 // Offsets of the fields every question op shares.
-constexpr size_t kPromptAt = 2;
-constexpr size_t kHelpAt = 4;
-constexpr size_t kQuestionIdAt = 6;
-constexpr size_t kVarStoreIdAt = 8;
-constexpr size_t kVarStoreInfoAt = 10;
-constexpr size_t kQuestionFlagsAt = 12;
 constexpr size_t kQuestionOperandsAt = 13;  // the op's own fields begin here
 
-constexpr size_t kFormTitleAt = 4;
 constexpr size_t kFormSetTitleAt = 18;
 constexpr size_t kPasswordMinAt = 13;
 constexpr size_t kPasswordMaxAt = 15;
@@ -24,8 +19,6 @@ constexpr size_t kStringMaxAt = 14;
 constexpr size_t kNumericMinimumAt = 14;
 
 constexpr size_t kOptionTextAt = 2;
-constexpr size_t kOptionTypeAt = 5;
-constexpr size_t kOptionValueAt = 6;
 constexpr size_t kEqIdValValueAt = 4;
 
 constexpr size_t kOptionsReserved = 10;

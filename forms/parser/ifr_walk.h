@@ -5,6 +5,24 @@
 #include "hii/ifr.h"
 #include "uefi/bytes.h"
 
+// Where the fields of the common ops lie: every question op begins with prompt, help, question id, store id,
+// store offset (or value name) and flags; its own fields follow.
+namespace ifr_field {
+inline constexpr size_t kPromptAt = 2;
+inline constexpr size_t kHelpAt = 4;
+inline constexpr size_t kQuestionIdAt = 6;
+inline constexpr size_t kVarStoreIdAt = 8;
+inline constexpr size_t kVarStoreInfoAt = 10;
+inline constexpr size_t kQuestionFlagsAt = 12;
+inline constexpr size_t kQuestionOperandsAt = 13;
+inline constexpr size_t kRefFormIdAt = 13;
+inline constexpr size_t kRefQuestionIdAt = 15;
+inline constexpr size_t kOptionTypeAt = 5;
+inline constexpr size_t kOptionValueAt = 6;
+inline constexpr size_t kFormIdAt = 2;
+inline constexpr size_t kFormTitleAt = 4;
+}  // namespace ifr_field
+
 // One op: its own bytes (header included) and where it lies in the IFR that was walked.
 struct IfrOpView {
   Bytes bytes;
