@@ -1,12 +1,14 @@
 #include "tests/support/hii/firmware_volume.h"
 
 #include "tests/support/host_faults.h"
+#include "tools/fvpack/volume.h"
 #include "uefi/pool.h"
 
 namespace {
 
-using fvpack::kFfs2FileSystemGuid, fvpack::kVolumeSignature, fvpack::kVolumeRevision, fvpack::kFileAlignment,
-    fvpack::kSectionHeaderSize, fvpack::kSectionAlignment, fvpack::Sum8, fvpack::Sum16;
+// The layout's numbers and sums, as the firmware's packer has them.
+using fvpack::kFfs2FileSystemGuid, fvpack::kVolumeSignature, fvpack::kVolumeRevision, fvpack::kVolumeErasePolarity,
+    fvpack::kFileAlignment, fvpack::kSectionHeaderSize, fvpack::kSectionAlignment, fvpack::Sum8, fvpack::Sum16;
 
 constexpr Guid kFfs3FileSystem = "5473C07A-3DCB-4DCA-BD6F-1E9689E7349A"_guid;
 
@@ -36,6 +38,7 @@ struct [[gnu::packed]] FileHeader {
 };
 static_assert(sizeof(FileHeader) == 24);
 constexpr uint8_t kLargeFile = 0x01;
+constexpr uint8_t kNoFileChecksum = 0xAA;
 constexpr uint8_t kDataAlignmentMask = 0x38;
 constexpr int kDataAlignmentShift = 3;
 constexpr uint8_t kFileHeaderValid = 0x02;
@@ -151,7 +154,7 @@ Result<std::unique_ptr<HostFirmwareVolume>> HostFirmwareVolume::Open(Bytes volum
   opened->bytes_.assign(volume.begin(), volume.begin() + static_cast<ptrdiff_t>(header->length));
   opened->volumeAttributes_ = header->attributes;
   const Bytes bytes = opened->bytes_;
-  const uint8_t erased = header->attributes & fvpack::kVolumeErasePolarity ? 0xFF : 0x00;
+  const uint8_t erased = header->attributes & kVolumeErasePolarity ? 0xFF : 0x00;
 
   size_t position = header->headerLength;
   if (header->extHeaderOffset != 0) {
@@ -253,32 +256,61 @@ Status EFIAPI HostFirmwareVolume::GetNextFile(const FirmwareVolume2Protocol* sel
 
 namespace fv_pack {
 
-fvpack::Section Section(SectionType type, Bytes payload) { return {type, {}, {payload.begin(), payload.end()}}; }
+std::vector<uint8_t> Section(SectionType type, Bytes payload) {
+  ByteWriter out;
+  out.U24(static_cast<uint32_t>(kSectionHeaderSize + payload.size())).U8(Raw(type)).Bytes(payload);
+  return out.Take();
+}
 
-fvpack::Section UiSection(StringView name) {
+std::vector<uint8_t> UiSection(StringView name) {
   return Section(SectionType::UserInterface, ByteWriter().Utf16String(name).View());
 }
 
-fvpack::Section FreeformGuidSection(const Guid& subtype, Bytes payload) {
-  return fvpack::FreeformSection(subtype, {payload.begin(), payload.end()});
+std::vector<uint8_t> FreeformGuidSection(const Guid& subtype, Bytes payload) {
+  return Section(SectionType::FreeformSubtypeGuid, ByteWriter().Write(subtype).Bytes(payload).View());
 }
 
-fvpack::Section UncompressedSection(const std::vector<fvpack::Section>& sections) {
+std::vector<uint8_t> UncompressedSection(const std::vector<std::vector<uint8_t>>& sections) {
   ByteWriter inner;
-  for (const auto& section : sections) {
-    auto packed = fvpack::PackSection(section);
-    if (!packed) Panic("a test's section is too large");
-    inner.Align(kSectionAlignment).Bytes(*packed);
-  }
+  for (const auto& section : sections) inner.Align(kSectionAlignment).Bytes(section);
   ByteWriter body;
   body.U32(static_cast<uint32_t>(inner.Position())).U8(kNotCompressed).Bytes(inner.View());
   return Section(SectionType::Compression, body.View());
 }
 
 std::vector<uint8_t> Volume(const std::vector<FileSpec>& files) {
-  auto volume = fvpack::PackVolume(files);
-  if (!volume) Panic("a test's files do not make a volume");
-  return *std::move(volume);
+  constexpr uint32_t kBlockSize = 512;
+  ByteWriter out;
+  out.Write(VolumeHeader{}).U32(0).U32(kBlockSize).U32(0).U32(0);
+  const size_t headerLength = out.Position();
+  for (const FileSpec& spec : files) {
+    ByteWriter data;
+    for (const auto& section : spec.sections) data.Align(kSectionAlignment).Bytes(section);
+    FileHeader file{spec.name, 0, kNoFileChecksum, spec.type, 0, {}, 0};
+    const auto size = static_cast<uint32_t>(sizeof(FileHeader) + data.Position());
+    file.size[0] = static_cast<uint8_t>(size);
+    file.size[1] = static_cast<uint8_t>(size >> 8);
+    file.size[2] = static_cast<uint8_t>(size >> 16);
+    file.headerChecksum = HeaderChecksum(file);
+    file.state = static_cast<uint8_t>(~(0x01 | kFileHeaderValid | kFileDataValid));
+    out.Align(kFileAlignment, 0xFF).Write(file).Bytes(data.View());
+  }
+  out.Align(kBlockSize, 0xFF);
+
+  const auto blocks = static_cast<uint32_t>(out.Position() / kBlockSize);
+  VolumeHeader header{};
+  header.fileSystem = kFfs2FileSystemGuid;
+  header.length = out.Position();
+  header.signature = kVolumeSignature;
+  header.attributes = kVolumeErasePolarity;
+  header.headerLength = static_cast<uint16_t>(headerLength);
+  header.revision = kVolumeRevision;
+  out.Patch(0, header);
+  out.Patch(sizeof(VolumeHeader), blocks);
+  auto bytes = out.Take();
+  const auto checksum = static_cast<uint16_t>(-Sum16(Bytes(bytes).first(headerLength)));
+  StoreLittleEndian(MutableBytes(bytes).subspan(offsetof(VolumeHeader, checksum), sizeof(uint16_t)), checksum);
+  return bytes;
 }
 
 }  // namespace fv_pack

@@ -1,12 +1,11 @@
 // A Firmware Volume 2 protocol over a firmware volume held in memory (the FFS2 layout: files and their sections),
 // for a test to install on the device handle of an image so that the driver can read the sections of its own file;
-// and what tests make such volumes with. Faults (host_faults.h) hit "ReadFile" and "ReadSection".
+// and the small packer that makes such volumes for tests. Faults (host_faults.h) hit "ReadFile" and "ReadSection".
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "tools/fvpack/volume.h"
 #include "uefi/bytes.h"
 #include "uefi/firmware_volume.h"
 
@@ -51,18 +50,20 @@ class HostFirmwareVolume {
   uint32_t volumeAttributes_ = 0;
 };
 
-// Builds volumes for tests with the firmware's own packer, adding what only tests need: sections of any type and
-// encapsulations that hold sections as they are.
+// Builds volumes for tests: sections, files of sections, and a volume of files with valid checksums.
 namespace fv_pack {
 
-fvpack::Section Section(SectionType type, Bytes payload);
-fvpack::Section UiSection(StringView name);
-fvpack::Section FreeformGuidSection(const Guid& subtype, Bytes payload);
-// A compression section whose sections are stored uncompressed.
-fvpack::Section UncompressedSection(const std::vector<fvpack::Section>& sections);
+std::vector<uint8_t> Section(SectionType type, Bytes payload);
+std::vector<uint8_t> UiSection(StringView name);
+std::vector<uint8_t> FreeformGuidSection(const Guid& subtype, Bytes payload);
+// An encapsulation that holds the sections as they are, uncompressed.
+std::vector<uint8_t> UncompressedSection(const std::vector<std::vector<uint8_t>>& sections);
 
-using FileSpec = fvpack::File;
-// Stops the test when the files cannot make a volume.
+struct FileSpec {
+  Guid name;
+  FfsFileType type;
+  std::vector<std::vector<uint8_t>> sections;
+};
 std::vector<uint8_t> Volume(const std::vector<FileSpec>& files);
 
 }  // namespace fv_pack

@@ -9,16 +9,20 @@ const HostServiceRegistration kRegistration{kServiceName, [](HostFirmware&) { re
 }  // namespace
 
 HostHii::HostHii() {
-  const auto install = [&](auto& protocol, Handle handle) {
-    auto installed = InstalledProtocol::Install(protocol, handle);
+  const auto install = [&]<typename Protocol>(Protocol& protocol) {
+    auto installed = InstalledProtocol::Install(protocol, handle_);
     if (!installed) Panic("could not install the HII services");
-    installed_.push_back(*std::move(installed));
-    return installed_.back().handle();
+    handle_ = installed->handle();
+    services_.emplace_back(Protocol::kGuid, *std::move(installed));
   };
-  const Handle handle = install(*database_.protocol(), nullptr);
-  install(*strings_.protocol(), handle);
-  install(*font_.protocol(), handle);
-  install(*routing_.protocol(), handle);
+  install(*database_.protocol());
+  install(*strings_.protocol());
+  install(*font_.protocol());
+  install(*routing_.protocol());
+}
+
+void HostHii::Withdraw(const Guid& protocol) {
+  std::erase_if(services_, [&](const auto& service) { return service.first == protocol; });
 }
 
 HostHii& HostHii::Of(HostFirmware& firmware) {

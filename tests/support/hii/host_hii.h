@@ -31,7 +31,9 @@ class HostHii : public HostService {
   HostConfigRouting& routing() { return routing_; }
   HostHiiFont& font() { return font_; }
   // The handle that carries the HII protocols.
-  Handle handle() const { return installed_.front().handle(); }
+  Handle handle() const { return handle_; }
+  // Takes one of the HII protocols away, as on firmware that lacks it: `Withdraw(HiiFontProtocol::kGuid)`.
+  void Withdraw(const Guid& protocol);
 
   // Publishes Firmware Volume 2 over a copy of the volume on `handle`, or on a new handle; returns the handle.
   Result<Handle> AddVolume(Bytes volume, Handle handle = nullptr);
@@ -42,6 +44,8 @@ class HostHii : public HostService {
   HostConfigRouting routing_{database_};
   HostHiiFont font_{*strings_.protocol()};
   std::vector<std::unique_ptr<HostFirmwareVolume>> volumes_;
+  Handle handle_ = nullptr;
   // Declared last, so that the protocols leave the handle database before the objects behind them go.
+  std::vector<std::pair<Guid, InstalledProtocol>> services_;
   std::vector<InstalledProtocol> installed_;
 };

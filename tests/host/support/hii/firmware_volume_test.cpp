@@ -94,11 +94,11 @@ TEST_F(HostFirmwareVolumeTest, ReadsWholeFilesAndWalksThemByType) {
   size_t size = 0;
   ASSERT_EQ(fv->ReadFile(fv, &kDataFile, nullptr, &size, &type, &attributes, &authentication), EFI_SUCCESS);
   EXPECT_EQ(type, FfsFileType::Freeform);
-  const auto section = *fvpack::PackSection(fv_pack::Section(SectionType::Raw, Text("data")));
-  EXPECT_EQ(size, section.size());
+  EXPECT_EQ(size, fv_pack::Section(SectionType::Raw, Text("data")).size());
   PoolPtr<void> file;
   ASSERT_EQ(fv->ReadFile(fv, &kDataFile, Out(file), &size, &type, &attributes, &authentication), EFI_SUCCESS);
-  EXPECT_TRUE(BytesEqual({static_cast<const uint8_t*>(file.get()), size}, section));
+  EXPECT_TRUE(
+      BytesEqual({static_cast<const uint8_t*>(file.get()), size}, fv_pack::Section(SectionType::Raw, Text("data"))));
   EXPECT_EQ(fv->ReadFile(fv, &kSubtype, nullptr, &size, &type, &attributes, &authentication), EFI_NOT_FOUND);
 
   const auto walk = [&](FfsFileType filter) -> std::vector<Guid> {
@@ -112,8 +112,7 @@ TEST_F(HostFirmwareVolumeTest, ReadsWholeFilesAndWalksThemByType) {
     }
     return names;
   };
-  // The packer ends every volume with its top file, which is a file like any other; the pad before it is not.
-  EXPECT_EQ(walk(FfsFileType::All), (std::vector<Guid>{kDriverFile, kDataFile, fvpack::kVolumeTopFileGuid}));
+  EXPECT_EQ(walk(FfsFileType::All), (std::vector<Guid>{kDriverFile, kDataFile}));
   EXPECT_EQ(walk(FfsFileType::Freeform), std::vector<Guid>{kDataFile});
   EXPECT_TRUE(walk(FfsFileType::Application).empty());
 }

@@ -18,6 +18,10 @@ TEST(HostHii, EveryLifeHasTheHiiProtocolsOnOneHandle) {
   EXPECT_TRUE(HandleHas(handle, HiiStringProtocol::kGuid));
   EXPECT_TRUE(HandleHas(handle, HiiFontProtocol::kGuid));
   EXPECT_TRUE(HandleHas(handle, HiiConfigRoutingProtocol::kGuid));
+
+  HostHii::Of(firmware).Withdraw(HiiFontProtocol::kGuid);
+  EXPECT_FALSE(LocateProtocol<HiiFontProtocol>());
+  EXPECT_TRUE(HandleHas(handle, HiiStringProtocol::kGuid));
 }
 
 TEST(HostHii, ADriverReadsItsOwnFileFromTheVolumeOnItsDevice) {
