@@ -1,5 +1,7 @@
 #include "engine/variables/user_defaults.h"
 
+#include <algorithm>
+
 #include "engine/variables/variable_defaults.h"
 #include "uefi/text.h"
 
@@ -20,8 +22,8 @@ size_t StoredSize(const VarCacheEntry& entry) { return std::min(entry.size(), kV
 bool UserDefaultsSkips(VariableIndex index) {
   // The user defaults themselves, the boot and device orders, and three of the engine's variables that hold no
   // setting of the user's.
-  return index == kUserDefaults || index == 4 || index == kBootOrder || index == kLegacyDevOrder || index == 11 ||
-         index == 12;
+  constexpr VariableIndex kNeverInBlob[] = {kUserDefaults, 4, kBootOrder, kLegacyDevOrder, 11, 12};
+  return std::find(std::begin(kNeverInBlob), std::end(kNeverInBlob), index) != std::end(kNeverInBlob);
 }
 
 std::vector<UserDefaultsEntry> UserDefaultsParse(Bytes blob) {
