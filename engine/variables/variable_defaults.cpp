@@ -74,7 +74,9 @@ Status VariableDefaults::BuildArrays() {
   }
 
   for (const Page& page : data_.pages) {
-    if (page.hii) ApplyPageDefaults(page, standard, manufacturing, nullptr, count);
+    if (page.hii && ApplyPageDefaults(page, standard, manufacturing, nullptr, count) == EFI_OUT_OF_RESOURCES) {
+      status = EFI_OUT_OF_RESOURCES;
+    }
   }
 
   for (const auto& [store, array] : {std::pair{&kStdDefaults, &standard}, std::pair{&kMfgDefaults, &manufacturing}}) {
@@ -88,11 +90,15 @@ void VariableDefaults::ControlDefaultsApply(PageIndex page, size_t previousCount
   VarCacheArray* standard = cache_.VarCacheStd();
   VarCacheArray* manufacturing = cache_.VarCacheMfg();
   if (!standard || !manufacturing || page >= data_.pages.size()) return;
-  ApplyPageDefaults(data_.pages[page], *standard, *manufacturing, cache_.VarCache(), previousCount);
+  (void)ApplyPageDefaults(data_.pages[page], *standard, *manufacturing, cache_.VarCache(), previousCount);
 }
 
-void VariableDefaults::ApplyPageDefaults(const Page& page, VarCacheArray& standard, VarCacheArray& manufacturing,
-                                         VarCacheArray* current, size_t previousCount) {
+Status VariableDefaults::ApplyPageDefaults(const Page& page, VarCacheArray& standard, VarCacheArray& manufacturing,
+                                           VarCacheArray* current, size_t previousCount) {
+  Status status = EFI_SUCCESS;
+  const auto note = [&](Status write) {
+    if (write == EFI_OUT_OF_RESOURCES) status = write;
+  };
   for (const ControlIndex index : page.controls) {
     if (index >= data_.controls.size()) continue;
     const Control& control = data_.controls[index];
@@ -101,12 +107,13 @@ void VariableDefaults::ApplyPageDefaults(const Page& page, VarCacheArray& standa
     const auto value = [&](const std::vector<uint8_t>& bytes) {
       return Bytes(bytes).first(std::min<size_t>(bytes.size(), control.width));
     };
-    (void)WriteDefault(manufacturing, control.variable, offset, value(control.manufacturingDefault));
-    (void)WriteDefault(standard, control.variable, offset, value(control.standardDefault));
+    note(WriteDefault(manufacturing, control.variable, offset, value(control.manufacturingDefault)));
+    note(WriteDefault(standard, control.variable, offset, value(control.standardDefault)));
     if (current && control.variable >= previousCount) {
-      (void)WriteDefault(*current, control.variable, offset, value(control.standardDefault));
+      note(WriteDefault(*current, control.variable, offset, value(control.standardDefault)));
     }
   }
+  return status;
 }
 
 Status VariableDefaults::WriteDefault(VarCacheArray& array, VariableIndex index, uint32_t offset, Bytes value) {

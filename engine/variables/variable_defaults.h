@@ -37,8 +37,8 @@ class VariableDefaults {
 
  private:
   Status BuildArrays();
-  void ApplyPageDefaults(const Page& page, VarCacheArray& standard, VarCacheArray& manufacturing,
-                         VarCacheArray* current, size_t previousCount);
+  Status ApplyPageDefaults(const Page& page, VarCacheArray& standard, VarCacheArray& manufacturing,
+                           VarCacheArray* current, size_t previousCount);
   Status WriteDefault(VarCacheArray& array, VariableIndex index, uint32_t offset, Bytes value);
   Status ApplyStore(const Variable& store, VarCacheArray& array);
   Status ApplyStoreValue(VarCacheArray& array, VariableIndex index, Bytes value);
