@@ -291,29 +291,25 @@ void VariableCache::MarkSwitchedOffOptions(VarCacheArray& array) const {
   }
 }
 
-Status VariableCache::VarCacheExtend() {
+Status VariableCache::VarCacheResize(size_t count) {
   if (!cache_) return EFI_NOT_READY;
-  const size_t before = cache_->size();
-  if (count() <= before) return EFI_SUCCESS;
-  Status status = EFI_SUCCESS;
-  cache_->resize(count());
-  if (standard_) standard_->resize(count());
-  if (manufacturing_) manufacturing_->resize(count());
-  for (VariableIndex index = before; index < count(); ++index) {
-    auto value = VarReadByIndex(index);
-    if (!value) continue;
-    for (std::optional<VarCacheArray>* defaults : {&standard_, &manufacturing_}) {
-      if (!*defaults) continue;
-      auto copy = PoolBuffer::CopyOf(*value);
-      if (copy) {
-        (**defaults)[index] = *std::move(copy);
-      } else {
-        status = EFI_OUT_OF_RESOURCES;
-      }
-    }
-    (*cache_)[index] = *std::move(value);
+  for (std::optional<VarCacheArray>* array : {&cache_, &standard_, &manufacturing_}) {
+    if (*array) (*array)->resize(count);
   }
-  return status;
+  return EFI_SUCCESS;
+}
+
+Status VariableCache::VarCacheLoad(VariableIndex index) {
+  if (!cache_ || index >= cache_->size()) return EFI_INVALID_PARAMETER;
+  auto value = VarReadByIndex(index);
+  for (std::optional<VarCacheArray>* defaults : {&standard_, &manufacturing_}) {
+    if (!*defaults || index >= (*defaults)->size()) continue;
+    PoolBuffer copy;
+    if (value) copy = TRY(PoolBuffer::CopyOf(*value));
+    (**defaults)[index] = std::move(copy);
+  }
+  (*cache_)[index] = value ? *std::move(value) : PoolBuffer();
+  return EFI_SUCCESS;
 }
 
 void VariableCache::VarCacheFree() {

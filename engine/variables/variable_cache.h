@@ -74,8 +74,11 @@ class VariableCache {
   // A fresh array with copies of the stored values.
   Status VarCacheCopyStored(VarCacheArray& out);
   void VarStoredFree() { stored_.reset(); }
-  // Grows the three arrays to the variable list's count; each new index is read from storage.
-  Status VarCacheExtend();
+  // All three arrays take `count` entries; new ones are empty. EFI_NOT_READY without a cache.
+  Status VarCacheResize(size_t count);
+  // Reads the variable from storage into the cache and copies it into both default arrays; all three are left
+  // empty when storage has no value.
+  Status VarCacheLoad(VariableIndex index);
   // At setup exit: the next hand-over builds everything again.
   void VarCacheFree();
 

@@ -2,6 +2,7 @@
 
 #include "engine/variables/legacy_dev_order.h"
 #include "engine/variables/nvar_store.h"
+#include "forms/parser/ifr_accessors.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ bool FirstDeviceIsUsb(Bytes order, const LegacyGroupPlace& group, const LegacyDe
 
 }  // namespace
 
-VariableDefaults::VariableDefaults(SetupData& data, VariableCache& cache, QuestionOffsets& offsets,
-                                   LegacyDevices& legacy, VariableHooks& hooks)
-    : data_(data), cache_(cache), offsets_(offsets), legacy_(legacy), hooks_(hooks) {}
+VariableDefaults::VariableDefaults(SetupData& data, VariableCache& cache, LegacyDevices& legacy, VariableHooks& hooks)
+    : data_(data), cache_(cache), legacy_(legacy), hooks_(hooks) {}
 
 Status VariableDefaults::VarDefaultsBuild() {
   const Status status = BuildArrays();
@@ -103,7 +103,8 @@ Status VariableDefaults::ApplyPageDefaults(const Page& page, VarCacheArray& stan
     if (index >= data_.controls.size()) continue;
     const Control& control = data_.controls[index];
     if (!TakesQuestionDefaults(control.variable) || control.width == 0 || !control.op) continue;
-    const uint32_t offset = offsets_.IfrGetVarOffset(control, page.index);
+    // The page being processed decides which name/value stores are its own.
+    const uint32_t offset = IfrGetVarOffset(control.op.bytes, data_, page.hii);
     const auto value = [&](const std::vector<uint8_t>& bytes) {
       return Bytes(bytes).first(std::min<size_t>(bytes.size(), control.width));
     };

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/variables/legacy_devices.h"
-#include "engine/variables/question_offsets.h"
 #include "engine/variables/variable_cache.h"
 #include "uefi/variable.h"
 
@@ -23,8 +22,7 @@ inline constexpr size_t kEncodedPasswordsSize = 2 * kEncodedPasswordSize;
 
 class VariableDefaults {
  public:
-  VariableDefaults(SetupData& data, VariableCache& cache, QuestionOffsets& offsets, LegacyDevices& legacy,
-                   VariableHooks& hooks);
+  VariableDefaults(SetupData& data, VariableCache& cache, LegacyDevices& legacy, VariableHooks& hooks);
 
   // Builds both default arrays and the default orders. EFI_OUT_OF_RESOURCES when memory ran out on the way.
   Status VarDefaultsBuild();
@@ -46,7 +44,6 @@ class VariableDefaults {
 
   SetupData& data_;
   VariableCache& cache_;
-  QuestionOffsets& offsets_;
   LegacyDevices& legacy_;
   VariableHooks& hooks_;
 };

@@ -206,15 +206,20 @@ TEST_F(VariableCacheTest, CopiesAndTheResetFlagStore) {
   EXPECT_EQ(cache.VarCacheGetValue(kFirstStore, 0, out), EFI_NOT_READY);
 }
 
-TEST_F(VariableCacheTest, ExtendingReadsTheNewVariablesIntoAllThreeArrays) {
+TEST_F(VariableCacheTest, NewVariablesAreReadIntoAllThreeArrays) {
   ASSERT_EQ(defaults.VarDefaultsBuild(), EFI_SUCCESS);
   data.variables.push_back({.vendor = kOtherVendor, .name = u"Added", .size = 2});
+  data.variables.push_back({.vendor = kOtherVendor, .name = u"Missing", .size = 2});
   stores.values[u"Added"] = Data({5, 6});
-  ASSERT_EQ(cache.VarCacheExtend(), EFI_SUCCESS);
+  ASSERT_EQ(growth.CachesResize(kVariableCount + 2), EFI_SUCCESS);
+  ASSERT_EQ(growth.VariableLoad(kVariableCount), EFI_SUCCESS);
+  ASSERT_EQ(growth.VariableLoad(kVariableCount + 1), EFI_SUCCESS);
   for (VarCacheArray* array : {cache.VarCache(), cache.VarCacheStd(), cache.VarCacheMfg()}) {
-    ASSERT_EQ(array->size(), kVariableCount + 1);
+    ASSERT_EQ(array->size(), kVariableCount + 2);
     EXPECT_EQ(Entry(array, kVariableCount), Data({5, 6}));
+    EXPECT_TRUE(Entry(array, kVariableCount + 1).empty());
   }
+  EXPECT_EQ(growth.VariableLoad(kVariableCount + 2), EFI_INVALID_PARAMETER);
 }
 
 }  // namespace

@@ -137,10 +137,11 @@ TEST_F(VariableDefaultsTest, PagesAddedLaterApplyTheirDefaults) {
   ASSERT_EQ(defaults.VarDefaultsBuild(), EFI_SUCCESS);
   const size_t before = data.variables.size();
   data.variables.push_back({.vendor = kOtherVendor, .name = u"Added", .size = 2});
-  ASSERT_EQ(cache.VarCacheExtend(), EFI_SUCCESS);
+  ASSERT_EQ(growth.CachesResize(data.variables.size()), EFI_SUCCESS);
+  ASSERT_EQ(growth.VariableLoad(kVariableCount), EFI_SUCCESS);
   const PageIndex page = AddPage({{kVariableCount, 1, {0xA1}, {0xB1}}, {kPlain, 0, {0xA2}, {0xB2}}});
 
-  defaults.ControlDefaultsApply(page, before);
+  growth.ControlDefaultsApply(page, before);
   EXPECT_EQ(Entry(cache.VarCacheMfg(), kVariableCount), Data({0, 0xA1}));
   EXPECT_EQ(Entry(cache.VarCacheStd(), kVariableCount), Data({0, 0xB1}));
   EXPECT_EQ(Cached(kVariableCount), Data({0, 0xB1}));  // new: its default is its value

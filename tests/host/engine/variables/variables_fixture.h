@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 
+#include "engine/variables/cache_growth.h"
 #include "engine/variables/engine_data_reload.h"
 #include "engine/variables/user_defaults.h"
 #include "engine/variables/variable_defaults.h"
@@ -123,12 +125,6 @@ class FakeHooks : public VariableHooks, public SetupStateFlags {
   bool resetPending = false;
 };
 
-// A question's offset is its question id: the tests choose both.
-class FakeOffsets : public QuestionOffsets {
- public:
-  uint32_t IfrGetVarOffset(const Control& control, PageIndex) const override { return control.question; }
-};
-
 class FakeLegacy : public LegacyDevices {
  public:
   bool BbsTableAvailable() const override { return available; }
@@ -167,7 +163,7 @@ class VariablesFixture : public testing::Test {
   std::vector<uint8_t> Cached(VariableIndex index) { return Data((*cache.VarCache())[index]); }
   std::vector<uint8_t> Entry(VarCacheArray* array, VariableIndex index) { return Data((*array)[index]); }
 
-  // A form-set page whose controls are given as {variable, offset, width, manufacturing, standard}.
+  // A form-set page of numeric questions, each given as {variable, offset, manufacturing and standard default}.
   struct QuestionDefaults {
     VariableIndex variable;
     uint16_t offset;
@@ -178,12 +174,14 @@ class VariablesFixture : public testing::Test {
     Page page{.hii = reinterpret_cast<HiiHandle>(uintptr_t{0x1000}), .index = PageIndex(data.pages.size())};
     for (const QuestionDefaults& question : questions) {
       page.controls.push_back(ControlIndex(data.controls.size()));
+      // NUMERIC: header, prompt, help, question id, store id, the offset in the store, flags.
+      const std::vector<uint8_t>& op = ops_.emplace_back(std::vector<uint8_t>{
+          0x07, 0x10, 0, 0, 0, 0, 0, 0, 1, 0, uint8_t(question.offset), uint8_t(question.offset >> 8), 0, 0, 0, 0});
       data.controls.push_back(Control{.hii = page.hii,
                                       .variable = question.variable,
-                                      .question = question.offset,
                                       .type = ControlType::Numeric,
                                       .page = page.index,
-                                      .op = {.bytes = kQuestionOp},
+                                      .op = {.bytes = op},
                                       .width = uint16_t(question.standard.size()),
                                       .manufacturingDefault = question.manufacturing,
                                       .standardDefault = question.standard});
@@ -198,13 +196,13 @@ class VariablesFixture : public testing::Test {
   FakePost post;
   FakeOrders orders;
   FakeHooks hooks;
-  FakeOffsets offsets;
   FakeLegacy legacy;
   VariableCache cache{data, stores, post, orders, hooks, hooks};
-  VariableDefaults defaults{data, cache, offsets, legacy, hooks};
+  VariableDefaults defaults{data, cache, legacy, hooks};
+  CacheGrowth growth{cache, defaults};
 
  private:
-  static constexpr uint8_t kQuestionOp[] = {0x07, 0x1B};
+  std::deque<std::vector<uint8_t>> ops_;
 };
 
 }  // namespace variables_test
