@@ -117,7 +117,7 @@ TEST_F(VariableCacheTest, AFailingDriverChangesNoOtherVariable) {
   EXPECT_EQ(Cached(kFirstStore)[0], 0x44);  // the change is kept for another try
   EXPECT_EQ(Cached(kSecondStore), before);
 
-  firmware.variables().FailWritesOf(NameOf(kPlain));
+  firmware.faults().FailAll("SetVariable", EFI_DEVICE_ERROR, NameOf(kPlain));
   EXPECT_EQ(cache.VarWriteByIndex(kPlain, Data({1})), EFI_DEVICE_ERROR);
 
   // A driver that answers with the wrong size gives a value of its store's size; one that fails gives none.
