@@ -4,8 +4,7 @@ namespace {
 
 constexpr std::string_view kServiceName = "hii";
 
-const HostServiceRegistration kRegistration{kServiceName,
-                                            [](HostFirmware&) { return std::make_unique<HostHii>(); }};
+const HostServiceRegistration kRegistration{kServiceName, [](HostFirmware&) { return std::make_unique<HostHii>(); }};
 
 }  // namespace
 
@@ -14,8 +13,10 @@ HostHii::HostHii() {
   if (!database) Panic("could not install the HII Database");
   const Handle handle = database->handle();
   installed_.push_back(std::move(*database));
-  for (auto installed : {InstalledProtocol::Install(*strings_.protocol(), handle),
-                         InstalledProtocol::Install(*routing_.protocol(), handle)}) {
+  for (Result<InstalledProtocol> (*install)(HostHii&, Handle) :
+       {+[](HostHii& hii, Handle on) { return InstalledProtocol::Install(*hii.strings_.protocol(), on); },
+        +[](HostHii& hii, Handle on) { return InstalledProtocol::Install(*hii.routing_.protocol(), on); }}) {
+    Result<InstalledProtocol> installed = install(*this, handle);
     if (!installed) Panic("could not install the HII services");
     installed_.push_back(std::move(*installed));
   }
