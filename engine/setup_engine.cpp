@@ -2,6 +2,7 @@
 
 #include "engine/setup_data_section.h"
 #include "protocols/post_manager.h"
+#include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/simple_text_output.h"
 
@@ -125,6 +126,10 @@ Status SetupEngine::SetupModuleEntry() {
   if (const Status located = HiiProtocolsLocate(hii_); Failed(located)) {
     DebugPrint("%a: the HII services are missing: %r", build_.name, located);
     return located;
+  }
+  if (engineHiiHandle_) {
+    const Result<String> greeting = strings_.HiiGetStringPlatformLang(kEngineStrings, Str::Greeting);
+    DebugPrint("%a: registered its string packages: \"%s\"", build_.name, greeting.ValueOr(u"(unreadable)"));
   }
   if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
 
