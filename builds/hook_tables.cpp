@@ -50,7 +50,7 @@ constexpr HookTable kSharedHooks{
     .spare24 = {kEmptyArgs2},
     .postLogoDismissed = {kEmpty},
     .setupStartServices = {kEmpty, kEmpty, Pending("CsmPolicyServicesStart"), Pending("SetupServicesInstall")},
-    .spare27 = {},
+    .spare27 = kNoHookEntries,
 };
 
 constexpr HookTable SetupUiHooks() {

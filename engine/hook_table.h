@@ -79,12 +79,17 @@ struct HookEntry {
 
 inline constexpr size_t kMaxHookEntries = 8;
 
+// Makes a list that is present and holds nothing: it runs no function and keeps its default from running.
+inline constexpr struct NoHookEntries {
+} kNoHookEntries;
+
 // The list of one hook. A list that is left out of the table (`absent`) runs the firing site's default; an empty
 // list that is present runs nothing.
 template <typename Function>
 class HookList {
  public:
   constexpr HookList() = default;
+  constexpr HookList(NoHookEntries) : present_(true) {}
   constexpr HookList(std::initializer_list<HookEntry<Function>> entries) : present_(true) {
     if (entries.size() > kMaxHookEntries) Panic("a hook list longer than kMaxHookEntries");
     for (const HookEntry<Function>& entry : entries) entries_[count_++] = entry;
