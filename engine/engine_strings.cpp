@@ -100,7 +100,7 @@ size_t EngineStrings::StrDisplayWidth(StringView text) {
     const Status status = hii_.font->GetGlyph(hii_.font, unit, nullptr, &raw, nullptr);
     image.reset(raw);
     if (raw) {
-      PoolDeleter{}(raw->image.bitmap);
+      if (raw->image.bitmap) PoolDeleter{}(raw->image.bitmap);
       width = static_cast<uint8_t>(raw->width);
     }
     return status;
