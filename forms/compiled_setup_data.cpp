@@ -189,19 +189,21 @@ Result<SpecialRecord> ReadSpecial(Bytes data, size_t at) {
   return special;
 }
 
-// The end of the area that starts at `start`: the next area's start, or the end of the data.
-size_t AreaEnd(Bytes data, size_t start) {
+// The end of the control area: the start of the next area (which is the control area's own start when it holds
+// nothing), or the end of the data.
+size_t ControlAreaEnd(Bytes data, size_t start) {
   size_t end = data.size();
   for (size_t field = kScreenTextOffset; field <= kFormSetListOffset; field += sizeof(uint32_t)) {
+    if (field == kControlAreaOffset) continue;
     const Result<uint32_t> other = ReadAt<uint32_t>(data, field);
-    if (other && *other > start && *other < end) end = *other;
+    if (other && *other >= start && *other < end) end = *other;
   }
   return end;
 }
 
 // The control area: records one after the other up to the next area, indexed by their offsets.
 Status ReadControls(Bytes data, size_t start, CompiledSetupData& out, std::vector<uint32_t>& controlOffsets) {
-  const Bytes area = TRY(Area(data, start, AreaEnd(data, start) - start));
+  const Bytes area = TRY(Area(data, start, ControlAreaEnd(data, start) - start));
   size_t at = 0;
   while (at + kControlHeadSize <= area.size()) {
     size_t size = 0;

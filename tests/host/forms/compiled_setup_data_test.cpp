@@ -179,6 +179,19 @@ TEST(CompiledSetupData, LaysOutTheRecordsAsTheEngineReadsThem) {
   EXPECT_EQ(U32(data, special + U32(data, special + 4) + 100), 1u);
 }
 
+// With no controls the control area ends where it starts, and the page list after it is not read as controls.
+TEST(CompiledSetupData, AnEmptyControlAreaHoldsNoControls) {
+  CompiledSetupData empty = Sample();
+  empty.controls.clear();
+  for (Page& page : empty.pages) page.controls.clear();
+  const std::vector<uint8_t> blob = Built(empty);
+  EXPECT_EQ(U32(blob, kControlAreaOffset), U32(blob, kPageListOffset));
+  const Result<CompiledSetupData> parsed = CompiledSetupDataParse(blob);
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed->controls.empty());
+  EXPECT_EQ(parsed->pages.size(), 2u);
+}
+
 TEST(CompiledSetupData, RefusesEveryTruncation) {
   std::vector<uint8_t> blob = Built(Sample());
   for (size_t size = 0; size < blob.size(); ++size) {
