@@ -11,6 +11,8 @@ constexpr Variable kPlatformLang{u"PlatformLang", kGlobalVariableGuid};
 constexpr size_t kLanguageListFirstTry = 4096;
 constexpr size_t kCodeUnits = 0x10000;
 constexpr size_t kPixelsPerCell = 8;
+// The system font in its own size and style, in the caller's colours.
+constexpr uint32_t kFontInfoSystemFont = 0x1 | 0x2 | 0x4;
 
 Result<String> ReadString(const HiiStringProtocol& strings, const std::string& language, HiiHandle handle,
                           StringId id) {
@@ -125,4 +127,37 @@ size_t EngineStrings::StrDisplayWidth(StringView text) {
     pixels += cached;
   }
   return pixels / kPixelsPerCell * kGlyphHeight;
+}
+
+Result<EngineStrings::TextImage> EngineStrings::HiiStringToImage(StringView text, BltPixel foreground,
+                                                                 BltPixel background) {
+  if (!hii_.font) return EFI_NOT_READY;
+  const String terminated(text);
+  const FontDisplayInfo info{.foregroundColor = foreground,
+                             .backgroundColor = background,
+                             .fontInfoMask = kFontInfoSystemFont,
+                             .fontInfo = {}};
+
+  // The first pass lets HII Font make an image of its own, only to learn the line's size.
+  ImageOutput* measured = nullptr;
+  HiiRowInfo* rows = nullptr;
+  size_t rowCount = 0;
+  const Status status = hii_.font->StringToImage(hii_.font, kHiiOutFlagWrap, terminated.c_str(), &info, &measured, 0, 0,
+                                                 &rows, &rowCount, nullptr);
+  const PoolPtr<HiiRowInfo> rowsOwner(rows);
+  const PoolPtr<ImageOutput> measuredOwner(measured);
+  if (measured && measured->image.bitmap) PoolDeleter{}(measured->image.bitmap);
+  TRY(status);
+  if (!rows || rowCount == 0) return EFI_NOT_FOUND;
+
+  TextImage image{.width = rows[0].lineWidth, .height = rows[0].lineHeight, .pixels = {}};
+  if (image.width > UINT16_MAX || image.height > UINT16_MAX) return EFI_UNSUPPORTED;
+  image.pixels.assign(image.width * image.height, background);
+  ImageOutput target{.width = static_cast<uint16_t>(image.width),
+                     .height = static_cast<uint16_t>(image.height),
+                     .image = {.bitmap = image.pixels.data()}};
+  ImageOutput* targetPointer = &target;
+  TRY(hii_.font->StringToImage(hii_.font, kHiiOutFlagWrap, terminated.c_str(), &info, &targetPointer, 0, 0, nullptr,
+                               nullptr, nullptr));
+  return image;
 }

@@ -23,6 +23,15 @@ class EngineStrings {
   // else the package's first), or adds it as a new string when `id` is 0. The id used, or 0xFFFF.
   StringId HiiSetStringLang(HiiHandle handle, StringId id, std::string_view language, StringView text);
 
+  // `text` drawn by HII Font in the system font, on one line that wraps as HII Font wraps it: measured first,
+  // then drawn into a bitmap of exactly the line's size. The line's width is the image's.
+  struct TextImage {
+    size_t width = 0;
+    size_t height = 0;
+    std::vector<BltPixel> pixels;  // width x height, row by row
+  };
+  Result<TextImage> HiiStringToImage(StringView text, BltPixel foreground, BltPixel background);
+
   // The width of `text` in pixels divided by 8, times the glyph height of 19: callers divide by 19 for cells.
   size_t StrDisplayWidth(StringView text);
 

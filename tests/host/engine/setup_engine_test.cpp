@@ -50,10 +50,38 @@ class FakeFont {
     return EFI_SUCCESS;
   }
 
+  // One line of 8 pixels a character, 19 high; into a caller's image it paints the foreground.
+  static Status EFIAPI StringToImage(const HiiFontProtocol*, uint32_t flags, const char16_t* text,
+                                     const FontDisplayInfo* info, ImageOutput** blt, size_t, size_t, HiiRowInfo** rows,
+                                     size_t* rowCount, size_t*) {
+    if (!(flags & kHiiOutFlagWrap)) return EFI_INVALID_PARAMETER;
+    const size_t width = 8 * StringView(text).size();
+    if (rows) {
+      void* row = nullptr;
+      gBoot->AllocatePool(MemoryType::BootServicesData, sizeof(HiiRowInfo), &row);
+      *static_cast<HiiRowInfo*>(row) = {.endIndex = StringView(text).size(), .lineHeight = 19, .lineWidth = width};
+      *rows = static_cast<HiiRowInfo*>(row);
+      *rowCount = 1;
+    }
+    if (*blt) {
+      for (size_t i = 0; i < size_t{(*blt)->width} * (*blt)->height; ++i)
+        (*blt)->image.bitmap[i] = info->foregroundColor;
+      return EFI_SUCCESS;
+    }
+    void* image = nullptr;
+    void* bitmap = nullptr;
+    gBoot->AllocatePool(MemoryType::BootServicesData, sizeof(ImageOutput), &image);
+    gBoot->AllocatePool(MemoryType::BootServicesData, width * 19 * sizeof(BltPixel), &bitmap);
+    *static_cast<ImageOutput*>(image) = {
+        .width = static_cast<uint16_t>(width), .height = 19, .image = {.bitmap = static_cast<BltPixel*>(bitmap)}};
+    *blt = static_cast<ImageOutput*>(image);
+    return EFI_SUCCESS;
+  }
+
   struct Interface : HiiFontProtocol {
     FakeFont* owner;
   };
-  Interface interface_{{nullptr, nullptr, GetGlyph, nullptr}, this};
+  Interface interface_{{StringToImage, nullptr, GetGlyph, nullptr}, this};
 };
 
 // Everything that start-up asks of the units that it does not hold itself.
@@ -313,6 +341,18 @@ TEST_F(SetupEngineTest, ConsolesAreIgnoredOnceSetupIsBeingEntered) {
   Arrive(GraphicsOutputProtocol::kGuid, true);
   EXPECT_EQ(engine_->consoles().arrivalMask(), 0u);
   EXPECT_EQ(units_.postScreenStarts, 0);
+}
+
+TEST_F(SetupEngineTest, DrawsATextLineIntoAnImageOfItsSize) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  const BltPixel cyan{0xFE, 0xEC, 0x1C, 0};
+  const Result<EngineStrings::TextImage> image = engine_->strings().HiiStringToImage(u"Boot", cyan, {});
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 32u);
+  EXPECT_EQ(image->height, 19u);
+  ASSERT_EQ(image->pixels.size(), 32u * 19u);
+  EXPECT_EQ(image->pixels.back(), cyan);
 }
 
 TEST_F(SetupEngineTest, CleanupReleasesTheTablesAndTheWidthCache) {
