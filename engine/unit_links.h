@@ -1,0 +1,72 @@
+// Where one unit of the engine serves an interface that another declares: the hook table behind the variable
+// units' hooks, the form-set parser behind a reload of the engine's data, the engine's strings behind the parser's
+// texts, and the variable cache behind a refreshed question.
+#pragma once
+
+#include "engine/engine_strings.h"
+#include "engine/hook_table.h"
+#include "engine/variables/form_reload.h"
+#include "engine/variables/variable_cache.h"
+#include "engine/variables/variable_hooks.h"
+#include "forms/parser/device_path_texts.h"
+#include "forms/parser/form_set_parser.h"
+#include "forms/parser/question_refresh.h"
+
+// The variable units' hooks fire the build's hook lists, with no default of their own.
+class HookTableVariableHooks final : public VariableHooks {
+ public:
+  HookTableVariableHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
+
+  void HookValueChanged() override { HookCallVoid(engine_, hooks_.valueChanged, nullptr); }
+  void HookDefaultsPrepared() override { HookCallVoid(engine_, hooks_.defaultsPrepared, nullptr); }
+  void HookUserDefaultsRestored() override { HookCallVoid(engine_, hooks_.userDefaultsRestored, nullptr); }
+
+ private:
+  SetupEngine& engine_;
+  const HookTable& hooks_;
+};
+
+// A reload parses every form set again. The FORM_OPEN and RETRIEVE callbacks reach the drivers once configuration
+// access is part of the driver; until then they are left out.
+class ParserFormReload final : public FormReload {
+ public:
+  explicit ParserFormReload(FormSetParser& parser) : parser_(parser) {}
+
+  Status HiiParseAllFormSets() override { return parser_.HiiParseAllFormSets(); }
+  void FormOpenCallbacks() override {}
+  void RetrieveCallbacks() override {}
+
+ private:
+  FormSetParser& parser_;
+};
+
+// The strings of a package list in the platform language. The device path texts of drivers are not built into
+// this driver yet, so a link that names a device path leads to its own page.
+class EngineTexts final : public DevicePathTexts {
+ public:
+  explicit EngineTexts(EngineStrings& strings) : strings_(strings) {}
+
+  String DevicePathTextOfHandle(HiiHandle) override { return {}; }
+  String StringOf(HiiHandle list, StringId id) override {
+    return strings_.HiiGetStringPlatformLang(list, id).ValueOr(String{});
+  }
+
+ private:
+  EngineStrings& strings_;
+};
+
+// A question whose refresh group is signalled is read again from its store.
+class CacheQuestionRefresh final : public QuestionRefresh {
+ public:
+  CacheQuestionRefresh(SetupData& data, VariableCache& cache) : data_(data), cache_(cache) {}
+
+  void QuestionRefreshed(ControlIndex control) override {
+    if (control >= data_.controls.size()) return;
+    const VariableIndex variable = data_.controls[control].variable;
+    if (variable != 0) cache_.VarCacheReloadOne(variable);
+  }
+
+ private:
+  SetupData& data_;
+  VariableCache& cache_;
+};
