@@ -143,8 +143,7 @@ class SetupEngineTest : public testing::Test {
     options.imageProtocols = {{HiiPackageListProtocol::kGuid, packages_.data()}};
     return firmware_.StartDriver(
         [this](Handle image, SystemTable* system) {
-          return SetupDriverEntry(image, system, build_, engine_,
-                                  {.postScreen = &units_, .protocols = &units_});
+          return SetupDriverEntry(image, system, build_, engine_, {.postScreen = &units_, .protocols = &units_});
         },
         std::move(options));
   }
