@@ -29,6 +29,8 @@ ControlState KindOf(IfrOp op) {
   }
 }
 
+bool IsCheck(ControlState kind) { return kind == ControlState::Inconsistent || kind == ControlState::NoSubmit; }
+
 bool IsCompareOp(IfrOp op) { return op == IfrOp::EqIdVal || op == IfrOp::EqIdValList; }
 
 }  // namespace
@@ -54,9 +56,9 @@ ControlState ControlConditions::ControlEvalCondition(const Control& control) {
 
   const Evaluated first = EvaluateAt(control, control.condition.bytes);
   // A true condition whose scope holds the control decides at once; a scope that its expression already closed
-  // holds nothing.
-  if (first.truth && !first.closedScope) {
-    const ControlState kind = KindOf(static_cast<IfrOp>(control.condition.opcode()));
+  // holds nothing. A check is about itself.
+  const ControlState kind = KindOf(static_cast<IfrOp>(control.condition.opcode()));
+  if (first.truth && (!first.closedScope || IsCheck(kind))) {
     if (kind != ControlState::Normal && kind != ControlState::Greyed) return ApplyAccess(control, kind);
   }
   return ApplyAccess(control, Walk(control, first));
@@ -82,7 +84,7 @@ ControlState ControlConditions::Walk(const Control& control, const Evaluated& fi
   while (const Result<IfrOpView> x = IfrOpAt(ifr, offset)) {
     const ControlState kind = KindOf(x->op);
     const bool isOwnOp = ownOp && *ownOp == offset;
-    const bool isCheck = kind == ControlState::Inconsistent || kind == ControlState::NoSubmit;
+    const bool isCheck = IsCheck(kind);
     size_t step = x->size();
     if (x->op == IfrOp::End) {
       if (!scopes.empty()) scopes.pop_back();
@@ -95,7 +97,8 @@ ControlState ControlConditions::Walk(const Control& control, const Evaluated& fi
       // A scope that holds the control's op is entered rather than stepped over.
       if (ownOp && *ownOp > offset && *ownOp < offset + step) step = x->size();
     }
-    if (x->opensScope && x->op != IfrOp::End && !(current.length != 0 && current.closedScope)) {
+    const bool holdsNothing = current.length != 0 && current.closedScope && !isCheck;
+    if (x->opensScope && x->op != IfrOp::End && !holdsNothing) {
       scopes.push_back({current.truth ? kind : ControlState::Normal, x->opcode()});
     }
     if (isOwnOp || isCheck) break;
