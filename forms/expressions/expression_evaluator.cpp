@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/expressions/expr_arithmetic.h"
 #include "uefi/format.h"
 #include "uefi/text.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr size_t kQuestionReadWidth = sizeof(uint64_t);
 constexpr uint64_t kMaxId = 0xFFFF;
 constexpr uint64_t kNotFoundPosition = ~uint64_t{0};
-constexpr size_t kShiftMask = 63;
 constexpr size_t kMaxHexDigits = 16;
 
 // Operand offsets of the ops that carry operands.
@@ -177,6 +177,21 @@ Result<ExprStackEntry> ExpressionEvaluator::NewString(HiiHandle hii, StringView 
 }
 
 Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext& context, uint32_t nesting) {
+  if (IsComparisonOp(op.op)) {
+    const ExprStackEntry top = TRY(Pop());
+    const ExprStackEntry left = TRY(Pop());
+    if (!IsComparable(top)) return EFI_INVALID_PARAMETER;
+    TRY(Push(ExprStackEntry::Bool(ComparisonHolds(op.op, TRY(ExprCompare(left, top, context.hii))))));
+    return true;
+  }
+  if (IsBinaryArithmeticOp(op.op)) {
+    const ExprStackEntry top = TRY(Pop());
+    const ExprStackEntry left = TRY(Pop());
+    if (!top.IsNumeric() || !left.IsNumeric()) return EFI_INVALID_PARAMETER;
+    // A quotient by 0 has no value.
+    TRY(Push(Arithmetic(op.op, left.Bits(), top.Bits(), ExprStackEntry::Other())));
+    return true;
+  }
   switch (op.op) {
     case IfrOp::EqIdVal: {
       ExprStackEntry value = ExprStackEntry::Uint64(0);
@@ -221,60 +236,10 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
       return true;
     }
     case IfrOp::Version: TRY(Push(ExprStackEntry::Uint16(kIfrVersion))); return true;
-    case IfrOp::Equal:
-    case IfrOp::NotEqual:
-    case IfrOp::GreaterThan:
-    case IfrOp::GreaterEqual:
-    case IfrOp::LessThan:
-    case IfrOp::LessEqual: {
-      const ExprStackEntry top = TRY(Pop());
-      const ExprStackEntry left = TRY(Pop());
-      if (!(Raw(top.type) <= Raw(IfrType::Boolean) || top.Is(IfrType::String))) return EFI_INVALID_PARAMETER;
-      const int64_t c = TRY(ExprCompare(left, top, context.hii));
-      bool result = false;
-      switch (op.op) {
-        case IfrOp::Equal: result = c == 0; break;
-        case IfrOp::NotEqual: result = c != 0; break;
-        case IfrOp::GreaterThan: result = c > 0; break;
-        case IfrOp::GreaterEqual: result = c >= 0; break;
-        case IfrOp::LessThan: result = c < 0; break;
-        default: result = c <= 0; break;
-      }
-      TRY(Push(ExprStackEntry::Bool(result)));
-      return true;
-    }
     case IfrOp::BitwiseNot: {
       const ExprStackEntry operand = TRY(Pop());
       if (!operand.IsNumeric()) return EFI_INVALID_PARAMETER;
       TRY(Push(ExprStackEntry::Uint64(~operand.Bits())));
-      return true;
-    }
-    case IfrOp::BitwiseAnd:
-    case IfrOp::BitwiseOr:
-    case IfrOp::ShiftLeft:
-    case IfrOp::ShiftRight:
-    case IfrOp::Add:
-    case IfrOp::Subtract:
-    case IfrOp::Multiply:
-    case IfrOp::Divide:
-    case IfrOp::Modulo: {
-      const ExprStackEntry top = TRY(Pop());
-      const ExprStackEntry left = TRY(Pop());
-      if (!top.IsNumeric() || !left.IsNumeric()) return EFI_INVALID_PARAMETER;
-      const uint64_t a = left.Bits();
-      const uint64_t b = top.Bits();
-      switch (op.op) {
-        case IfrOp::BitwiseAnd: TRY(Push(ExprStackEntry::Uint64(a & b))); break;
-        case IfrOp::BitwiseOr: TRY(Push(ExprStackEntry::Uint64(a | b))); break;
-        case IfrOp::ShiftLeft: TRY(Push(ExprStackEntry::Uint64(a << (b & kShiftMask)))); break;
-        case IfrOp::ShiftRight: TRY(Push(ExprStackEntry::Uint64(a >> (b & kShiftMask)))); break;
-        case IfrOp::Add: TRY(Push(ExprStackEntry::Uint64(a + b))); break;
-        case IfrOp::Subtract: TRY(Push(ExprStackEntry::Uint64(a - b))); break;
-        case IfrOp::Multiply: TRY(Push(ExprStackEntry::Uint64(a * b))); break;
-        // A quotient by 0 has no value.
-        case IfrOp::Divide: TRY(Push(b == 0 ? ExprStackEntry::Other() : ExprStackEntry::Uint64(a / b))); break;
-        default: TRY(Push(b == 0 ? ExprStackEntry::Other() : ExprStackEntry::Uint64(a % b))); break;
-      }
       return true;
     }
     case IfrOp::RuleRef: TRY(ExecuteRuleRef(op, context, nesting)); return true;

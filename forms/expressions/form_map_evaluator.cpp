@@ -1,5 +1,7 @@
 #include "forms/expressions/form_map_evaluator.h"
 
+#include "forms/expressions/expr_arithmetic.h"
+
 namespace {
 
 constexpr size_t kOperandOffset = hii::kIfrHeaderSize;
@@ -8,7 +10,6 @@ constexpr size_t kVarStoreIdOffset = 2;
 constexpr size_t kVarStoreInfoOffset = 4;
 constexpr size_t kVarStoreTypeOffset = 6;
 constexpr size_t kMaxValueWidth = sizeof(uint64_t);
-constexpr uint64_t kShiftMask = 63;
 
 // The bytes a value of an IFR type takes in its store.
 size_t ValueWidth(IfrType type) {
@@ -24,10 +25,6 @@ size_t ValueWidth(IfrType type) {
     case IfrType::Ref: return kMaxValueWidth;
     default: return 0;
   }
-}
-
-bool IsComparable(const ExprStackEntry& entry) {
-  return Raw(entry.type) <= Raw(IfrType::Boolean) || entry.Is(IfrType::String);
 }
 
 }  // namespace
@@ -87,6 +84,26 @@ ExprStackEntry FormMapEvaluator::FormMapExprEvaluate(Bytes ifr, const Control& c
 }
 
 bool FormMapEvaluator::FormMapExprApplyOp(const IfrOpView& op, ExprStackEntry& working, HiiHandle hii) {
+  if (IsComparisonOp(op.op)) {
+    const std::optional<ExprStackEntry> right = Pop();
+    const std::optional<ExprStackEntry> left = Pop();
+    if (!right || !left || !IsComparable(*right)) return true;
+    const Result<int64_t> comparison = expressions_.ExprCompare(*left, *right, hii);
+    if (!comparison) return true;
+    working = ExprStackEntry::Uint8(ComparisonHolds(op.op, *comparison) ? 1 : 0);
+    Push(working);
+    return true;
+  }
+  if (IsBinaryArithmeticOp(op.op)) {
+    const std::optional<ExprStackEntry> right = Pop();
+    const std::optional<ExprStackEntry> left = Pop();
+    const bool numbers = right && left && right->IsNumeric() && left->IsNumeric();
+    // A quotient by 0 has no value.
+    working = numbers ? Arithmetic(op.op, left->Bits(), right->Bits(), ExprStackEntry::Undefined())
+                      : ExprStackEntry::Uint8(0);
+    Push(working);
+    return true;
+  }
   switch (op.op) {
     case IfrOp::Uint8:
     case IfrOp::Uint16:
@@ -97,63 +114,6 @@ bool FormMapEvaluator::FormMapExprApplyOp(const IfrOpView& op, ExprStackEntry& w
       const Result<Bytes> value = Slice(op.bytes, kOperandOffset, ValueWidth(type));
       if (!value) return true;
       working = ExprStackEntry::Number(type, LoadLittleEndian(*value));
-      Push(working);
-      return true;
-    }
-    case IfrOp::Equal:
-    case IfrOp::NotEqual:
-    case IfrOp::GreaterThan:
-    case IfrOp::GreaterEqual:
-    case IfrOp::LessThan:
-    case IfrOp::LessEqual: {
-      const std::optional<ExprStackEntry> right = Pop();
-      const std::optional<ExprStackEntry> left = Pop();
-      if (!right || !left || !IsComparable(*right)) return true;
-      const Result<int64_t> c = expressions_.ExprCompare(*left, *right, hii);
-      if (!c) return true;
-      bool result = false;
-      switch (op.op) {
-        case IfrOp::Equal: result = *c == 0; break;
-        case IfrOp::NotEqual: result = *c != 0; break;
-        case IfrOp::GreaterThan: result = *c > 0; break;
-        case IfrOp::GreaterEqual: result = *c >= 0; break;
-        case IfrOp::LessThan: result = *c < 0; break;
-        default: result = *c <= 0; break;
-      }
-      working = ExprStackEntry::Uint8(result ? 1 : 0);
-      Push(working);
-      return true;
-    }
-    case IfrOp::BitwiseAnd:
-    case IfrOp::BitwiseOr:
-    case IfrOp::ShiftLeft:
-    case IfrOp::ShiftRight:
-    case IfrOp::Add:
-    case IfrOp::Subtract:
-    case IfrOp::Multiply:
-    case IfrOp::Divide:
-    case IfrOp::Modulo: {
-      const std::optional<ExprStackEntry> right = Pop();
-      const std::optional<ExprStackEntry> left = Pop();
-      if (!right || !left || !right->IsNumeric() || !left->IsNumeric()) {
-        working = ExprStackEntry::Uint8(0);
-        Push(working);
-        return true;
-      }
-      const uint64_t a = left->Bits();
-      const uint64_t b = right->Bits();
-      switch (op.op) {
-        case IfrOp::BitwiseAnd: working = ExprStackEntry::Uint64(a & b); break;
-        case IfrOp::BitwiseOr: working = ExprStackEntry::Uint64(a | b); break;
-        case IfrOp::ShiftLeft: working = ExprStackEntry::Uint64(a << (b & kShiftMask)); break;
-        case IfrOp::ShiftRight: working = ExprStackEntry::Uint64(a >> (b & kShiftMask)); break;
-        case IfrOp::Add: working = ExprStackEntry::Uint64(a + b); break;
-        case IfrOp::Subtract: working = ExprStackEntry::Uint64(a - b); break;
-        case IfrOp::Multiply: working = ExprStackEntry::Uint64(a * b); break;
-        // A quotient by 0 has no value.
-        case IfrOp::Divide: working = b == 0 ? ExprStackEntry::Undefined() : ExprStackEntry::Uint64(a / b); break;
-        default: working = b == 0 ? ExprStackEntry::Undefined() : ExprStackEntry::Uint64(a % b); break;
-      }
       Push(working);
       return true;
     }
@@ -184,32 +144,37 @@ void FormMapEvaluator::Map(Bytes contents, ExprStackEntry& working, const Contro
   Push(working);
 }
 
-void FormMapEvaluator::Get(const IfrOpView& op, ExprStackEntry& working, const Control& control) {
+// The variable, place and width that a GET or SET names; none when the op is short or the store is not there.
+std::optional<FormMapEvaluator::StoreAccess> FormMapEvaluator::AccessOf(const IfrOpView& op, const Control& control) {
   const Result<uint16_t> storeId = op.Operand<uint16_t>(kVarStoreIdOffset);
   const Result<uint16_t> place = op.Operand<uint16_t>(kVarStoreInfoOffset);
   const Result<uint8_t> type = op.Operand<uint8_t>(kVarStoreTypeOffset);
-  if (!storeId || !place || !type) return;
+  if (!storeId || !place || !type) return std::nullopt;
   const Result<VariableIndex> variable = VarFindByStoreId(setup_, *storeId, control);
-  if (!variable) return;
-  ExprStackEntry read{static_cast<IfrType>(*type), {}};
-  const size_t width = std::min(ValueWidth(read.type), kMaxValueWidth);
-  if (Failed(variables_.GetValue(*variable, *place, MutableBytes(read.value).first(width)))) return;
+  if (!variable) return std::nullopt;
+  const auto valueType = static_cast<IfrType>(*type);
+  return StoreAccess{*variable, *place, valueType, std::min(ValueWidth(valueType), kMaxValueWidth)};
+}
+
+void FormMapEvaluator::Get(const IfrOpView& op, ExprStackEntry& working, const Control& control) {
+  const std::optional<StoreAccess> access = AccessOf(op, control);
+  if (!access) return;
+  ExprStackEntry read{access->type, {}};
+  if (Failed(variables_.GetValue(access->variable, access->place, MutableBytes(read.value).first(access->width)))) {
+    return;
+  }
   working = read;
   Push(working);
 }
 
 void FormMapEvaluator::Set(const IfrOpView& op, ExprStackEntry& working, const Control& control) {
-  const Result<uint16_t> storeId = op.Operand<uint16_t>(kVarStoreIdOffset);
-  const Result<uint16_t> place = op.Operand<uint16_t>(kVarStoreInfoOffset);
-  const Result<uint8_t> type = op.Operand<uint8_t>(kVarStoreTypeOffset);
-  if (!storeId || !place || !type) return;
-  const Result<VariableIndex> variable = VarFindByStoreId(setup_, *storeId, control);
-  if (!variable) return;
+  const std::optional<StoreAccess> access = AccessOf(op, control);
+  if (!access) return;
   const std::optional<ExprStackEntry> value = Pop();
   if (!value) return;
   if (!value->Is(IfrType::Undefined)) {
-    const size_t width = std::min(ValueWidth(static_cast<IfrType>(*type)), kMaxValueWidth);
-    if (Failed(variables_.SetValue(*variable, *place, Bytes(value->value).first(width)))) return;
+    const Bytes bytes = Bytes(value->value).first(access->width);
+    if (Failed(variables_.SetValue(access->variable, access->place, bytes))) return;
   }
   working = *value;
   Push(working);

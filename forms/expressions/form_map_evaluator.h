@@ -18,6 +18,14 @@ class FormMapEvaluator {
   bool FormMapExprApplyOp(const IfrOpView& op, ExprStackEntry& working, HiiHandle hii);
 
  private:
+  struct StoreAccess {
+    VariableIndex variable;
+    uint16_t place;
+    IfrType type;
+    size_t width;
+  };
+
+  std::optional<StoreAccess> AccessOf(const IfrOpView& op, const Control& control);
   void Push(const ExprStackEntry& entry);
   std::optional<ExprStackEntry> Pop();
   void Map(Bytes contents, ExprStackEntry& working, const Control& control);
