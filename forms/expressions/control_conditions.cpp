@@ -64,6 +64,10 @@ ControlState ControlConditions::ControlEvalCondition(const Control& control) {
   return ApplyAccess(control, Walk(control, first));
 }
 
+bool ControlConditions::Holds(const Control& control, const IfrPosition& suppressIf) {
+  return EvaluateAt(control, suppressIf.bytes).truth;
+}
+
 ControlState ControlConditions::ControlEvalConditionAt(const Control& control, const IfrPosition& condition,
                                                        const IfrPosition& op) {
   Control head;
@@ -82,13 +86,13 @@ ControlState ControlConditions::Walk(const Control& control, const Evaluated& fi
   Evaluated current = first;
   size_t offset = 0;
   while (const Result<IfrOpView> x = IfrOpAt(ifr, offset)) {
-    const ControlState kind = KindOf(x->op);
+    const ControlState kind = KindOf(x->code());
     const bool isOwnOp = ownOp && *ownOp == offset;
     const bool isCheck = IsCheck(kind);
     size_t step = x->size();
-    if (x->op == IfrOp::End) {
+    if (x->code() == IfrOp::End) {
       if (!scopes.empty()) scopes.pop_back();
-    } else if (x->op == IfrOp::Form || x->op == IfrOp::FormMap) {
+    } else if (x->code() == IfrOp::Form || x->code() == IfrOp::FormMap) {
       // Its scope is entered.
     } else if (current.length != 0) {
       step = std::max(current.length, x->size());
@@ -98,8 +102,8 @@ ControlState ControlConditions::Walk(const Control& control, const Evaluated& fi
       if (ownOp && *ownOp > offset && *ownOp < offset + step) step = x->size();
     }
     const bool holdsNothing = current.length != 0 && current.closedScope && !isCheck;
-    if (x->opensScope && x->op != IfrOp::End && !holdsNothing) {
-      scopes.push_back({current.truth ? kind : ControlState::Normal, x->opcode()});
+    if (x->opensScope() && x->code() != IfrOp::End && !holdsNothing) {
+      scopes.push_back({current.truth ? kind : ControlState::Normal, Raw(x->code())});
     }
     if (isOwnOp || isCheck) break;
     offset += step;
@@ -133,14 +137,14 @@ void ControlConditions::ReadPass(const Control& control) {
   while (const Result<IfrOpView> op = IfrOpAt(scope, offset)) {
     offset += op->size();
     const Bytes rest = scope.subspan(offset);
-    if (op->op == IfrOp::Read) {
+    if (op->code() == IfrOp::Read) {
       const ExprStackEntry value = formMaps_.FormMapExprEvaluate(rest, control);
       if (!value.Is(IfrType::Undefined)) (void)expressions_.ExprWriteQuestion(control.question, control.page, value);
-    } else if (op->op == IfrOp::Write) {
+    } else if (op->code() == IfrOp::Write) {
       (void)formMaps_.FormMapExprEvaluate(rest, control);
-    } else if (op->op == IfrOp::Default) {
+    } else if (op->code() == IfrOp::Default) {
       const Result<IfrOpView> value = IfrOpAt(scope, offset);
-      if (value && value->op == IfrOp::Value) {
+      if (value && value->code() == IfrOp::Value) {
         offset += value->size();
         (void)formMaps_.FormMapExprEvaluate(scope.subspan(offset), control);
       }
@@ -157,7 +161,7 @@ bool ControlConditions::FormCheckNoSubmit() {
       if (control.type != ControlType::NoSubmitIf || ControlEvalCondition(control) != ControlState::NoSubmit) continue;
       // The check holds whether or not its message can be shown: nothing may be saved.
       const Result<IfrOpView> check = IfrOpAt(control.condition.bytes, 0);
-      const StringId text = check ? check->Operand<uint16_t>(kCheckErrorOffset).ValueOr(0) : 0;
+      const StringId text = check ? OperandOf<uint16_t>(*check, kCheckErrorOffset).ValueOr(0) : 0;
       messages_.Show({kSubmitErrorTitle, control.hii, text});
       return true;
     }
@@ -168,12 +172,12 @@ bool ControlConditions::FormCheckNoSubmit() {
 VariableIndex ControlConditions::CondFindControlIndex(const Control& control) {
   const Bytes ifr = control.condition.bytes;
   const Result<IfrOpView> condition = IfrOpAt(ifr, 0);
-  if (!condition || (condition->op != IfrOp::SuppressIf && condition->op != IfrOp::GrayOutIf)) return 0;
+  if (!condition || (condition->code() != IfrOp::SuppressIf && condition->code() != IfrOp::GrayOutIf)) return 0;
   size_t offset = condition->size();
   Result<IfrOpView> test = IfrOpAt(ifr, offset);
-  if (test && test->op == IfrOp::Not) test = IfrOpAt(ifr, offset + test->size());
-  if (!test || !IsCompareOp(test->op)) return 0;
-  const Result<uint16_t> question = test->Operand<uint16_t>(kEqIdQuestionOffset);
+  if (test && test->code() == IfrOp::Not) test = IfrOpAt(ifr, offset + test->size());
+  if (!test || !IsCompareOp(test->code())) return 0;
+  const Result<uint16_t> question = OperandOf<uint16_t>(*test, kEqIdQuestionOffset);
   if (!question) return 0;
   const std::span<const IndexedControl> onPage = questions_.OnPage(control.page, *question);
   const IndexedControl* found = onPage.empty() ? questions_.InPackageList(control.hii, *question) : &onPage.front();
@@ -190,15 +194,15 @@ std::optional<CompareOp> ControlConditions::CondFindCompareOp(const Control& con
     const Result<IfrOpView> condition = IfrOpAt(ifr, 0);
     if (!condition) return std::nullopt;
     std::optional<IfrOpView> compare;
-    if (condition->op == IfrOp::SuppressIf || condition->op == IfrOp::GrayOutIf) {
+    if (condition->code() == IfrOp::SuppressIf || condition->code() == IfrOp::GrayOutIf) {
       size_t depth = 1;
       for (size_t offset = condition->size(); const Result<IfrOpView> op = IfrOpAt(ifr, offset); offset += op->size()) {
-        if (IsCompareOp(op->op)) {
+        if (IsCompareOp(op->code())) {
           compare = *op;
           break;
         }
-        if (op->op == IfrOp::End && --depth == 0) return std::nullopt;
-        if (op->op != IfrOp::End && op->opensScope) ++depth;
+        if (op->code() == IfrOp::End && --depth == 0) return std::nullopt;
+        if (op->code() != IfrOp::End && op->opensScope()) ++depth;
       }
       if (!compare) return std::nullopt;
     } else {
@@ -224,9 +228,9 @@ uint16_t ControlConditions::CondGetCompareValue(const Control& control, size_t* 
   const std::optional<CompareOp> compare = CondFindCompareOp(control, variable);
   if (!compare) return kNoCompareValue;
   if (record != nullptr) *record = compare->record;
-  const size_t offset = compare->op.op == IfrOp::EqIdVal ? kEqIdValueOffset : kEqIdListFirstValueOffset;
-  if (!IsCompareOp(compare->op.op)) return kNoCompareValue;
-  return compare->op.Operand<uint16_t>(offset).ValueOr(kNoCompareValue);
+  const size_t offset = compare->op.code() == IfrOp::EqIdVal ? kEqIdValueOffset : kEqIdListFirstValueOffset;
+  if (!IsCompareOp(compare->op.code())) return kNoCompareValue;
+  return OperandOf<uint16_t>(compare->op, offset).ValueOr(kNoCompareValue);
 }
 
 Result<MutableBytes> ControlConditions::ControlOpsGrow(size_t count, Control& control) {

@@ -11,6 +11,7 @@
 #include "forms/expressions/check_messages.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
+#include "forms/parser/suppress_condition.h"
 
 enum class ControlState : uint8_t {
   Normal = 0,
@@ -27,7 +28,7 @@ struct CompareOp {
   size_t record;
 };
 
-class ControlConditions {
+class ControlConditions : public SuppressCondition {
  public:
   static constexpr uint16_t kNoCompareValue = 0xFFFE;
   // The engine's string "Submit error".
@@ -40,6 +41,8 @@ class ControlConditions {
                     FormMapEvaluator& formMaps, AccessLevelSource& access, CheckMessages& messages);
 
   ControlState ControlEvalCondition(const Control& control);
+  // Whether the expression of a SUPPRESS_IF in the scope of the control's question holds: for its options.
+  bool Holds(const Control& control, const IfrPosition& suppressIf) override;
   // The conditions of any op of a control's package list: `condition` is the outermost condition op around `op`.
   ControlState ControlEvalConditionAt(const Control& control, const IfrPosition& condition, const IfrPosition& op);
 

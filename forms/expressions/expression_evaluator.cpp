@@ -24,9 +24,7 @@ enum class FindFormat : uint8_t { CaseSensitive = 0, IgnoreCase = 1 };
 enum class ToStringFormat : uint8_t { Decimal = 0, AlsoDecimal = 1, LowerHex = 2, UpperHex = 3 };
 constexpr uint8_t kSpanStopOutside = 0x01;
 
-constexpr bool IsExpressionStart(uint8_t opcode) {
-  return IsConditionOp(opcode) || static_cast<IfrOp>(opcode) == IfrOp::Value;
-}
+constexpr bool IsExpressionStart(IfrOp op) { return IsConditionOp(op) || op == IfrOp::Value; }
 
 void UpperCaseAscii(String& text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char16_t c) { return AsciiToUpper(c); });
@@ -49,7 +47,7 @@ Result<uint64_t> HexAfterPrefix(StringView text) {
 
 // Where a question keeps its value in its variable.
 Result<uint16_t> StorageOffset(const Control& control) {
-  return TRY(IfrOpAt(control.op.bytes, 0)).Operand<uint16_t>(kQuestionVarStoreInfoOffset);
+  return OperandOf<uint16_t>(TRY(IfrOpAt(control.op.bytes, 0)), ifr_field::kVarStoreInfoAt);
 }
 
 bool InRange(char16_t c, char16_t low, char16_t high) { return c >= low && c <= high; }
@@ -93,7 +91,7 @@ class ExpressionEvaluator::CheckScope {
 };
 
 ExpressionEvaluator::ExpressionEvaluator(SetupData& setup, QuestionIndex& questions, VariableValues& variables,
-                                         FormStrings& strings, TextCollation& collation, PackageListPaths& paths)
+                                         FormStrings& strings, TextCollation& collation, DevicePathTexts& paths)
     : setup_(setup),
       questions_(questions),
       variables_(variables),
@@ -104,16 +102,16 @@ ExpressionEvaluator::ExpressionEvaluator(SetupData& setup, QuestionIndex& questi
 Result<ExprOutcome> ExpressionEvaluator::ExprEvaluate(const ExprContext& context) {
   values_.clear();
   const Result<IfrOpView> start = IfrOpAt(context.start, 0);
-  if (!start || !IsExpressionStart(start->opcode())) return ExprOutcome{};
+  if (!start || !IsExpressionStart(start->code())) return ExprOutcome{};
 
   for (ScratchStrings& scratch : scratch_) scratch.used = 0;
-  const bool check = start->op == IfrOp::InconsistentIf || start->op == IfrOp::NoSubmitIf;
+  const bool check = start->code() == IfrOp::InconsistentIf || start->code() == IfrOp::NoSubmitIf;
   CheckScope checkScope(checkOp_, check ? context.start.data() : nullptr);
 
   ExprOutcome outcome;
   size_t offset = TRY(Run(context, context.start, start->size(), 0));
   const Result<IfrOpView> last = IfrOpAt(context.start, offset);
-  if (last && last->op == IfrOp::End) {
+  if (last && last->code() == IfrOp::End) {
     offset += last->size();
     outcome.closedScope = true;
   }
@@ -126,8 +124,8 @@ Result<ExprOutcome> ExpressionEvaluator::ExprEvaluate(const ExprContext& context
 // Runs expression ops from `offset` up to the first op that is not one; gives where that op begins.
 Result<size_t> ExpressionEvaluator::Run(const ExprContext& context, Bytes ifr, size_t offset, uint32_t nesting) {
   while (true) {
+    if (offset >= ifr.size()) return offset;
     const Result<IfrOpView> op = IfrOpAt(ifr, offset);
-    if (op.status() == EFI_END_OF_FILE) return offset;
     if (!op) return op.status();
     if (!TRY(Execute(*op, context, nesting))) return offset;
     offset += op->size();
@@ -177,44 +175,44 @@ Result<ExprStackEntry> ExpressionEvaluator::NewString(HiiHandle hii, StringView 
 }
 
 Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext& context, uint32_t nesting) {
-  if (IsComparisonOp(op.op)) {
+  if (IsComparisonOp(op.code())) {
     const ExprStackEntry top = TRY(Pop());
     const ExprStackEntry left = TRY(Pop());
     if (!IsComparable(top)) return EFI_INVALID_PARAMETER;
-    TRY(Push(ExprStackEntry::Bool(ComparisonHolds(op.op, TRY(ExprCompare(left, top, context.hii))))));
+    TRY(Push(ExprStackEntry::Bool(ComparisonHolds(op.code(), TRY(ExprCompare(left, top, context.hii))))));
     return true;
   }
-  if (IsBinaryArithmeticOp(op.op)) {
+  if (IsBinaryArithmeticOp(op.code())) {
     const ExprStackEntry top = TRY(Pop());
     const ExprStackEntry left = TRY(Pop());
     if (!top.IsNumeric() || !left.IsNumeric()) return EFI_INVALID_PARAMETER;
     // A quotient by 0 has no value.
-    TRY(Push(Arithmetic(op.op, left.Bits(), top.Bits(), ExprStackEntry::Other())));
+    TRY(Push(Arithmetic(op.code(), left.Bits(), top.Bits(), ExprStackEntry::Other())));
     return true;
   }
-  switch (op.op) {
+  switch (op.code()) {
     case IfrOp::EqIdVal: {
       ExprStackEntry value = ExprStackEntry::Uint64(0);
-      TRY(ExprReadQuestion(TRY(op.Operand<uint16_t>(kOperandOffset)), context.page, value));
-      const uint16_t wanted = TRY(op.Operand<uint16_t>(kEqIdSecondOffset));
+      TRY(ExprReadQuestion(TRY(OperandOf<uint16_t>(op, kOperandOffset)), context.page, value));
+      const uint16_t wanted = TRY(OperandOf<uint16_t>(op, kEqIdSecondOffset));
       TRY(Push(ExprStackEntry::Bool(TRY(ExprCompare(value, ExprStackEntry::Uint64(wanted), context.hii)) == 0)));
       return true;
     }
     case IfrOp::EqIdId: {
       ExprStackEntry first = ExprStackEntry::Uint64(0);
       ExprStackEntry second = ExprStackEntry::Uint64(0);
-      TRY(ExprReadQuestion(TRY(op.Operand<uint16_t>(kOperandOffset)), context.page, first));
-      TRY(ExprReadQuestion(TRY(op.Operand<uint16_t>(kEqIdSecondOffset)), context.page, second));
+      TRY(ExprReadQuestion(TRY(OperandOf<uint16_t>(op, kOperandOffset)), context.page, first));
+      TRY(ExprReadQuestion(TRY(OperandOf<uint16_t>(op, kEqIdSecondOffset)), context.page, second));
       TRY(Push(ExprStackEntry::Bool(TRY(ExprCompare(first, second, context.hii)) == 0)));
       return true;
     }
     case IfrOp::EqIdValList: {
       ExprStackEntry value = ExprStackEntry::Uint64(0);
-      TRY(ExprReadQuestion(TRY(op.Operand<uint16_t>(kOperandOffset)), context.page, value));
-      const uint16_t count = TRY(op.Operand<uint16_t>(kEqIdListCountOffset));
+      TRY(ExprReadQuestion(TRY(OperandOf<uint16_t>(op, kOperandOffset)), context.page, value));
+      const uint16_t count = TRY(OperandOf<uint16_t>(op, kEqIdListCountOffset));
       bool listed = false;
       for (size_t i = 0; i < count; ++i) {
-        const uint16_t listedValue = TRY(op.Operand<uint16_t>(kEqIdListValuesOffset + i * sizeof(uint16_t)));
+        const uint16_t listedValue = TRY(OperandOf<uint16_t>(op, kEqIdListValuesOffset + i * sizeof(uint16_t)));
         listed = listed || listedValue == static_cast<uint16_t>(value.Bits());
       }
       TRY(Push(ExprStackEntry::Bool(listed)));
@@ -225,7 +223,7 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
       const ExprStackEntry top = TRY(Pop());
       const ExprStackEntry left = TRY(Pop());
       if (!top.Is(IfrType::Boolean) || !left.Is(IfrType::Boolean)) return EFI_INVALID_PARAMETER;
-      const bool result = op.op == IfrOp::And ? (left.Truth() && top.Truth()) : (left.Truth() || top.Truth());
+      const bool result = op.code() == IfrOp::And ? (left.Truth() && top.Truth()) : (left.Truth() || top.Truth());
       TRY(Push(ExprStackEntry::Bool(result)));
       return true;
     }
@@ -245,7 +243,7 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
     case IfrOp::RuleRef: TRY(ExecuteRuleRef(op, context, nesting)); return true;
     case IfrOp::QuestionRef1: {
       ExprStackEntry value = ExprStackEntry::Uint64(0);
-      TRY(ExprReadQuestion(TRY(op.Operand<uint16_t>(kOperandOffset)), context.page, value));
+      TRY(ExprReadQuestion(TRY(OperandOf<uint16_t>(op, kOperandOffset)), context.page, value));
       TRY(Push(value));
       return true;
     }
@@ -259,21 +257,21 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
     }
     case IfrOp::QuestionRef3: TRY(ExecuteQuestionRef3(op, context)); return true;
     case IfrOp::Uint8:
-      TRY(Push(ExprStackEntry::Number(IfrType::Num8, TRY(op.Operand<uint8_t>(kOperandOffset)))));
+      TRY(Push(ExprStackEntry::Number(IfrType::Num8, TRY(OperandOf<uint8_t>(op, kOperandOffset)))));
       return true;
     case IfrOp::Uint16:
-      TRY(Push(ExprStackEntry::Number(IfrType::Num16, TRY(op.Operand<uint16_t>(kOperandOffset)))));
+      TRY(Push(ExprStackEntry::Number(IfrType::Num16, TRY(OperandOf<uint16_t>(op, kOperandOffset)))));
       return true;
     case IfrOp::Uint32:
-      TRY(Push(ExprStackEntry::Number(IfrType::Num32, TRY(op.Operand<uint32_t>(kOperandOffset)))));
+      TRY(Push(ExprStackEntry::Number(IfrType::Num32, TRY(OperandOf<uint32_t>(op, kOperandOffset)))));
       return true;
     case IfrOp::Uint64:
-      TRY(Push(ExprStackEntry::Number(IfrType::Num64, TRY(op.Operand<uint64_t>(kOperandOffset)))));
+      TRY(Push(ExprStackEntry::Number(IfrType::Num64, TRY(OperandOf<uint64_t>(op, kOperandOffset)))));
       return true;
     case IfrOp::True:
-    case IfrOp::False: TRY(Push(ExprStackEntry::Bool(op.op == IfrOp::True))); return true;
+    case IfrOp::False: TRY(Push(ExprStackEntry::Bool(op.code() == IfrOp::True))); return true;
     case IfrOp::Zero:
-    case IfrOp::One: TRY(Push(ExprStackEntry::Uint8(op.op == IfrOp::One ? 1 : 0))); return true;
+    case IfrOp::One: TRY(Push(ExprStackEntry::Uint8(op.code() == IfrOp::One ? 1 : 0))); return true;
     case IfrOp::Ones: TRY(Push(ExprStackEntry::Uint64(~uint64_t{0}))); return true;
     case IfrOp::Undefined: TRY(Push(ExprStackEntry::Other())); return true;
     case IfrOp::Conditional: {
@@ -291,7 +289,9 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
       return true;
     }
     case IfrOp::This: TRY(ExecuteThis(context)); return true;
-    case IfrOp::StringRef1: TRY(Push(ExprStackEntry::StringOf(TRY(op.Operand<uint16_t>(kOperandOffset))))); return true;
+    case IfrOp::StringRef1:
+      TRY(Push(ExprStackEntry::StringOf(TRY(OperandOf<uint16_t>(op, kOperandOffset)))));
+      return true;
     case IfrOp::StringRef2: {
       const ExprStackEntry id = TRY(Pop());
       if (!id.IsInteger() || id.Bits() > kMaxId) return EFI_NOT_FOUND;
@@ -321,13 +321,13 @@ Result<bool> ExpressionEvaluator::Execute(const IfrOpView& op, const ExprContext
 
 Status ExpressionEvaluator::ExecuteStringOp(const IfrOpView& op, const ExprContext& context) {
   const HiiHandle hii = context.hii;
-  switch (op.op) {
+  switch (op.code()) {
     case IfrOp::ToLower:
     case IfrOp::ToUpper: {
       const ExprStackEntry operand = TRY(Pop());
       if (!operand.Is(IfrType::String)) return EFI_UNSUPPORTED;
       String text = TRY(ReadString(hii, operand, EFI_NOT_FOUND));
-      TRY(op.op == IfrOp::ToLower ? collation_.ToLower(text) : collation_.ToUpper(text));
+      TRY(op.code() == IfrOp::ToLower ? collation_.ToLower(text) : collation_.ToUpper(text));
       return Push(TRY(NewString(hii, text)));
     }
     case IfrOp::Match: {
@@ -347,7 +347,7 @@ Status ExpressionEvaluator::ExecuteStringOp(const IfrOpView& op, const ExprConte
       return Push(ExprStackEntry::Uint64(TRY(HexAfterPrefix(text))));
     }
     case IfrOp::ToString: {
-      const uint8_t format = TRY(op.Operand<uint8_t>(kOperandOffset));
+      const uint8_t format = TRY(OperandOf<uint8_t>(op, kOperandOffset));
       const ExprStackEntry operand = TRY(Pop());
       if (operand.Is(IfrType::String)) return Push(operand);
       if (operand.Is(IfrType::Boolean)) return Push(TRY(NewString(hii, operand.Truth() ? u"True" : u"False")));
@@ -398,7 +398,7 @@ Status ExpressionEvaluator::ExecuteStringOp(const IfrOpView& op, const ExprConte
       return Push(TRY(NewString(hii, result)));
     }
     case IfrOp::Find: {
-      const uint8_t format = TRY(op.Operand<uint8_t>(kOperandOffset));
+      const uint8_t format = TRY(OperandOf<uint8_t>(op, kOperandOffset));
       if (format > Raw(FindFormat::IgnoreCase)) return EFI_UNSUPPORTED;
       const uint64_t start = TRY(PopInteger(EFI_UNSUPPORTED));
       const ExprStackEntry wanted = TRY(Pop());
@@ -427,7 +427,7 @@ Status ExpressionEvaluator::ExecuteStringOp(const IfrOpView& op, const ExprConte
       return Push(TRY(NewString(hii, TokenOf(text, delimiterText, index))));
     }
     case IfrOp::Span: {
-      const uint8_t flags = TRY(op.Operand<uint8_t>(kOperandOffset));
+      const uint8_t flags = TRY(OperandOf<uint8_t>(op, kOperandOffset));
       const uint64_t start = TRY(PopInteger(EFI_UNSUPPORTED));
       const ExprStackEntry ranges = TRY(Pop());
       const ExprStackEntry string = TRY(Pop());
@@ -447,8 +447,8 @@ Status ExpressionEvaluator::ExecuteQuestionRef3(const IfrOpView& op, const ExprC
   const auto question = static_cast<QuestionId>(id.Bits());
   ExprStackEntry value = ExprStackEntry::Uint64(0);
 
-  const StringId devicePath = op.size() > kOperandOffset ? TRY(op.Operand<uint16_t>(kOperandOffset)) : 0;
-  const Guid formSet = op.size() > kQuestionRef3GuidOffset ? TRY(op.Operand<Guid>(kQuestionRef3GuidOffset)) : Guid{};
+  const StringId devicePath = op.size() > kOperandOffset ? TRY(OperandOf<uint16_t>(op, kOperandOffset)) : 0;
+  const Guid formSet = op.size() > kQuestionRef3GuidOffset ? TRY(OperandOf<Guid>(op, kQuestionRef3GuidOffset)) : Guid{};
   if (formSet != Guid{}) {
     if (const Result<PageIndex> page = ExprFindFormSetPage(formSet)) {
       TRY(ExprReadQuestion(question, *page, value));
@@ -461,8 +461,8 @@ Status ExpressionEvaluator::ExecuteQuestionRef3(const IfrOpView& op, const ExprC
     const Page* match = nullptr;
     for (const Page& page : setup_.pages) {
       if (page.parent != kRootPage || page.hii == nullptr) continue;
-      const Result<String> path = paths_.DevicePathText(page.hii);
-      if (!path || *path != *wanted) continue;
+      const String path = paths_.DevicePathTextOfHandle(page.hii);
+      if (path.empty() || path != *wanted) continue;
       if (match != nullptr) return EFI_ABORTED;
       match = &page;
     }
@@ -476,7 +476,7 @@ Status ExpressionEvaluator::ExecuteQuestionRef3(const IfrOpView& op, const ExprC
 
 // A rule's expression runs on the same value stack and leaves its one value there.
 Status ExpressionEvaluator::ExecuteRuleRef(const IfrOpView& op, const ExprContext& context, uint32_t nesting) {
-  const uint8_t rule = TRY(op.Operand<uint8_t>(kOperandOffset));
+  const uint8_t rule = TRY(OperandOf<uint8_t>(op, kOperandOffset));
   const IndexedControl* found = questions_.RuleOnPage(context.page, rule);
   if (found == nullptr) return Push(ExprStackEntry::Other());
   if (nesting >= kMaxRuleNesting) return EFI_INVALID_PARAMETER;
@@ -534,7 +534,7 @@ Status ExpressionEvaluator::ReadCheckOwner(const IndexedControl& check, PageInde
   bool holdsThis = false;
   size_t offset = 0;
   while (const Result<IfrOpView> op = IfrOpAt(scope, offset)) {
-    holdsThis = holdsThis || op->op == IfrOp::This;
+    holdsThis = holdsThis || op->code() == IfrOp::This;
     offset += op->size();
   }
   if (!holdsThis) return EFI_UNSUPPORTED;

@@ -8,10 +8,10 @@
 #include "forms/expressions/expr_stack_entry.h"
 #include "forms/expressions/form_strings.h"
 #include "forms/expressions/ifr_ops.h"
-#include "forms/expressions/package_list_paths.h"
 #include "forms/expressions/question_index.h"
 #include "forms/expressions/text_collation.h"
 #include "forms/expressions/variable_values.h"
+#include "forms/parser/device_path_texts.h"
 #include "forms/setup_data.h"
 
 // Whose expression is evaluated: the control's package list, question and page, and the op to start from.
@@ -42,7 +42,7 @@ class ExpressionEvaluator {
   static constexpr uint32_t kMaxRuleNesting = 16;
 
   ExpressionEvaluator(SetupData& setup, QuestionIndex& questions, VariableValues& variables, FormStrings& strings,
-                      TextCollation& collation, PackageListPaths& paths);
+                      TextCollation& collation, DevicePathTexts& paths);
 
   // Evaluates the expression after a SUPPRESS_IF, NO_SUBMIT_IF, INCONSISTENT_IF, GRAY_OUT_IF, DISABLE_IF or VALUE op;
   // any other start op gives an OTHER value and length 0. A STRING result names a string of the package list that
@@ -96,7 +96,7 @@ class ExpressionEvaluator {
   VariableValues& variables_;
   FormStrings& strings_;
   TextCollation& collation_;
-  PackageListPaths& paths_;
+  DevicePathTexts& paths_;
 
   std::vector<ExprStackEntry> values_;
   // While a check is evaluated, its op: question look-ups then prefer the controls under that check.

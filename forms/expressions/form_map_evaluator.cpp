@@ -50,7 +50,7 @@ ExprStackEntry FormMapEvaluator::FormMapExprEvaluate(Bytes ifr, const Control& c
   ptrdiff_t depth = 0;
   while (const Result<IfrOpView> op = IfrOpAt(ifr, offset)) {
     size_t step = op->size();
-    switch (op->op) {
+    switch (op->code()) {
       case IfrOp::Map:
         // The pairs are taken here; the END that closes them comes next.
         step = IfrScopeContentsLength(ifr, offset);
@@ -75,7 +75,7 @@ ExprStackEntry FormMapEvaluator::FormMapExprEvaluate(Bytes ifr, const Control& c
       case IfrOp::End: --depth; break;
       default: FormMapExprApplyOp(*op, working, control.hii); break;
     }
-    if (op->op != IfrOp::End && op->opensScope) ++depth;
+    if (op->code() != IfrOp::End && op->opensScope()) ++depth;
     offset += step;
     if (depth <= 0) break;
   }
@@ -84,33 +84,33 @@ ExprStackEntry FormMapEvaluator::FormMapExprEvaluate(Bytes ifr, const Control& c
 }
 
 bool FormMapEvaluator::FormMapExprApplyOp(const IfrOpView& op, ExprStackEntry& working, HiiHandle hii) {
-  if (IsComparisonOp(op.op)) {
+  if (IsComparisonOp(op.code())) {
     const std::optional<ExprStackEntry> right = Pop();
     const std::optional<ExprStackEntry> left = Pop();
     if (!right || !left || !IsComparable(*right)) return true;
     const Result<int64_t> comparison = expressions_.ExprCompare(*left, *right, hii);
     if (!comparison) return true;
-    working = ExprStackEntry::Uint8(ComparisonHolds(op.op, *comparison) ? 1 : 0);
+    working = ExprStackEntry::Uint8(ComparisonHolds(op.code(), *comparison) ? 1 : 0);
     Push(working);
     return true;
   }
-  if (IsBinaryArithmeticOp(op.op)) {
+  if (IsBinaryArithmeticOp(op.code())) {
     const std::optional<ExprStackEntry> right = Pop();
     const std::optional<ExprStackEntry> left = Pop();
     const bool numbers = right && left && right->IsNumeric() && left->IsNumeric();
     // A quotient by 0 has no value.
-    working = numbers ? Arithmetic(op.op, left->Bits(), right->Bits(), ExprStackEntry::Undefined())
+    working = numbers ? Arithmetic(op.code(), left->Bits(), right->Bits(), ExprStackEntry::Undefined())
                       : ExprStackEntry::Uint8(0);
     Push(working);
     return true;
   }
-  switch (op.op) {
+  switch (op.code()) {
     case IfrOp::Uint8:
     case IfrOp::Uint16:
     case IfrOp::Uint32:
     case IfrOp::Uint64: {
       static constexpr IfrType kTypes[] = {IfrType::Num8, IfrType::Num16, IfrType::Num32, IfrType::Num64};
-      const IfrType type = kTypes[Raw(op.op) - Raw(IfrOp::Uint8)];
+      const IfrType type = kTypes[Raw(op.code()) - Raw(IfrOp::Uint8)];
       const Result<Bytes> value = Slice(op.bytes, kOperandOffset, ValueWidth(type));
       if (!value) return true;
       working = ExprStackEntry::Number(type, LoadLittleEndian(*value));
@@ -146,9 +146,9 @@ void FormMapEvaluator::Map(Bytes contents, ExprStackEntry& working, const Contro
 
 // The variable, place and width that a GET or SET names; none when the op is short or the store is not there.
 std::optional<FormMapEvaluator::StoreAccess> FormMapEvaluator::AccessOf(const IfrOpView& op, const Control& control) {
-  const Result<uint16_t> storeId = op.Operand<uint16_t>(kVarStoreIdOffset);
-  const Result<uint16_t> place = op.Operand<uint16_t>(kVarStoreInfoOffset);
-  const Result<uint8_t> type = op.Operand<uint8_t>(kVarStoreTypeOffset);
+  const Result<uint16_t> storeId = OperandOf<uint16_t>(op, kVarStoreIdOffset);
+  const Result<uint16_t> place = OperandOf<uint16_t>(op, kVarStoreInfoOffset);
+  const Result<uint8_t> type = OperandOf<uint8_t>(op, kVarStoreTypeOffset);
   if (!storeId || !place || !type) return std::nullopt;
   const Result<VariableIndex> variable = VarFindByStoreId(setup_, *storeId, control);
   if (!variable) return std::nullopt;

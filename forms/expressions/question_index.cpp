@@ -3,7 +3,8 @@
 #include "forms/expressions/ifr_ops.h"
 
 bool AnswersToQuestionId(const Control& control) {
-  return control.type != ControlType::Rule && !IsCheckControl(control) && IsQuestionOp(control.op.opcode());
+  return control.type != ControlType::Rule && !IsCheckControl(control) &&
+         IsQuestionOp(static_cast<IfrOp>(control.op.opcode()));
 }
 
 bool IsCheckControl(const Control& control) {

@@ -82,8 +82,8 @@ class ControlConditionsTest : public ::testing::Test {
   }
   void Set(QuestionId question, uint8_t value) {
     const Control& control = Question(question);
-    rig_.variables
-        .values[control.variable][ReadAt<uint16_t>(control.op.bytes, kQuestionVarStoreInfoOffset).ValueOr(0)] = value;
+    rig_.variables.values[control.variable][ReadAt<uint16_t>(control.op.bytes, ifr_field::kVarStoreInfoAt).ValueOr(0)] =
+        value;
   }
   ControlState StateOf(QuestionId question) { return rig_.conditions.ControlEvalCondition(Question(question)); }
 
@@ -196,6 +196,12 @@ TEST_F(ControlConditionsTest, ConditionsOfAnyOp) {
   stranger.hii = kHii;
   stranger.page = nested.page;
   EXPECT_EQ(rig_.conditions.ControlEvalConditionAt(stranger, nested.condition, nested.op), ControlState::Hidden);
+
+  // The SUPPRESS_IF before an option, as the option list asks about it.
+  const Control& item = Question(kListItem);
+  EXPECT_FALSE(rig_.conditions.Holds(item, item.condition));
+  Set(kMode, 3);
+  EXPECT_TRUE(rig_.conditions.Holds(item, item.condition));
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST_F(ExpressionEvaluatorTest, MalformedOpsFailWithoutReadingPastThem) {
            {0x0A, 0x82, 0x14, 0x08, 0x10, 0x00, 0xFF, 0x7F},
        }) {
     code_ = code;
-    EXPECT_EQ(rig_.expressions.ExprEvaluate({kHii, 0, kMainPage, code_}).status(), EFI_PROTOCOL_ERROR);
+    EXPECT_EQ(rig_.expressions.ExprEvaluate({kHii, 0, kMainPage, code_}).status(), EFI_VOLUME_CORRUPTED);
   }
 }
 

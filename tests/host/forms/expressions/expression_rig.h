@@ -84,15 +84,15 @@ class FakeCollation : public TextCollation {
   }
 };
 
-class FakePaths : public PackageListPaths {
+class FakePaths : public DevicePathTexts {
  public:
   std::map<HiiHandle, String> paths;
 
-  Result<String> DevicePathText(HiiHandle hii) override {
+  String DevicePathTextOfHandle(HiiHandle hii) override {
     const auto found = paths.find(hii);
-    if (found == paths.end()) return EFI_NOT_FOUND;
-    return found->second;
+    return found == paths.end() ? String() : found->second;
   }
+  String StringOf(HiiHandle, StringId) override { return {}; }
 };
 
 class FakeAccess : public AccessLevelSource {
@@ -154,12 +154,13 @@ inline ControlType TypeOf(IfrOp op) {
 }
 
 inline uint16_t WidthOf(const IfrOpView& op) {
-  switch (op.op) {
+  switch (op.code()) {
     case IfrOp::OneOf:
-    case IfrOp::Numeric: return static_cast<uint16_t>(1u << (op.Operand<uint8_t>(kNumericFlagsOffset).ValueOr(0) & 3));
+    case IfrOp::Numeric:
+      return static_cast<uint16_t>(1u << (OperandOf<uint8_t>(op, kNumericFlagsOffset).ValueOr(0) & 3));
     case IfrOp::CheckBox: return 1;
-    case IfrOp::String: return static_cast<uint16_t>(op.Operand<uint8_t>(kStringMaxSizeOffset).ValueOr(0) * 2);
-    case IfrOp::Password: return static_cast<uint16_t>(op.Operand<uint16_t>(kPasswordMaxSizeOffset).ValueOr(0) * 2);
+    case IfrOp::String: return static_cast<uint16_t>(OperandOf<uint8_t>(op, kStringMaxSizeOffset).ValueOr(0) * 2);
+    case IfrOp::Password: return static_cast<uint16_t>(OperandOf<uint16_t>(op, kPasswordMaxSizeOffset).ValueOr(0) * 2);
     case IfrOp::Date: return kDateWidth;
     case IfrOp::Time: return kTimeWidth;
     default: return 0;
@@ -190,26 +191,26 @@ inline void AddFormPackage(SetupData& setup, FakeVariables& variables, HiiHandle
   };
 
   while (const Result<IfrOpView> op = IfrOpAt(ifr, offset)) {
-    switch (op->op) {
+    switch (op->code()) {
       case IfrOp::FormSet:
         formSet = static_cast<FormSetIndex>(setup.formSets.size());
-        setup.formSets.push_back({op->Operand<Guid>(kFormSetGuidOffset).ValueOr(Guid{})});
+        setup.formSets.push_back({OperandOf<Guid>(*op, kFormSetGuidOffset).ValueOr(Guid{})});
         break;
       case IfrOp::VarStore:
-        addStore(op->Operand<uint16_t>(kBufferStoreIdOffset).ValueOr(0),
-                 op->Operand<Guid>(kBufferStoreGuidOffset).ValueOr(Guid{}),
-                 op->Operand<uint16_t>(kBufferStoreSizeOffset).ValueOr(0));
+        addStore(OperandOf<uint16_t>(*op, kBufferStoreIdOffset).ValueOr(0),
+                 OperandOf<Guid>(*op, kBufferStoreGuidOffset).ValueOr(Guid{}),
+                 OperandOf<uint16_t>(*op, kBufferStoreSizeOffset).ValueOr(0));
         break;
       case IfrOp::VarStoreEfi:
-        addStore(op->Operand<uint16_t>(kEfiStoreIdOffset).ValueOr(0),
-                 op->Operand<Guid>(kEfiStoreGuidOffset).ValueOr(Guid{}),
-                 op->Operand<uint16_t>(kEfiStoreSizeOffset).ValueOr(0));
+        addStore(OperandOf<uint16_t>(*op, kEfiStoreIdOffset).ValueOr(0),
+                 OperandOf<Guid>(*op, kEfiStoreGuidOffset).ValueOr(Guid{}),
+                 OperandOf<uint16_t>(*op, kEfiStoreSizeOffset).ValueOr(0));
         break;
       case IfrOp::Form: {
         Page& added = setup.pages.emplace_back();
         added.hii = hii;
         added.formSet = formSet;
-        added.form = op->Operand<uint16_t>(kFormIdOffset).ValueOr(0);
+        added.form = OperandOf<uint16_t>(*op, kFormIdOffset).ValueOr(0);
         added.index = static_cast<PageIndex>(setup.pages.size() - 1);
         page = added.index;
         break;
@@ -217,28 +218,28 @@ inline void AddFormPackage(SetupData& setup, FakeVariables& variables, HiiHandle
       default: break;
     }
 
-    const bool isCondition = IsConditionOp(op->opcode());
+    const bool isCondition = IsConditionOp(op->code());
     if (isCondition && !openCondition) {
       openCondition = offset;
       conditionDepth = 0;
     }
-    const ControlType type = TypeOf(op->op);
+    const ControlType type = TypeOf(op->code());
     if (type != ControlType::None && page) {
       Control control;
       control.hii = hii;
       control.type = type;
       control.page = *page;
       if (type == ControlType::Rule) {
-        control.question = op->Operand<uint8_t>(kRuleIdOffset).ValueOr(0);
+        control.question = OperandOf<uint8_t>(*op, kRuleIdOffset).ValueOr(0);
         control.condition = position(offset + op->size());
       } else if (type == ControlType::InconsistentIf || type == ControlType::NoSubmitIf) {
         control.condition = position(offset);
       } else {
         control.op = position(offset);
         if (openCondition) control.condition = position(*openCondition);
-        if (IsQuestionOp(op->opcode())) {
-          control.question = op->Operand<uint16_t>(kQuestionIdOffset).ValueOr(0);
-          const uint16_t store = op->Operand<uint16_t>(kQuestionStoreOffset).ValueOr(0);
+        if (IsQuestionOp(op->code())) {
+          control.question = OperandOf<uint16_t>(*op, ifr_field::kQuestionIdAt).ValueOr(0);
+          const uint16_t store = OperandOf<uint16_t>(*op, kQuestionStoreOffset).ValueOr(0);
           control.variable = VarFindByStoreId(setup, store, control).ValueOr(0);
           control.width = WidthOf(*op);
         }
@@ -247,22 +248,25 @@ inline void AddFormPackage(SetupData& setup, FakeVariables& variables, HiiHandle
       setup.controls.push_back(control);
     }
 
-    if (op->op == IfrOp::End) {
+    if (op->code() == IfrOp::End) {
       if (!scopes.empty()) {
-        if (IsConditionOp(scopes.back()) && openCondition && --conditionDepth == 0) openCondition.reset();
+        if (IsConditionOp(static_cast<IfrOp>(scopes.back())) && openCondition && --conditionDepth == 0)
+          openCondition.reset();
         scopes.pop_back();
       }
-    } else if (op->opensScope) {
-      scopes.push_back(op->opcode());
+    } else if (op->opensScope()) {
+      scopes.push_back(Raw(op->code()));
       if (isCondition) ++conditionDepth;
     }
     offset += op->size();
   }
 }
 
-// Everything the expression units need, wired together over fakes, with a root page that has no package list.
+// Everything the expression units need, wired together over fakes: over setup data of its own with a root page that
+// has no package list, or over setup data that a parser made, with every store zeroed.
 struct Rig {
-  SetupData setup;
+  SetupData ownSetup;
+  SetupData& setup;
   FakeVariables variables;
   FakeStrings strings;
   FakeCollation collation;
@@ -274,10 +278,13 @@ struct Rig {
   FormMapEvaluator formMaps{setup, expressions, variables};
   ControlConditions conditions{setup, questions, expressions, formMaps, access, messages};
 
-  Rig() {
+  Rig() : setup(ownSetup) {
     setup.pages.emplace_back();
     setup.variables.emplace_back();
     variables.values.resize(1);
+  }
+  explicit Rig(SetupData& parsed) : setup(parsed) {
+    for (const VariableRecord& variable : setup.variables) variables.values.emplace_back(variable.size, 0);
   }
 
   void Add(HiiHandle hii, Bytes package) { AddFormPackage(setup, variables, hii, package); }
