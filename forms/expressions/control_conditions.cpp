@@ -154,7 +154,7 @@ void ControlConditions::ReadPass(const Control& control) {
 
 bool ControlConditions::FormCheckNoSubmit() {
   for (const Page& page : setup_.pages) {
-    if (page.hii == nullptr || page.controls.empty()) continue;
+    if (page.hii == nullptr || page.life != PageLife::Live || page.controls.empty()) continue;
     for (const ControlIndex index : page.controls) {
       if (index >= setup_.controls.size()) continue;
       const Control& control = setup_.controls[index];
@@ -239,10 +239,11 @@ Result<MutableBytes> ControlConditions::ControlOpsGrow(size_t count, Control& co
   const std::optional<size_t> distance = OffsetWithin(from, control.op.bytes);
   if (!distance) return EFI_INVALID_PARAMETER;
 
-  std::vector<uint8_t>& copy = grown_.emplace_back(*distance + op.size() + kGrownSpare + count * kGrownOpSize, 0);
-  std::copy_n(from.begin(), *distance + op.size(), copy.begin());
-  const uint32_t opOffset = control.op.packageOffset;
-  if (control.condition) control.condition = {copy, control.condition.packageOffset};
-  control.op = {Bytes(copy).subspan(*distance), opOffset};
-  return MutableBytes(copy).subspan(*distance);
+  // The control owns the copy, as it shares its package; the old bytes stay with whoever else points into them.
+  const auto copy = std::make_shared<std::vector<uint8_t>>(*distance + op.size() + kGrownSpare + count * kGrownOpSize);
+  std::copy_n(from.begin(), *distance + op.size(), copy->begin());
+  const MutableBytes grown(*copy);
+  if (control.condition) control.condition = {grown, control.condition.packageOffset, copy};
+  control.op = {grown.subspan(*distance), control.op.packageOffset, copy};
+  return grown.subspan(*distance);
 }

@@ -4,7 +4,6 @@
 // and the look-ups of the value that a list page's condition compares with.
 #pragma once
 
-#include <list>
 #include <optional>
 
 #include "forms/expressions/access_level.h"
@@ -57,11 +56,10 @@ class ControlConditions : public SuppressCondition {
   // The value that condition compares with; `kNoCompareValue` when there is none.
   uint16_t CondGetCompareValue(const Control& control, size_t* record = nullptr);
 
-  // Copies the control's ops from its condition op to its own op into a buffer of ours with room for `count` more ops
-  // after its own op, and points the control at the copy. Gives the bytes from the control's op to the buffer's end.
+  // Copies the control's ops from its condition op to its own op into a buffer with room for `count` more ops after
+  // its own op, and points the control at the copy, which it keeps. Gives the bytes from the control's op to the
+  // buffer's end.
   Result<MutableBytes> ControlOpsGrow(size_t count, Control& control);
-  // Frees the copies, when no control points into them any more.
-  void ReleaseGrownOps() { grown_.clear(); }
 
  private:
   struct Evaluated {
@@ -85,5 +83,4 @@ class ControlConditions : public SuppressCondition {
   FormMapEvaluator& formMaps_;
   AccessLevelSource& access_;
   CheckMessages& messages_;
-  std::list<std::vector<uint8_t>> grown_;
 };

@@ -163,10 +163,10 @@ Result<ExprStackEntry> ExpressionEvaluator::NewString(HiiHandle hii, StringView 
   auto scratch = std::find_if(scratch_.begin(), scratch_.end(), [&](const auto& s) { return s.hii == hii; });
   if (scratch == scratch_.end()) scratch = scratch_.insert(scratch_.end(), ScratchStrings{hii, {}, 0});
   if (scratch->used < scratch->ids.size()) {
-    const StringId id = scratch->ids[scratch->used];
-    TRY(strings_.Update(hii, id, text));
-    ++scratch->used;
-    return ExprStackEntry::StringOf(id);
+    StringId& reused = scratch->ids[scratch->used++];
+    // A string that went away with its package's update is replaced.
+    if (Failed(strings_.Update(hii, reused, text))) reused = TRY(strings_.Add(hii, text));
+    return ExprStackEntry::StringOf(reused);
   }
   const StringId id = TRY(strings_.Add(hii, text));
   scratch->ids.push_back(id);
@@ -460,7 +460,7 @@ Status ExpressionEvaluator::ExecuteQuestionRef3(const IfrOpView& op, const ExprC
     if (!wanted) return EFI_ABORTED;
     const Page* match = nullptr;
     for (const Page& page : setup_.pages) {
-      if (page.parent != kRootPage || page.hii == nullptr) continue;
+      if (page.parent != kRootPage || page.hii == nullptr || page.life != PageLife::Live) continue;
       const String path = paths_.DevicePathTextOfHandle(page.hii);
       if (path.empty() || path != *wanted) continue;
       if (match != nullptr) return EFI_ABORTED;
@@ -593,7 +593,8 @@ Result<int64_t> ExpressionEvaluator::ExprCompare(const ExprStackEntry& left, con
 Result<PageIndex> ExpressionEvaluator::ExprFindFormSetPage(const Guid& formSet) {
   if (!setup_.pagesReady) return EFI_INVALID_PARAMETER;
   for (const Page& page : setup_.pages) {
-    if (page.formSet < setup_.formSets.size() && setup_.formSets[page.formSet].guid == formSet) return page.index;
+    if (page.life != PageLife::Live || page.formSet >= setup_.formSets.size()) continue;
+    if (setup_.formSets[page.formSet].guid == formSet) return page.index;
   }
   return EFI_INVALID_PARAMETER;
 }

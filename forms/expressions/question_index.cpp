@@ -21,6 +21,8 @@ void QuestionIndex::Build() {
   rules_.clear();
   checks_.clear();
   for (const Page& page : setup_.pages) {
+    // The controls of a package list that left are no one's questions.
+    if (page.life != PageLife::Live) continue;
     for (uint32_t position = 0; position < page.controls.size(); ++position) {
       const ControlIndex index = page.controls[position];
       if (index >= setup_.controls.size()) continue;

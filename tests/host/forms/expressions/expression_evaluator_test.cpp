@@ -337,6 +337,14 @@ TEST_F(ExpressionEvaluatorTest, QuestionsOfOtherFormSets) {
   EXPECT_FALSE(Evaluate(QuestionIn(Expr::Uint16(kRemote), path)));
   // Without either, the question is one of the form's own.
   EXPECT_EQ(ValueOf(QuestionIn(Expr::Uint16(kRemote))), ExprStackEntry::Uint64(0));
+
+  // The questions of a package list that left are no one's.
+  rig_.setup.pages[2].life = PageLife::Dead;
+  rig_.questions.Invalidate();
+  EXPECT_EQ(ValueOf(QuestionIn(Expr::Uint16(kRemote), 0, kOtherSetGuid)), ExprStackEntry::Uint64(0));
+  ExprStackEntry untouched = ExprStackEntry::Uint64(7);
+  EXPECT_EQ(rig_.expressions.ExprReadQuestion(kRemote, 2, untouched), EFI_SUCCESS);
+  EXPECT_EQ(untouched, ExprStackEntry::Uint64(7));
 }
 
 TEST_F(ExpressionEvaluatorTest, QuestionsAreWrittenThroughTheirStorage) {
