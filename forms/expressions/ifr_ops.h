@@ -17,7 +17,8 @@ constexpr bool IsConditionOp(IfrOp op) {
   }
 }
 
-// The ops that carry a question header with a question id, a store and an offset.
+// The ops that carry a question header with a question id, a store and an offset. A RESET_BUTTON is none: where a
+// question keeps its id, it keeps its default store.
 constexpr bool IsQuestionOp(IfrOp op) {
   switch (op) {
     case IfrOp::OneOf:

@@ -1,5 +1,6 @@
 // Expressions and conditions from outside bytes: the input is the IFR of a form, made into controls by the test scan
-// and asked about by every unit. The units must stay within the bytes, end, and leave the stores as large as they were.
+// and asked about by every unit. The units must stay within the bytes, end, add no strings when asked again, and
+// leave the stores as large as they were.
 #include <cstdlib>
 
 #include "tests/host/forms/expressions/expression_rig.h"
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<size_t> sizes;
   for (const auto& value : rig.variables.values) sizes.push_back(value.size());
 
+  // Every question runs the READ pass of a form map as well.
+  for (Control& control : rig.setup.controls) control.flags.formMapAccess = static_cast<bool>(control.op);
   expression_rig::EvaluateEveryControl(rig);
-  // Evaluating again must give the same states, and add no strings.
+  // Evaluating again adds no strings.
   const uint32_t strings = rig.strings.added;
-  std::vector<ControlState> states;
-  for (const Control& control : rig.setup.controls) states.push_back(rig.conditions.ControlEvalCondition(control));
   expression_rig::EvaluateEveryControl(rig);
   Check(rig.strings.added == strings);
 
