@@ -45,9 +45,12 @@ Result<uint64_t> HexAfterPrefix(StringView text) {
   return value;
 }
 
-// Where a question keeps its value in its variable.
-Result<uint16_t> StorageOffset(const Control& control) {
-  return OperandOf<uint16_t>(TRY(IfrOpAt(control.op.bytes, 0)), ifr_field::kVarStoreInfoAt);
+// Where a question keeps its value in its variable. A name/value store holds one value a record, and the question's
+// VarStoreInfo names it rather than giving an offset.
+Result<uint16_t> StorageOffset(const SetupData& setup, const Control& control) {
+  const uint16_t info = TRY(OperandOf<uint16_t>(TRY(IfrOpAt(control.op.bytes, 0)), ifr_field::kVarStoreInfoAt));
+  const bool nameValue = control.variable < setup.variables.size() && setup.variables[control.variable].flags.nameValue;
+  return nameValue ? uint16_t{0} : info;
 }
 
 bool InRange(char16_t c, char16_t low, char16_t high) { return c >= low && c <= high; }
@@ -520,7 +523,7 @@ Status ExpressionEvaluator::ReadStoredValue(const Control& control, ExprStackEnt
   std::array<uint8_t, kQuestionReadWidth> bytes{};
   const size_t width = std::min<size_t>(control.width, kQuestionReadWidth);
   if (control.variable != 0 && width != 0) {
-    TRY(variables_.GetValue(control.variable, TRY(StorageOffset(control)), MutableBytes(bytes).first(width)));
+    TRY(variables_.GetValue(control.variable, TRY(StorageOffset(setup_, control)), MutableBytes(bytes).first(width)));
   }
   std::copy(bytes.begin(), bytes.end(), entry.value.begin());
   return EFI_SUCCESS;
@@ -552,7 +555,8 @@ Status ExpressionEvaluator::ReadCheckOwner(const IndexedControl& check, PageInde
   if (owner->op.opcode() != Raw(IfrOp::String)) return ExprReadQuestion(owner->question, page, entry);
 
   std::vector<uint8_t> stored(owner->width + sizeof(char16_t), 0);
-  TRY(variables_.GetValue(owner->variable, TRY(StorageOffset(*owner)), MutableBytes(stored).first(owner->width)));
+  TRY(variables_.GetValue(owner->variable, TRY(StorageOffset(setup_, *owner)),
+                          MutableBytes(stored).first(owner->width)));
   const String text = Utf16Field(stored);
   if (text.empty()) return EFI_NOT_STARTED;
   entry = TRY(NewString(owner->hii, text));
@@ -567,7 +571,7 @@ Status ExpressionEvaluator::ExprWriteQuestion(QuestionId question, PageIndex pag
   const Control& control = setup_.controls[found->control];
   const size_t width = std::min<size_t>(control.width, kQuestionReadWidth);
   if (control.variable == 0 || width == 0) return EFI_SUCCESS;
-  return variables_.SetValue(control.variable, TRY(StorageOffset(control)), Bytes(entry.value).first(width));
+  return variables_.SetValue(control.variable, TRY(StorageOffset(setup_, control)), Bytes(entry.value).first(width));
 }
 
 Result<int64_t> ExpressionEvaluator::ExprCompare(const ExprStackEntry& left, const ExprStackEntry& right,

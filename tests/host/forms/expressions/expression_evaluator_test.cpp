@@ -355,6 +355,14 @@ TEST_F(ExpressionEvaluatorTest, QuestionsAreWrittenThroughTheirStorage) {
   EXPECT_EQ(rig_.expressions.ExprWriteQuestion(0x99, kMainPage, ExprStackEntry::Uint64(1)), EFI_SUCCESS);
 }
 
+TEST_F(ExpressionEvaluatorTest, NameValueQuestionsHoldTheirRecordAlone) {
+  Store(kHii)[0] = 9;
+  StoreLittleEndian(Store(kHii).subspan(2, 2), 300);
+  for (VariableRecord& variable : rig_.setup.variables) variable.flags.nameValue = variable.owner == kHii;
+  // VarStoreInfo names the value; it is no offset.
+  EXPECT_EQ(ValueOf(Question(kDelay)), ExprStackEntry::Uint64(9));
+}
+
 TEST_F(ExpressionEvaluatorTest, FormSetPagesAreFoundByGuid) {
   EXPECT_EQ(rig_.expressions.ExprFindFormSetPage(kOtherSetGuid).ValueOr(0), 2);
   EXPECT_EQ(rig_.expressions.ExprFindFormSetPage(kStoreGuid).status(), EFI_INVALID_PARAMETER);
