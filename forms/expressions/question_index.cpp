@@ -1,5 +1,7 @@
 #include "forms/expressions/question_index.h"
 
+#include <algorithm>
+
 #include "forms/expressions/ifr_ops.h"
 
 bool AnswersToQuestionId(const Control& control) {
@@ -46,32 +48,77 @@ void QuestionIndex::Build() {
   ++generation_;
 }
 
-std::span<const IndexedControl> QuestionIndex::OnPage(PageIndex page, QuestionId question) {
+// The control that an entry names, when it still lies at the entry's place: a slot that the parser reused in place
+// may not.
+const Control* QuestionIndex::At(const IndexedControl& entry) const {
+  if (entry.page >= setup_.pages.size() || entry.control >= setup_.controls.size()) return nullptr;
+  const Page& page = setup_.pages[entry.page];
+  if (page.life != PageLife::Live || entry.position >= page.controls.size()) return nullptr;
+  return page.controls[entry.position] == entry.control ? &setup_.controls[entry.control] : nullptr;
+}
+
+// Looks up with `find`; an answer that `holds` rejects means the tables changed, and the index is built again.
+template <typename Found, typename Find, typename Holds>
+Found* QuestionIndex::Lookup(Find find, Holds holds) {
   if (!built_ || signature_ != Current()) Build();
-  const auto found = byPage_.find(PageKey(page, question));
-  if (found == byPage_.end()) return {};
-  return found->second;
+  Found* found = find();
+  if (found == nullptr || holds(*found)) return found;
+  Build();
+  found = find();
+  return found != nullptr && holds(*found) ? found : nullptr;
+}
+
+std::span<const IndexedControl> QuestionIndex::OnPage(PageIndex page, QuestionId question) {
+  using Entries = std::vector<IndexedControl>;
+  const Entries* found = Lookup<Entries>(
+      [&]() -> Entries* {
+        const auto it = byPage_.find(PageKey(page, question));
+        return it == byPage_.end() ? nullptr : &it->second;
+      },
+      [&](const Entries& entries) {
+        return std::all_of(entries.begin(), entries.end(), [&](const IndexedControl& entry) {
+          const Control* control = At(entry);
+          return control != nullptr && control->question == question;
+        });
+      });
+  return found ? std::span<const IndexedControl>(*found) : std::span<const IndexedControl>();
 }
 
 const IndexedControl* QuestionIndex::InPackageList(HiiHandle hii, QuestionId question) {
-  if (!built_ || signature_ != Current()) Build();
-  const auto found = byPackageList_.find(HandleKey{hii, question});
-  return found == byPackageList_.end() ? nullptr : &found->second;
+  return Lookup<IndexedControl>(
+      [&]() -> IndexedControl* {
+        const auto it = byPackageList_.find(HandleKey{hii, question});
+        return it == byPackageList_.end() ? nullptr : &it->second;
+      },
+      [&](const IndexedControl& entry) {
+        const Control* control = At(entry);
+        return control != nullptr && control->question == question && setup_.pages[entry.page].hii == hii;
+      });
 }
 
 const IndexedControl* QuestionIndex::RuleOnPage(PageIndex page, uint8_t rule) {
-  if (!built_ || signature_ != Current()) Build();
-  const auto found = rules_.find(PageKey(page, rule));
-  return found == rules_.end() ? nullptr : &found->second;
+  return Lookup<IndexedControl>(
+      [&]() -> IndexedControl* {
+        const auto it = rules_.find(PageKey(page, rule));
+        return it == rules_.end() ? nullptr : &it->second;
+      },
+      [&](const IndexedControl& entry) {
+        const Control* control = At(entry);
+        return control != nullptr && control->type == ControlType::Rule && control->question == rule;
+      });
 }
 
 const IndexedControl* QuestionIndex::CheckOnPage(PageIndex page, const uint8_t* check) {
-  if (!built_ || signature_ != Current()) Build();
-  const auto [first, last] = checks_.equal_range(check);
-  for (auto it = first; it != last; ++it) {
-    if (it->second.page == page) return &it->second;
-  }
-  return nullptr;
+  return Lookup<IndexedControl>(
+      [&]() -> IndexedControl* {
+        const auto [first, last] = checks_.equal_range(check);
+        const auto it = std::find_if(first, last, [&](const auto& entry) { return entry.second.page == page; });
+        return it == last ? nullptr : &it->second;
+      },
+      [&](const IndexedControl& entry) {
+        const Control* control = At(entry);
+        return control != nullptr && IsCheckControl(*control) && control->condition.bytes.data() == check;
+      });
 }
 
 Result<VariableIndex> VarFindByStoreId(const SetupData& setup, uint16_t storeId, const Control& control) {

@@ -26,8 +26,9 @@ class QuestionIndex {
   // The inconsistent-if or no-submit-if control of a page whose check op begins at `check`.
   const IndexedControl* CheckOnPage(PageIndex page, const uint8_t* check);
 
-  // Drops the index; the next look-up builds it again. Needed only when controls change in place: a change of the
-  // tables' size or storage is noticed without it.
+  // Drops the index; the next look-up builds it again. For when controls change in place: a change of the tables'
+  // size or storage is noticed without it, and so is an entry that no longer holds, but not a question that a reused
+  // slot added.
   void Invalidate() { built_ = false; }
   // Counts the times the index was built.
   uint32_t Generation() const { return generation_; }
@@ -54,6 +55,9 @@ class QuestionIndex {
   static uint32_t PageKey(PageIndex page, uint16_t id) { return uint32_t{page} << 16 | id; }
   Signature Current() const;
   void Build();
+  const Control* At(const IndexedControl& entry) const;
+  template <typename Found, typename Find, typename Holds>
+  Found* Lookup(Find find, Holds holds);
 
   const SetupData& setup_;
   bool built_ = false;

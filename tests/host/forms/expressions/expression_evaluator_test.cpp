@@ -363,6 +363,17 @@ TEST_F(ExpressionEvaluatorTest, NameValueQuestionsHoldTheirRecordAlone) {
   EXPECT_EQ(ValueOf(Question(kDelay)), ExprStackEntry::Uint64(9));
 }
 
+TEST_F(ExpressionEvaluatorTest, AQuestionChangedInPlaceIsFoundAgain) {
+  StoreLittleEndian(Store(kHii).subspan(2, 2), 300);
+  ASSERT_EQ(ValueOf(Question(kDelay)), ExprStackEntry::Uint64(300));
+  // The parser reuses a slot for another question.
+  for (Control& control : rig_.setup.controls) {
+    if (control.question == kDelay && control.type == ControlType::Numeric) control.question = 0x77;
+  }
+  EXPECT_EQ(ValueOf(Question(kDelay)), ExprStackEntry::Uint64(0));
+  EXPECT_EQ(ValueOf(Question(0x77)), ExprStackEntry::Uint64(300));
+}
+
 TEST_F(ExpressionEvaluatorTest, FormSetPagesAreFoundByGuid) {
   EXPECT_EQ(rig_.expressions.ExprFindFormSetPage(kOtherSetGuid).ValueOr(0), 2);
   EXPECT_EQ(rig_.expressions.ExprFindFormSetPage(kStoreGuid).status(), EFI_INVALID_PARAMETER);
