@@ -1,0 +1,36 @@
+#include "tests/support/hii/host_hii.h"
+
+namespace {
+
+constexpr std::string_view kServiceName = "hii";
+
+const HostServiceRegistration kRegistration{kServiceName,
+                                            [](HostFirmware&) { return std::make_unique<HostHii>(); }};
+
+}  // namespace
+
+HostHii::HostHii() {
+  auto database = InstalledProtocol::Install(*database_.protocol());
+  if (!database) Panic("could not install the HII Database");
+  const Handle handle = database->handle();
+  installed_.push_back(std::move(*database));
+  for (auto installed : {InstalledProtocol::Install(*strings_.protocol(), handle),
+                         InstalledProtocol::Install(*routing_.protocol(), handle)}) {
+    if (!installed) Panic("could not install the HII services");
+    installed_.push_back(std::move(*installed));
+  }
+}
+
+HostHii& HostHii::Of(HostFirmware& firmware) {
+  HostService* service = firmware.FindService(kServiceName);
+  if (!service) Panic("the HII services are not registered");
+  return *static_cast<HostHii*>(service);
+}
+
+Result<Handle> HostHii::AddVolume(Bytes volume, Handle handle) {
+  auto opened = TRY(HostFirmwareVolume::Open(volume));
+  auto installed = TRY(InstalledProtocol::Install(*opened->protocol(), handle));
+  volumes_.push_back(std::move(opened));
+  installed_.push_back(std::move(installed));
+  return installed_.back().handle();
+}
