@@ -18,6 +18,8 @@ class Protocols : public testing::Test {
 };
 
 TEST_F(Protocols, ARegistrationHandsOutEachNewHandleOnceInInstallOrder) {
+  // The services that every firmware life starts have handles of their own already.
+  std::vector<Handle> handles = AllHandles();
   std::vector<Handle> notified;
   Event watcher;
   auto made = Event::OnProtocol(kWidget, Tpl::Callback, [&] {
@@ -40,7 +42,8 @@ TEST_F(Protocols, ARegistrationHandsOutEachNewHandleOnceInInstallOrder) {
 
   // By protocol: installation order; all handles: creation order.
   EXPECT_EQ(HandlesWith(kWidget), (std::vector<Handle>{second, first, third}));
-  EXPECT_EQ(AllHandles(), (std::vector<Handle>{first, second, third}));
+  handles.insert(handles.end(), {first, second, third});
+  EXPECT_EQ(AllHandles(), handles);
 
   // A reinstallation is news again; a handle that lost the protocol before it was taken is skipped.
   notified.clear();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "tests/support/hii/config_string.h"
 #include "tests/support/hii/hii_database.h"
 #include "uefi/hii_config.h"
 
@@ -44,6 +46,8 @@ class HostConfigRouting {
                                     char16_t** altResponse);
 
   HiiConfigAccessProtocol* FindByBootServices(Bytes path);
+  // The elements for every question of the store that a header names, from the forms of the list bound to its path.
+  String QuestionElementsAt(const ConfigHeader& header);
   // Sends each section of `text` to its driver; `extract` asks for values and gathers them into `gathered`.
   Status Route(const char16_t* text, const char16_t** progress, bool extract, String* gathered);
 

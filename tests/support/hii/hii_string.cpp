@@ -65,7 +65,8 @@ Status EFIAPI HostHiiString::NewString(const HiiStringProtocol* self, HiiHandle 
 
 Status EFIAPI HostHiiString::GetString(const HiiStringProtocol* self, const char* language, HiiHandle handle,
                                        StringId id, char16_t* text, size_t* size, FontInfo** font) {
-  if (!language || !size || (*size != 0 && !text)) return EFI_INVALID_PARAMETER;
+  // No string has id 0; the firmware calls asking for it a wrong parameter, not a string it lacks.
+  if (id == 0 || !language || !size || (*size != 0 && !text)) return EFI_INVALID_PARAMETER;
   if (font) *font = nullptr;
   const String found = TRY(Of(self).Get(handle, language, id));
   return CopyOut(StringView(found), text, size);

@@ -4,8 +4,7 @@ namespace {
 
 constexpr std::string_view kServiceName = "hii";
 
-const HostServiceRegistration kRegistration{kServiceName,
-                                            [](HostFirmware&) { return std::make_unique<HostHii>(); }};
+const HostServiceRegistration kRegistration{kServiceName, [](HostFirmware&) { return std::make_unique<HostHii>(); }};
 
 }  // namespace
 
@@ -14,11 +13,11 @@ HostHii::HostHii() {
   if (!database) Panic("could not install the HII Database");
   const Handle handle = database->handle();
   installed_.push_back(std::move(*database));
-  for (auto installed : {InstalledProtocol::Install(*strings_.protocol(), handle),
-                         InstalledProtocol::Install(*routing_.protocol(), handle)}) {
-    if (!installed) Panic("could not install the HII services");
-    installed_.push_back(std::move(*installed));
-  }
+  auto strings = InstalledProtocol::Install(*strings_.protocol(), handle);
+  auto routing = InstalledProtocol::Install(*routing_.protocol(), handle);
+  if (!strings || !routing) Panic("could not install the HII services");
+  installed_.push_back(std::move(*strings));
+  installed_.push_back(std::move(*routing));
 }
 
 HostHii& HostHii::Of(HostFirmware& firmware) {

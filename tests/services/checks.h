@@ -1,0 +1,35 @@
+// The service checks, one function each, grouped by the service that they check.
+#pragma once
+
+#include "tests/services/check.h"
+
+namespace service_checks {
+
+Verdict HiiDatabaseExportsTheListIntact();
+Verdict HiiDatabaseListsTheFormAndItsDriver();
+Verdict HiiDatabaseUpdateReplacesTheForm();
+Verdict HiiDatabaseNotifiesAddAndRemove();
+Verdict HiiDatabaseForgetsARemovedList();
+
+Verdict HiiStringGetsEachLanguage();
+Verdict HiiStringSetsOneLanguage();
+Verdict HiiStringListsTheLanguages();
+
+Verdict ConfigRoutingExtractsTheStore();
+Verdict ConfigRoutingRoutesTheStore();
+Verdict ConfigRoutingConvertsBlocks();
+Verdict ConfigRoutingExportsTheStore();
+
+Verdict VariablesSetGetAndDelete();
+Verdict VariablesReportTheSizeNeeded();
+Verdict VariablesKeepTheirAttributes();
+Verdict VariablesWalkEveryName();
+
+Verdict TimersFirePeriodicallyUntilCancelled();
+Verdict NotificationsRunByPriorityThenInOrder();
+Verdict NotificationsMayCloseEvents();
+
+Verdict ProtocolsInstallLocateAndUninstall();
+Verdict ProtocolNotificationsReportNewHandles();
+
+}  // namespace service_checks

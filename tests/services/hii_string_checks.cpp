@@ -1,0 +1,125 @@
+// HII String over the service form's strings: each string in each language, a changed string, the list of languages,
+// and the sizes reported when a buffer is too small.
+
+#include <string>
+
+#include "tests/services/check.h"
+#include "tests/services/checks.h"
+#include "tests/services/service_form.h"
+
+namespace service_checks {
+namespace {
+
+constexpr char kMissingLanguage[] = "de-DE";
+constexpr StringId kMissingString = 0x0200;
+
+// Reads a string the way a caller that knows no size does: asks for the size, then reads.
+Verdict GetString(HiiStringProtocol* strings, HiiHandle handle, const char* language, StringId id, String& text) {
+  size_t size = 0;
+  CHECK_STATUS(EFI_BUFFER_TOO_SMALL, strings->GetString(strings, language, handle, id, nullptr, &size, nullptr));
+  CHECK_THAT(size >= sizeof(char16_t) && size % sizeof(char16_t) == 0, "string %u of %a needs %u bytes", id, language,
+             size);
+  const size_t needed = size;
+  String buffer(needed / sizeof(char16_t), u'\xFFFF');
+  CHECK_OK(strings->GetString(strings, language, handle, id, buffer.data(), &size, nullptr));
+  CHECK_THAT(size == needed, "string %u of %a: %u bytes written after asking for %u", id, language, size, needed);
+  CHECK_THAT(buffer.back() == u'\0', "string %u of %a is not terminated where its size says", id, language);
+  buffer.pop_back();
+  CHECK_THAT(buffer.find(u'\0') == String::npos, "string %u of %a ends before its size", id, language);
+  text = std::move(buffer);
+  return Pass();
+}
+
+struct PublishedStrings {
+  ServiceProtocols services = LocateServiceProtocols();
+  std::unique_ptr<RegisteredPackageList> list;
+
+  Verdict Publish() {
+    CHECK_THAT(services.database && services.strings, "the HII services are not all there");
+    list = std::make_unique<RegisteredPackageList>(services.database);
+    CHECK_OK(list->Add(ServicePackageList(), nullptr));
+    return Pass();
+  }
+};
+
+}  // namespace
+
+Verdict HiiStringGetsEachLanguage() {
+  PublishedStrings published;
+  CHECK_STEP(published.Publish());
+  HiiStringProtocol* strings = published.services.strings;
+  const HiiHandle handle = published.list->handle();
+  for (const char* language : {kEnglish, kFrench}) {
+    for (StringId id = 1; id <= kServiceStringCount; ++id) {
+      String text;
+      CHECK_STEP(GetString(strings, handle, language, id, text));
+      CHECK_THAT(text == ServiceText(language, id), "string %u of %a reads \"%s\"", id, language, text);
+    }
+  }
+  // A buffer one unit short is refused with the size again.
+  const size_t needed = (ServiceText(kEnglish, kDelayString).size() + 1) * sizeof(char16_t);
+  size_t size = needed - sizeof(char16_t);
+  String buffer(needed / sizeof(char16_t), u'\0');
+  CHECK_STATUS(EFI_BUFFER_TOO_SMALL,
+               strings->GetString(strings, kEnglish, handle, kDelayString, buffer.data(), &size, nullptr));
+  CHECK_THAT(size == needed, "a short buffer was told %u bytes, not %u", size, needed);
+  size = needed;
+  CHECK_STATUS(EFI_INVALID_LANGUAGE,
+               strings->GetString(strings, kMissingLanguage, handle, kDelayString, buffer.data(), &size, nullptr));
+  size = needed;
+  CHECK_STATUS(EFI_NOT_FOUND,
+               strings->GetString(strings, kEnglish, handle, kMissingString, buffer.data(), &size, nullptr));
+  size = needed;
+  CHECK_STATUS(EFI_INVALID_PARAMETER, strings->GetString(strings, kEnglish, handle, 0, buffer.data(), &size, nullptr));
+  // A language is matched whatever its case, but only whole.
+  String text;
+  CHECK_STEP(GetString(strings, handle, "EN-us", kDelayString, text));
+  CHECK_THAT(text == ServiceText(kEnglish, kDelayString), "\"EN-us\" reads \"%s\"", text);
+  size = needed;
+  CHECK_STATUS(EFI_INVALID_LANGUAGE,
+               strings->GetString(strings, "en", handle, kDelayString, buffer.data(), &size, nullptr));
+  return Pass();
+}
+
+Verdict HiiStringSetsOneLanguage() {
+  PublishedStrings published;
+  CHECK_STEP(published.Publish());
+  HiiStringProtocol* strings = published.services.strings;
+  const HiiHandle handle = published.list->handle();
+  constexpr char16_t kLonger[] = u"D\u00E9lai avant le d\u00E9marrage";
+  CHECK_OK(strings->SetString(strings, handle, kDelayString, kFrench, kLonger, nullptr));
+  String text;
+  CHECK_STEP(GetString(strings, handle, kFrench, kDelayString, text));
+  CHECK_THAT(text == kLonger, "the changed string reads \"%s\"", text);
+  CHECK_STEP(GetString(strings, handle, kEnglish, kDelayString, text));
+  CHECK_THAT(text == ServiceText(kEnglish, kDelayString), "the other language changed too: \"%s\"", text);
+  // Its neighbours keep their texts.
+  for (const StringId id : {kFastBootString, kLimitString}) {
+    CHECK_STEP(GetString(strings, handle, kFrench, id, text));
+    CHECK_THAT(text == ServiceText(kFrench, id), "string %u became \"%s\"", id, text);
+  }
+  CHECK_STATUS(EFI_NOT_FOUND, strings->SetString(strings, handle, kMissingString, kFrench, kLonger, nullptr));
+  // A language that the list lacks has no such string either.
+  CHECK_STATUS(EFI_NOT_FOUND, strings->SetString(strings, handle, kDelayString, kMissingLanguage, kLonger, nullptr));
+  return Pass();
+}
+
+Verdict HiiStringListsTheLanguages() {
+  PublishedStrings published;
+  CHECK_STEP(published.Publish());
+  HiiStringProtocol* strings = published.services.strings;
+  const HiiHandle handle = published.list->handle();
+  const std::string expected = std::string(kEnglish) + ";" + kFrench;
+  size_t size = 0;
+  CHECK_STATUS(EFI_BUFFER_TOO_SMALL, strings->GetLanguages(strings, handle, nullptr, &size));
+  CHECK_THAT(size == expected.size() + 1, "the languages need %u bytes, not %u", size, expected.size() + 1);
+  std::string buffer(size, '\x7F');
+  size_t shortSize = size - 1;
+  CHECK_STATUS(EFI_BUFFER_TOO_SMALL, strings->GetLanguages(strings, handle, buffer.data(), &shortSize));
+  CHECK_THAT(shortSize == size, "a short buffer was told %u bytes, not %u", shortSize, size);
+  CHECK_OK(strings->GetLanguages(strings, handle, buffer.data(), &size));
+  CHECK_THAT(buffer == expected + '\0', "the languages read \"%a\"", buffer);
+  return Pass();
+}
+
+}  // namespace service_checks
