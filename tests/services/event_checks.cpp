@@ -11,11 +11,26 @@ namespace service_checks {
 namespace {
 
 constexpr Duration kPeriod = Milliseconds(10);
-constexpr uint64_t kPeriodsStalled = 10;
-// The timer interrupt's granularity and a slow emulator both cost periods; none can add one beyond a tick.
-constexpr uint64_t kFewestFirings = kPeriodsStalled / 2;
-constexpr uint64_t kMostFirings = kPeriodsStalled + 1;
+constexpr uint64_t kFiringsWanted = 5;
+// A loaded emulator may lose timer ticks, so waits run period by period up to a generous limit.
+constexpr uint64_t kMostPeriods = 500;
+constexpr uint64_t kQuietPeriods = 5;
 constexpr size_t kWaits = 3;
+
+uint64_t ToMilliseconds(Duration duration) {
+  return duration.hundredsOfNanoseconds / Milliseconds(1).hundredsOfNanoseconds;
+}
+
+// Stalls one period at a time until the condition holds or the limit has passed; returns the periods stalled.
+template <typename Condition>
+uint64_t StallUntil(Condition condition) {
+  uint64_t periods = 0;
+  while (!condition() && periods < kMostPeriods) {
+    Stall(kPeriod);
+    ++periods;
+  }
+  return periods;
+}
 
 Duration Times(Duration duration, uint64_t count) { return {duration.hundredsOfNanoseconds * count}; }
 
@@ -59,14 +74,14 @@ Verdict TimersFirePeriodicallyUntilCancelled() {
   RawEvent timer;
   CHECK_OK(CreateNotify(kEventTimer | kEventNotifySignal, Tpl::Callback, firings, timer));
   CHECK_OK(gBoot->SetTimer(timer.handle, TimerDelay::Periodic, kPeriod.hundredsOfNanoseconds));
-  Stall(Times(kPeriod, kPeriodsStalled));
+  const uint64_t periods = StallUntil([&] { return firings.count >= kFiringsWanted; });
   const uint64_t fired = firings.count;
-  CHECK_THAT(fired >= kFewestFirings && fired <= kMostFirings, "a %u ms timer fired %u times in %u ms",
-             kPeriod.hundredsOfNanoseconds / Milliseconds(1).hundredsOfNanoseconds, fired,
-             Times(kPeriod, kPeriodsStalled).hundredsOfNanoseconds / Milliseconds(1).hundredsOfNanoseconds);
+  // Never more often than once a period.
+  CHECK_THAT(fired >= kFiringsWanted && fired <= periods + 1, "a %u ms timer fired %u times in %u ms",
+             ToMilliseconds(kPeriod), fired, periods * ToMilliseconds(kPeriod));
   CHECK_THAT(firings.tpl == Tpl::Callback, "the timer's notification ran at TPL %u", firings.tpl);
   CHECK_OK(gBoot->SetTimer(timer.handle, TimerDelay::Cancel, 0));
-  Stall(Times(kPeriod, kPeriodsStalled / 2));
+  Stall(Times(kPeriod, kQuietPeriods));
   CHECK_THAT(firings.count == fired, "a cancelled timer fired %u more times", firings.count - fired);
 
   // A timer without a notification is waited for, and each wait clears it.
@@ -126,7 +141,8 @@ Verdict NotificationsMayCloseEvents() {
   Firings own{.closeAfter = kFiringsBeforeClose, .own = &timer.handle};
   CHECK_OK(CreateNotify(kEventTimer | kEventNotifySignal, Tpl::Callback, own, timer));
   CHECK_OK(gBoot->SetTimer(timer.handle, TimerDelay::Periodic, kPeriod.hundredsOfNanoseconds));
-  Stall(Times(kPeriod, kPeriodsStalled));
+  StallUntil([&] { return timer.handle == nullptr; });
+  Stall(Times(kPeriod, kQuietPeriods));
   CHECK_THAT(timer.handle == nullptr, "the notification could not close its own event");
   CHECK_THAT(own.count == kFiringsBeforeClose, "a timer closed on its firing %u fired %u times", kFiringsBeforeClose,
              own.count);

@@ -18,7 +18,7 @@ Status ServiceChecksMain(Handle, SystemTable*) {
       DebugPrint("check %a: failed: %a", check.name, verdict.failure);
     }
   }
-  DebugPrint("checks: %u passed, %u failed", passed, failed);
+  DebugPrint("service checks: %u of %u passed", passed, passed + failed);
   gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
   return EFI_SUCCESS;
 }
