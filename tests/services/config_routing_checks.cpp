@@ -15,6 +15,7 @@ namespace {
 
 constexpr StringView kGuidKey = u"&GUID=";
 constexpr StringView kValueKey = u"&VALUE=";
+constexpr StringView kAltConfigKey = u"&ALTCFG=";
 constexpr StringView kWholeStore = u"&OFFSET=0&WIDTH=18";
 // What the router asks the driver for when a request names the store alone: each question's bytes in turn.
 constexpr StringView kQuestionElements =
@@ -69,9 +70,15 @@ Verdict Extract(HiiConfigRoutingProtocol* routing, const String& request, const 
   CHECK_OK(routing->ExtractConfig(routing, request.c_str(), &progress, Out(results)));
   CHECK_THAT(results != nullptr, "ExtractConfig succeeded without results");
   CHECK_THAT(progress && *progress == u'\0', "ExtractConfig's progress stopped before the end of the request");
-  CHECK_THAT(FindIgnoringCase(results.get(), header) == 0, "the results begin with another section: \"%s\"",
-             StringView(results.get()));
-  return SectionOf(results.get(), header, section);
+  const StringView all(results.get());
+  CHECK_THAT(FindIgnoringCase(all, header) == 0, "the results begin with another section: \"%s\"", all);
+  // Any section after the store's own holds defaults of the same store.
+  for (size_t next = all.find(kGuidKey); next != StringView::npos; next = all.find(kGuidKey, next + 1)) {
+    const StringView rest = all.substr(next + 1);
+    CHECK_THAT(FindIgnoringCase(rest, header + String(kAltConfigKey)) == 0,
+               "the results hold a section that is not the store's defaults: \"%s\"", rest);
+  }
+  return SectionOf(all, header, section);
 }
 
 struct PublishedStore {

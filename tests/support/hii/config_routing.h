@@ -1,5 +1,7 @@
 // The host's HII Config Routing protocol: routes configuration strings by their header to the Config Access protocol
-// of the driver whose device path the header names, and converts between strings and blocks of bytes.
+// of the driver whose device path the header names, and converts between strings and blocks of bytes. Like the
+// firmware, it asks a driver for each question of a store that a request names alone; unlike it, it appends no
+// sections of the forms' defaults ("&ALTCFG=") to what it extracts.
 #pragma once
 
 #include <functional>

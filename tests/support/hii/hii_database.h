@@ -1,5 +1,6 @@
 // The host's HII Database: the package lists that drivers register, kept as they were given (string packages parsed
-// for the String protocol), exported again byte for byte, with the package notifications of the interface.
+// for the String protocol) with the driver's device path added as the firmware adds it, exported again byte for byte
+// in the firmware's order of kinds, with the package notifications of the interface.
 #pragma once
 
 #include <memory>
