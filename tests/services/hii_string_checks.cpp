@@ -2,6 +2,7 @@
 // and the sizes reported when a buffer is too small.
 
 #include <string>
+#include <utility>
 
 #include "tests/services/check.h"
 #include "tests/services/checks.h"
@@ -30,14 +31,19 @@ Verdict GetString(HiiStringProtocol* strings, HiiHandle handle, const char* lang
   return Pass();
 }
 
+// The service form's package list, registered without a driver.
 struct PublishedStrings {
   ServiceProtocols services = LocateServiceProtocols();
   std::unique_ptr<RegisteredPackageList> list;
+  HiiStringProtocol* strings = nullptr;
+  HiiHandle handle = nullptr;
 
   Verdict Publish() {
     CHECK_THAT(services.database && services.strings, "the HII services are not all there");
     list = std::make_unique<RegisteredPackageList>(services.database);
     CHECK_OK(list->Add(ServicePackageList(), nullptr));
+    strings = services.strings;
+    handle = list->handle();
     return Pass();
   }
 };
@@ -47,8 +53,7 @@ struct PublishedStrings {
 Verdict HiiStringGetsEachLanguage() {
   PublishedStrings published;
   CHECK_STEP(published.Publish());
-  HiiStringProtocol* strings = published.services.strings;
-  const HiiHandle handle = published.list->handle();
+  auto [strings, handle] = std::pair(published.strings, published.handle);
   for (const char* language : {kEnglish, kFrench}) {
     for (StringId id = 1; id <= kServiceStringCount; ++id) {
       String text;
@@ -84,8 +89,7 @@ Verdict HiiStringGetsEachLanguage() {
 Verdict HiiStringSetsOneLanguage() {
   PublishedStrings published;
   CHECK_STEP(published.Publish());
-  HiiStringProtocol* strings = published.services.strings;
-  const HiiHandle handle = published.list->handle();
+  auto [strings, handle] = std::pair(published.strings, published.handle);
   constexpr char16_t kLonger[] = u"D\u00E9lai avant le d\u00E9marrage";
   CHECK_OK(strings->SetString(strings, handle, kDelayString, kFrench, kLonger, nullptr));
   String text;
@@ -107,8 +111,7 @@ Verdict HiiStringSetsOneLanguage() {
 Verdict HiiStringListsTheLanguages() {
   PublishedStrings published;
   CHECK_STEP(published.Publish());
-  HiiStringProtocol* strings = published.services.strings;
-  const HiiHandle handle = published.list->handle();
+  auto [strings, handle] = std::pair(published.strings, published.handle);
   const std::string expected = std::string(kEnglish) + ";" + kFrench;
   size_t size = 0;
   CHECK_STATUS(EFI_BUFFER_TOO_SMALL, strings->GetLanguages(strings, handle, nullptr, &size));

@@ -58,7 +58,7 @@ std::vector<uint8_t> ServiceFormPackage(uint8_t revision) {
   hii::FormSetBuilder set({.guid = kServiceFormSetGuid, .title = kFormSetTitleString, .help = kFormSetHelpString});
   set.DefaultStore({.id = hii::kDefaultStoreStandard, .name = kFormSetTitleString});
   set.VarStore(hii::VarStoreInfo{
-      .id = kServiceStoreId, .guid = kServiceStoreGuid, .name = "ServiceStore", .size = sizeof(ServiceStore)});
+      .id = kServiceStoreId, .guid = kServiceStoreGuid, .name = kServiceStoreFormName, .size = sizeof(ServiceStore)});
   set.Form({.id = kMainForm, .title = kFormTitleString}, [&] {
     set.OneOf({.question = kBootModeQuestion,
                .prompt = kBootModeString,
@@ -156,7 +156,7 @@ ServiceDriver::~ServiceDriver() {
 }
 
 std::unique_ptr<ServiceDriver> ServiceDriver::Start(HiiConfigRoutingProtocol* routing) {
-  std::unique_ptr<ServiceDriver> driver(new ServiceDriver(routing));
+  auto driver = std::make_unique<ServiceDriver>(routing);
   Handle handle = nullptr;
   if (Failed(gBoot->InstallMultipleProtocolInterfaces(&handle, &DevicePath::kGuid, driver->path_.get(),
                                                       &HiiConfigAccessProtocol::kGuid, &driver->access_, nullptr))) {

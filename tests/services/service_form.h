@@ -17,7 +17,10 @@ namespace service_checks {
 inline constexpr Guid kServiceFormSetGuid = "5E0B7C1D-2A43-4F86-9B17-C3D8E2A1F064"_guid;
 inline constexpr Guid kServicePackageListGuid = "A3C61F2E-7D05-4B98-8E4A-1F62D0B3C975"_guid;
 inline constexpr Guid kServiceStoreGuid = "D74E2B90-6C1A-4E35-A8F7-0B9C3D5E21A6"_guid;
+// The store's name, as the form declares it and as configuration strings carry it.
+inline constexpr char kServiceStoreFormName[] = "ServiceStore";
 inline constexpr char16_t kServiceStoreName[] = u"ServiceStore";
+static_assert(sizeof(kServiceStoreFormName) == sizeof(kServiceStoreName) / sizeof(char16_t));
 inline constexpr uint16_t kServiceStoreId = 1;
 
 inline constexpr char kEnglish[] = "en-US";
@@ -79,6 +82,8 @@ ServiceProtocols LocateServiceProtocols();
 // The driver that owns the form: a handle with a vendor device path and a Config Access protocol over its store.
 class ServiceDriver {
  public:
+  explicit ServiceDriver(HiiConfigRoutingProtocol* routing);
+  ServiceDriver(const ServiceDriver&) = delete;
   ~ServiceDriver();
 
   // Installs both protocols on a new handle; null when the firmware refuses.
@@ -98,7 +103,6 @@ class ServiceDriver {
     ServiceDriver* owner;
   };
 
-  ServiceDriver(HiiConfigRoutingProtocol* routing);
   static ServiceDriver& Of(const HiiConfigAccessProtocol* self) { return *static_cast<const Access*>(self)->owner; }
   static Status EFIAPI ExtractConfig(const HiiConfigAccessProtocol* self, const char16_t* request,
                                      const char16_t** progress, char16_t** results);
@@ -118,7 +122,7 @@ class ServiceDriver {
 // A package list registered with the database for as long as it lives.
 class RegisteredPackageList {
  public:
-  RegisteredPackageList(HiiDatabaseProtocol* database) : database_(database) {}
+  explicit RegisteredPackageList(HiiDatabaseProtocol* database) : database_(database) {}
   RegisteredPackageList(const RegisteredPackageList&) = delete;
   ~RegisteredPackageList() { Remove(); }
 
