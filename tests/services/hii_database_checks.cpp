@@ -1,6 +1,8 @@
 // The HII Database: a package list made with the form builder goes in, is listed, comes back out byte for byte, is
 // updated and removed, and the package notifications report each step.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "hii/package.h"
@@ -19,6 +21,7 @@ struct ExportedPackage {
 
 struct ExportedList {
   std::vector<uint8_t> bytes;
+  uint32_t headerLength = 0;              // What the list's header says.
   std::vector<ExportedPackage> packages;  // Up to the end package, which is left out.
   bool ended = false;
 
@@ -31,8 +34,9 @@ struct ExportedList {
   }
 };
 
-// Exports a list and splits it into its packages; the first failure is the verdict.
-Verdict Export(HiiDatabaseProtocol* database, HiiHandle handle, ExportedList& out) {
+// Exports a list and splits it into its packages; the first failure is the verdict. Unless told otherwise, the
+// list's header must give the size of the export.
+Verdict Export(HiiDatabaseProtocol* database, HiiHandle handle, ExportedList& out, bool headerGivesSize = true) {
   size_t size = 0;
   CHECK_STATUS(EFI_BUFFER_TOO_SMALL, database->ExportPackageLists(database, handle, &size, nullptr));
   CHECK_THAT(size >= sizeof(HiiPackageListHeader), "an export of %u bytes is too small for a list", size);
@@ -49,7 +53,10 @@ Verdict Export(HiiDatabaseProtocol* database, HiiHandle handle, ExportedList& ou
 
   ByteReader in(out.bytes);
   const auto header = in.Read<HiiPackageListHeader>();
-  CHECK_THAT(header && header->packageLength == needed, "the exported list's length is not its size");
+  CHECK_THAT(header.status() == EFI_SUCCESS, "the export is too small for a list's header");
+  out.headerLength = header->packageLength;
+  CHECK_THAT(!headerGivesSize || out.headerLength == needed, "the exported list's header says %u bytes, not %u",
+             out.headerLength, needed);
   while (!in.AtEnd()) {
     const Bytes rest = in.Rest();
     const auto word = in.U32();
@@ -127,34 +134,51 @@ struct PublishedForm {
   }
 };
 
-// What the package notifications saw. The notification has no context, so the record is the check's alone.
+// What the package notifications saw, and what an export of the list from inside the notification gave, as the
+// setup exports a list that a notification names. The notification has no context, so the record is the check's.
 struct NotificationRecord {
   HiiPackageType type;
   HiiHandle handle;
   HiiNotifyType why;
   std::vector<uint8_t> package;
+  std::string exportFailure;    // Empty when the list could be exported.
+  uint32_t exportedLength = 0;  // What the exported list's header said.
+  size_t exportedSize = 0;
+  std::vector<uint8_t> exportedForm;  // The list's form package at that moment; empty when it had none.
 };
-std::vector<NotificationRecord>* gNotifications = nullptr;
+
+struct NotificationListener {
+  HiiDatabaseProtocol* database;
+  std::vector<NotificationRecord>* seen;
+};
+NotificationListener gListener{};
 
 Status EFIAPI RecordNotification(HiiPackageType type, const Guid*, const HiiPackageHeader* package, HiiHandle handle,
                                  HiiNotifyType why) {
-  if (!gNotifications) return EFI_SUCCESS;
-  std::vector<uint8_t> bytes;
+  if (!gListener.seen) return EFI_SUCCESS;
+  NotificationRecord record{type, handle, why, {}, {}, 0, 0, {}};
   if (package) {
     const auto* start = reinterpret_cast<const uint8_t*>(package);
-    bytes.assign(start, start + package->length());
+    record.package.assign(start, start + package->length());
   }
-  gNotifications->push_back({type, handle, why, std::move(bytes)});
+  ExportedList exported;
+  record.exportFailure = Export(gListener.database, handle, exported, false).failure;
+  record.exportedLength = exported.headerLength;
+  record.exportedSize = exported.bytes.size();
+  for (const ExportedPackage& each : exported.packages) {
+    if (each.type == HiiPackageType::Forms) record.exportedForm.assign(each.bytes.begin(), each.bytes.end());
+  }
+  gListener.seen->push_back(std::move(record));
   return EFI_SUCCESS;
 }
 
 class NotificationScope {
  public:
-  explicit NotificationScope(HiiDatabaseProtocol* database) : database_(database) { gNotifications = &seen; }
+  explicit NotificationScope(HiiDatabaseProtocol* database) : database_(database) { gListener = {database, &seen}; }
   NotificationScope(const NotificationScope&) = delete;
   ~NotificationScope() {
     UnregisterAll();
-    gNotifications = nullptr;
+    gListener = {};
   }
 
   Status Register(HiiNotifyType why) {
@@ -181,8 +205,9 @@ class NotificationScope {
   std::vector<Handle> handles_;
 };
 
+// `headerLength` is what the list exported inside the notification must say of its length; by default its size.
 Verdict ExpectNotification(const std::vector<NotificationRecord>& seen, size_t index, HiiNotifyType why,
-                           HiiHandle handle, Bytes form) {
+                           HiiHandle handle, Bytes form, std::optional<size_t> headerLength = std::nullopt) {
   CHECK_THAT(seen.size() > index, "notification %u never came (%u came)", index, seen.size());
   const NotificationRecord& record = seen[index];
   CHECK_THAT(record.why == why, "notification %u is of kind %u, not %u", index, record.why, why);
@@ -190,6 +215,12 @@ Verdict ExpectNotification(const std::vector<NotificationRecord>& seen, size_t i
   CHECK_THAT(record.handle == handle, "notification %u names another package list", index);
   CHECK_THAT(BytesEqual(record.package, form), "notification %u passed another package (%u bytes)", index,
              record.package.size());
+  CHECK_THAT(record.exportFailure.empty(), "exporting the list in notification %u failed: %a", index,
+             record.exportFailure);
+  CHECK_THAT(BytesEqual(record.exportedForm, form), "the list exported in notification %u holds another form", index);
+  const size_t length = headerLength.value_or(record.exportedSize);
+  CHECK_THAT(record.exportedLength == length, "the list exported in notification %u says %u bytes, not %u", index,
+             record.exportedLength, length);
   return Pass();
 }
 
@@ -291,11 +322,14 @@ Verdict HiiDatabaseNotifiesAddAndRemove() {
     CHECK_OK(notifications.Register(why));
   }
   PublishedForm form;
-  CHECK_STEP(form.Publish(ServicePackageList()));
+  const std::vector<uint8_t> given = ServicePackageList();
+  CHECK_STEP(form.Publish(given));
   const HiiHandle handle = form.list->handle();
   const std::vector<uint8_t> original = ServiceFormPackage();
   CHECK_THAT(notifications.seen.size() == 1, "adding a list gave %u notifications, not 1", notifications.seen.size());
-  CHECK_STEP(ExpectNotification(notifications.seen, 0, HiiNotifyType::NewPack, handle, original));
+  // While the firmware adds a list, its export carries the header as the caller gave it, length and all, though it
+  // holds only the packages added so far.
+  CHECK_STEP(ExpectNotification(notifications.seen, 0, HiiNotifyType::NewPack, handle, original, given.size()));
 
   constexpr uint8_t kRevision = 1;
   const std::vector<uint8_t> update = ServiceFormOnlyList(kRevision);

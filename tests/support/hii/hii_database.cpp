@@ -152,7 +152,8 @@ std::vector<uint8_t> HostHiiDatabase::Export(const HiiPackageList& list) const {
     }
   }
   out.Write(kEndPackage);
-  out.Patch(offsetof(HiiPackageListHeader, packageLength), static_cast<uint32_t>(out.Position()));
+  const uint32_t length = list.lengthWhileAdding ? list.lengthWhileAdding : static_cast<uint32_t>(out.Position());
+  out.Patch(offsetof(HiiPackageListHeader, packageLength), length);
   return out.Take();
 }
 
@@ -170,9 +171,12 @@ Status EFIAPI HostHiiDatabase::NewPackageList(const HiiDatabaseProtocol* self, c
   list->handle = MakeId<HiiHandle>(database.lastId_);
   list->guid = packageList->packageListGuid;
   list->driver = driverHandle;
+  list->lengthWhileAdding = packageList->packageLength;
   HiiPackageList& added = *database.lists_.emplace_back(std::move(list));
   *handle = added.handle;
-  return database.AddPackages(added, std::move(packages), HiiNotifyType::NewPack);
+  const Status status = database.AddPackages(added, std::move(packages), HiiNotifyType::NewPack);
+  added.lengthWhileAdding = 0;
+  return status;
 }
 
 Status EFIAPI HostHiiDatabase::RemovePackageList(const HiiDatabaseProtocol* self, HiiHandle handle) {

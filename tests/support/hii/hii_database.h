@@ -25,6 +25,9 @@ struct HiiPackageList {
   Guid guid;
   Handle driver;
   std::vector<HiiPackage> packages;
+  // While NewPackageList adds the packages one by one: the length that the caller's header gave, which the firmware's
+  // export carries meanwhile instead of the length of what it holds so far.
+  uint32_t lengthWhileAdding = 0;
 
   std::vector<StringPackage*> StringPackages();
   // The device path of the list's device-path package, end node included; empty when it has none.
