@@ -21,6 +21,7 @@ constexpr ServiceCheck kChecks[] = {
     SERVICE_CHECK(VariablesSetGetAndDelete),
     SERVICE_CHECK(VariablesReportTheSizeNeeded),
     SERVICE_CHECK(VariablesKeepTheirAttributes),
+    SERVICE_CHECK(VariablesHoldLargeValues),
     SERVICE_CHECK(VariablesWalkEveryName),
     SERVICE_CHECK(TimersFirePeriodicallyUntilCancelled),
     SERVICE_CHECK(NotificationsRunByPriorityThenInOrder),

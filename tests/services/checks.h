@@ -23,6 +23,7 @@ Verdict ConfigRoutingExportsTheStore();
 Verdict VariablesSetGetAndDelete();
 Verdict VariablesReportTheSizeNeeded();
 Verdict VariablesKeepTheirAttributes();
+Verdict VariablesHoldLargeValues();
 Verdict VariablesWalkEveryName();
 
 Verdict TimersFirePeriodicallyUntilCancelled();

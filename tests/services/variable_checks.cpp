@@ -92,6 +92,23 @@ Verdict VariablesKeepTheirAttributes() {
   return Pass();
 }
 
+Verdict VariablesHoldLargeValues() {
+  // The store takes a variable of 32,000 bytes and refuses one of 64,000, which leaves nothing behind.
+  constexpr size_t kLarge = 32000;
+  constexpr size_t kTooLarge = 64000;
+  ScratchVariable stored{kStoredName};
+  std::vector<uint8_t> value(kTooLarge);
+  for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  const Bytes large = Bytes(value).first(kLarge);
+  CHECK_OK(Set(kStoredName, kVariableNvBootRuntime, large));
+  CHECK_STEP(ExpectVariable(kStoredName, kVariableNvBootRuntime, large));
+  CHECK_OK(gRuntime->SetVariable(kStoredName, &kCheckVendor, 0, 0, nullptr));
+  CHECK_STATUS(EFI_INVALID_PARAMETER, Set(kStoredName, kVariableNvBootRuntime, value));
+  size_t size = 0;
+  CHECK_STATUS(EFI_NOT_FOUND, Get(kStoredName, size));
+  return Pass();
+}
+
 Verdict VariablesWalkEveryName() {
   ScratchVariable volatileOne{kVolatileName};
   ScratchVariable storedOne{kStoredName};
