@@ -13,6 +13,7 @@ constexpr ServiceCheck kChecks[] = {
     SERVICE_CHECK(HiiDatabaseForgetsARemovedList),
     SERVICE_CHECK(HiiStringGetsEachLanguage),
     SERVICE_CHECK(HiiStringSetsOneLanguage),
+    SERVICE_CHECK(HiiStringAddsAStringInEveryLanguage),
     SERVICE_CHECK(HiiStringListsTheLanguages),
     SERVICE_CHECK(ConfigRoutingExtractsTheStore),
     SERVICE_CHECK(ConfigRoutingRoutesTheStore),

@@ -13,6 +13,7 @@ Verdict HiiDatabaseForgetsARemovedList();
 
 Verdict HiiStringGetsEachLanguage();
 Verdict HiiStringSetsOneLanguage();
+Verdict HiiStringAddsAStringInEveryLanguage();
 Verdict HiiStringListsTheLanguages();
 
 Verdict ConfigRoutingExtractsTheStore();

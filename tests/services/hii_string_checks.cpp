@@ -108,6 +108,48 @@ Verdict HiiStringSetsOneLanguage() {
   return Pass();
 }
 
+Verdict HiiStringAddsAStringInEveryLanguage() {
+  PublishedStrings published;
+  CHECK_STEP(published.Publish());
+  auto [strings, handle] = std::pair(published.strings, published.handle);
+  // As the setup adds a string: new in one language, where it gets the text, while the others get the id with an
+  // empty string; then the same id set in another language.
+  constexpr char16_t kEnglishText[] = u"Boot option 1";
+  constexpr char16_t kFrenchText[] = u"Option de d\u00E9marrage 1";
+  StringId id = 0;
+  CHECK_OK(strings->NewString(strings, handle, &id, kEnglish, nullptr, kEnglishText, nullptr));
+  CHECK_THAT(id == kServiceStringCount + 1, "the new string has id %u, not %u", id, kServiceStringCount + 1);
+  String text;
+  CHECK_STEP(GetString(strings, handle, kEnglish, id, text));
+  CHECK_THAT(text == kEnglishText, "the new string reads \"%s\"", text);
+  CHECK_STEP(GetString(strings, handle, kFrench, id, text));
+  CHECK_THAT(text.empty(), "the new string reads \"%s\" in the other language", text);
+  CHECK_OK(strings->SetString(strings, handle, id, kFrench, kFrenchText, nullptr));
+  CHECK_STEP(GetString(strings, handle, kFrench, id, text));
+  CHECK_THAT(text == kFrenchText, "the new string reads \"%s\" in French", text);
+  CHECK_STEP(GetString(strings, handle, kEnglish, id, text));
+  CHECK_THAT(text == kEnglishText, "setting the French text changed the English one to \"%s\"", text);
+
+  // A language that the list lacks is added, with every id that the list has so far as an empty string.
+  constexpr char16_t kGermanText[] = u"Startoption";
+  StringId german = 0;
+  CHECK_OK(strings->NewString(strings, handle, &german, kMissingLanguage, u"Deutsch", kGermanText, nullptr));
+  CHECK_THAT(german == id + 1, "the string of the new language has id %u, not %u", german, id + 1);
+  CHECK_STEP(GetString(strings, handle, kMissingLanguage, german, text));
+  CHECK_THAT(text == kGermanText, "the string of the new language reads \"%s\"", text);
+  for (const auto& [language, existing] :
+       {std::pair(kMissingLanguage, StringId{kDelayString}), std::pair(kEnglish, german), std::pair(kFrench, german)}) {
+    CHECK_STEP(GetString(strings, handle, language, existing, text));
+    CHECK_THAT(text.empty(), "string %u reads \"%s\" in %a", existing, text, language);
+  }
+  const std::string expected = std::string(kEnglish) + ";" + kFrench + ";" + kMissingLanguage;
+  size_t size = expected.size() + 1;
+  std::string languages(size, '\x7F');
+  CHECK_OK(strings->GetLanguages(strings, handle, languages.data(), &size));
+  CHECK_THAT(languages == expected + '\0', "the languages read \"%a\"", languages);
+  return Pass();
+}
+
 Verdict HiiStringListsTheLanguages() {
   PublishedStrings published;
   CHECK_STEP(published.Publish());

@@ -55,10 +55,16 @@ Status EFIAPI HostHiiString::NewString(const HiiStringProtocol* self, HiiHandle 
   if (!PackageOf(*list, language)) {
     HiiPackage added;
     added.strings = StringPackage::Empty(language);
+    // As the firmware makes it: every id that the list has so far, each an empty string.
+    for (uint32_t existing = 1; existing < next; ++existing) added.strings->Set(static_cast<StringId>(existing), u"");
     list->packages.push_back(std::move(added));
   }
-  // Every language gets the id, so that the ids of a list stay the same in all of them.
-  for (StringPackage* package : list->StringPackages()) package->Set(static_cast<StringId>(next), text);
+  // Every language gets the id, so that the ids of a list stay the same in all of them; only the language asked for
+  // gets the text, the others an empty string until it is set there.
+  const StringPackage* own = PackageOf(*list, language);
+  for (StringPackage* package : list->StringPackages()) {
+    package->Set(static_cast<StringId>(next), package == own ? StringView(text) : StringView());
+  }
   *id = static_cast<StringId>(next);
   return EFI_SUCCESS;
 }
