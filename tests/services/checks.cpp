@@ -26,6 +26,7 @@ constexpr ServiceCheck kChecks[] = {
     SERVICE_CHECK(VariablesWalkEveryName),
     SERVICE_CHECK(TimersFirePeriodicallyUntilCancelled),
     SERVICE_CHECK(NotificationsRunByPriorityThenInOrder),
+    SERVICE_CHECK(EventGroupsSignalEveryMember),
     SERVICE_CHECK(NotificationsMayCloseEvents),
     SERVICE_CHECK(ProtocolsInstallLocateAndUninstall),
     SERVICE_CHECK(ProtocolNotificationsReportNewHandles),

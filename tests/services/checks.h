@@ -29,6 +29,7 @@ Verdict VariablesWalkEveryName();
 
 Verdict TimersFirePeriodicallyUntilCancelled();
 Verdict NotificationsRunByPriorityThenInOrder();
+Verdict EventGroupsSignalEveryMember();
 Verdict NotificationsMayCloseEvents();
 
 Verdict ProtocolsInstallLocateAndUninstall();

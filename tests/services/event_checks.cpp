@@ -134,6 +134,31 @@ Verdict NotificationsRunByPriorityThenInOrder() {
   return Pass();
 }
 
+Verdict EventGroupsSignalEveryMember() {
+  constexpr Guid kGroup = "8C2D5F17-3A6E-4B09-9D41-E7B0C5A2F863"_guid;
+  Firings members[2];
+  Firings outsider;
+  RawEvent memberEvents[2];
+  RawEvent outsiderEvent;
+  for (size_t i = 0; i < 2; ++i) {
+    CHECK_OK(gBoot->CreateEventEx(kEventNotifySignal, Tpl::Callback, CountFiring, &members[i], &kGroup,
+                                  &memberEvents[i].handle));
+  }
+  CHECK_OK(CreateNotify(kEventNotifySignal, Tpl::Callback, outsider, outsiderEvent));
+  // Signalling one member signals the whole group, itself included.
+  CHECK_OK(gBoot->SignalEvent(memberEvents[1].handle));
+  CHECK_THAT(members[0].count == 1 && members[1].count == 1, "the group's members ran %u and %u times",
+             members[0].count, members[1].count);
+  CHECK_THAT(outsider.count == 0, "an event outside the group ran");
+  // A closed member leaves the group.
+  CHECK_OK(gBoot->CloseEvent(memberEvents[0].handle));
+  memberEvents[0].handle = nullptr;
+  CHECK_OK(gBoot->SignalEvent(memberEvents[1].handle));
+  CHECK_THAT(members[0].count == 1 && members[1].count == 2, "after a close the members ran %u and %u times",
+             members[0].count, members[1].count);
+  return Pass();
+}
+
 Verdict NotificationsMayCloseEvents() {
   // A periodic timer whose notification closes it on its second firing.
   constexpr uint64_t kFiringsBeforeClose = 2;
