@@ -18,8 +18,6 @@ class Protocols : public testing::Test {
 };
 
 TEST_F(Protocols, ARegistrationHandsOutEachNewHandleOnceInInstallOrder) {
-  // The services that every firmware life starts have handles of their own already.
-  std::vector<Handle> handles = AllHandles();
   std::vector<Handle> notified;
   Event watcher;
   auto made = Event::OnProtocol(kWidget, Tpl::Callback, [&] {
@@ -42,8 +40,10 @@ TEST_F(Protocols, ARegistrationHandsOutEachNewHandleOnceInInstallOrder) {
 
   // By protocol: installation order; all handles: creation order.
   EXPECT_EQ(HandlesWith(kWidget), (std::vector<Handle>{second, first, third}));
-  handles.insert(handles.end(), {first, second, third});
-  EXPECT_EQ(AllHandles(), handles);
+  // After the handles of the services that the firmware started at power-on.
+  const std::vector<Handle> all = AllHandles();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(std::vector<Handle>(all.end() - 3, all.end()), (std::vector<Handle>{first, second, third}));
 
   // A reinstallation is news again; a handle that lost the protocol before it was taken is skipped.
   notified.clear();

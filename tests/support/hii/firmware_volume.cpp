@@ -1,14 +1,16 @@
 #include "tests/support/hii/firmware_volume.h"
 
+#include "tests/support/host_faults.h"
+#include "tools/fvpack/volume.h"
 #include "uefi/pool.h"
 
 namespace {
 
-constexpr Guid kFfs2FileSystem = "8C8CE578-8A3D-4F1C-9935-896185C32DD3"_guid;
+// The layout's numbers and sums, as the firmware's packer has them.
+using fvpack::kFfs2FileSystemGuid, fvpack::kVolumeSignature, fvpack::kVolumeRevision, fvpack::kVolumeErasePolarity,
+    fvpack::kFileAlignment, fvpack::kSectionHeaderSize, fvpack::kSectionAlignment, fvpack::Sum8, fvpack::Sum16;
+
 constexpr Guid kFfs3FileSystem = "5473C07A-3DCB-4DCA-BD6F-1E9689E7349A"_guid;
-constexpr uint32_t kVolumeSignature = 0x4856'465F;  // "_FVH"
-constexpr uint32_t kErasePolarity = 0x800;
-constexpr uint8_t kVolumeRevision = 2;
 
 struct [[gnu::packed]] VolumeHeader {
   uint8_t zeroVector[16];
@@ -43,11 +45,8 @@ constexpr uint8_t kFileHeaderValid = 0x02;
 constexpr uint8_t kFileDataValid = 0x04;
 constexpr uint8_t kFileDeleted = 0x10;
 constexpr uint8_t kFileHeaderInvalid = 0x20;
-constexpr size_t kFileAlignment = 8;
 
 constexpr uint32_t kSectionSizeMask = 0x00FF'FFFF;
-constexpr size_t kSectionHeaderSize = 4;
-constexpr size_t kSectionAlignment = 4;
 constexpr uint8_t kNotCompressed = 0;
 constexpr size_t kCompressionHeaderSize = kSectionHeaderSize + 5;
 constexpr size_t kGuidDefinedFieldsSize = sizeof(Guid) + 2 * sizeof(uint16_t);
@@ -56,18 +55,6 @@ constexpr uint16_t kGuidProcessingRequired = 0x01;
 // The firmware volume file attributes that callers see: the data alignment as a power of two, and memory-mapped.
 constexpr uint32_t kFvFileMemoryMapped = 0x200;
 constexpr uint8_t kAlignmentLog2[] = {0, 4, 7, 9, 10, 12, 15, 16};
-
-uint8_t Sum8(Bytes bytes) {
-  uint8_t sum = 0;
-  for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
-  return sum;
-}
-
-uint16_t Sum16(Bytes bytes) {
-  uint16_t sum = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sum = static_cast<uint16_t>(sum + (bytes[i] | bytes[i + 1] << 8));
-  return sum;
-}
 
 // Sets the sum of the header to zero, as a reader checks it: without the state and the file checksum.
 uint8_t HeaderChecksum(FileHeader header) {
@@ -158,7 +145,7 @@ HostFirmwareVolume::HostFirmwareVolume() {
 Result<std::unique_ptr<HostFirmwareVolume>> HostFirmwareVolume::Open(Bytes volume) {
   const auto header = ReadAt<VolumeHeader>(volume, 0);
   if (!header || header->signature != kVolumeSignature || header->revision != kVolumeRevision ||
-      (header->fileSystem != kFfs2FileSystem && header->fileSystem != kFfs3FileSystem) ||
+      (header->fileSystem != kFfs2FileSystemGuid && header->fileSystem != kFfs3FileSystem) ||
       header->length > volume.size() || header->headerLength < sizeof(VolumeHeader) ||
       header->headerLength > header->length || Sum16(volume.first(header->headerLength)) != 0) {
     return EFI_VOLUME_CORRUPTED;
@@ -167,7 +154,7 @@ Result<std::unique_ptr<HostFirmwareVolume>> HostFirmwareVolume::Open(Bytes volum
   opened->bytes_.assign(volume.begin(), volume.begin() + static_cast<ptrdiff_t>(header->length));
   opened->volumeAttributes_ = header->attributes;
   const Bytes bytes = opened->bytes_;
-  const uint8_t erased = header->attributes & kErasePolarity ? 0xFF : 0x00;
+  const uint8_t erased = header->attributes & kVolumeErasePolarity ? 0xFF : 0x00;
 
   size_t position = header->headerLength;
   if (header->extHeaderOffset != 0) {
@@ -221,6 +208,7 @@ Status EFIAPI HostFirmwareVolume::ReadFile(const FirmwareVolume2Protocol* self, 
                                            size_t* size, FfsFileType* foundType, uint32_t* fileAttributes,
                                            uint32_t* authenticationStatus) {
   if (!name || !size || !foundType || !fileAttributes || !authenticationStatus) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("ReadFile")) return *fault;
   const File* file = Of(self).Find(*name);
   if (!file) return EFI_NOT_FOUND;
   *foundType = file->type;
@@ -237,6 +225,7 @@ Status EFIAPI HostFirmwareVolume::ReadSection(const FirmwareVolume2Protocol* sel
                                               size_t instance, void** buffer, size_t* size,
                                               uint32_t* authenticationStatus) {
   if (!name || !buffer || !size || !authenticationStatus) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("ReadSection")) return *fault;
   const File* file = Of(self).Find(*name);
   if (!file) return EFI_NOT_FOUND;
   if (file->type == FfsFileType::Raw) return EFI_NOT_FOUND;  // A raw file has no sections.
@@ -310,10 +299,10 @@ std::vector<uint8_t> Volume(const std::vector<FileSpec>& files) {
 
   const auto blocks = static_cast<uint32_t>(out.Position() / kBlockSize);
   VolumeHeader header{};
-  header.fileSystem = kFfs2FileSystem;
+  header.fileSystem = kFfs2FileSystemGuid;
   header.length = out.Position();
   header.signature = kVolumeSignature;
-  header.attributes = kErasePolarity;
+  header.attributes = kVolumeErasePolarity;
   header.headerLength = static_cast<uint16_t>(headerLength);
   header.revision = kVolumeRevision;
   out.Patch(0, header);

@@ -1,6 +1,6 @@
 // A Firmware Volume 2 protocol over a firmware volume held in memory (the FFS2 layout: files and their sections),
 // for a test to install on the device handle of an image so that the driver can read the sections of its own file;
-// and the small packer that makes such volumes for tests.
+// and the small packer that makes such volumes for tests. Faults (host_faults.h) hit "ReadFile" and "ReadSection".
 #pragma once
 
 #include <memory>

@@ -9,15 +9,20 @@ const HostServiceRegistration kRegistration{kServiceName, [](HostFirmware&) { re
 }  // namespace
 
 HostHii::HostHii() {
-  auto database = InstalledProtocol::Install(*database_.protocol());
-  if (!database) Panic("could not install the HII Database");
-  const Handle handle = database->handle();
-  installed_.push_back(std::move(*database));
-  auto strings = InstalledProtocol::Install(*strings_.protocol(), handle);
-  auto routing = InstalledProtocol::Install(*routing_.protocol(), handle);
-  if (!strings || !routing) Panic("could not install the HII services");
-  installed_.push_back(std::move(*strings));
-  installed_.push_back(std::move(*routing));
+  const auto install = [&]<typename Protocol>(Protocol& protocol) {
+    auto installed = InstalledProtocol::Install(protocol, handle_);
+    if (!installed) Panic("could not install the HII services");
+    handle_ = installed->handle();
+    services_.emplace_back(Protocol::kGuid, *std::move(installed));
+  };
+  install(*database_.protocol());
+  install(*strings_.protocol());
+  install(*font_.protocol());
+  install(*routing_.protocol());
+}
+
+void HostHii::Withdraw(const Guid& protocol) {
+  std::erase_if(services_, [&](const auto& service) { return service.first == protocol; });
 }
 
 HostHii& HostHii::Of(HostFirmware& firmware) {
@@ -28,7 +33,7 @@ HostHii& HostHii::Of(HostFirmware& firmware) {
 
 Result<Handle> HostHii::AddVolume(Bytes volume, Handle handle) {
   auto opened = TRY(HostFirmwareVolume::Open(volume));
-  auto installed = TRY(InstalledProtocol::Install(*opened->protocol(), handle));
+  InstalledProtocol installed = TRY(InstalledProtocol::Install(*opened->protocol(), handle));
   volumes_.push_back(std::move(opened));
   installed_.push_back(std::move(installed));
   return installed_.back().handle();
