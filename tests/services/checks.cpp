@@ -15,6 +15,7 @@ constexpr ServiceCheck kChecks[] = {
     SERVICE_CHECK(HiiStringSetsOneLanguage),
     SERVICE_CHECK(HiiStringAddsAStringInEveryLanguage),
     SERVICE_CHECK(HiiStringListsTheLanguages),
+    SERVICE_CHECK(HiiFontMeasuresAndDrawsALine),
     SERVICE_CHECK(ConfigRoutingExtractsTheStore),
     SERVICE_CHECK(ConfigRoutingRoutesTheStore),
     SERVICE_CHECK(ConfigRoutingConvertsBlocks),

@@ -16,6 +16,8 @@ Verdict HiiStringSetsOneLanguage();
 Verdict HiiStringAddsAStringInEveryLanguage();
 Verdict HiiStringListsTheLanguages();
 
+Verdict HiiFontMeasuresAndDrawsALine();
+
 Verdict ConfigRoutingExtractsTheStore();
 Verdict ConfigRoutingRoutesTheStore();
 Verdict ConfigRoutingConvertsBlocks();
