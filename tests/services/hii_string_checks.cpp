@@ -31,6 +31,15 @@ Verdict GetString(HiiStringProtocol* strings, HiiHandle handle, const char* lang
   return Pass();
 }
 
+// Reads a string and compares it with the text expected.
+Verdict ExpectString(HiiStringProtocol* strings, HiiHandle handle, const char* language, StringId id,
+                     StringView expected) {
+  String text;
+  CHECK_STEP(GetString(strings, handle, language, id, text));
+  CHECK_THAT(text == expected, "string %u of %a reads \"%s\", not \"%s\"", id, language, text, expected);
+  return Pass();
+}
+
 // The service form's package list, registered without a driver.
 struct PublishedStrings {
   ServiceProtocols services = LocateServiceProtocols();
@@ -56,9 +65,7 @@ Verdict HiiStringGetsEachLanguage() {
   auto [strings, handle] = std::pair(published.strings, published.handle);
   for (const char* language : {kEnglish, kFrench}) {
     for (StringId id = 1; id <= kServiceStringCount; ++id) {
-      String text;
-      CHECK_STEP(GetString(strings, handle, language, id, text));
-      CHECK_THAT(text == ServiceText(language, id), "string %u of %a reads \"%s\"", id, language, text);
+      CHECK_STEP(ExpectString(strings, handle, language, id, ServiceText(language, id)));
     }
   }
   // A buffer one unit short is refused with the size again.
@@ -77,9 +84,7 @@ Verdict HiiStringGetsEachLanguage() {
   size = needed;
   CHECK_STATUS(EFI_INVALID_PARAMETER, strings->GetString(strings, kEnglish, handle, 0, buffer.data(), &size, nullptr));
   // A language is matched whatever its case, but only whole.
-  String text;
-  CHECK_STEP(GetString(strings, handle, "EN-us", kDelayString, text));
-  CHECK_THAT(text == ServiceText(kEnglish, kDelayString), "\"EN-us\" reads \"%s\"", text);
+  CHECK_STEP(ExpectString(strings, handle, "EN-us", kDelayString, ServiceText(kEnglish, kDelayString)));
   size = needed;
   CHECK_STATUS(EFI_INVALID_LANGUAGE,
                strings->GetString(strings, "en", handle, kDelayString, buffer.data(), &size, nullptr));
@@ -92,15 +97,12 @@ Verdict HiiStringSetsOneLanguage() {
   auto [strings, handle] = std::pair(published.strings, published.handle);
   constexpr char16_t kLonger[] = u"D\u00E9lai avant le d\u00E9marrage";
   CHECK_OK(strings->SetString(strings, handle, kDelayString, kFrench, kLonger, nullptr));
-  String text;
-  CHECK_STEP(GetString(strings, handle, kFrench, kDelayString, text));
-  CHECK_THAT(text == kLonger, "the changed string reads \"%s\"", text);
-  CHECK_STEP(GetString(strings, handle, kEnglish, kDelayString, text));
-  CHECK_THAT(text == ServiceText(kEnglish, kDelayString), "the other language changed too: \"%s\"", text);
+  CHECK_STEP(ExpectString(strings, handle, kFrench, kDelayString, kLonger));
+  // The other language keeps its text.
+  CHECK_STEP(ExpectString(strings, handle, kEnglish, kDelayString, ServiceText(kEnglish, kDelayString)));
   // Its neighbours keep their texts.
   for (const StringId id : {kFastBootString, kLimitString}) {
-    CHECK_STEP(GetString(strings, handle, kFrench, id, text));
-    CHECK_THAT(text == ServiceText(kFrench, id), "string %u became \"%s\"", id, text);
+    CHECK_STEP(ExpectString(strings, handle, kFrench, id, ServiceText(kFrench, id)));
   }
   CHECK_STATUS(EFI_NOT_FOUND, strings->SetString(strings, handle, kMissingString, kFrench, kLonger, nullptr));
   // A language that the list lacks has no such string either.
@@ -119,28 +121,21 @@ Verdict HiiStringAddsAStringInEveryLanguage() {
   StringId id = 0;
   CHECK_OK(strings->NewString(strings, handle, &id, kEnglish, nullptr, kEnglishText, nullptr));
   CHECK_THAT(id == kServiceStringCount + 1, "the new string has id %u, not %u", id, kServiceStringCount + 1);
-  String text;
-  CHECK_STEP(GetString(strings, handle, kEnglish, id, text));
-  CHECK_THAT(text == kEnglishText, "the new string reads \"%s\"", text);
-  CHECK_STEP(GetString(strings, handle, kFrench, id, text));
-  CHECK_THAT(text.empty(), "the new string reads \"%s\" in the other language", text);
+  CHECK_STEP(ExpectString(strings, handle, kEnglish, id, kEnglishText));
+  CHECK_STEP(ExpectString(strings, handle, kFrench, id, u""));
   CHECK_OK(strings->SetString(strings, handle, id, kFrench, kFrenchText, nullptr));
-  CHECK_STEP(GetString(strings, handle, kFrench, id, text));
-  CHECK_THAT(text == kFrenchText, "the new string reads \"%s\" in French", text);
-  CHECK_STEP(GetString(strings, handle, kEnglish, id, text));
-  CHECK_THAT(text == kEnglishText, "setting the French text changed the English one to \"%s\"", text);
+  CHECK_STEP(ExpectString(strings, handle, kFrench, id, kFrenchText));
+  CHECK_STEP(ExpectString(strings, handle, kEnglish, id, kEnglishText));
 
   // A language that the list lacks is added, with every id that the list has so far as an empty string.
   constexpr char16_t kGermanText[] = u"Startoption";
   StringId german = 0;
   CHECK_OK(strings->NewString(strings, handle, &german, kMissingLanguage, u"Deutsch", kGermanText, nullptr));
   CHECK_THAT(german == id + 1, "the string of the new language has id %u, not %u", german, id + 1);
-  CHECK_STEP(GetString(strings, handle, kMissingLanguage, german, text));
-  CHECK_THAT(text == kGermanText, "the string of the new language reads \"%s\"", text);
+  CHECK_STEP(ExpectString(strings, handle, kMissingLanguage, german, kGermanText));
   for (const auto& [language, existing] :
        {std::pair(kMissingLanguage, StringId{kDelayString}), std::pair(kEnglish, german), std::pair(kFrench, german)}) {
-    CHECK_STEP(GetString(strings, handle, language, existing, text));
-    CHECK_THAT(text.empty(), "string %u reads \"%s\" in %a", existing, text, language);
+    CHECK_STEP(ExpectString(strings, handle, language, existing, u""));
   }
   const std::string expected = std::string(kEnglish) + ";" + kFrench + ";" + kMissingLanguage;
   size_t size = expected.size() + 1;
