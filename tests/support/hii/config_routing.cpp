@@ -1,5 +1,6 @@
 #include "tests/support/hii/config_routing.h"
 
+#include "hii/ifr.h"
 #include "tests/support/hii/config_string.h"
 #include "uefi/device_path.h"
 #include "uefi/format.h"
@@ -15,16 +16,7 @@ constexpr size_t kIfrHeaderSize = 2;
 constexpr size_t kVarStoreIdOffset = kIfrHeaderSize + sizeof(Guid);
 constexpr size_t kVarStoreNameOffset = kIfrHeaderSize + sizeof(Guid) + 2 * sizeof(uint16_t);
 
-// Question ops, and where their storage and their own operands lie.
-constexpr uint8_t kIfrOneOf = 0x05;
-constexpr uint8_t kIfrCheckBox = 0x06;
-constexpr uint8_t kIfrNumeric = 0x07;
-constexpr uint8_t kIfrPassword = 0x08;
-constexpr uint8_t kIfrOneOfOption = 0x09;
-constexpr uint8_t kIfrDate = 0x1A;
-constexpr uint8_t kIfrTime = 0x1B;
-constexpr uint8_t kIfrString = 0x1C;
-constexpr uint8_t kIfrOrderedList = 0x23;
+// Where a question op keeps its store, its place in the store and its own operands.
 constexpr size_t kQuestionStoreOffset = 8;
 constexpr size_t kQuestionVarOffset = 10;
 constexpr size_t kQuestionOperands = 13;
@@ -70,20 +62,24 @@ std::vector<Store> BufferStoresOf(const HiiPackageList& list) {
   return stores;
 }
 
-size_t NumberWidth(uint8_t sizeCode) { return size_t{1} << (sizeCode & 0x3); }
+// IFR numbers are sized by a code: 0 to 3 for 1, 2, 4 and 8 bytes.
+constexpr uint8_t kSizeCodeMask = 0x3;
+size_t NumberWidth(uint8_t sizeCode) { return size_t{1} << (sizeCode & kSizeCodeMask); }
 
 // The bytes of its store that a question op covers; 0 for an op that is no question or keeps no value there.
 size_t QuestionWidth(Bytes op, std::optional<uint8_t> nextOptionType) {
+  using hii::IfrOp;
   const auto operand = [&](size_t at) { return ReadAt<uint8_t>(op, kQuestionOperands + at).ValueOr(0); };
-  switch (op[0]) {
-    case kIfrOneOf:
-    case kIfrNumeric: return NumberWidth(operand(0) & kNumericSizeMask);
-    case kIfrCheckBox: return 1;
-    case kIfrString: return operand(1) * sizeof(char16_t);
-    case kIfrPassword: return ReadAt<uint16_t>(op, kQuestionOperands + sizeof(uint16_t)).ValueOr(0) * sizeof(char16_t);
-    case kIfrOrderedList: return nextOptionType ? operand(0) * NumberWidth(*nextOptionType) : 0;
-    case kIfrDate: return (operand(0) & kTimeStorageMask) == 0 ? kDateWidth : 0;
-    case kIfrTime: return (operand(0) & kTimeStorageMask) == 0 ? kTimeWidth : 0;
+  switch (IfrOp{op[0]}) {
+    case IfrOp::OneOf:
+    case IfrOp::Numeric: return NumberWidth(operand(0) & kNumericSizeMask);
+    case IfrOp::CheckBox: return 1;
+    case IfrOp::String: return operand(1) * sizeof(char16_t);
+    case IfrOp::Password:
+      return ReadAt<uint16_t>(op, kQuestionOperands + sizeof(uint16_t)).ValueOr(0) * sizeof(char16_t);
+    case IfrOp::OrderedList: return nextOptionType ? operand(0) * NumberWidth(*nextOptionType) : 0;
+    case IfrOp::Date: return (operand(0) & kTimeStorageMask) == 0 ? kDateWidth : 0;
+    case IfrOp::Time: return (operand(0) & kTimeStorageMask) == 0 ? kTimeWidth : 0;
     default: return 0;
   }
 }
@@ -104,7 +100,8 @@ String QuestionElementsOf(const HiiPackageList& list, const ConfigHeader& header
     if (ReadAt<uint16_t>(op, kQuestionStoreOffset).ValueOr(0) != *storeId) continue;
     std::optional<uint8_t> optionType;
     for (size_t j = i + 1; j < ops.size() && !optionType; ++j) {
-      if (ops[j][0] == kIfrOneOfOption) optionType = ReadAt<uint8_t>(ops[j], kOptionTypeOffset).ValueOr(0);
+      if (hii::IfrOp{ops[j][0]} == hii::IfrOp::OneOfOption)
+        optionType = ReadAt<uint8_t>(ops[j], kOptionTypeOffset).ValueOr(0);
     }
     const size_t width = QuestionWidth(op, optionType);
     if (width == 0) continue;
