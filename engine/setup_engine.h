@@ -29,6 +29,10 @@
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_defaults.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/expressions/control_conditions.h"
+#include "forms/expressions/expression_evaluator.h"
+#include "forms/expressions/form_map_evaluator.h"
+#include "forms/expressions/question_index.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/setup_data.h"
@@ -89,6 +93,8 @@ class SetupEngine {
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
+  ExpressionEvaluator& expressions() { return expressions_; }
+  ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
 
@@ -140,11 +146,22 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
 
-  // What the parser needs of the graphical setup and the texts.
+  // The expressions and the controls' conditions, over the cache.
+  EngineTexts texts_{strings_};
+  QuestionIndex questions_{setupData_};
+  CacheVariableValues variableValues_{variableCache_};
+  EngineFormStrings formStrings_{strings_};
+  LatinCollation collation_;
+  NoPasswords accessLevel_;
+  NoMessageBox messageBox_;
+  ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
+  FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+
+  // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;
   NoGraphicalSetup pageView_;
   CacheQuestionRefresh questionRefresh_{setupData_, variableCache_};
-  EngineTexts texts_{strings_};
   std::optional<FormUnits> forms_;
 
   InstalledProtocol postManager_;

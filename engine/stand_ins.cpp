@@ -56,3 +56,15 @@ Result<PoolBuffer> NoBootOptions::DriverOrderApplyValue(Bytes cached, uint32_t o
 Result<PoolBuffer> NoBootOptions::LegacyDevOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) {
   return ImageWithValue(cached, offset, value);
 }
+
+Status LatinCollation::ToLower(String& text) {
+  for (char16_t& unit : text)
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
+  return EFI_SUCCESS;
+}
+
+Status LatinCollation::ToUpper(String& text) {
+  for (char16_t& unit : text)
+    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+  return EFI_SUCCESS;
+}

@@ -11,6 +11,9 @@
 #include "engine/variables/order_options.h"
 #include "engine/variables/post_manager_state.h"
 #include "engine/variables/variable_hooks.h"
+#include "forms/expressions/access_level.h"
+#include "forms/expressions/check_messages.h"
+#include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
 #include "forms/parser/unrecoverable_error_box.h"
 
@@ -86,4 +89,25 @@ class NoConfigAccess final : public BufferStoreAccess {
  public:
   Result<PoolBuffer> HiiConfigRead(const VariableRecord&, uint32_t, uint32_t) override { return EFI_UNSUPPORTED; }
   Status HiiConfigWrite(const VariableRecord&, Bytes) override { return EFI_UNSUPPORTED; }
+};
+
+// Without setup passwords every user may do everything.
+class NoPasswords final : public AccessLevelSource {
+ public:
+  AccessLevel Granted() const override { return AccessLevel::Administrator; }
+};
+
+// Without the graphical setup a check's message cannot be shown.
+class NoMessageBox final : public CheckMessages {
+ public:
+  bool Show(const CheckMessage&) override { return false; }
+};
+
+// Case folding of the Latin letters; matching with wildcards needs the firmware's collation, which is not reached
+// yet.
+class LatinCollation final : public TextCollation {
+ public:
+  Result<bool> MetaiMatch(StringView, StringView) override { return EFI_UNSUPPORTED; }
+  Status ToLower(String& text) override;
+  Status ToUpper(String& text) override;
 };

@@ -5,7 +5,8 @@
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
 // the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`), legacy
 // boot (`NoLegacyBios`), the graphical setup's marks, box and pages (`SetupStateMarks`, `NoErrorBox`,
-// `NoGraphicalSetup`), configuration access to other drivers' stores (`NoConfigAccess`), and, in
+// `NoGraphicalSetup`, `NoMessageBox`), the passwords (`NoPasswords`), the firmware's text collation
+// (`LatinCollation`), configuration access to other drivers' stores (`NoConfigAccess`), and, in
 // engine/unit_links.h, the FORM_OPEN, RETRIEVE and FORM_CLOSE callbacks (`ParserFormReload`, `EngineCleanup`) and the
 // device path texts of drivers (`EngineTexts`).
 #pragma once

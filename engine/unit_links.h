@@ -8,6 +8,8 @@
 #include "engine/variables/form_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_hooks.h"
+#include "forms/expressions/form_strings.h"
+#include "forms/expressions/variable_values.h"
 #include "forms/parser/device_path_texts.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/question_refresh.h"
@@ -69,4 +71,39 @@ class CacheQuestionRefresh final : public QuestionRefresh {
  private:
   SetupData& data_;
   VariableCache& cache_;
+};
+
+// The expressions read and write question values in the variable cache.
+class CacheVariableValues final : public VariableValues {
+ public:
+  explicit CacheVariableValues(VariableCache& cache) : cache_(cache) {}
+
+  Status GetValue(VariableIndex variable, uint32_t offset, MutableBytes out) override {
+    return cache_.VarCacheGetValue(variable, offset, out);
+  }
+  Status SetValue(VariableIndex variable, uint32_t offset, Bytes value) override {
+    return cache_.VarCacheSetValue(variable, offset, value);
+  }
+
+ private:
+  VariableCache& cache_;
+};
+
+// The expressions' strings are those of the package lists, in the platform language.
+class EngineFormStrings final : public FormStrings {
+ public:
+  explicit EngineFormStrings(EngineStrings& strings) : strings_(strings) {}
+
+  Result<String> Get(HiiHandle hii, StringId id) override { return strings_.HiiGetStringPlatformLang(hii, id); }
+  Result<StringId> Add(HiiHandle hii, StringView text) override { return Set(hii, 0, text); }
+  Status Update(HiiHandle hii, StringId id, StringView text) override { return Set(hii, id, text).status(); }
+
+ private:
+  Result<StringId> Set(HiiHandle hii, StringId id, StringView text) {
+    const StringId set = strings_.HiiSetStringLang(hii, id, strings_.PlatformLanguage(), text);
+    if (set == EngineStrings::kInvalidStringId) return EFI_NOT_FOUND;
+    return set;
+  }
+
+  EngineStrings& strings_;
 };
