@@ -1,0 +1,35 @@
+// Reading and writing a form set's variable store through HII configuration strings: a value range of a store by
+// ExtractConfig, a whole store by RouteConfig. The variable cache reads and writes every buffer store through it.
+#pragma once
+
+#include <vector>
+
+#include "forms/config/callback_state.h"
+#include "uefi/hii_database.h"
+
+struct HiiConfigRoutingProtocol;
+
+// Whether a variable is a plain UEFI variable, read and written by name rather than through its driver.
+bool VarIsNvram(VariableIndex index, const VariableRecord& record);
+
+class ConfigStorage {
+ public:
+  ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state);
+
+  // "GUID=..&NAME=..&PATH=.." of a store, with the device path of the driver that owns its package list.
+  Result<String> ConfigHdrBuild(const VariableRecord& record);
+
+  // `width` bytes from `offset` of a buffer store, or the value of a name/value store (named by the record's name).
+  Result<std::vector<uint8_t>> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width);
+  // Hands a whole store back to its driver.
+  Status HiiConfigWrite(const VariableRecord& record, Bytes data);
+
+  const HiiConfigRoutingProtocol& routing() const { return routing_; }
+
+ private:
+  Result<std::vector<uint8_t>> Extract(const VariableRecord& record, const String& request, uint32_t width);
+
+  const HiiDatabaseProtocol& database_;
+  const HiiConfigRoutingProtocol& routing_;
+  CallbackState& state_;
+};

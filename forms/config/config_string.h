@@ -1,0 +1,62 @@
+// The forms of the HII configuration strings that the engine exchanges with drivers: the routing header, the
+// request and response blocks of a buffer store or a name/value store, and the two ways of reading hex back.
+// Every reading is bounded by the text it is given.
+#pragma once
+
+#include <vector>
+
+#include "uefi/guid.h"
+#include "uefi/status.h"
+
+namespace config {
+
+inline constexpr StringView kGuidKey = u"GUID=";
+inline constexpr StringView kNameKey = u"&NAME=";
+inline constexpr StringView kPathKey = u"&PATH=";
+inline constexpr StringView kOffsetKey = u"&OFFSET=";
+inline constexpr StringView kWidthKey = u"&WIDTH=";
+inline constexpr StringView kValueKey = u"&VALUE=";
+
+// Values of up to this many bytes travel as numbers; longer ones as text.
+inline constexpr size_t kNumberValueLimit = 8;
+
+// "GUID=..&NAME=..&PATH=..": the GUID's bytes in memory order, each name unit as four digits, the path's bytes
+// (end node included) in memory order, all lower-case.
+String HeaderText(const Guid& guid, StringView name, Bytes devicePath);
+// "&OFFSET=1a&WIDTH=2": lower-case, without leading zeros.
+String OffsetWidthText(uint64_t offset, uint64_t width);
+// Bytes as one number, the last byte first, two upper-case digits each.
+String NumberHex(Bytes bytes);
+// A name/value store's value: a number of up to eight bytes, or the UTF-16 text that a longer value holds (up to its
+// first zero unit), four upper-case digits a unit.
+String NameValueHex(Bytes value);
+
+// Whether a response has the keys of its kind in order: "GUID=" at the start, then "&NAME=" and "&PATH="; for a
+// buffer store also "&OFFSET=", "&WIDTH=" and "&VALUE=". EFI_NOT_FOUND otherwise.
+Status ResponseCheck(StringView response, bool nameValue);
+
+// The hex digits at the start of a text.
+StringView LeadingHexDigits(StringView text);
+
+// Digits read as one little-endian number: the last digit is the low nibble of byte 0. The result has
+// (digits + 1) / 2 bytes, and at least `minimumSize`.
+std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize = 0);
+// Digits taken in pairs from the start, each pair one byte in written order; an odd last digit is a low nibble. The
+// result has at least `minimumSize` bytes.
+std::vector<uint8_t> HexToPairBytes(StringView digits, size_t minimumSize = 0);
+// A name/value store's value of `width` bytes: a number up to eight bytes, pairs beyond.
+std::vector<uint8_t> HexToValue(StringView digits, size_t width);
+
+// One "OFFSET=..&WIDTH=..&VALUE=.." block of a response.
+struct ValueBlock {
+  uint64_t offset;
+  uint64_t width;
+  std::vector<uint8_t> value;  // `width` bytes
+};
+
+// The blocks of a response body (the text after the header, with or without its leading '&'), in order.
+// EFI_INVALID_PARAMETER when a block is malformed, lies beyond `storeSize`, or its value has more digits than its
+// width holds.
+Result<std::vector<ValueBlock>> ValueBlocksParse(StringView body, size_t storeSize);
+
+}  // namespace config
