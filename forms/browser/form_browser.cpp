@@ -112,8 +112,7 @@ Status FormBrowser::BrowserCallback(size_t* resultsDataSize, char16_t* resultsDa
   const auto found = TRY(FindStore(variableGuid, variableName));
   if (!found) return EFI_SUCCESS;
   const VariableRecord record = parts_.setup.variables[*found];
-  // Plain variables are not the browser's to hand out: their drivers read them themselves.
-  if (VarIsNvram(*found, record)) return EFI_INVALID_PARAMETER;
+  if (record.flags.efiVarStore) return EFI_INVALID_PARAMETER;
   std::vector<uint8_t> copy = parts_.cache.Entry(*found);
   if (copy.empty()) return EFI_SUCCESS;
   if (record.flags.nameValue) return EFI_UNSUPPORTED;
