@@ -43,6 +43,12 @@ VariableIndex OrderVariable(OptionKind kind) { return kind == OptionKind::Boot ?
 
 Bytes U16Bytes(const uint16_t& value) { return BytesOf(value); }
 
+// Writes a value; an empty one deletes the variable, and deleting one that is not there is no failure.
+Status WriteOrDelete(const Variable& variable, uint32_t attributes, Bytes value) {
+  const Status status = variable.Write(attributes, value);
+  return value.empty() && status == EFI_NOT_FOUND ? EFI_SUCCESS : status;
+}
+
 bool Contains(std::span<const uint16_t> entries, uint16_t number) {
   return std::find(entries.begin(), entries.end(), number) != entries.end();
 }
@@ -146,7 +152,7 @@ Status SetupSave::OrderSave(OptionKind kind) {
     const auto stored = variable.Read();
     if (!stored || !BytesEqual(*stored, written)) ProtocolSignal(save_signal::kBootOrderChanged);
   }
-  const Status status = variable.Write(kVariableNvBootRuntime, written);
+  const Status status = WriteOrDelete(variable, kVariableNvBootRuntime, written);
   return Failed(first) ? first : status;
 }
 
@@ -196,19 +202,16 @@ Status SetupSave::LegacyDevOrderSave(Bytes cached) {
   uint32_t attributes = 0;
   const auto stored = variable.Read(&attributes);
   if (stored && !BytesEqual(*stored, image)) ProtocolSignal(save_signal::kBootOrderChanged);
-  const Status status = variable.Write(stored ? attributes : kDefaultVariableAttributes, image);
-  const Status paths =
-      disabledPaths.empty() ? kDisabledDevs.Delete() : kDisabledDevs.Write(kVariableNvBoot, disabledPaths);
-  if (Failed(status)) return status;
-  return paths == EFI_NOT_FOUND ? EFI_SUCCESS : paths;
+  TRY(WriteOrDelete(variable, stored ? attributes : kDefaultVariableAttributes, image));
+  return WriteOrDelete(kDisabledDevs, kVariableNvBoot, disabledPaths);
 }
 
 Status SetupSave::DeletionsSave() {
   Status first = EFI_SUCCESS;
   for (const Deletion& deletion : deletions_) {
     const String name = OptionVariableName(deletion.kind, deletion.number);
-    const Status status = Variable{name.c_str(), kGlobalVariableGuid}.Delete();
-    if (Succeeded(first) && Failed(status) && status != EFI_NOT_FOUND) first = status;
+    const Status status = WriteOrDelete({name.c_str(), kGlobalVariableGuid}, 0, {});
+    if (Succeeded(first) && Failed(status)) first = status;
   }
   deletions_.clear();
   parts_.options.ForgetRemoved();
