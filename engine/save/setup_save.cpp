@@ -57,6 +57,8 @@ bool Contains(std::span<const uint16_t> entries, uint16_t number) {
 
 SetupSave::SetupSave(const SetupSaveParts& parts) : parts_(parts) {}
 
+PoolBuffer SetupSave::Cached(VariableIndex index) { return parts_.cache.VarCacheGetCopy(index).ValueOr(PoolBuffer()); }
+
 Status SetupSave::SaveChangesGraphical() {
   if (parts_.forms.FormCheckNoSubmit()) return EFI_ABORTED;
   ProtocolSignal(save_signal::kBeforeSave);
@@ -66,7 +68,7 @@ Status SetupSave::SaveChangesGraphical() {
                                     [](const VariableRecord& record) { return record.storeId == kResetFlagStoreId; });
     if (store != variables.end()) {
       const uint16_t one = 1;
-      (void)parts_.cache.SetValue(static_cast<VariableIndex>(store - variables.begin()), 0, U16Bytes(one));
+      (void)parts_.cache.VarCacheSetValue(static_cast<VariableIndex>(store - variables.begin()), 0, U16Bytes(one));
     }
   }
 
@@ -80,7 +82,7 @@ Status SetupSave::SaveChangesGraphical() {
     } else if (index == var::kDriverOrder) {
       keep(OrderSave(OptionKind::Driver));
     } else if (index == var::kLegacyDevOrder) {
-      keep(LegacyDevOrderSave(parts_.cache.Entry(index)));
+      keep(LegacyDevOrderSave(Cached(index)));
     } else {
       keep(WriteVariable(index));
     }
@@ -93,16 +95,16 @@ Status SetupSave::SaveChangesGraphical() {
 }
 
 Status SetupSave::WriteVariable(VariableIndex index) {
-  const std::vector<uint8_t> value = parts_.cache.Entry(index);
+  const PoolBuffer value = Cached(index);
   // A variable without a value has nothing to save.
   if (value.empty()) return EFI_SUCCESS;
-  return parts_.cache.WriteStored(index, value);
+  return parts_.cache.VarWriteByIndex(index, value);
 }
 
 Status SetupSave::OrderSave(OptionKind kind) {
   const VariableRecord* record = parts_.setup.VariableAt(OrderVariable(kind));
   if (!record) return EFI_SUCCESS;
-  const std::vector<uint16_t> cached = ElementsOf<uint16_t>(parts_.cache.Entry(OrderVariable(kind)));
+  const std::vector<uint16_t> cached = ElementsOf<uint16_t>(Cached(OrderVariable(kind)));
   std::vector<OptionRecord> options = parts_.options.Options(kind);
   const uint16_t marker = parts_.options.DisabledMarker(kind);
   const std::span<const uint16_t> rows = std::span(cached).first(std::min(cached.size(), options.size()));
@@ -196,7 +198,7 @@ Status SetupSave::LegacyDevOrderSave(Bytes cached) {
   }
   image.resize(cached.size());
   cache.resize(cached.size());
-  parts_.cache.ReplaceEntry(var::kLegacyDevOrder, std::move(cache));
+  parts_.cache.VarCacheReplace(var::kLegacyDevOrder, TRY(PoolBuffer::CopyOf(cache)));
 
   const Variable variable{record->name.c_str(), record->vendor};
   uint32_t attributes = 0;
@@ -223,9 +225,9 @@ Status SetupSave::DiscardChanges() {
   // A deleted option is only gone once saved.
   deletions_.clear();
   parts_.options.RestoreRemoved();
-  const Status rebuilt = parts_.cache.Rebuild();
+  const Status rebuilt = parts_.cache.VarCacheBuild();
   if (!parts_.setup.languageAtDefaults.empty()) {
-    (void)parts_.cache.WriteStored(var::kLanguage, parts_.setup.languageAtDefaults);
+    (void)parts_.cache.VarWriteByIndex(var::kLanguage, parts_.setup.languageAtDefaults);
   }
   parts_.hooks.ChangesDiscarded();
   LegacySelectionRestore(selected);
@@ -238,7 +240,7 @@ Status SetupSave::DiscardChanges() {
 void SetupSave::LegacySelectionRestore(std::optional<uint16_t> number) {
   if (!number) return;
   const auto count = parts_.legacy.Select(*number);
-  if (count) (void)parts_.cache.SetValue(kLegacyDeviceCount, 0, U16Bytes(*count));
+  if (count) (void)parts_.cache.VarCacheSetValue(kLegacyDeviceCount, 0, U16Bytes(*count));
 }
 
 void SetupSave::LoadDefaults(const DefaultValues& defaults) {
@@ -277,15 +279,17 @@ void SetupSave::ApplyDefault(const Control& control, const DefaultValues& defaul
   if (width == 0 || offset == kNoOffset || offset + width > value.size()) return;
 
   if (index == var::kBootOrder || index == var::kDriverOrder) {
-    parts_.cache.ReplaceEntry(index, value);
+    auto copy = PoolBuffer::CopyOf(value);
+    if (copy) parts_.cache.VarCacheReplace(index, *std::move(copy));
   } else if (index == var::kLegacyDevOrder) {
     auto image = parts_.legacy.FollowBootOrder(value);
-    if (image) parts_.cache.ReplaceEntry(index, std::move(*image));
+    auto copy = image ? PoolBuffer::CopyOf(*image) : Result<PoolBuffer>(EFI_NOT_FOUND);
+    if (copy) parts_.cache.VarCacheReplace(index, *std::move(copy));
   } else {
     // The passwords are no default's to change.
     const uint32_t start = index == var::kPasswords ? std::max<uint32_t>(offset, kPasswordBytes) : offset;
     if (start >= offset + width) return;
-    (void)parts_.cache.WriteRaw(index, start, Bytes(value).subspan(start, offset + width - start));
+    (void)parts_.cache.VarCacheWrite(index, start, Bytes(value).subspan(start, offset + width - start));
   }
 }
 
@@ -298,22 +302,23 @@ void SetupSave::OptionDelete(OptionKind kind, uint16_t number) {
   const auto option = std::find_if(options.begin(), options.end(), [&](auto& o) { return o.number == number; });
   if (option == options.end() || option->legacy) return;
   const VariableIndex orderIndex = OrderVariable(kind);
-  std::vector<uint16_t> order = ElementsOf<uint16_t>(parts_.cache.Entry(orderIndex));
+  std::vector<uint16_t> order = ElementsOf<uint16_t>(Cached(orderIndex));
   std::erase(order, number);
   order.resize(std::min(order.size(), options.size() - 1));
   if (!parts_.options.Remove(kind, number)) return;
-  parts_.cache.ReplaceEntry(orderIndex,
-                            std::vector<uint8_t>(BytesOfElements(order).begin(), BytesOfElements(order).end()));
+  auto copy = PoolBuffer::CopyOf(BytesOfElements(order));
+  if (!copy) return;
+  parts_.cache.VarCacheReplace(orderIndex, *std::move(copy));
   deletions_.push_back({kind, number});
 
   const uint16_t remaining = static_cast<uint16_t>(options.size() - 1);
   if (kind == OptionKind::Boot) {
-    (void)parts_.cache.SetValue(kBootOptionCount, 0, U16Bytes(remaining));
+    (void)parts_.cache.VarCacheSetValue(kBootOptionCount, 0, U16Bytes(remaining));
     const uint16_t entries = parts_.options.BootEntryCount();
-    if (Succeeded(parts_.cache.SetValue(kBootEntryCount, 0, U16Bytes(entries)))) {
+    if (Succeeded(parts_.cache.VarCacheSetValue(kBootEntryCount, 0, U16Bytes(entries)))) {
       parts_.forms.ShowMessage(kSuccessTitle, kBootDeleted);
     }
-  } else if (Succeeded(parts_.cache.SetValue(kDriverOptionCount, 0, U16Bytes(remaining)))) {
+  } else if (Succeeded(parts_.cache.VarCacheSetValue(kDriverOptionCount, 0, U16Bytes(remaining)))) {
     parts_.forms.ShowMessage(kSuccessTitle, kDriverDeleted);
   }
 }

@@ -61,6 +61,8 @@ class SetupSave {
     uint16_t number;
   };
 
+  // The current value; empty when there is none.
+  PoolBuffer Cached(VariableIndex index);
   Status WriteVariable(VariableIndex index);
   Status OrderSave(OptionKind kind);
   Status DeletionsSave();

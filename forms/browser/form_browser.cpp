@@ -46,7 +46,7 @@ Status FormBrowser::SendForm(const HiiHandle* handles, size_t count, const Guid*
   const Status status = RunSetup(handles, count, formSetGuid);
   if (parts_.host.TakeResetRequest() && request) *request = BrowserActionRequest::Reset;
   parts_.host.PendingHiiNotificationsDrop();
-  parts_.cache.StoredValuesFree();
+  parts_.cache.VarStoredFree();
   return status;
 }
 
@@ -63,9 +63,9 @@ Status FormBrowser::RunSetup(const HiiHandle* handles, size_t count, const Guid*
     filter_.reset();
   });
   if (accepted_.empty()) return EFI_NOT_FOUND;
-  if (!parts_.cache.Exists()) {
-    parts_.cache.StoredValuesFree();
-    TRY(parts_.cache.Rebuild());
+  if (!parts_.cache.VarCacheExists()) {
+    parts_.cache.VarStoredFree();
+    TRY(parts_.cache.VarCacheBuild());
   }
 
   // The forms run at the application level, whatever level the caller came at; it gets its own back afterwards.
@@ -113,16 +113,16 @@ Status FormBrowser::BrowserCallback(size_t* resultsDataSize, char16_t* resultsDa
   if (!found) return EFI_SUCCESS;
   const VariableRecord record = parts_.setup.variables[*found];
   if (record.flags.efiVarStore) return EFI_INVALID_PARAMETER;
-  std::vector<uint8_t> copy = parts_.cache.Entry(*found);
-  if (copy.empty()) return EFI_SUCCESS;
+  auto copy = parts_.cache.VarCacheGetCopy(*found);
+  if (!copy || copy->empty()) return EFI_SUCCESS;
   if (record.flags.nameValue) return EFI_UNSUPPORTED;
-  if (retrieveData) return Retrieve(record, std::move(copy), resultsDataSize, resultsData);
-  return Apply(*found, std::move(copy), BoundedText(resultsData, *resultsDataSize));
+  if (retrieveData) return Retrieve(record, *std::move(copy), resultsDataSize, resultsData);
+  return Apply(*found, *std::move(copy), BoundedText(resultsData, *resultsDataSize));
 }
 
-Status FormBrowser::Retrieve(const VariableRecord& record, std::vector<uint8_t> copy, size_t* size, char16_t* results) {
+Status FormBrowser::Retrieve(const VariableRecord& record, PoolBuffer copy, size_t* size, char16_t* results) {
   const String header = TRY(parts_.storage.ConfigHdrBuild(record));
-  if (copy.size() < record.size) copy.resize(record.size);
+  if (copy.size() < record.size) TRY(copy.Resize(record.size));
   const String request = header + config::OffsetWidthText(0, record.size);
   const HiiConfigRoutingProtocol& routing = parts_.storage.routing();
   PoolPtr<char16_t> config;
@@ -143,14 +143,14 @@ Status FormBrowser::Retrieve(const VariableRecord& record, std::vector<uint8_t> 
   return EFI_SUCCESS;
 }
 
-Status FormBrowser::Apply(VariableIndex index, std::vector<uint8_t> copy, StringView body) {
+Status FormBrowser::Apply(VariableIndex index, PoolBuffer copy, StringView body) {
   // Each block lands at its own offset; one that reaches past the store changes nothing at all.
   const auto blocks = TRY(config::ValueBlocksParse(body, copy.size()));
   for (const config::ValueBlock& block : blocks) {
     BytesCopy(MutableBytes(copy).subspan(block.offset, block.width), block.value);
   }
   if (index == engine_variable::kLegacyDevOrder && !parts_.legacy.LegacySelectionRefresh()) return EFI_SUCCESS;
-  return parts_.cache.SetValue(index, 0, copy);
+  return parts_.cache.VarCacheSetValue(index, 0, copy);
 }
 
 void FormBrowser::FormBrowserUninstallOthers() {

@@ -55,8 +55,8 @@ class FormBrowser {
   Status RunSetup(const HiiHandle* handles, size_t count, const Guid* formSetGuid);
   // The record meant by a driver's call; nullopt when there is none, which is not an error.
   Result<std::optional<VariableIndex>> FindStore(const Guid* guid, const char16_t* name);
-  Status Retrieve(const VariableRecord& record, std::vector<uint8_t> copy, size_t* size, char16_t* results);
-  Status Apply(VariableIndex index, std::vector<uint8_t> copy, StringView body);
+  Status Retrieve(const VariableRecord& record, PoolBuffer copy, size_t* size, char16_t* results);
+  Status Apply(VariableIndex index, PoolBuffer copy, StringView body);
 
   FormBrowserParts parts_;
   Interface interface_;

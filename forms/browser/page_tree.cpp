@@ -47,11 +47,13 @@ std::optional<std::pair<uint32_t, uint32_t>> PageTree::RangeIn(const Control& co
 Status PageTree::SubmitControl(const Control& control) {
   VariableRecord* record = setup_.VariableAt(control.variable);
   if (!record || record->flags.neverWritten) return EFI_SUCCESS;
-  std::vector<uint8_t> stored = cache_.ReadStored(control.variable);
+  auto read = cache_.VarReadByIndex(control.variable);
+  if (!read) return EFI_SUCCESS;
+  PoolBuffer& stored = *read;
   const auto range = RangeIn(control, stored.size());
   if (!range) return EFI_SUCCESS;
-  if (Failed(
-          cache_.GetValue(control.variable, range->first, MutableBytes(stored).subspan(range->first, range->second)))) {
+  if (Failed(cache_.VarCacheGetValue(control.variable, range->first,
+                                     MutableBytes(stored).subspan(range->first, range->second)))) {
     return EFI_SUCCESS;
   }
   if (VarIsNvram(control.variable, *record)) {
@@ -62,10 +64,11 @@ Status PageTree::SubmitControl(const Control& control) {
 
 Status PageTree::DiscardControl(const Control& control) {
   if (!setup_.VariableAt(control.variable)) return EFI_SUCCESS;
-  const std::vector<uint8_t> stored = cache_.ReadStored(control.variable);
-  const auto range = RangeIn(control, stored.size());
+  const auto stored = cache_.VarReadByIndex(control.variable);
+  if (!stored) return EFI_SUCCESS;
+  const auto range = RangeIn(control, stored->size());
   if (!range) return EFI_SUCCESS;
-  return cache_.WriteRaw(control.variable, range->first, Bytes(stored).subspan(range->first, range->second));
+  return cache_.VarCacheWrite(control.variable, range->first, Bytes(*stored).subspan(range->first, range->second));
 }
 
 Result<Control*> PageTree::PageControlGet(PageIndex page, uint32_t position) {

@@ -143,7 +143,7 @@ Result<ConfigCallbacks::CallValue> ConfigCallbacks::PrepareValue(const Control& 
   if (op == IfrOp::Password && !stagedNewText_.empty()) {
     BytesCopy(MutableBytes(buffer).first(call.width), stagedNewText_);
   } else if (call.width > 0) {
-    TRY(parts_.cache.GetValue(control.variable, call.offset, MutableBytes(buffer).first(call.width)));
+    TRY(parts_.cache.VarCacheGetValue(control.variable, call.offset, MutableBytes(buffer).first(call.width)));
   }
 
   switch (op) {
@@ -172,7 +172,7 @@ Result<ConfigCallbacks::CallValue> ConfigCallbacks::PrepareValue(const Control& 
       break;
   }
   // While the driver runs, the browser's copy still holds the old value; the call's value holds the new one.
-  if (!stagedOld_.empty()) TRY(parts_.cache.SetValue(control.variable, call.offset, stagedOld_));
+  if (!stagedOld_.empty()) TRY(parts_.cache.VarCacheSetValue(control.variable, call.offset, stagedOld_));
   return call;
 }
 
@@ -180,8 +180,8 @@ Status ConfigCallbacks::WriteBack(const Control& control, CallValue& call) {
   if (call.width == 0) return EFI_SUCCESS;
   const IfrOp op = OpOf(control);
   if (!IsTextOp(op)) {
-    return parts_.cache.SetValue(control.variable, call.offset,
-                                 Bytes(BytesOf(call.value)).first(std::min<size_t>(call.width, sizeof(HiiRef))));
+    return parts_.cache.VarCacheSetValue(
+        control.variable, call.offset, Bytes(BytesOf(call.value)).first(std::min<size_t>(call.width, sizeof(HiiRef))));
   }
   String text = TRY(parts_.strings.GetString(control.hii, call.value.string));
   std::vector<uint8_t> buffer(call.width);
@@ -195,9 +195,9 @@ Status ConfigCallbacks::WriteBack(const Control& control, CallValue& call) {
   if (op == IfrOp::Password && !stagedNewText_.empty() && ControlIsPasswordStore(control)) {
     std::vector<uint8_t> encoded = TRY(parts_.passwords.PasswordEncodeCopy(buffer));
     encoded.resize(call.width);
-    return parts_.cache.SetValue(control.variable, call.offset, encoded);
+    return parts_.cache.VarCacheSetValue(control.variable, call.offset, encoded);
   }
-  return parts_.cache.SetValue(control.variable, call.offset, buffer);
+  return parts_.cache.VarCacheSetValue(control.variable, call.offset, buffer);
 }
 
 Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId question, uint32_t code) {
@@ -253,7 +253,7 @@ void ConfigCallbacks::ControlBackupValue(const Control* control) {
   if (!control || !control->flags.callback) return;
   std::vector<uint8_t> value(CallbackValueWidth(*control, parts_.fields));
   if (value.empty()) return;
-  if (Succeeded(parts_.cache.GetValue(control->variable, parts_.fields.VarOffset(*control), value))) {
+  if (Succeeded(parts_.cache.VarCacheGetValue(control->variable, parts_.fields.VarOffset(*control), value))) {
     stagedOld_ = std::move(value);
   }
 }

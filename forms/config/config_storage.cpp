@@ -47,15 +47,13 @@ Result<String> ConfigStorage::ConfigHdrBuild(const VariableRecord& record) {
   return config::HeaderText(record.vendor, record.name, owned.bytes());
 }
 
-Result<std::vector<uint8_t>> ConfigStorage::HiiConfigRead(const VariableRecord& record, uint32_t offset,
-                                                          uint32_t width) {
+Result<PoolBuffer> ConfigStorage::HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) {
   String request = TRY(ConfigHdrBuild(record));
   request += record.flags.nameValue ? u"&" + record.name : config::OffsetWidthText(offset, width);
   return Extract(record, request, width);
 }
 
-Result<std::vector<uint8_t>> ConfigStorage::Extract(const VariableRecord& record, const String& request,
-                                                    uint32_t width) {
+Result<PoolBuffer> ConfigStorage::Extract(const VariableRecord& record, const String& request, uint32_t width) {
   PoolPtr<char16_t> results;
   const char16_t* progress = nullptr;
   Status status;
@@ -74,20 +72,17 @@ Result<std::vector<uint8_t>> ConfigStorage::Extract(const VariableRecord& record
   if (!results) return EFI_NOT_FOUND;
   const StringView response(results.get());
   TRY(config::ResponseCheck(response, record.flags.nameValue));
+  // The value has the width asked for: a driver that answers with fewer digits leaves the rest zero.
+  PoolBuffer value = TRY(PoolBuffer::Allocate(width));
   if (record.flags.nameValue) {
     const auto digits = NameValueDigits(response, record.name);
     if (!digits) return EFI_NOT_FOUND;
-    std::vector<uint8_t> bytes = config::HexToValue(*digits, width);
-    bytes.resize(width);
-    return bytes;
+    config::HexToValueInto(*digits, value);
+    return value;
   }
-
-  const size_t value = response.find(config::kValueKey);
-  const StringView digits = config::LeadingHexDigits(response.substr(value + config::kValueKey.size()));
-  // A driver that answers with fewer digits still gives the whole range; the bytes it did not name are zero.
-  std::vector<uint8_t> bytes = config::HexToNumberBytes(digits, width);
-  bytes.resize(width);
-  return bytes;
+  const size_t found = response.find(config::kValueKey);
+  config::HexToNumberInto(config::LeadingHexDigits(response.substr(found + config::kValueKey.size())), value);
+  return value;
 }
 
 Status ConfigStorage::HiiConfigWrite(const VariableRecord& record, Bytes data) {

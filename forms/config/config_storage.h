@@ -2,10 +2,9 @@
 // ExtractConfig, a whole store by RouteConfig. The variable cache reads and writes every buffer store through it.
 #pragma once
 
-#include <vector>
-
 #include "forms/config/callback_state.h"
 #include "uefi/hii_database.h"
+#include "uefi/pool.h"
 
 struct HiiConfigRoutingProtocol;
 
@@ -20,14 +19,14 @@ class ConfigStorage {
   Result<String> ConfigHdrBuild(const VariableRecord& record);
 
   // `width` bytes from `offset` of a buffer store, or the value of a name/value store (named by the record's name).
-  Result<std::vector<uint8_t>> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width);
+  Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width);
   // Hands a whole store back to its driver.
   Status HiiConfigWrite(const VariableRecord& record, Bytes data);
 
   const HiiConfigRoutingProtocol& routing() const { return routing_; }
 
  private:
-  Result<std::vector<uint8_t>> Extract(const VariableRecord& record, const String& request, uint32_t width);
+  Result<PoolBuffer> Extract(const VariableRecord& record, const String& request, uint32_t width);
 
   const HiiDatabaseProtocol& database_;
   const HiiConfigRoutingProtocol& routing_;

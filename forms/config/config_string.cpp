@@ -96,28 +96,37 @@ StringView LeadingHexDigits(StringView text) {
   return text.substr(0, count);
 }
 
-std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize) {
-  std::vector<uint8_t> bytes(std::max((digits.size() + 1) / kDigitsPerByte, minimumSize));
+void HexToNumberInto(StringView digits, MutableBytes out) {
+  std::fill(out.begin(), out.end(), 0);
   for (size_t i = 0; i < digits.size(); ++i) {
     const size_t fromEnd = digits.size() - 1 - i;
+    if (fromEnd / kDigitsPerByte >= out.size()) continue;
     const auto nibble = static_cast<uint8_t>(HexDigitValue(digits[i]) & kNibbleMask);
-    bytes[fromEnd / kDigitsPerByte] |= static_cast<uint8_t>(fromEnd % kDigitsPerByte ? nibble << kNibbleBits : nibble);
+    out[fromEnd / kDigitsPerByte] |= static_cast<uint8_t>(fromEnd % kDigitsPerByte ? nibble << kNibbleBits : nibble);
   }
-  return bytes;
 }
 
-std::vector<uint8_t> HexToPairBytes(StringView digits, size_t minimumSize) {
-  std::vector<uint8_t> bytes(std::max((digits.size() + 1) / kDigitsPerByte, minimumSize));
-  for (size_t i = 0; i < digits.size(); ++i) {
+void HexToPairsInto(StringView digits, MutableBytes out) {
+  std::fill(out.begin(), out.end(), 0);
+  for (size_t i = 0; i < digits.size() && i / kDigitsPerByte < out.size(); ++i) {
     const auto nibble = static_cast<uint8_t>(HexDigitValue(digits[i]) & kNibbleMask);
     const bool high = i % kDigitsPerByte == 0 && i + 1 < digits.size();
-    bytes[i / kDigitsPerByte] |= static_cast<uint8_t>(high ? nibble << kNibbleBits : nibble);
+    out[i / kDigitsPerByte] |= static_cast<uint8_t>(high ? nibble << kNibbleBits : nibble);
   }
-  return bytes;
 }
 
-std::vector<uint8_t> HexToValue(StringView digits, size_t width) {
-  return width <= kNumberValueLimit ? HexToNumberBytes(digits, width) : HexToPairBytes(digits, width);
+void HexToValueInto(StringView digits, MutableBytes out) {
+  if (out.size() <= kNumberValueLimit) {
+    HexToNumberInto(digits, out);
+  } else {
+    HexToPairsInto(digits, out);
+  }
+}
+
+std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize) {
+  std::vector<uint8_t> bytes(std::max((digits.size() + 1) / kDigitsPerByte, minimumSize));
+  HexToNumberInto(digits, bytes);
+  return bytes;
 }
 
 Result<std::vector<ValueBlock>> ValueBlocksParse(StringView body, size_t storeSize) {

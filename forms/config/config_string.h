@@ -38,14 +38,16 @@ Status ResponseCheck(StringView response, bool nameValue);
 // The hex digits at the start of a text.
 StringView LeadingHexDigits(StringView text);
 
-// Digits read as one little-endian number: the last digit is the low nibble of byte 0. The result has
-// (digits + 1) / 2 bytes, and at least `minimumSize`.
+// Digits read as one little-endian number: the last digit is the low nibble of byte 0. Digits beyond what `out`
+// holds are dropped; bytes that the digits do not reach are zero.
+void HexToNumberInto(StringView digits, MutableBytes out);
+// Digits taken in pairs from the start, each pair one byte in written order; an odd last digit is a low nibble.
+void HexToPairsInto(StringView digits, MutableBytes out);
+// A name/value store's value of `out.size()` bytes: a number up to eight bytes, pairs beyond.
+void HexToValueInto(StringView digits, MutableBytes out);
+
+// The number reading into a new buffer of (digits + 1) / 2 bytes, and at least `minimumSize`.
 std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize = 0);
-// Digits taken in pairs from the start, each pair one byte in written order; an odd last digit is a low nibble. The
-// result has at least `minimumSize` bytes.
-std::vector<uint8_t> HexToPairBytes(StringView digits, size_t minimumSize = 0);
-// A name/value store's value of `width` bytes: a number up to eight bytes, pairs beyond.
-std::vector<uint8_t> HexToValue(StringView digits, size_t width);
 
 // One "OFFSET=..&WIDTH=..&VALUE=.." block of a response.
 struct ValueBlock {

@@ -21,14 +21,13 @@ ValueReload::ValueReload(SetupData& setup, ConfigStorage& storage, VariableCache
                          QuestionCallbacks& callbacks)
     : setup_(setup), storage_(storage), cache_(cache), fields_(fields), callbacks_(callbacks) {}
 
-Result<std::vector<uint8_t>> ValueReload::ReadStored(const Control& control, uint32_t offset, uint32_t size) {
+Result<PoolBuffer> ValueReload::ReadStored(const Control& control, uint32_t offset, uint32_t size) {
   VariableRecord* record = setup_.VariableAt(control.variable);
   if (!record) return EFI_INVALID_PARAMETER;
   if (VarIsNvram(control.variable, *record)) {
     if (record->attributes == 0) record->attributes = kDefaultVariableAttributes;
     const PoolBuffer stored = TRY((Variable{record->name.c_str(), record->vendor}.Read()));
-    const auto range = TRY(Slice(stored, offset, size));
-    return std::vector<uint8_t>(range.begin(), range.end());
+    return PoolBuffer::CopyOf(TRY(Slice(stored, offset, size)));
   }
   if (offset + size > record->size) return EFI_BAD_BUFFER_SIZE;
   return storage_.HiiConfigRead(*record, offset, size);
@@ -45,7 +44,7 @@ Status ValueReload::ControlReloadValue(const Control& control) {
   const bool dateOrTime = control.type == ControlType::Date || control.type == ControlType::Time;
   if (dateOrTime && TimeStorageOf(control) != hii::TimeStorage::VarStore) return EFI_SUCCESS;
 
-  const std::vector<uint8_t> stored = TRY(ReadStored(control, offset, size));
+  const PoolBuffer stored = TRY(ReadStored(control, offset, size));
   if (size < width) return EFI_UNSUPPORTED;
   switch (control.type) {
     case ControlType::Date:
@@ -61,9 +60,9 @@ Status ValueReload::ControlReloadValue(const Control& control) {
   }
 
   std::vector<uint8_t> cached(width);
-  TRY(cache_.GetValue(control.variable, offset, cached));
+  TRY(cache_.VarCacheGetValue(control.variable, offset, cached));
   const Bytes fresh = Bytes(stored).first(width);
-  if (!BytesEqual(cached, fresh)) return cache_.WriteRaw(control.variable, offset, fresh);
+  if (!BytesEqual(cached, fresh)) return cache_.VarCacheWrite(control.variable, offset, fresh);
   if (control.flags.callback) return callbacks_.ControlValueUpdate(control, control.question, callback_code::kRetrieve);
   return EFI_SUCCESS;
 }

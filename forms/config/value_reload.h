@@ -16,7 +16,7 @@ class ValueReload {
   Status ControlReloadValue(const Control& control);
 
  private:
-  Result<std::vector<uint8_t>> ReadStored(const Control& control, uint32_t offset, uint32_t size);
+  Result<PoolBuffer> ReadStored(const Control& control, uint32_t offset, uint32_t size);
 
   SetupData& setup_;
   ConfigStorage& storage_;

@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)config::ResponseCheck(text, true);
   const StringView digits = config::LeadingHexDigits(text);
   Check(digits.size() <= text.size());
-  Check(config::HexToValue(digits, storeSize).size() >= storeSize);
+  std::vector<uint8_t> value(storeSize);
+  config::HexToValueInto(digits, value);
+  config::HexToPairsInto(digits, value);
   Check(config::HexToNumberBytes(digits).size() == (digits.size() + 1) / 2);
 
   const auto blocks = config::ValueBlocksParse(text, storeSize);

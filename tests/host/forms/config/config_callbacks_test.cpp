@@ -18,7 +18,7 @@ class ConfigCallbacksTest : public testing::Test, public CallbackBench {
     Control& control = AddQuestion(ControlType::PopupSel, QuestionOp(IfrOp::OneOf, kQuestion, 0, kUint16Size));
     callbacks.ControlBackupValue(&control);
     const uint16_t seven = 7;
-    EXPECT_EQ(cache.SetValue(kDriverStore, 0, BytesOf(seven)), EFI_SUCCESS);
+    EXPECT_EQ(cache.VarCacheSetValue(kDriverStore, 0, BytesOf(seven)), EFI_SUCCESS);
     return control;
   }
   uint16_t Cached() { return *ReadAt<uint16_t>(cache.current[kDriverStore], 0); }

@@ -33,34 +33,38 @@ class VectorCache : public VariableCacheAccess {
  public:
   explicit VectorCache(size_t count) : current(count), stored(count) {}
 
-  Status GetValue(VariableIndex index, uint32_t offset, MutableBytes out) override {
+  Status VarCacheGetValue(VariableIndex index, uint32_t offset, MutableBytes out) override {
     if (index >= current.size() || out.empty()) return EFI_INVALID_PARAMETER;
     std::fill(out.begin(), out.end(), 0);
     if (offset < current[index].size()) BytesCopy(out, Bytes(current[index]).subspan(offset));
     return EFI_SUCCESS;
   }
-  Status SetValue(VariableIndex index, uint32_t offset, Bytes value) override {
+  Status VarCacheSetValue(VariableIndex index, uint32_t offset, Bytes value) override {
     ++setValueCalls;
-    return WriteRaw(index, offset, value);
+    return VarCacheWrite(index, offset, value);
   }
-  Status WriteRaw(VariableIndex index, uint32_t offset, Bytes value) override {
+  Status VarCacheWrite(VariableIndex index, uint32_t offset, Bytes value) override {
     if (index >= current.size() || value.empty()) return EFI_INVALID_PARAMETER;
     auto& entry = current[index];
     if (entry.size() < offset + value.size()) entry.resize(offset + value.size());
     BytesCopy(MutableBytes(entry).subspan(offset), value);
     return EFI_SUCCESS;
   }
-  std::vector<uint8_t> Entry(VariableIndex index) override {
-    return index < current.size() ? current[index] : std::vector<uint8_t>();
+  Result<PoolBuffer> VarCacheGetCopy(VariableIndex index) override {
+    if (index >= current.size() || current[index].empty()) return EFI_NOT_FOUND;
+    return PoolBuffer::CopyOf(current[index]);
   }
-  void ReplaceEntry(VariableIndex index, std::vector<uint8_t> value) override {
-    if (index < current.size()) current[index] = std::move(value);
+  void VarCacheReplace(VariableIndex index, PoolBuffer value) override {
+    if (index < current.size()) current[index].assign(value.begin(), value.end());
   }
-  std::vector<uint8_t> ReadStored(VariableIndex index) override {
-    if (readStored) return readStored(index);
-    return index < stored.size() ? stored[index] : std::vector<uint8_t>();
+  Result<PoolBuffer> VarReadByIndex(VariableIndex index) override {
+    const std::vector<uint8_t> value = readStored              ? readStored(index)
+                                       : index < stored.size() ? stored[index]
+                                                               : std::vector<uint8_t>();
+    if (value.empty()) return EFI_NOT_FOUND;
+    return PoolBuffer::CopyOf(value);
   }
-  Status WriteStored(VariableIndex index, Bytes value) override {
+  Status VarWriteByIndex(VariableIndex index, Bytes value) override {
     if (index >= stored.size()) return EFI_INVALID_PARAMETER;
     if (const auto failure = failWrites.find(index); failure != failWrites.end()) return failure->second;
     written.push_back(index);
@@ -68,14 +72,14 @@ class VectorCache : public VariableCacheAccess {
     current[index] = stored[index];
     return EFI_SUCCESS;
   }
-  bool Exists() const override { return exists; }
-  Status Rebuild() override {
+  bool VarCacheExists() const override { return exists; }
+  Status VarCacheBuild() override {
     ++rebuilds;
     exists = true;
     current = stored;
     return EFI_SUCCESS;
   }
-  void StoredValuesFree() override { ++storedFrees; }
+  void VarStoredFree() override { ++storedFrees; }
 
   std::vector<std::vector<uint8_t>> current;
   std::vector<std::vector<uint8_t>> stored;
@@ -232,6 +236,8 @@ class TestDriver {
   std::vector<SeenCallback> callbacks;
   Status callbackStatus = EFI_SUCCESS;
   BrowserActionRequest request = BrowserActionRequest::None;
+  // What Extract answers in place of the store's bytes.
+  std::optional<String> answer;
   // Runs inside each Callback, with its value, before it returns.
   std::function<void(SeenCallback&, IfrTypeValue&)> onCallback;
 
@@ -245,6 +251,13 @@ class TestDriver {
                                char16_t** results) {
     TestDriver& driver = Of(self);
     driver.extracts.emplace_back(request);
+    *progress = request;
+    if (driver.answer) {
+      auto copy = PoolString(*driver.answer);
+      if (!copy) return EFI_OUT_OF_RESOURCES;
+      *results = copy->release();
+      return EFI_SUCCESS;
+    }
     return driver.routing_->BlockToConfig(driver.routing_, request, driver.store.data(), driver.store.size(), results,
                                           progress);
   }

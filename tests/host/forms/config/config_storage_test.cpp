@@ -20,7 +20,7 @@ TEST_F(ConfigStorageTest, ReadsARangeAndWritesTheWholeStoreLastByteFirst) {
 
   const auto read = storage.HiiConfigRead(record, 1, 2);
   ASSERT_TRUE(read);
-  EXPECT_EQ(*read, (std::vector<uint8_t>{0x11, 0x12}));
+  EXPECT_TRUE(BytesEqual(*read, std::vector<uint8_t>{0x11, 0x12}));
   ASSERT_EQ(driver.extracts.size(), 1u);
   EXPECT_TRUE(driver.extracts[0].ends_with(u"&OFFSET=1&WIDTH=2"));
   EXPECT_FALSE(state.callbackInProgress);
@@ -52,6 +52,27 @@ TEST_F(ConfigStorageTest, FailuresAreReturnedAndTheFlagsRestored) {
   state.callbackInProgress = true;
   EXPECT_TRUE(storage.HiiConfigRead(driver.Record(), 0, 1));
   EXPECT_TRUE(state.callbackInProgress) << "a nested user leaves the flag set";
+}
+
+TEST_F(ConfigStorageTest, AShortAnswerStillFillsTheWidthAskedFor) {
+  const String header = *storage.ConfigHdrBuild(driver.Record());
+  driver.answer = header + u"&OFFSET=0&WIDTH=4&VALUE=0102";
+  const auto number = storage.HiiConfigRead(driver.Record(), 0, 4);
+  ASSERT_TRUE(number);
+  EXPECT_TRUE(BytesEqual(*number, std::vector<uint8_t>{0x02, 0x01, 0, 0}));
+
+  VariableRecord nameValue = driver.Record(u"Speed");
+  nameValue.flags.nameValue = true;
+  driver.answer = header + u"&Speed=5";
+  const auto value = storage.HiiConfigRead(nameValue, 0, 2);
+  ASSERT_TRUE(value);
+  EXPECT_TRUE(BytesEqual(*value, std::vector<uint8_t>{0x05, 0}));
+  EXPECT_TRUE(driver.extracts.back().ends_with(u"&Speed")) << "a name/value request names its value";
+
+  driver.answer = header + u"&Other=5";
+  EXPECT_EQ(storage.HiiConfigRead(nameValue, 0, 2).status(), EFI_NOT_FOUND);
+  driver.answer = u"NAME=00&GUID=00";
+  EXPECT_EQ(storage.HiiConfigRead(driver.Record(), 0, 2).status(), EFI_NOT_FOUND);
 }
 
 TEST(VarIsNvram, FixedIndicesAndFlaggedRecordsArePlainVariables) {

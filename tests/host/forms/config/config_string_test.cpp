@@ -45,11 +45,19 @@ TEST(ConfigString, HexReadsAsANumberOrInPairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.digits));
     EXPECT_EQ(HexToNumberBytes(c.digits, c.minimum), c.number);
-    EXPECT_EQ(HexToPairBytes(c.digits, c.minimum), c.pairs);
+    std::vector<uint8_t> pairs(c.pairs.size(), 0xCC);
+    HexToPairsInto(c.digits, pairs);
+    EXPECT_EQ(pairs, c.pairs);
   }
-  // A short value never gives fewer bytes than its width.
-  EXPECT_EQ(HexToValue(u"5", 4), (std::vector<uint8_t>{5, 0, 0, 0}));
-  EXPECT_EQ(HexToValue(u"00410042", 10).size(), 10u);
+  // A value has its width: short digits are zero-extended, extra ones dropped.
+  std::vector<uint8_t> value(4, 0xCC);
+  HexToValueInto(u"5", value);
+  EXPECT_EQ(value, (std::vector<uint8_t>{5, 0, 0, 0}));
+  HexToValueInto(u"1122334455", value);
+  EXPECT_EQ(value, (std::vector<uint8_t>{0x55, 0x44, 0x33, 0x22}));
+  std::vector<uint8_t> text(10, 0xCC);
+  HexToValueInto(u"00410042", text);
+  EXPECT_EQ(text, (std::vector<uint8_t>{0x00, 0x41, 0x00, 0x42, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(LeadingHexDigits(u"0aF&x"), u"0aF");
 }
 
