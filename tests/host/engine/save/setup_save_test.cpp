@@ -131,14 +131,19 @@ std::vector<uint8_t> Order(std::initializer_list<uint16_t> numbers) {
   return {bytes.begin(), bytes.end()};
 }
 
+// The engine's variable list with its three order variables.
+std::vector<VariableRecord> EngineVariables() {
+  std::vector<VariableRecord> variables(kVariables);
+  variables[engine_variable::kBootOrder] = {kGlobalVariableGuid, u"BootOrder"};
+  variables[engine_variable::kDriverOrder] = {kGlobalVariableGuid, u"DriverOrder"};
+  variables[engine_variable::kLegacyDevOrder] = {"A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid, u"LegacyDevOrder"};
+  return variables;
+}
+
 class SetupSaveTest : public testing::Test {
  protected:
   SetupSaveTest() {
-    setup.variables.resize(kVariables);
-    setup.variables[engine_variable::kBootOrder] = {kGlobalVariableGuid, u"BootOrder"};
-    setup.variables[engine_variable::kDriverOrder] = {kGlobalVariableGuid, u"DriverOrder"};
-    setup.variables[engine_variable::kLegacyDevOrder] = {"A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid,
-                                                         u"LegacyDevOrder"};
+    setup.variables = EngineVariables();
     setup.variables[20].storeId = 0xF017;
     setup.pages.resize(1);
     setup.controls.reserve(16);
@@ -350,6 +355,59 @@ TEST_F(SetupSaveTest, SwitchedOffLegacyDevicesAreWrittenAsSuchAndListedInDisable
             std::vector<uint8_t>(cached.size()));
   EXPECT_EQ(changed.count, 1);
   EXPECT_TRUE(Stored({u"DisabledDevs", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A cache that writes its buffer store through Config Routing, as the variable cache does.
+class RoutedCache : public VectorCache {
+ public:
+  RoutedCache(size_t count, ConfigStorage& storage, SetupData& setup)
+      : VectorCache(count), storage_(storage), setup_(setup) {}
+  Status VarWriteByIndex(VariableIndex index, Bytes value) override {
+    if (index != kStore) return VectorCache::VarWriteByIndex(index, value);
+    return storage_.HiiConfigWrite(setup_.variables[index], value);
+  }
+
+ private:
+  ConfigStorage& storage_;
+  SetupData& setup_;
+};
+
+class SavedToTheDriver : public testing::Test, public HiiHost {
+ protected:
+  SavedToTheDriver() {
+    setup.variables = EngineVariables();
+    setup.variables[kStore] = driver.Record();
+    cache.current[kStore] = driver.store;
+  }
+
+  TestDriver driver{database, routing.protocol(), {0x00, 0x00}};
+  SetupData setup;
+  RoutedCache cache{kVariables, storage, setup};
+  OpFields fields;
+  FakeCallbacks callbacks;
+  FakeOptions options;
+  FakeLegacy legacy;
+  FakeHooks hooks;
+  FakeForms forms;
+  SetupSave save{{setup, cache, fields, callbacks, options, legacy, hooks, forms}};
+};
+
+TEST_F(SavedToTheDriver, AValueChangedInTheCacheArrivesAtItsDriverUnlessANoSubmitIfHolds) {
+  const uint8_t value[] = {0x01, 0x02};
+  ASSERT_EQ(cache.VarCacheSetValue(kStore, 0, value), EFI_SUCCESS);
+  forms.noSubmit = true;
+  EXPECT_EQ(save.SaveChangesGraphical(), EFI_ABORTED);
+  EXPECT_TRUE(driver.routes.empty());
+
+  forms.noSubmit = false;
+  EXPECT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
+  ASSERT_EQ(driver.routes.size(), 1u);
+  EXPECT_TRUE(driver.routes[0].ends_with(u"&OFFSET=0&WIDTH=2&VALUE=0201"));
+  EXPECT_EQ(driver.store, (std::vector<uint8_t>{0x01, 0x02}));
 }
 
 }  // namespace
