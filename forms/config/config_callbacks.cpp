@@ -208,6 +208,11 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
   if (!action) return EFI_UNSUPPORTED;
   if (control.hii == kNoDriverHandle) return EFI_SUCCESS;
 
+  Status status;
+  // Set before the cache holds the old value again, so that a call that cannot be made loses no edit.
+  std::optional<ContextScope> context;
+  context.emplace(parts_.state, control.hii, control.variable);
+  TRY(context->status());
   CallValue call = TRY(PrepareValue(control, *action));
   if (!call.send) return EFI_SUCCESS;
   const ScopeExit wipeText([&] {
@@ -215,14 +220,9 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
       parts_.strings.WipeString(control.hii, call.madeString);
     }
   });
-
-  Status status;
-  {
-    const ContextScope context(parts_.state, control.hii, control.variable);
-    TRY(context.status());
-    discard_ = false;
-    status = FormCallback(control.hii, question, call.type, call.value, *action);
-  }
+  discard_ = false;
+  status = FormCallback(control.hii, question, call.type, call.value, *action);
+  context.reset();
   if (control.type == ControlType::Submenu) return status;
 
   // A driver that does not take CHANGING has not refused the user's edit: the value stays as the user made it.

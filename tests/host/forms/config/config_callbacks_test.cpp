@@ -186,6 +186,7 @@ TEST_F(ConfigCallbacksTest, NoCallbackOnceTheContextStackIsFull) {
     ASSERT_EQ(state.CallbackContextPush(nullptr, 0), EFI_SUCCESS);
   EXPECT_EQ(callbacks.ControlValueUpdate(control, kQuestion, callback_code::kChanging), EFI_OUT_OF_RESOURCES);
   EXPECT_TRUE(driver.callbacks.empty());
+  EXPECT_EQ(Cached(), 7) << "the edit stays";
 }
 
 TEST_F(ConfigCallbacksTest, PasswordStoresAreTheEnginesPasswordVariables) {
