@@ -131,6 +131,20 @@ std::vector<uint8_t> Order(std::initializer_list<uint16_t> numbers) {
   return {bytes.begin(), bytes.end()};
 }
 
+// Everything around the save but the setup data and the cache.
+struct SaveFakes {
+  SetupSaveParts Parts(SetupData& setup, VariableCacheAccess& cache) {
+    return {setup, cache, fields, callbacks, options, legacy, hooks, forms};
+  }
+
+  OpFields fields;
+  FakeCallbacks callbacks;
+  FakeOptions options;
+  FakeLegacy legacy;
+  FakeHooks hooks;
+  FakeForms forms;
+};
+
 // The engine's variable list with its three order variables.
 std::vector<VariableRecord> EngineVariables() {
   std::vector<VariableRecord> variables(kVariables);
@@ -148,8 +162,8 @@ class SetupSaveTest : public testing::Test {
     setup.pages.resize(1);
     setup.controls.reserve(16);
     for (uint16_t number : {1, 2, 3}) {
-      options.boot.push_back({number, number == 2 ? kLoadOptionActive : 0u, false});
-      legacy.uefiOptions.insert(number);
+      fakes.options.boot.push_back({number, number == 2 ? kLoadOptionActive : 0u, false});
+      fakes.legacy.uefiOptions.insert(number);
       WriteLoadOption(number, number == 2 ? kLoadOptionActive : 0);
     }
     EXPECT_EQ((Variable{u"BootOrder", kGlobalVariableGuid}.Write(kVariableNvBootRuntime, Order({1, 2, 3}))),
@@ -192,24 +206,19 @@ class SetupSaveTest : public testing::Test {
   HostFirmware firmware;
   SetupData setup;
   VectorCache cache{kVariables};
-  OpFields fields;
-  FakeCallbacks callbacks;
-  FakeOptions options;
-  FakeLegacy legacy;
-  FakeHooks hooks;
-  FakeForms forms;
-  SetupSave save{{setup, cache, fields, callbacks, options, legacy, hooks, forms}};
+  SaveFakes fakes;
+  SetupSave save{fakes.Parts(setup, cache)};
   std::deque<std::vector<uint8_t>> ops;
 };
 
 TEST_F(SetupSaveTest, ANoSubmitIfWritesNothing) {
   SignalCount before(save_signal::kBeforeSave);
-  forms.noSubmit = true;
+  fakes.forms.noSubmit = true;
   EXPECT_EQ(save.SaveChangesGraphical(), EFI_ABORTED);
   EXPECT_TRUE(cache.written.empty());
   EXPECT_EQ(StoredBootOrder(), Order({1, 2, 3}));
   EXPECT_EQ(before.count, 0);
-  EXPECT_TRUE(hooks.fired.empty());
+  EXPECT_TRUE(fakes.hooks.fired.empty());
 }
 
 TEST_F(SetupSaveTest, AFailedWriteIsReportedAfterEveryVariableWasTried) {
@@ -222,12 +231,12 @@ TEST_F(SetupSaveTest, AFailedWriteIsReportedAfterEveryVariableWasTried) {
   EXPECT_EQ(cache.stored[20], (std::vector<uint8_t>{0x01, 0x00})) << "the reset flag";
   EXPECT_EQ(before.count, 1);
   EXPECT_EQ(after.count, 0);
-  EXPECT_TRUE(hooks.fired.empty());
+  EXPECT_TRUE(fakes.hooks.fired.empty());
 
   cache.failWrites.clear();
   EXPECT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
   EXPECT_EQ(after.count, 1);
-  EXPECT_EQ(hooks.fired, std::vector<std::string>{"saved"});
+  EXPECT_EQ(fakes.hooks.fired, std::vector<std::string>{"saved"});
 }
 
 TEST_F(SetupSaveTest, TheBootOrderNamesEveryOptionOnceWithTheSwitchedOffOnesAfterTheRest) {
@@ -258,13 +267,13 @@ TEST_F(SetupSaveTest, TheBootOrderNamesEveryOptionOnceWithTheSwitchedOffOnesAfte
 
 TEST_F(SetupSaveTest, ADeletedOptionGoesAtTheSaveAndComesBackWithADiscard) {
   save.BootOptionDelete(3);
-  EXPECT_EQ(forms.messages, std::vector<String>{u"SUCCESS: Boot Option Deleted Successfully"});
+  EXPECT_EQ(fakes.forms.messages, std::vector<String>{u"SUCCESS: Boot Option Deleted Successfully"});
   EXPECT_EQ(cache.current[engine_variable::kBootOrder], Order({2, kBootMarker}));
   EXPECT_EQ(cache.current[11], Order({2}));
   ASSERT_TRUE(StoredAttributes(3));
 
   EXPECT_EQ(save.DiscardChanges(), EFI_SUCCESS);
-  EXPECT_EQ(options.boot.size(), 3u);
+  EXPECT_EQ(fakes.options.boot.size(), 3u);
   EXPECT_TRUE(StoredAttributes(3));
 
   save.BootOptionDelete(3);
@@ -273,10 +282,10 @@ TEST_F(SetupSaveTest, ADeletedOptionGoesAtTheSaveAndComesBackWithADiscard) {
   EXPECT_FALSE(StoredAttributes(3));
   EXPECT_EQ(StoredBootOrder(), Order({2, 1}));
 
-  legacy.groups[9] = {};
-  options.boot.push_back({9, kLoadOptionActive, true});
+  fakes.legacy.groups[9] = {};
+  fakes.options.boot.push_back({9, kLoadOptionActive, true});
   save.BootOptionDelete(9);
-  EXPECT_EQ(options.boot.size(), 3u) << "a legacy option is not deleted";
+  EXPECT_EQ(fakes.options.boot.size(), 3u) << "a legacy option is not deleted";
 }
 
 TEST_F(SetupSaveTest, DiscardKeepsTheResetOnlyAfterASave) {
@@ -291,7 +300,7 @@ TEST_F(SetupSaveTest, DiscardKeepsTheResetOnlyAfterASave) {
   EXPECT_FALSE(save.setupResetRequired);
   EXPECT_EQ(cache.rebuilds, 2);
   EXPECT_EQ(cache.stored[engine_variable::kLanguage], setup.languageAtDefaults);
-  EXPECT_EQ(callbacks.passes, (std::vector<uint32_t>{callback_code::kRetrieve, callback_code::kRetrieve}));
+  EXPECT_EQ(fakes.callbacks.passes, (std::vector<uint32_t>{callback_code::kRetrieve, callback_code::kRetrieve}));
   EXPECT_EQ(discarded.count, 2);
 }
 
@@ -311,7 +320,7 @@ TEST_F(SetupSaveTest, DefaultsNeverTouchThePasswordsAndLeaveDriversTheirOwnQuest
   AddQuestion(QuestionOp(IfrOp::CheckBox, 4, 1), kStore, true);
   AddQuestion(QuestionOp(IfrOp::CheckBox, 5, 2), kStore).flags.defaultNotStored = true;
   AddQuestion(QuestionOp(IfrOp::CheckBox, 6, 0), engine_variable::kBootOrder);
-  callbacks.handledQuestion = 3;
+  fakes.callbacks.handledQuestion = 3;
 
   save.LoadDefaults(defaults);
   std::vector<uint8_t> passwords(kPasswordVariableSize, 0xAA);
@@ -319,18 +328,19 @@ TEST_F(SetupSaveTest, DefaultsNeverTouchThePasswordsAndLeaveDriversTheirOwnQuest
   EXPECT_EQ(cache.current[engine_variable::kPasswords], passwords);
   EXPECT_EQ(cache.current[kStore], (std::vector<uint8_t>{0x01, 0x00, 0x01}));
   EXPECT_EQ(cache.current[engine_variable::kBootOrder], Order({3, 2, 1}));
-  EXPECT_EQ(callbacks.codes, (std::vector<uint32_t>{callback_code::kDefaultStandard, callback_code::kDefaultStandard}));
-  EXPECT_FALSE(callbacks.callbackState.callbackPassActive);
+  EXPECT_EQ(fakes.callbacks.codes,
+            (std::vector<uint32_t>{callback_code::kDefaultStandard, callback_code::kDefaultStandard}));
+  EXPECT_FALSE(fakes.callbacks.callbackState.callbackPassActive);
   EXPECT_TRUE(save.setupResetRequired);
-  EXPECT_EQ(hooks.fired, std::vector<std::string>{"defaults"});
+  EXPECT_EQ(fakes.hooks.fired, std::vector<std::string>{"defaults"});
   EXPECT_EQ(loaded.count, 1);
 }
 
 TEST_F(SetupSaveTest, SwitchedOffLegacyDevicesAreWrittenAsSuchAndListedInDisabledDevs) {
   constexpr uint16_t kLegacy = 0x10;
   constexpr uint16_t kHardDisks = 2;
-  options.boot = {{kLegacy, kLoadOptionActive, true}};
-  legacy.groups[kLegacy] = {0, {1, 2, 3}};
+  fakes.options.boot = {{kLegacy, kLoadOptionActive, true}};
+  fakes.legacy.groups[kLegacy] = {0, {1, 2, 3}};
   ASSERT_EQ((Variable{u"BootOrder", kGlobalVariableGuid}.Write(kVariableNvBootRuntime, Order({kLegacy}))), EFI_SUCCESS);
   ByteWriter group;
   group.U32(kHardDisks).U16(2 + 3 * 2).U16(1).U16(kBootMarker).U16(kBootMarker);
@@ -387,23 +397,18 @@ class SavedToTheDriver : public testing::Test, public HiiHost {
   TestDriver driver{database, routing.protocol(), {0x00, 0x00}};
   SetupData setup;
   RoutedCache cache{kVariables, storage, setup};
-  OpFields fields;
-  FakeCallbacks callbacks;
-  FakeOptions options;
-  FakeLegacy legacy;
-  FakeHooks hooks;
-  FakeForms forms;
-  SetupSave save{{setup, cache, fields, callbacks, options, legacy, hooks, forms}};
+  SaveFakes fakes;
+  SetupSave save{fakes.Parts(setup, cache)};
 };
 
 TEST_F(SavedToTheDriver, AValueChangedInTheCacheArrivesAtItsDriverUnlessANoSubmitIfHolds) {
   const uint8_t value[] = {0x01, 0x02};
   ASSERT_EQ(cache.VarCacheSetValue(kStore, 0, value), EFI_SUCCESS);
-  forms.noSubmit = true;
+  fakes.forms.noSubmit = true;
   EXPECT_EQ(save.SaveChangesGraphical(), EFI_ABORTED);
   EXPECT_TRUE(driver.routes.empty());
 
-  forms.noSubmit = false;
+  fakes.forms.noSubmit = false;
   EXPECT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
   ASSERT_EQ(driver.routes.size(), 1u);
   EXPECT_TRUE(driver.routes[0].ends_with(u"&OFFSET=0&WIDTH=2&VALUE=0201"));
