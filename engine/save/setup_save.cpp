@@ -243,12 +243,14 @@ void SetupSave::LegacySelectionRestore(std::optional<uint16_t> number) {
   if (count) (void)parts_.cache.VarCacheSetValue(kLegacyDeviceCount, 0, U16Bytes(*count));
 }
 
-void SetupSave::LoadDefaults(const DefaultValues& defaults) {
+void SetupSave::LoadDefaults(DefaultValues defaults) {
   const std::optional<uint16_t> selected = parts_.legacy.SelectedNumber();
   {
     const FlagScope passActive(parts_.callbacks.state().callbackPassActive, true);
     for (size_t page = 0; page < parts_.setup.pages.size(); ++page) {
-      for (size_t position = 0; position < parts_.setup.pages[page].controls.size(); ++position) {
+      // Checked again at each step: a driver's call may change the tables.
+      for (size_t position = 0;
+           page < parts_.setup.pages.size() && position < parts_.setup.pages[page].controls.size(); ++position) {
         const ControlIndex index = parts_.setup.pages[page].controls[position];
         if (index >= parts_.setup.controls.size()) continue;
         // A copy: the driver's call may change the tables.
@@ -259,7 +261,6 @@ void SetupSave::LoadDefaults(const DefaultValues& defaults) {
           continue;
         }
         if (!control.flags.defaultNotStored) ApplyDefault(control, defaults);
-        if (page >= parts_.setup.pages.size()) break;
       }
     }
     ProtocolSignal(save_signal::kDefaultsLoaded);
@@ -269,11 +270,11 @@ void SetupSave::LoadDefaults(const DefaultValues& defaults) {
   parts_.hooks.DefaultsLoaded();
 }
 
-void SetupSave::ApplyDefault(const Control& control, const DefaultValues& defaults) {
+void SetupSave::ApplyDefault(const Control& control, DefaultValues defaults) {
   const VariableIndex index = control.variable;
   if (index >= defaults.size() || defaults[index].empty()) return;
   if (std::find(std::begin(kNoDefaults), std::end(kNoDefaults), index) != std::end(kNoDefaults)) return;
-  const std::vector<uint8_t>& value = defaults[index];
+  const Bytes value = defaults[index];
   const uint32_t width = StoredValueWidth(control, parts_.fields);
   const uint16_t offset = parts_.fields.VarOffset(control);
   if (width == 0 || offset == kNoOffset || offset + width > value.size()) return;

@@ -30,8 +30,8 @@ struct SetupSaveParts {
   CommitForms& forms;
 };
 
-// A cache-shaped array of default values, one for each engine variable.
-using DefaultValues = std::vector<std::vector<uint8_t>>;
+// A cache-shaped array of default values, one for each engine variable; an empty one has none.
+using DefaultValues = std::span<const PoolBuffer>;
 
 class SetupSave {
  public:
@@ -50,7 +50,7 @@ class SetupSave {
   // Drops the pending changes, deleted options included, and reads every variable from storage again.
   Status DiscardChanges();
   // Applies the defaults to every question whose driver does not take them itself.
-  void LoadDefaults(const DefaultValues& defaults);
+  void LoadDefaults(DefaultValues defaults);
   // Take an option out of the engine's arrays and the cached order; its variable goes at the next save.
   void BootOptionDelete(uint16_t number);
   void DriverOptionDelete(uint16_t number);
@@ -66,7 +66,7 @@ class SetupSave {
   Status WriteVariable(VariableIndex index);
   Status OrderSave(OptionKind kind);
   Status DeletionsSave();
-  void ApplyDefault(const Control& control, const DefaultValues& defaults);
+  void ApplyDefault(const Control& control, DefaultValues defaults);
   void OptionDelete(OptionKind kind, uint16_t number);
   void LegacySelectionRestore(std::optional<uint16_t> number);
 

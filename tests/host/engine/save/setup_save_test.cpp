@@ -309,10 +309,10 @@ TEST_F(SetupSaveTest, DefaultsNeverTouchThePasswordsAndLeaveDriversTheirOwnQuest
   constexpr size_t kPasswordVariableSize = 81;
   cache.current[engine_variable::kPasswords] = std::vector<uint8_t>(kPasswordVariableSize, 0xAA);
   cache.current[kStore] = {0x01, 0x01, 0x01};
-  DefaultValues defaults(kVariables);
-  defaults[engine_variable::kPasswords] = std::vector<uint8_t>(kPasswordVariableSize, 0x00);
-  defaults[kStore] = {0x00, 0x00, 0x00};
-  defaults[engine_variable::kBootOrder] = Order({3, 2, 1});
+  std::vector<PoolBuffer> defaults(kVariables);
+  defaults[engine_variable::kPasswords] = *PoolBuffer::Allocate(kPasswordVariableSize);
+  defaults[kStore] = *PoolBuffer::Allocate(3);
+  defaults[engine_variable::kBootOrder] = *PoolBuffer::CopyOf(Order({3, 2, 1}));
 
   AddQuestion(QuestionOp(IfrOp::CheckBox, 1, 10), engine_variable::kPasswords);
   AddQuestion(QuestionOp(IfrOp::CheckBox, 2, 80), engine_variable::kPasswords);
