@@ -123,7 +123,8 @@ Status FormBrowser::BrowserCallback(size_t* resultsDataSize, char16_t* resultsDa
 Status FormBrowser::Retrieve(const VariableRecord& record, PoolBuffer copy, size_t* size, char16_t* results) {
   const String header = TRY(parts_.storage.ConfigHdrBuild(record));
   if (copy.size() < record.size) TRY(copy.Resize(record.size));
-  const String request = header + config::OffsetWidthText(0, record.size);
+  String request = header;
+  config::ConfigOffsetWidthAppend(request, 0, record.size);
   const HiiConfigRoutingProtocol& routing = parts_.storage.routing();
   PoolPtr<char16_t> config;
   const char16_t* progress = nullptr;

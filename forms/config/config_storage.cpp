@@ -49,7 +49,11 @@ Result<String> ConfigStorage::ConfigHdrBuild(const VariableRecord& record) {
 
 Result<PoolBuffer> ConfigStorage::HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) {
   String request = TRY(ConfigHdrBuild(record));
-  request += record.flags.nameValue ? u"&" + record.name : config::OffsetWidthText(offset, width);
+  if (record.flags.nameValue) {
+    request += u"&" + record.name;
+  } else {
+    config::ConfigOffsetWidthAppend(request, offset, width);
+  }
   return Extract(record, request, width);
 }
 
@@ -71,13 +75,13 @@ Result<PoolBuffer> ConfigStorage::Extract(const VariableRecord& record, const St
   TRY(status);
   if (!results) return EFI_NOT_FOUND;
   const StringView response(results.get());
-  TRY(config::ResponseCheck(response, record.flags.nameValue));
+  TRY(config::ConfigRespParse(response, record.flags.nameValue));
   // The value has the width asked for: a driver that answers with fewer digits leaves the rest zero.
   PoolBuffer value = TRY(PoolBuffer::Allocate(width));
   if (record.flags.nameValue) {
     const auto digits = NameValueDigits(response, record.name);
     if (!digits) return EFI_NOT_FOUND;
-    config::HexToValueInto(*digits, value);
+    config::ConfigHexToValue(*digits, value);
     return value;
   }
   const size_t found = response.find(config::kValueKey);
@@ -91,7 +95,9 @@ Status ConfigStorage::HiiConfigWrite(const VariableRecord& record, Bytes data) {
   if (record.flags.nameValue) {
     response += u"&" + record.name + u"=" + config::NameValueHex(data) + u"&";
   } else {
-    response += config::OffsetWidthText(0, data.size()) + String(config::kValueKey) + config::NumberHex(data);
+    config::ConfigOffsetWidthAppend(response, 0, data.size());
+    response += config::kValueKey;
+    response += config::NumberHex(data);
   }
   const FlagScope inProgress(state_.callbackInProgress, true);
   const char16_t* progress = nullptr;

@@ -59,8 +59,11 @@ String HeaderText(const Guid& guid, StringView name, Bytes devicePath) {
   return text;
 }
 
-String OffsetWidthText(uint64_t offset, uint64_t width) {
-  return String(kOffsetKey) + LowerHexNumber(offset) + String(kWidthKey) + LowerHexNumber(width);
+void ConfigOffsetWidthAppend(String& text, uint64_t offset, uint64_t width) {
+  text += kOffsetKey;
+  text += LowerHexNumber(offset);
+  text += kWidthKey;
+  text += LowerHexNumber(width);
 }
 
 String NumberHex(Bytes bytes) {
@@ -77,7 +80,7 @@ String NameValueHex(Bytes value) {
   return text;
 }
 
-Status ResponseCheck(StringView response, bool nameValue) {
+Status ConfigRespParse(StringView response, bool nameValue) {
   if (!response.starts_with(kGuidKey)) return EFI_NOT_FOUND;
   std::vector<StringView> keys = {kNameKey, kPathKey};
   if (!nameValue) keys.insert(keys.end(), {kOffsetKey, kWidthKey, kValueKey});
@@ -115,7 +118,7 @@ void HexToPairsInto(StringView digits, MutableBytes out) {
   }
 }
 
-void HexToValueInto(StringView digits, MutableBytes out) {
+void ConfigHexToValue(StringView digits, MutableBytes out) {
   if (out.size() <= kNumberValueLimit) {
     HexToNumberInto(digits, out);
   } else {
@@ -123,7 +126,7 @@ void HexToValueInto(StringView digits, MutableBytes out) {
   }
 }
 
-std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize) {
+std::vector<uint8_t> ConfigHexToBuffer(StringView digits, size_t minimumSize) {
   std::vector<uint8_t> bytes(std::max((digits.size() + 1) / kDigitsPerByte, minimumSize));
   HexToNumberInto(digits, bytes);
   return bytes;
@@ -147,7 +150,7 @@ Result<std::vector<ValueBlock>> ValueBlocksParse(StringView body, size_t storeSi
       return EFI_INVALID_PARAMETER;
     }
     if ((valueDigits->size() + 1) / kDigitsPerByte > *width) return EFI_INVALID_PARAMETER;
-    blocks.push_back({*offset, *width, HexToNumberBytes(*valueDigits, *width)});
+    blocks.push_back({*offset, *width, ConfigHexToBuffer(*valueDigits, *width)});
   }
   return blocks;
 }

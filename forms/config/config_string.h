@@ -23,8 +23,8 @@ inline constexpr size_t kNumberValueLimit = 8;
 // "GUID=..&NAME=..&PATH=..": the GUID's bytes in memory order, each name unit as four digits, the path's bytes
 // (end node included) in memory order, all lower-case.
 String HeaderText(const Guid& guid, StringView name, Bytes devicePath);
-// "&OFFSET=1a&WIDTH=2": lower-case, without leading zeros.
-String OffsetWidthText(uint64_t offset, uint64_t width);
+// Appends "&OFFSET=1a&WIDTH=2": lower-case, without leading zeros.
+void ConfigOffsetWidthAppend(String& text, uint64_t offset, uint64_t width);
 // Bytes as one number, the last byte first, two upper-case digits each.
 String NumberHex(Bytes bytes);
 // A name/value store's value: a number of up to eight bytes, or the UTF-16 text that a longer value holds (up to its
@@ -33,7 +33,7 @@ String NameValueHex(Bytes value);
 
 // Whether a response has the keys of its kind in order: "GUID=" at the start, then "&NAME=" and "&PATH="; for a
 // buffer store also "&OFFSET=", "&WIDTH=" and "&VALUE=". EFI_NOT_FOUND otherwise.
-Status ResponseCheck(StringView response, bool nameValue);
+Status ConfigRespParse(StringView response, bool nameValue);
 
 // The hex digits at the start of a text.
 StringView LeadingHexDigits(StringView text);
@@ -44,10 +44,10 @@ void HexToNumberInto(StringView digits, MutableBytes out);
 // Digits taken in pairs from the start, each pair one byte in written order; an odd last digit is a low nibble.
 void HexToPairsInto(StringView digits, MutableBytes out);
 // A name/value store's value of `out.size()` bytes: a number up to eight bytes, pairs beyond.
-void HexToValueInto(StringView digits, MutableBytes out);
+void ConfigHexToValue(StringView digits, MutableBytes out);
 
 // The number reading into a new buffer of (digits + 1) / 2 bytes, and at least `minimumSize`.
-std::vector<uint8_t> HexToNumberBytes(StringView digits, size_t minimumSize = 0);
+std::vector<uint8_t> ConfigHexToBuffer(StringView digits, size_t minimumSize = 0);
 
 // One "OFFSET=..&WIDTH=..&VALUE=.." block of a response.
 struct ValueBlock {

@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(copy.data(), data + 1, copy.size() * sizeof(char16_t));
   const StringView text = copy;
 
-  (void)config::ResponseCheck(text, false);
-  (void)config::ResponseCheck(text, true);
+  (void)config::ConfigRespParse(text, false);
+  (void)config::ConfigRespParse(text, true);
   const StringView digits = config::LeadingHexDigits(text);
   Check(digits.size() <= text.size());
   std::vector<uint8_t> value(storeSize);
-  config::HexToValueInto(digits, value);
+  config::ConfigHexToValue(digits, value);
   config::HexToPairsInto(digits, value);
-  Check(config::HexToNumberBytes(digits).size() == (digits.size() + 1) / 2);
+  Check(config::ConfigHexToBuffer(digits).size() == (digits.size() + 1) / 2);
 
   const auto blocks = config::ValueBlocksParse(text, storeSize);
   if (!blocks) return 0;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(block.width > 0 && block.offset + block.width <= storeSize);
     Check(block.value.size() == block.width);
     // What was read writes back as the same number.
-    const auto again = config::HexToNumberBytes(config::NumberHex(block.value), block.width);
+    const auto again = config::ConfigHexToBuffer(config::NumberHex(block.value), block.width);
     Check(again == block.value);
   }
   return 0;

@@ -16,8 +16,11 @@ TEST(ConfigString, HeaderSpellsGuidNameAndPathInLowerCase) {
   const uint8_t path[] = {0x7F, 0xFF, 0x04, 0x00};
   EXPECT_EQ(HeaderText(kGuid, u"Setup", path),
             u"GUID=a4f3e2d1c6b57e4d8f90a1b2c3d4e5f6&NAME=00530065007400750070&PATH=7fff0400");
-  EXPECT_EQ(OffsetWidthText(0x1A, 2), u"&OFFSET=1a&WIDTH=2");
-  EXPECT_EQ(OffsetWidthText(0, 0x100), u"&OFFSET=0&WIDTH=100");
+  String request = u"X";
+  ConfigOffsetWidthAppend(request, 0x1A, 2);
+  EXPECT_EQ(request, u"X&OFFSET=1a&WIDTH=2");
+  ConfigOffsetWidthAppend(request, 0, 0x100);
+  EXPECT_EQ(request, u"X&OFFSET=1a&WIDTH=2&OFFSET=0&WIDTH=100");
 }
 
 TEST(ConfigString, ValuesAreWrittenLastByteFirst) {
@@ -44,30 +47,30 @@ TEST(ConfigString, HexReadsAsANumberOrInPairs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.digits));
-    EXPECT_EQ(HexToNumberBytes(c.digits, c.minimum), c.number);
+    EXPECT_EQ(ConfigHexToBuffer(c.digits, c.minimum), c.number);
     std::vector<uint8_t> pairs(c.pairs.size(), 0xCC);
     HexToPairsInto(c.digits, pairs);
     EXPECT_EQ(pairs, c.pairs);
   }
   // A value has its width: short digits are zero-extended, extra ones dropped.
   std::vector<uint8_t> value(4, 0xCC);
-  HexToValueInto(u"5", value);
+  ConfigHexToValue(u"5", value);
   EXPECT_EQ(value, (std::vector<uint8_t>{5, 0, 0, 0}));
-  HexToValueInto(u"1122334455", value);
+  ConfigHexToValue(u"1122334455", value);
   EXPECT_EQ(value, (std::vector<uint8_t>{0x55, 0x44, 0x33, 0x22}));
   std::vector<uint8_t> text(10, 0xCC);
-  HexToValueInto(u"00410042", text);
+  ConfigHexToValue(u"00410042", text);
   EXPECT_EQ(text, (std::vector<uint8_t>{0x00, 0x41, 0x00, 0x42, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(LeadingHexDigits(u"0aF&x"), u"0aF");
 }
 
 TEST(ConfigString, ResponsesNeedTheirKeysInOrder) {
   const StringView header = u"GUID=00&NAME=00&PATH=00";
-  EXPECT_EQ(ResponseCheck(String(header) + u"&OFFSET=0&WIDTH=1&VALUE=00", false), EFI_SUCCESS);
-  EXPECT_EQ(ResponseCheck(String(header) + u"&Name=01", true), EFI_SUCCESS);
-  EXPECT_EQ(ResponseCheck(String(header) + u"&VALUE=00&OFFSET=0&WIDTH=1", false), EFI_NOT_FOUND);
-  EXPECT_EQ(ResponseCheck(u"&PATH=00&NAME=00", true), EFI_NOT_FOUND);
-  EXPECT_EQ(ResponseCheck(u"", true), EFI_NOT_FOUND);
+  EXPECT_EQ(ConfigRespParse(String(header) + u"&OFFSET=0&WIDTH=1&VALUE=00", false), EFI_SUCCESS);
+  EXPECT_EQ(ConfigRespParse(String(header) + u"&Name=01", true), EFI_SUCCESS);
+  EXPECT_EQ(ConfigRespParse(String(header) + u"&VALUE=00&OFFSET=0&WIDTH=1", false), EFI_NOT_FOUND);
+  EXPECT_EQ(ConfigRespParse(u"&PATH=00&NAME=00", true), EFI_NOT_FOUND);
+  EXPECT_EQ(ConfigRespParse(u"", true), EFI_NOT_FOUND);
 }
 
 TEST(ConfigString, ValueBlocksKeepTheirOffsetsAndStayInsideTheStore) {
