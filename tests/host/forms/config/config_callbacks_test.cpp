@@ -198,3 +198,30 @@ TEST_F(ConfigCallbacksTest, PasswordStoresAreTheEnginesPasswordVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfigCallbacksTest, EngineValuesAndActionPromptsReachTheDriverInTheirContext) {
+  Control& action = AddQuestion(ControlType::Action, QuestionOp(IfrOp::Action, 0x71, 0, 0, {0}, 15));
+  CallbackContext during;
+  driver.onCallback = [&](SeenCallback&, IfrTypeValue&) { during = state.Current(); };
+  EXPECT_EQ(callbacks.ControlCallbackAction(action, 0x71), EFI_SUCCESS);
+  ASSERT_EQ(driver.callbacks.size(), 1u);
+  EXPECT_EQ(driver.callbacks[0].action, BrowserAction::Changing);
+  EXPECT_EQ(driver.callbacks[0].type, IfrType::Other);
+  EXPECT_EQ(driver.callbacks[0].value.string, 1) << "the prompt";
+  EXPECT_EQ(during.hii, driver.hii);
+  EXPECT_EQ(during.variable, kDriverStore);
+
+  driver.callbackStatus = EFI_DEVICE_ERROR;
+  const int cleanups = cleanup.runs;
+  EXPECT_EQ(callbacks.ConfigAccessCall(driver.hii, 0x72, 0x1122334455667788), EFI_SUCCESS)
+      << "the driver's answer does not count";
+  EXPECT_EQ(driver.callbacks[1].action, BrowserAction::Changed);
+  EXPECT_EQ(driver.callbacks[1].type, IfrType::Num64);
+  EXPECT_EQ(driver.callbacks[1].value.u64, 0x1122334455667788u);
+  EXPECT_EQ(cleanup.runs, cleanups + 1);
+  EXPECT_TRUE(Failed(callbacks.ConfigAccessCall(reinterpret_cast<HiiHandle>(0x77), 1, 0))) << "no such driver";
+}
+
+}  // namespace
