@@ -1,5 +1,6 @@
 #include "forms/config/config_storage.h"
 
+#include "engine/config_hex.h"
 #include "forms/config/config_string.h"
 #include "uefi/device_path.h"
 #include "uefi/handles.h"
@@ -11,6 +12,7 @@ namespace {
 // A network driver's store that must never be written back: its driver cannot take its own values.
 constexpr Guid kUndiStoreGuid = "A31ABB16-C627-475B-988E-7EE0776740F3"_guid;
 constexpr StringView kUndiStoreName = u"UndiNVData";
+constexpr size_t kDigitsPerByte = 2;
 
 Result<HiiConfigAccessProtocol*> AccessOf(const HiiDatabaseProtocol& database, HiiHandle hii) {
   Handle driver = nullptr;
@@ -93,11 +95,11 @@ Status ConfigStorage::HiiConfigWrite(const VariableRecord& record, Bytes data) {
   if (record.vendor == kUndiStoreGuid && record.name == kUndiStoreName) return EFI_SUCCESS;
   String response = TRY(ConfigHdrBuild(record));
   if (record.flags.nameValue) {
-    response += u"&" + record.name + u"=" + config::NameValueHex(data) + u"&";
+    response += u"&" + record.name + u"=" + ConfigValueToHexStr(data) + u"&";
   } else {
     config::ConfigOffsetWidthAppend(response, 0, data.size());
     response += config::kValueKey;
-    response += config::NumberHex(data);
+    response += BufferToHexStr(data, data.size() * kDigitsPerByte);
   }
   const FlagScope inProgress(state_.callbackInProgress, true);
   const char16_t* progress = nullptr;

@@ -1,5 +1,6 @@
 #include "forms/config/config_string.h"
 
+#include "engine/config_hex.h"
 #include "uefi/bytes.h"
 #include "uefi/text.h"
 
@@ -7,20 +8,9 @@ namespace config {
 namespace {
 
 constexpr char16_t kLowerDigits[] = u"0123456789abcdef";
-constexpr char16_t kUpperDigits[] = u"0123456789ABCDEF";
 constexpr unsigned kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0xF;
 constexpr size_t kDigitsPerByte = 2;
-
-void AppendByte(String& text, uint8_t byte, const char16_t* digits) {
-  text += digits[byte >> kNibbleBits];
-  text += digits[byte & kNibbleMask];
-}
-
-void AppendUnit(String& text, char16_t unit, const char16_t* digits) {
-  for (int shift = 12; shift >= 0; shift -= static_cast<int>(kNibbleBits))
-    text += digits[(unit >> shift) & kNibbleMask];
-}
 
 String LowerHexNumber(uint64_t value) {
   String digits;
@@ -50,13 +40,8 @@ std::optional<StringView> TakeField(StringView& text, StringView key) {
 }  // namespace
 
 String HeaderText(const Guid& guid, StringView name, Bytes devicePath) {
-  String text(kGuidKey);
-  for (uint8_t byte : BytesOf(guid)) AppendByte(text, byte, kLowerDigits);
-  text += kNameKey;
-  for (char16_t unit : name) AppendUnit(text, unit, kLowerDigits);
-  text += kPathKey;
-  for (uint8_t byte : devicePath) AppendByte(text, byte, kLowerDigits);
-  return text;
+  return String(kGuidKey) + BufferToConfigHex(BytesOf(guid)) + String(kNameKey) + StrToConfigHex(name) +
+         String(kPathKey) + BufferToConfigHex(devicePath);
 }
 
 void ConfigOffsetWidthAppend(String& text, uint64_t offset, uint64_t width) {
@@ -64,20 +49,6 @@ void ConfigOffsetWidthAppend(String& text, uint64_t offset, uint64_t width) {
   text += LowerHexNumber(offset);
   text += kWidthKey;
   text += LowerHexNumber(width);
-}
-
-String NumberHex(Bytes bytes) {
-  String text;
-  text.reserve(bytes.size() * kDigitsPerByte);
-  for (size_t i = bytes.size(); i-- > 0;) AppendByte(text, bytes[i], kUpperDigits);
-  return text;
-}
-
-String NameValueHex(Bytes value) {
-  if (value.size() <= kNumberValueLimit) return NumberHex(value);
-  String text;
-  for (char16_t unit : Utf16Field(value)) AppendUnit(text, unit, kUpperDigits);
-  return text;
 }
 
 Status ConfigRespParse(StringView response, bool nameValue) {

@@ -25,12 +25,6 @@ inline constexpr size_t kNumberValueLimit = 8;
 String HeaderText(const Guid& guid, StringView name, Bytes devicePath);
 // Appends "&OFFSET=1a&WIDTH=2": lower-case, without leading zeros.
 void ConfigOffsetWidthAppend(String& text, uint64_t offset, uint64_t width);
-// Bytes as one number, the last byte first, two upper-case digits each.
-String NumberHex(Bytes bytes);
-// A name/value store's value: a number of up to eight bytes, or the UTF-16 text that a longer value holds (up to its
-// first zero unit), four upper-case digits a unit.
-String NameValueHex(Bytes value);
-
 // Whether a response has the keys of its kind in order: "GUID=" at the start, then "&NAME=" and "&PATH="; for a
 // buffer store also "&OFFSET=", "&WIDTH=" and "&VALUE=". EFI_NOT_FOUND otherwise.
 Status ConfigRespParse(StringView response, bool nameValue);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/config_hex.h"
 #include "forms/config/config_string.h"
 
 namespace {
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(block.width > 0 && block.offset + block.width <= storeSize);
     Check(block.value.size() == block.width);
     // What was read writes back as the same number.
-    const auto again = config::ConfigHexToBuffer(config::NumberHex(block.value), block.width);
+    const auto again = config::ConfigHexToBuffer(BufferToHexStr(block.value, 2 * block.value.size()), block.width);
     Check(again == block.value);
   }
   return 0;

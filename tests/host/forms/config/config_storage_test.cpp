@@ -69,6 +69,14 @@ TEST_F(ConfigStorageTest, AShortAnswerStillFillsTheWidthAskedFor) {
   EXPECT_TRUE(BytesEqual(*value, std::vector<uint8_t>{0x05, 0}));
   EXPECT_TRUE(driver.extracts.back().ends_with(u"&Speed")) << "a name/value request names its value";
 
+  const uint8_t small[] = {0x01, 0x02};
+  (void)storage.HiiConfigWrite(nameValue, small);
+  const char16_t text[] = {u'A', u'b', 0, u'Z', 0, 0};
+  (void)storage.HiiConfigWrite(nameValue, BytesOfElements(std::u16string_view(text, 6)));
+  ASSERT_EQ(driver.routes.size(), 2u);
+  EXPECT_TRUE(driver.routes[0].ends_with(u"&Speed=0201&"));
+  EXPECT_TRUE(driver.routes[1].ends_with(u"&Speed=00410062&")) << "a longer value is text up to its end";
+
   driver.answer = header + u"&Other=5";
   EXPECT_EQ(storage.HiiConfigRead(nameValue, 0, 2).status(), EFI_NOT_FOUND);
   driver.answer = u"NAME=00&GUID=00";

@@ -23,16 +23,6 @@ TEST(ConfigString, HeaderSpellsGuidNameAndPathInLowerCase) {
   EXPECT_EQ(request, u"X&OFFSET=1a&WIDTH=2&OFFSET=0&WIDTH=100");
 }
 
-TEST(ConfigString, ValuesAreWrittenLastByteFirst) {
-  const uint8_t two[] = {0x01, 0x02};
-  EXPECT_EQ(NumberHex(two), u"0201");
-  EXPECT_EQ(NumberHex({}), u"");
-  EXPECT_EQ(NameValueHex(two), u"0201");
-  // A value longer than a number is text, up to its first zero unit.
-  const char16_t text[] = {u'A', u'b', 0, u'Z', 0, 0};
-  EXPECT_EQ(NameValueHex(BytesOfElements(std::u16string_view(text, 6))), u"00410062");
-}
-
 TEST(ConfigString, HexReadsAsANumberOrInPairs) {
   struct Case {
     StringView digits;
