@@ -2,6 +2,7 @@
 // ExtractConfig, a whole store by RouteConfig. The variable cache reads and writes every buffer store through it.
 #pragma once
 
+#include "engine/variables/buffer_store.h"
 #include "forms/config/callback_state.h"
 #include "uefi/hii_database.h"
 #include "uefi/pool.h"
@@ -11,7 +12,7 @@ struct HiiConfigRoutingProtocol;
 // Whether a variable is a plain UEFI variable, read and written by name rather than through its driver.
 bool VarIsNvram(VariableIndex index, const VariableRecord& record);
 
-class ConfigStorage {
+class ConfigStorage final : public BufferStoreAccess {
  public:
   ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state);
 
@@ -19,9 +20,9 @@ class ConfigStorage {
   Result<String> ConfigHdrBuild(const VariableRecord& record);
 
   // `width` bytes from `offset` of a buffer store, or the value of a name/value store (named by the record's name).
-  Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width);
+  Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) override;
   // Hands a whole store back to its driver.
-  Status HiiConfigWrite(const VariableRecord& record, Bytes data);
+  Status HiiConfigWrite(const VariableRecord& record, Bytes data) override;
 
   const HiiConfigRoutingProtocol& routing() const { return routing_; }
 

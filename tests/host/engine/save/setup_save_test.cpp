@@ -5,6 +5,7 @@
 #include <set>
 
 #include "forms/config/config_callbacks.h"
+#include "forms/config/variable_cache_link.h"
 #include "tests/host/forms/config/config_fixtures.h"
 #include "uefi/event.h"
 #include "uefi/format.h"
@@ -371,39 +372,58 @@ TEST_F(SetupSaveTest, SwitchedOffLegacyDevicesAreWrittenAsSuchAndListedInDisable
 
 namespace {
 
-// A cache that writes its buffer store through Config Routing, as the variable cache does.
-class RoutedCache : public VectorCache {
+class InSetup : public PostManagerState {
  public:
-  RoutedCache(size_t count, ConfigStorage& storage, SetupData& setup)
-      : VectorCache(count), storage_(storage), setup_(setup) {}
-  Status VarWriteByIndex(VariableIndex index, Bytes value) override {
-    if (index != kStore) return VectorCache::VarWriteByIndex(index, value);
-    return storage_.HiiConfigWrite(setup_.variables[index], value);
-  }
-
- private:
-  ConfigStorage& storage_;
-  SetupData& setup_;
+  PostState CurrentPostState() const override { return PostState::InSetup; }
+  size_t LanguageCount() const override { return 0; }
+  std::string_view LanguageCode(size_t) const override { return {}; }
 };
 
+class NoOrders : public OrderOptions {
+ public:
+  size_t OptionCount(OrderKind) const override { return 0; }
+  bool OptionSwitchedOff(OrderKind, uint16_t) const override { return false; }
+  uint16_t OrderDisabledMarker(OrderKind) const override { return kBootMarker; }
+  Result<PoolBuffer> BootOrderApplyValue(Bytes, uint32_t, Bytes) override { return EFI_UNSUPPORTED; }
+  Result<PoolBuffer> DriverOrderApplyValue(Bytes, uint32_t, Bytes) override { return EFI_UNSUPPORTED; }
+  Result<PoolBuffer> LegacyDevOrderApplyValue(Bytes, uint32_t, Bytes) override { return EFI_UNSUPPORTED; }
+};
+
+class QuietVariableHooks : public VariableHooks, public SetupStateFlags {
+ public:
+  void HookValueChanged() override { ++changes; }
+  void HookDefaultsPrepared() override {}
+  void HookUserDefaultsRestored() override {}
+  void MarkPageForRedraw() override {}
+  void SetResetPending() override {}
+  int changes = 0;
+};
+
+// The engine's own variable cache, which reads and writes the test driver's store through Config Routing.
 class SavedToTheDriver : public testing::Test, public HiiHost {
  protected:
   SavedToTheDriver() {
     setup.variables = EngineVariables();
     setup.variables[kStore] = driver.Record();
-    cache.current[kStore] = driver.store;
+    EXPECT_EQ(cache.VarCacheBuild(), EFI_SUCCESS);
   }
 
   TestDriver driver{database, routing.protocol(), {0x00, 0x00}};
   SetupData setup;
-  RoutedCache cache{kVariables, storage, setup};
+  InSetup post;
+  NoOrders orders;
+  QuietVariableHooks variableHooks;
+  VariableCache variables{setup, storage, post, orders, variableHooks, variableHooks};
+  VariableCacheLink cache{variables};
   SaveFakes fakes;
   SetupSave save{fakes.Parts(setup, cache)};
 };
 
 TEST_F(SavedToTheDriver, AValueChangedInTheCacheArrivesAtItsDriverUnlessANoSubmitIfHolds) {
+  ASSERT_FALSE(driver.extracts.empty()) << "the cache read the store from its driver";
   const uint8_t value[] = {0x01, 0x02};
   ASSERT_EQ(cache.VarCacheSetValue(kStore, 0, value), EFI_SUCCESS);
+  EXPECT_EQ(variableHooks.changes, 1);
   fakes.forms.noSubmit = true;
   EXPECT_EQ(save.SaveChangesGraphical(), EFI_ABORTED);
   EXPECT_TRUE(driver.routes.empty());
