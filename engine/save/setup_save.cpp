@@ -249,8 +249,8 @@ void SetupSave::LoadDefaults(DefaultValues defaults) {
     const FlagScope passActive(parts_.callbacks.state().callbackPassActive, true);
     for (size_t page = 0; page < parts_.setup.pages.size(); ++page) {
       // Checked again at each step: a driver's call may change the tables.
-      for (size_t position = 0;
-           page < parts_.setup.pages.size() && position < parts_.setup.pages[page].controls.size(); ++position) {
+      for (size_t position = 0; page < parts_.setup.pages.size() && position < parts_.setup.pages[page].controls.size();
+           ++position) {
         const ControlIndex index = parts_.setup.pages[page].controls[position];
         if (index >= parts_.setup.controls.size()) continue;
         // A copy: the driver's call may change the tables.

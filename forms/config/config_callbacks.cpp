@@ -208,7 +208,6 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
   if (!action) return EFI_UNSUPPORTED;
   if (control.hii == kNoDriverHandle) return EFI_SUCCESS;
 
-  Status status;
   // Set before the cache holds the old value again, so that a call that cannot be made loses no edit.
   std::optional<ContextScope> context;
   context.emplace(parts_.state, control.hii, control.variable);
@@ -221,7 +220,7 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
     }
   });
   discard_ = false;
-  status = FormCallback(control.hii, question, call.type, call.value, *action);
+  Status status = FormCallback(control.hii, question, call.type, call.value, *action);
   context.reset();
   if (control.type == ControlType::Submenu) return status;
 
@@ -249,6 +248,7 @@ Status ConfigCallbacks::ControlCallbackAction(const Control& control, QuestionId
 }
 
 void ConfigCallbacks::ControlBackupValue(const Control* control) {
+  BytesWipe(stagedOld_);
   stagedOld_.clear();
   if (!control || !control->flags.callback) return;
   std::vector<uint8_t> value(CallbackValueWidth(*control, parts_.fields));
@@ -267,6 +267,8 @@ void ConfigCallbacks::ControlBackupNewValue(const Control& control, Bytes text) 
 }
 
 void ConfigCallbacks::StagedFree() {
+  // A driver's own store may hold a password as it was typed.
+  BytesWipe(stagedOld_);
   stagedOld_.clear();
   BytesWipe(stagedNewText_);
   stagedNewText_.clear();
@@ -281,7 +283,7 @@ void ConfigCallbacks::FormRefreshCallbacks(uint32_t code) {
       if (!current.hii || position >= current.controls.size()) break;
       const ControlIndex index = current.controls[position];
       if (index >= parts_.setup.controls.size() || !parts_.setup.controls[index].flags.callback) continue;
-      stagedOld_.clear();
+      ControlBackupValue(nullptr);
       const Control& control = parts_.setup.controls[index];
       (void)ControlValueUpdate(control, control.question, code);
     }
