@@ -15,7 +15,7 @@
 #include "forms/config/variable_cache_access.h"
 #include "hii/ifr.h"
 #include "tests/host/support/hii/hii_fixtures.h"
-#include "tests/support/hii/config_routing.h"
+#include "tests/support/hii/host_hii.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/device_path.h"
 #include "uefi/handles.h"
@@ -287,8 +287,8 @@ class TestDriver {
 // The host firmware with the HII services that the configuration units use.
 struct HiiHost {
   HostFirmware firmware;
-  HostHiiDatabase database;
-  HostConfigRouting routing{database};
+  HostHiiDatabase& database = HostHii::Of(firmware).database();
+  HostConfigRouting& routing = HostHii::Of(firmware).routing();
   CallbackState state;
   ConfigStorage storage{*database.protocol(), *routing.protocol(), state};
 };
