@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/engine_strings.h"
 #include "forms/config/ifr_fields.h"
 #include "forms/config/question_width.h"
 #include "uefi/hii_config.h"
@@ -206,7 +207,8 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
   const Control control = given;
   const auto action = ActionForCode(code);
   if (!action) return EFI_UNSUPPORTED;
-  if (control.hii == kNoDriverHandle) return EFI_SUCCESS;
+  // The engine's own strings belong to no driver.
+  if (control.hii == kEngineStrings) return EFI_SUCCESS;
 
   // Set before the cache holds the old value again, so that a call that cannot be made loses no edit.
   std::optional<ContextScope> context;

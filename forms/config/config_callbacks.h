@@ -21,9 +21,6 @@ inline constexpr uint32_t kDefaultStandard = 0x1000;
 inline constexpr uint32_t kDefaultManufacturing = 0x1001;
 }  // namespace callback_code
 
-// A control whose package list is this handle belongs to no driver.
-inline const HiiHandle kNoDriverHandle = reinterpret_cast<HiiHandle>(~uintptr_t{0});
-
 struct ConfigCallbackParts {
   SetupData& setup;
   const HiiDatabaseProtocol& database;

@@ -37,8 +37,15 @@ bool VarIsNvram(VariableIndex index, const VariableRecord& record) {
 }
 
 ConfigStorage::ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing,
-                             CallbackState& state)
-    : database_(database), routing_(routing), state_(state) {}
+                             CallbackState& state, CallbackStrings& strings)
+    : database_(database), routing_(routing), state_(state), strings_(strings) {}
+
+Result<String> ConfigStorage::ValueName(const VariableRecord& record) {
+  if (!record.name.empty()) return record.name;
+  String name = TRY(strings_.GetString(record.owner, record.nameValueName));
+  if (name.empty()) return EFI_NOT_FOUND;
+  return name;
+}
 
 Result<String> ConfigStorage::ConfigHdrBuild(const VariableRecord& record) {
   Handle driver = nullptr;
@@ -51,15 +58,18 @@ Result<String> ConfigStorage::ConfigHdrBuild(const VariableRecord& record) {
 
 Result<PoolBuffer> ConfigStorage::HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) {
   String request = TRY(ConfigHdrBuild(record));
+  String name;
   if (record.flags.nameValue) {
-    request += u"&" + record.name;
+    name = TRY(ValueName(record));
+    request += u"&" + name;
   } else {
     config::ConfigOffsetWidthAppend(request, offset, width);
   }
-  return Extract(record, request, width);
+  return Extract(record, request, name, width);
 }
 
-Result<PoolBuffer> ConfigStorage::Extract(const VariableRecord& record, const String& request, uint32_t width) {
+Result<PoolBuffer> ConfigStorage::Extract(const VariableRecord& record, const String& request, StringView name,
+                                          uint32_t width) {
   PoolPtr<char16_t> results;
   const char16_t* progress = nullptr;
   Status status;
@@ -81,7 +91,7 @@ Result<PoolBuffer> ConfigStorage::Extract(const VariableRecord& record, const St
   // The value has the width asked for: a driver that answers with fewer digits leaves the rest zero.
   PoolBuffer value = TRY(PoolBuffer::Allocate(width));
   if (record.flags.nameValue) {
-    const auto digits = NameValueDigits(response, record.name);
+    const auto digits = NameValueDigits(response, name);
     if (!digits) return EFI_NOT_FOUND;
     config::ConfigHexToValue(*digits, value);
     return value;
@@ -95,7 +105,7 @@ Status ConfigStorage::HiiConfigWrite(const VariableRecord& record, Bytes data) {
   if (record.vendor == kUndiStoreGuid && record.name == kUndiStoreName) return EFI_SUCCESS;
   String response = TRY(ConfigHdrBuild(record));
   if (record.flags.nameValue) {
-    response += u"&" + record.name + u"=" + ConfigValueToHexStr(data) + u"&";
+    response += u"&" + TRY(ValueName(record)) + u"=" + ConfigValueToHexStr(data) + u"&";
   } else {
     config::ConfigOffsetWidthAppend(response, 0, data.size());
     response += config::kValueKey;

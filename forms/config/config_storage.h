@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/variables/buffer_store.h"
+#include "forms/config/callback_needs.h"
 #include "forms/config/callback_state.h"
 #include "uefi/hii_database.h"
 #include "uefi/pool.h"
@@ -14,12 +15,13 @@ bool VarIsNvram(VariableIndex index, const VariableRecord& record);
 
 class ConfigStorage final : public BufferStoreAccess {
  public:
-  ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state);
+  ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state,
+                CallbackStrings& strings);
 
   // "GUID=..&NAME=..&PATH=.." of a store, with the device path of the driver that owns its package list.
   Result<String> ConfigHdrBuild(const VariableRecord& record);
 
-  // `width` bytes from `offset` of a buffer store, or the value of a name/value store (named by the record's name).
+  // `width` bytes from `offset` of a buffer store, or the value of a name/value store, which its record names.
   Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) override;
   // Hands a whole store back to its driver.
   Status HiiConfigWrite(const VariableRecord& record, Bytes data) override;
@@ -27,9 +29,12 @@ class ConfigStorage final : public BufferStoreAccess {
   const HiiConfigRoutingProtocol& routing() const { return routing_; }
 
  private:
-  Result<PoolBuffer> Extract(const VariableRecord& record, const String& request, uint32_t width);
+  Result<PoolBuffer> Extract(const VariableRecord& record, const String& request, StringView name, uint32_t width);
+  // The name of a name/value store's value: its record's name, else the text of its name string.
+  Result<String> ValueName(const VariableRecord& record);
 
   const HiiDatabaseProtocol& database_;
   const HiiConfigRoutingProtocol& routing_;
   CallbackState& state_;
+  CallbackStrings& strings_;
 };

@@ -95,7 +95,6 @@ struct CallbackBench : HiiHost {
   SetupData setup;
   VectorCache cache{kVariableCount};
   OpFields fields;
-  MapStrings strings;
   FlipPasswords passwords;
   CountingCleanup cleanup;
   RecordedActions actions;

@@ -290,7 +290,8 @@ struct HiiHost {
   HostHiiDatabase& database = HostHii::Of(firmware).database();
   HostConfigRouting& routing = HostHii::Of(firmware).routing();
   CallbackState state;
-  ConfigStorage storage{*database.protocol(), *routing.protocol(), state};
+  MapStrings strings;
+  ConfigStorage storage{*database.protocol(), *routing.protocol(), state, strings};
 };
 
 }  // namespace config_fixture

@@ -61,8 +61,10 @@ TEST_F(ConfigStorageTest, AShortAnswerStillFillsTheWidthAskedFor) {
   ASSERT_TRUE(number);
   EXPECT_TRUE(BytesEqual(*number, std::vector<uint8_t>{0x02, 0x01, 0, 0}));
 
-  VariableRecord nameValue = driver.Record(u"Speed");
+  // A name/value store's record names its value by a string of its package.
+  VariableRecord nameValue = driver.Record(u"");
   nameValue.flags.nameValue = true;
+  nameValue.nameValueName = strings.NewStringAllLanguages(driver.hii, u"Speed");
   driver.answer = header + u"&Speed=5";
   const auto value = storage.HiiConfigRead(nameValue, 0, 2);
   ASSERT_TRUE(value);
@@ -79,6 +81,8 @@ TEST_F(ConfigStorageTest, AShortAnswerStillFillsTheWidthAskedFor) {
 
   driver.answer = header + u"&Other=5";
   EXPECT_EQ(storage.HiiConfigRead(nameValue, 0, 2).status(), EFI_NOT_FOUND);
+  nameValue.nameValueName = 0x4444;
+  EXPECT_EQ(storage.HiiConfigRead(nameValue, 0, 2).status(), EFI_NOT_FOUND) << "a value without a name";
   driver.answer = u"NAME=00&GUID=00";
   EXPECT_EQ(storage.HiiConfigRead(driver.Record(), 0, 2).status(), EFI_NOT_FOUND);
 }
