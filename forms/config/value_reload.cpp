@@ -42,7 +42,11 @@ Status ValueReload::ControlReloadValue(const Control& control) {
 
   // The clock and the wake-up timer are read where they are shown, never through a store.
   const bool dateOrTime = control.type == ControlType::Date || control.type == ControlType::Time;
-  if (dateOrTime && TimeStorageOf(control) != hii::TimeStorage::VarStore) return EFI_SUCCESS;
+  if (dateOrTime) {
+    const hii::TimeStorage storage = TimeStorageOf(control);
+    if (storage == hii::TimeStorage::RealTimeClock || storage == hii::TimeStorage::WakeUpTimer) return EFI_SUCCESS;
+    if (storage != hii::TimeStorage::VarStore) return EFI_UNSUPPORTED;
+  }
 
   const PoolBuffer stored = TRY(ReadStored(control, offset, size));
   if (size < width) return EFI_UNSUPPORTED;

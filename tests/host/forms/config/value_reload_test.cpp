@@ -10,6 +10,7 @@ using namespace config_fixture;
 using hii::IfrOp;
 
 constexpr uint8_t kClockStorage = 0x10;
+constexpr uint8_t kNoStorage = 0x30;
 constexpr VariableIndex kPlainStore = 17;
 
 class ValueReloadTest : public testing::Test, public CallbackBench {
@@ -37,6 +38,8 @@ TEST_F(ValueReloadTest, ClockDatesAndMissingValuesAreLeftAlone) {
   const auto before = cache.current[kDriverStore];
   Control& clock = AddQuestion(ControlType::Date, QuestionOp(IfrOp::Date, 1, 0, kClockStorage));
   EXPECT_EQ(reload.ControlReloadValue(clock), EFI_SUCCESS);
+  Control& nowhere = AddQuestion(ControlType::Time, QuestionOp(IfrOp::Time, 6, 0, kNoStorage));
+  EXPECT_EQ(reload.ControlReloadValue(nowhere), EFI_UNSUPPORTED);
   Control& outside = AddQuestion(ControlType::Numeric, QuestionOp(IfrOp::Numeric, 3, 7, 1));
   EXPECT_TRUE(Failed(reload.ControlReloadValue(outside))) << "a range beyond the store";
   Control& text = AddQuestion(ControlType::Text, QuestionOp(IfrOp::Text, 4, 0));
