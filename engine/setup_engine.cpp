@@ -141,6 +141,7 @@ Status SetupEngine::SetupModuleEntry() {
     DebugPrint("%a: registered its string packages: \"%s\"", build_.name, greeting.ValueOr(u"(unreadable)"));
   }
   forms_.emplace(*this, *hii_.database);
+  bufferStores_.Connect(*hii_.database, *hii_.routing, callbackState_, callbackStrings_);
   if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
 
   if (const Status loaded = SetupDataLoad(); Failed(loaded)) return EngineCleanup(loaded);

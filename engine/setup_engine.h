@@ -141,7 +141,9 @@ class SetupEngine {
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
   HookTableVariableHooks variableHooks_{*this, *build_.hooks};
-  NoConfigAccess bufferStores_;
+  CallbackState callbackState_;
+  EngineCallbackStrings callbackStrings_{strings_};
+  EngineBufferStores bufferStores_;
   VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/variables/buffer_store.h"
 #include "engine/variables/legacy_devices.h"
 #include "engine/variables/order_options.h"
 #include "engine/variables/post_manager_state.h"
@@ -82,13 +81,6 @@ class NoGraphicalSetup final : public DynamicPageView {
   std::optional<PageIndex> ShownPage() override { return std::nullopt; }
   void PageShow(PageIndex) override {}
   void TreeRebindPages() override {}
-};
-
-// Without configuration access the stores of other drivers cannot be reached: they read as absent and refuse writes.
-class NoConfigAccess final : public BufferStoreAccess {
- public:
-  Result<PoolBuffer> HiiConfigRead(const VariableRecord&, uint32_t, uint32_t) override { return EFI_UNSUPPORTED; }
-  Status HiiConfigWrite(const VariableRecord&, Bytes) override { return EFI_UNSUPPORTED; }
 };
 
 // Without setup passwords every user may do everything.

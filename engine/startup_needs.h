@@ -6,7 +6,7 @@
 // the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`), legacy
 // boot (`NoLegacyBios`), the graphical setup's marks, box and pages (`SetupStateMarks`, `NoErrorBox`,
 // `NoGraphicalSetup`, `NoMessageBox`), the passwords (`NoPasswords`), the firmware's text collation
-// (`LatinCollation`), configuration access to other drivers' stores (`NoConfigAccess`), and, in
+// (`LatinCollation`), and, in
 // engine/unit_links.h, the FORM_OPEN, RETRIEVE and FORM_CLOSE callbacks (`ParserFormReload`, `EngineCleanup`) and the
 // device path texts of drivers (`EngineTexts`).
 #pragma once

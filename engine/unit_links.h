@@ -8,6 +8,7 @@
 #include "engine/variables/form_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_hooks.h"
+#include "forms/config/config_storage.h"
 #include "forms/expressions/form_strings.h"
 #include "forms/expressions/variable_values.h"
 #include "forms/parser/device_path_texts.h"
@@ -106,4 +107,45 @@ class EngineFormStrings final : public FormStrings {
   }
 
   EngineStrings& strings_;
+};
+
+// The callbacks' strings, in the platform language. Setting a string in every language a package list supports
+// joins with the parser's string helpers.
+class EngineCallbackStrings final : public CallbackStrings {
+ public:
+  explicit EngineCallbackStrings(EngineStrings& strings) : strings_(strings) {}
+
+  StringId NewStringAllLanguages(HiiHandle hii, StringView text) override {
+    return strings_.HiiSetStringLang(hii, 0, strings_.PlatformLanguage(), text);
+  }
+  Result<String> GetString(HiiHandle hii, StringId id) override { return strings_.HiiGetStringPlatformLang(hii, id); }
+  void WipeString(HiiHandle hii, StringId id) override {
+    const Result<String> text = strings_.HiiGetStringPlatformLang(hii, id);
+    if (text) strings_.HiiSetStringLang(hii, id, strings_.PlatformLanguage(), String(text->size(), u' '));
+  }
+
+ private:
+  EngineStrings& strings_;
+};
+
+// The cache reaches other drivers' stores through configuration access once start-up has found Config Routing;
+// before that they read as not ready.
+class EngineBufferStores final : public BufferStoreAccess {
+ public:
+  void Connect(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state,
+               CallbackStrings& strings) {
+    storage_.emplace(database, routing, state, strings);
+  }
+
+  Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) override {
+    if (!storage_) return EFI_NOT_READY;
+    return storage_->HiiConfigRead(record, offset, width);
+  }
+  Status HiiConfigWrite(const VariableRecord& record, Bytes data) override {
+    if (!storage_) return EFI_NOT_READY;
+    return storage_->HiiConfigWrite(record, data);
+  }
+
+ private:
+  std::optional<ConfigStorage> storage_;
 };

@@ -39,7 +39,11 @@ def test_every_form_set_of_the_firmware_is_parsed(folder):
             assert int(pages) == 0, f"form set {guid} \"{title}\" of class {kind} was parsed"
 
     # Every store that a form set declared is read.
-    stores = re.findall(rf"{NAME}: store (\d+) \"([^\"]*)\" (\S+) of list ([0-9a-f]+): (\d+) bytes declared, read (\S+)",
+    stores = re.findall(rf"{NAME}: store (\d+) \"([^\"]*)\" (\S+) of list ([0-9a-f]+): (\d+) bytes declared, read (\w+)",
                         log)
     assert stores
+    # The stores are read through their own drivers; a store that its driver keeps no value for reads as not found,
+    # and nothing else fails.
+    assert {store[5] for store in stores} <= {"Success", "Not"}, stores
+    assert sum(store[5] == "Success" for store in stores) > len(stores) // 2, stores
     assert {store[3] for store in stores} <= set(listed)
