@@ -4,6 +4,7 @@
 // message; the others still load.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -117,6 +118,9 @@ class FormSetParser {
     FormLinkTable links;
     std::optional<size_t> formSetCondition;  // offset of a condition around whole forms
     size_t formSetConditionEnd = 0;          // just past its END
+    // The records of name/value stores by store record and value name, gathered on the first question that needs
+    // them and dropped when a store is declared.
+    std::optional<std::map<std::pair<VariableIndex, StringId>, VariableIndex>> nameValues;
   };
   struct ScanState {
     Page& page;
@@ -142,6 +146,9 @@ class FormSetParser {
 
   void VarStoreDeclare(FormSetScope& scope, const IfrOpView& op);
   VariableIndex QuestionVarIndex(FormSetScope& scope, uint16_t storeId, const IfrOpView& op, uint16_t width);
+  // The name of a name/value store's value: the text of its string, cut to a record's name.
+  String ValueName(HiiHandle list, StringId name);
+  void NameValuesGather(FormSetScope& scope);
   VariableIndex VariableAdd(VariableRecord record);
   FormSetIndex FormSetRecordFind(const FormSetRecord& record);
   void RefreshGroupRegister(ControlIndex control);

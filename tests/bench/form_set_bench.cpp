@@ -1,0 +1,177 @@
+// How the form-set parser's cost grows with the number of questions: a form set of 500 questions and one of 5,000,
+// each question under a condition on the question before it, spread over forms that link to each other in a chain,
+// with a share of them on a name/value store. The larger set may take at most 12 times as long as the smaller.
+//
+//   build/bench/form_set_bench      prints both times and their ratio; exits with 1 when the ratio passes 12
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "forms/parser/form_set_parser.h"
+#include "hii/form_set_builder.h"
+#include "hii/package.h"
+#include "tests/support/hii/hii_database.h"
+#include "tests/support/host_firmware.h"
+
+namespace {
+
+using namespace hii;
+
+constexpr size_t kSmallQuestions = 500;
+constexpr size_t kLargeQuestions = 5000;
+constexpr double kMostRatio = 12.0;
+constexpr int kSmallRuns = 7;
+constexpr int kLargeRuns = 3;
+
+constexpr size_t kQuestionsPerForm = 50;
+constexpr size_t kEveryNameValue = 25;  // one question in this many is on the name/value store
+constexpr VarStoreId kBuffer = 1;
+constexpr VarStoreId kNames = 2;
+constexpr QuestionId kFirstQuestion = 0x100;
+constexpr StringId kPrompt = 10;
+constexpr StringId kOptionText = 11;
+constexpr StringId kFirstValueName = 0x2000;
+constexpr uint16_t kBytesPerQuestion = 2;
+
+constexpr Guid kFormSetGuid = "BE0C0FFE-0000-4000-8000-000000000001"_guid;
+constexpr Guid kStoreGuid = "BE0C0FFE-0000-4000-8000-000000000002"_guid;
+constexpr Guid kListGuid = "BE0C0FFE-0000-4000-8000-000000000003"_guid;
+
+struct Cache : VariableCacheGrowth {
+  Status CachesResize(size_t) override { return EFI_SUCCESS; }
+  Status VariableLoad(VariableIndex) override { return EFI_SUCCESS; }
+  Status VariableReload(VariableIndex) override { return EFI_SUCCESS; }
+  void ControlDefaultsApply(PageIndex, size_t) override {}
+};
+struct Box : UnrecoverableErrorBox {
+  Status Show(StringView, StringView, uint32_t) override { return EFI_SUCCESS; }
+};
+struct View : DynamicPageView {
+  PageIndex DesignatedParentPage() override { return 0; }
+  void PageRowBuild(PageIndex) override {}
+  void PageRowRemove(PageIndex) override {}
+  std::optional<PageIndex> ShownPage() override { return std::nullopt; }
+  void PageShow(PageIndex) override {}
+  void TreeRebindPages() override {}
+};
+struct Refresh : QuestionRefresh {
+  void QuestionRefreshed(ControlIndex) override {}
+};
+struct Paths : DevicePathTexts {
+  String DevicePathTextOfHandle(HiiHandle) override { return {}; }
+  String StringOf(HiiHandle, StringId) override { return {}; }
+};
+
+void BenchQuestion(FormSetBuilder& set, size_t i) {
+  const auto question = static_cast<QuestionId>(kFirstQuestion + i);
+  const auto offset = static_cast<uint16_t>(i * kBytesPerQuestion);
+  if (i % kEveryNameValue == 0) {
+    set.Numeric({.question = question,
+                 .prompt = kPrompt,
+                 .varStore = kNames,
+                 .offset = static_cast<uint16_t>(kFirstValueName + i),
+                 .size = 2,
+                 .maximum = 100,
+                 .defaults = {{.value = 5}}});
+    return;
+  }
+  if (i % 2 == 0) {
+    set.OneOf({.question = question,
+               .prompt = kPrompt,
+               .varStore = kBuffer,
+               .offset = offset,
+               .size = 1,
+               .options = {{.text = kOptionText, .value = 0, .standardDefault = true},
+                           {.text = kOptionText, .value = 1},
+                           {.text = kOptionText, .value = 2, .manufacturingDefault = true}}});
+    return;
+  }
+  set.CheckBox({.question = question, .prompt = kPrompt, .varStore = kBuffer, .offset = offset});
+}
+
+std::vector<uint8_t> FormSet(size_t questions) {
+  FormSetBuilder set({.guid = kFormSetGuid, .title = 2, .help = 3, .firstAllocatedQuestion = 0x8000});
+  set.VarStore(VarStoreInfo{.id = kBuffer,
+                            .guid = kStoreGuid,
+                            .name = "Bench",
+                            .size = static_cast<uint16_t>(questions * kBytesPerQuestion)});
+  set.VarStore(NameValueStoreInfo{.id = kNames, .guid = kStoreGuid});
+  const size_t forms = (questions + kQuestionsPerForm - 1) / kQuestionsPerForm;
+  for (size_t form = 0; form < forms; ++form) {
+    set.Form({.id = static_cast<FormId>(form + 1), .title = kPrompt}, [&] {
+      const size_t end = std::min(questions, (form + 1) * kQuestionsPerForm);
+      for (size_t i = form * kQuestionsPerForm; i < end; ++i) {
+        const auto previous = static_cast<QuestionId>(kFirstQuestion + (i == 0 ? 0 : i - 1));
+        if (i % 2 == 0) {
+          set.SuppressIf(EqIdVal(previous, 1), [&] { BenchQuestion(set, i); });
+        } else {
+          set.GrayOutIf(Question(previous) > Expr::Uint8(1), [&] { BenchQuestion(set, i); });
+        }
+      }
+      if (form + 1 < forms) set.Ref({.prompt = kPrompt, .form = static_cast<FormId>(form + 2)});
+    });
+  }
+  Result<std::vector<uint8_t>> package = set.Finish();
+  if (!package) {
+    std::fprintf(stderr, "form set not built: %s\n", BuildErrorText(*set.Error()).c_str());
+    std::exit(2);
+  }
+  return *std::move(package);
+}
+
+// One firmware life: the form set is published, then the parse is timed.
+double ParseSeconds(const std::vector<uint8_t>& package, size_t questions) {
+  HostFirmware firmware;
+  HostHiiDatabase database;
+  HiiDatabaseProtocol* db = database.protocol();
+  const Bytes packages[] = {package};
+  const std::vector<uint8_t> list = *PackageList(kListGuid, packages);
+  HiiHandle handle = nullptr;
+  if (Failed(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list.data()), nullptr, &handle))) {
+    std::fprintf(stderr, "form set not published\n");
+    std::exit(2);
+  }
+
+  SetupData setup;
+  setup.pages.push_back({});
+  setup.variables.resize(1);
+  setup.KeepAsCompiled();
+  Cache cache;
+  Box box;
+  View view;
+  Refresh refresh;
+  Paths paths;
+  FormSetParser parser(setup, {*db, cache, box, view, refresh, paths});
+
+  const auto start = std::chrono::steady_clock::now();
+  const Status status = parser.HiiParseAllFormSets();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+  size_t controls = 0;
+  for (const Page& page : setup.pages)
+    if (page.hii == handle) controls += page.controls.size();
+  if (Failed(status) || controls < questions) {
+    std::fprintf(stderr, "parse of %zu questions gave %zu controls\n", questions, controls);
+    std::exit(2);
+  }
+  return took.count();
+}
+
+double Fastest(size_t questions, int runs) {
+  const std::vector<uint8_t> package = FormSet(questions);
+  double best = ParseSeconds(package, questions);
+  for (int run = 1; run < runs; ++run) best = std::min(best, ParseSeconds(package, questions));
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  const double small = Fastest(kSmallQuestions, kSmallRuns);
+  const double large = Fastest(kLargeQuestions, kLargeRuns);
+  const double ratio = large / small;
+  std::printf("form set parse: %zu questions %.2f ms, %zu questions %.2f ms, ratio %.1f (at most %.0f)\n",
+              kSmallQuestions, small * 1e3, kLargeQuestions, large * 1e3, ratio, kMostRatio);
+  return ratio > kMostRatio ? 1 : 0;
+}
