@@ -274,7 +274,7 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
 
   const PageIndex firstPage = static_cast<PageIndex>(data_.pages.size());
   scope.links = FormLinkTable::Build(ifr, kFormPackageIfrStart, firstPage);
-  if (!reparseList_) RootEntryAdd(scope.hii, firstPage, scope.title, scope.help, {});
+  RootEntryAdd(scope.hii, firstPage, scope.title, scope.help, {});
 
   const size_t end = *IfrScopeEnd(ifr, kFormPackageIfrStart);
   std::vector<IfrOp> scopes;  // opened inside the form set, between forms
@@ -436,6 +436,7 @@ size_t FormSetParser::FormScan(FormSetScope& scope, size_t at, size_t end, Page&
         locked.flags.readOnly = true;
         locked.op = IfrPosition::At(scope.package, static_cast<uint32_t>(op.offset));
         page.controls.push_back(ControlAppend(std::move(locked)));
+        scan.lockNext = true;
         break;
       }
       default: break;
@@ -486,6 +487,10 @@ void FormSetParser::ControlFromOp(FormSetScope& scope, ScanState& scan, const If
   if (IfrIsQuestion(Raw(code))) {
     control.question = op.U16(kQuestionIdAt);
     QuestionDetails(scope, op, scopeEnd, page, control, hasChecks);
+  }
+  if (scan.lockNext) {
+    control.flags.readOnly = true;
+    scan.lockNext = false;
   }
   if (code == IfrOp::Ref) {
     const FormLink* link = scope.links.Find(op.U16(kRefFormIdAt));

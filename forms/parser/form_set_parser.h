@@ -128,6 +128,7 @@ class FormSetParser {
     std::optional<size_t> openCondition;
     size_t conditionNesting = 0;
     uint16_t opsInQuestionScopes = 0;
+    bool lockNext = false;  // a LOCKED outside a question's scope makes the next control read-only
   };
   struct Refresh {
     Event event;
