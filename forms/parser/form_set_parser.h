@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/parser/device_path_texts.h"
@@ -160,6 +161,7 @@ class FormSetParser {
   void CompiledPageCopy(const Page& compiled, size_t entry);
   void RootListEntryAdd(const Page& page);
   std::optional<PageIndex> PageFind(const Guid& formSet, FormId form) const;
+  String DevicePathTextOf(HiiHandle list);
   void DynamicPageCountWrite();
 
   SetupData& data_;
@@ -171,6 +173,7 @@ class FormSetParser {
   std::vector<Refresh> refreshes_;
   std::vector<ControlIndex> freeControls_;
   std::vector<Guid> compiledFormSets_;
+  std::unordered_map<HiiHandle, String>* pathTexts_ = nullptr;  // while every link is resolved
   SharedPackage rootListRefs_;  // the synthetic REF ops of the root page's compiled entries
   size_t rootEntries_ = 0;
   uint64_t dynamicPageCount_ = 0;
