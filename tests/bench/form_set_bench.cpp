@@ -11,6 +11,7 @@
 #include "forms/parser/form_set_parser.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
+#include "tests/fuzz/forms/parser/quiet_parser_parts.h"
 #include "tests/support/hii/hii_database.h"
 #include "tests/support/host_firmware.h"
 
@@ -37,31 +38,6 @@ constexpr uint16_t kBytesPerQuestion = 2;
 constexpr Guid kFormSetGuid = "BE0C0FFE-0000-4000-8000-000000000001"_guid;
 constexpr Guid kStoreGuid = "BE0C0FFE-0000-4000-8000-000000000002"_guid;
 constexpr Guid kListGuid = "BE0C0FFE-0000-4000-8000-000000000003"_guid;
-
-struct Cache : VariableCacheGrowth {
-  Status CachesResize(size_t) override { return EFI_SUCCESS; }
-  Status VariableLoad(VariableIndex) override { return EFI_SUCCESS; }
-  Status VariableReload(VariableIndex) override { return EFI_SUCCESS; }
-  void ControlDefaultsApply(PageIndex, size_t) override {}
-};
-struct Box : UnrecoverableErrorBox {
-  Status Show(StringView, StringView, uint32_t) override { return EFI_SUCCESS; }
-};
-struct View : DynamicPageView {
-  PageIndex DesignatedParentPage() override { return 0; }
-  void PageRowBuild(PageIndex) override {}
-  void PageRowRemove(PageIndex) override {}
-  std::optional<PageIndex> ShownPage() override { return std::nullopt; }
-  void PageShow(PageIndex) override {}
-  void TreeRebindPages() override {}
-};
-struct Refresh : QuestionRefresh {
-  void QuestionRefreshed(ControlIndex) override {}
-};
-struct Paths : DevicePathTexts {
-  String DevicePathTextOfHandle(HiiHandle) override { return {}; }
-  String StringOf(HiiHandle, StringId) override { return {}; }
-};
 
 void BenchQuestion(FormSetBuilder& set, size_t i) {
   const auto question = static_cast<QuestionId>(kFirstQuestion + i);
@@ -137,12 +113,8 @@ double ParseSeconds(const std::vector<uint8_t>& package, size_t questions) {
   setup.pages.push_back({});
   setup.variables.resize(1);
   setup.KeepAsCompiled();
-  Cache cache;
-  Box box;
-  View view;
-  Refresh refresh;
-  Paths paths;
-  FormSetParser parser(setup, {*db, cache, box, view, refresh, paths});
+  QuietParserParts parts;
+  FormSetParser parser(setup, parts.For(*db));
 
   const auto start = std::chrono::steady_clock::now();
   const Status status = parser.HiiParseAllFormSets();

@@ -8,6 +8,7 @@
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/ifr_accessors.h"
 #include "hii/package.h"
+#include "tests/fuzz/forms/parser/quiet_parser_parts.h"
 #include "tests/support/hii/hii_database.h"
 #include "tests/support/host_firmware.h"
 
@@ -17,30 +18,6 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
-struct Cache : VariableCacheGrowth {
-  Status CachesResize(size_t) override { return EFI_SUCCESS; }
-  Status VariableLoad(VariableIndex) override { return EFI_SUCCESS; }
-  Status VariableReload(VariableIndex) override { return EFI_SUCCESS; }
-  void ControlDefaultsApply(PageIndex, size_t) override {}
-};
-struct Box : UnrecoverableErrorBox {
-  Status Show(StringView, StringView, uint32_t) override { return EFI_SUCCESS; }
-};
-struct View : DynamicPageView {
-  PageIndex DesignatedParentPage() override { return 0; }
-  void PageRowBuild(PageIndex) override {}
-  void PageRowRemove(PageIndex) override {}
-  std::optional<PageIndex> ShownPage() override { return std::nullopt; }
-  void PageShow(PageIndex) override {}
-  void TreeRebindPages() override {}
-};
-struct Refresh : QuestionRefresh {
-  void QuestionRefreshed(ControlIndex) override {}
-};
-struct Paths : DevicePathTexts {
-  String DevicePathTextOfHandle(HiiHandle) override { return u"PciRoot(0x0)"; }
-  String StringOf(HiiHandle, StringId) override { return u"PciRoot(0x0)"; }
-};
 // Alternates, so that both sides of every option condition are walked.
 struct Alternating : SuppressCondition {
   bool next = false;
@@ -76,12 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.pages.push_back({});
   setup.variables.resize(1);
   setup.KeepAsCompiled();
-  Cache cache;
-  Box box;
-  View view;
-  Refresh refresh;
-  Paths paths;
-  FormSetParser parser(setup, {*db, cache, box, view, refresh, paths});
+  QuietParserParts parts;
+  FormSetParser parser(setup, parts.For(*db));
   Check(Succeeded(parser.HiiParseAllFormSets()));
 
   Alternating conditions;
