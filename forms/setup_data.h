@@ -79,6 +79,15 @@ struct Page {
   std::vector<ControlIndex> controls;
 };
 
+// What the granted access level does to a control of the compiled setup data; parsed controls leave it to their
+// conditions.
+enum class ControlAccess : uint8_t {
+  Conditions = 0,
+  Shown = 1,          // at every level, whatever the conditions say
+  GreyedForUser = 2,  // greyed at the user level, shown at the others
+  HiddenForUser = 3,  // hidden at the user level, shown at the others
+};
+
 struct ControlFlags {
   bool parsed = false;
   bool resetRequired = false;
@@ -88,6 +97,7 @@ struct ControlFlags {
   uint8_t refreshInterval = 0;    // in units of `kRefreshUnit`
   bool refreshGroup = false;      // the question names a refresh event group
   bool formMapAccess = false;     // on a form-map page, the question's scope holds MAP, READ or WRITE
+  ControlAccess access = ControlAccess::Conditions;
 };
 inline constexpr uint32_t kRefreshUnitMilliseconds = 200;
 

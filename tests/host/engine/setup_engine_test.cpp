@@ -121,6 +121,8 @@ Status EFIAPI CountingRegister(const Guid* guid, EventHandle event, void** regis
 class SetupEngineTest : public testing::Test {
  protected:
   SetupEngineTest() {
+    // The fake font below stands in for the firmware's, so that a test decides whether there is one.
+    HostHii::Of(firmware_).Withdraw(HiiFontProtocol::kGuid);
     firmware_.system().conIn = reinterpret_cast<SimpleTextInputProtocol*>(&consoleIn_);
     packages_ = FileBytes(SETUP_STRINGS_PACKAGE_LIST);
     blob_ = FileBytes(ENGINE_SETUP_DATA_FILE);
