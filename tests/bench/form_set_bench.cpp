@@ -1,8 +1,9 @@
-// How the form-set parser's cost grows with the number of questions: a form set of 500 questions and one of 5,000,
-// each question under a condition on the question before it, spread over forms that link to each other in a chain,
-// with a share of them on a name/value store. The larger set may take at most 12 times as long as the smaller.
+// How the cost of parsing form sets and evaluating their conditions grows with the number of questions: a form set
+// of 500 questions and one of 5,000, each question under a condition on the question before it, spread over forms
+// that link to each other in a chain, with a share of them on a name/value store. Parsing the larger set and
+// evaluating the conditions of all its controls may take at most 12 times as long as the same for the smaller.
 //
-//   build/bench/form_set_bench      prints both times and their ratio; exits with 1 when the ratio passes 12
+//   build/bench/form_set_bench      prints the times and their ratios; exits with 1 when the ratio passes 12
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
 #include "tests/fuzz/forms/parser/quiet_parser_parts.h"
+#include "tests/host/forms/expressions/expression_rig.h"
 #include "tests/support/hii/hii_database.h"
 #include "tests/support/host_firmware.h"
 
@@ -80,7 +82,7 @@ std::vector<uint8_t> FormSet(size_t questions) {
       for (size_t i = form * kQuestionsPerForm; i < end; ++i) {
         const auto previous = static_cast<QuestionId>(kFirstQuestion + (i == 0 ? 0 : i - 1));
         if (i % 2 == 0) {
-          set.SuppressIf(EqIdVal(previous, 1), [&] { BenchQuestion(set, i); });
+          set.SuppressIf(EqIdVal(previous, 0), [&] { BenchQuestion(set, i); });
         } else {
           set.GrayOutIf(Question(previous) > Expr::Uint8(1), [&] { BenchQuestion(set, i); });
         }
@@ -96,8 +98,15 @@ std::vector<uint8_t> FormSet(size_t questions) {
   return *std::move(package);
 }
 
-// One firmware life: the form set is published, then the parse is timed.
-double ParseSeconds(const std::vector<uint8_t>& package, size_t questions) {
+struct Timings {
+  double parse = 0;
+  double evaluate = 0;
+  double total() const { return parse + evaluate; }
+};
+
+// One firmware life: the form set is published, then its parse and the evaluation of every control's conditions
+// are timed.
+Timings Measure(const std::vector<uint8_t>& package, size_t questions) {
   HostFirmware firmware;
   HostHiiDatabase database;
   HiiDatabaseProtocol* db = database.protocol();
@@ -116,9 +125,11 @@ double ParseSeconds(const std::vector<uint8_t>& package, size_t questions) {
   QuietParserParts parts;
   FormSetParser parser(setup, parts.For(*db));
 
+  Timings took;
   const auto start = std::chrono::steady_clock::now();
   const Status status = parser.HiiParseAllFormSets();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const auto parsed = std::chrono::steady_clock::now();
+  took.parse = std::chrono::duration<double>(parsed - start).count();
 
   size_t controls = 0;
   for (const Page& page : setup.pages)
@@ -127,23 +138,48 @@ double ParseSeconds(const std::vector<uint8_t>& package, size_t questions) {
     std::fprintf(stderr, "parse of %zu questions gave %zu controls\n", questions, controls);
     std::exit(2);
   }
-  return took.count();
+
+  // Every store reads as zeros, so that half of the conditions hold.
+  const auto before = std::chrono::steady_clock::now();
+  expression_rig::Rig rig(setup);
+  size_t hidden = 0;
+  for (const Page& page : setup.pages) {
+    for (ControlIndex index : page.controls) {
+      hidden += rig.conditions.ControlEvalCondition(setup.controls[index]) == ControlState::Hidden;
+    }
+  }
+  took.evaluate = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  if (hidden == 0) {
+    std::fprintf(stderr, "no condition of %zu questions held\n", questions);
+    std::exit(2);
+  }
+  return took;
 }
 
-double Fastest(size_t questions, int runs) {
+Timings Fastest(size_t questions, int runs) {
   const std::vector<uint8_t> package = FormSet(questions);
-  double best = ParseSeconds(package, questions);
-  for (int run = 1; run < runs; ++run) best = std::min(best, ParseSeconds(package, questions));
+  Timings best = Measure(package, questions);
+  for (int run = 1; run < runs; ++run) {
+    const Timings next = Measure(package, questions);
+    best.parse = std::min(best.parse, next.parse);
+    best.evaluate = std::min(best.evaluate, next.evaluate);
+  }
   return best;
 }
 
 }  // namespace
 
 int main() {
-  const double small = Fastest(kSmallQuestions, kSmallRuns);
-  const double large = Fastest(kLargeQuestions, kLargeRuns);
-  const double ratio = large / small;
-  std::printf("form set parse: %zu questions %.2f ms, %zu questions %.2f ms, ratio %.1f (at most %.0f)\n",
-              kSmallQuestions, small * 1e3, kLargeQuestions, large * 1e3, ratio, kMostRatio);
+  const Timings small = Fastest(kSmallQuestions, kSmallRuns);
+  const Timings large = Fastest(kLargeQuestions, kLargeRuns);
+  auto line = [](const char* what, double small, double large) {
+    std::printf("%-9s %zu questions %8.2f ms, %zu questions %8.2f ms, ratio %5.1f\n", what, kSmallQuestions,
+                small * 1e3, kLargeQuestions, large * 1e3, large / small);
+  };
+  line("parse", small.parse, large.parse);
+  line("evaluate", small.evaluate, large.evaluate);
+  line("both", small.total(), large.total());
+  const double ratio = large.total() / small.total();
+  std::printf("form set parse and evaluation: ratio %.1f, at most %.0f\n", ratio, kMostRatio);
   return ratio > kMostRatio ? 1 : 0;
 }
