@@ -25,7 +25,7 @@ constexpr size_t kSmallQuestions = 500;
 constexpr size_t kLargeQuestions = 5000;
 constexpr double kMostRatio = 12.0;
 constexpr int kSmallRuns = 7;
-constexpr int kLargeRuns = 3;
+constexpr int kLargeRuns = 5;
 
 constexpr size_t kQuestionsPerForm = 50;
 constexpr size_t kEveryNameValue = 25;  // one question in this many is on the name/value store
@@ -110,18 +110,14 @@ Timings Measure(const std::vector<uint8_t>& package, size_t questions) {
   HostFirmware firmware;
   HostHiiDatabase database;
   HiiDatabaseProtocol* db = database.protocol();
-  const Bytes packages[] = {package};
-  const std::vector<uint8_t> list = *PackageList(kListGuid, packages);
-  HiiHandle handle = nullptr;
-  if (Failed(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list.data()), nullptr, &handle))) {
+  const HiiHandle handle = FormPackagePublish(*db, package, kListGuid);
+  if (!handle) {
     std::fprintf(stderr, "form set not published\n");
     std::exit(2);
   }
 
   SetupData setup;
-  setup.pages.push_back({});
-  setup.variables.resize(1);
-  setup.KeepAsCompiled();
+  SetupDataBare(setup);
   QuietParserParts parts;
   FormSetParser parser(setup, parts.For(*db));
 

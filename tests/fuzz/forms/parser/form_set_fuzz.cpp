@@ -40,19 +40,12 @@ std::vector<uint8_t> FormPackage(Bytes body) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostFirmware firmware;
   HostHiiDatabase database;
-  const std::vector<uint8_t> package = FormPackage({data, size});
-  const Bytes packages[] = {package};
-  const std::vector<uint8_t> list = *hii::PackageList(kListGuid, packages);
   HiiDatabaseProtocol* db = database.protocol();
-  HiiHandle handle = nullptr;
-  if (Failed(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list.data()), nullptr, &handle))) {
-    return 0;
-  }
+  const HiiHandle handle = FormPackagePublish(*db, FormPackage({data, size}), kListGuid);
+  if (!handle) return 0;
 
   SetupData setup;
-  setup.pages.push_back({});
-  setup.variables.resize(1);
-  setup.KeepAsCompiled();
+  SetupDataBare(setup);
   QuietParserParts parts;
   FormSetParser parser(setup, parts.For(*db));
   Check(Succeeded(parser.HiiParseAllFormSets()));

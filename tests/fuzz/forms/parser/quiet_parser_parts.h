@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/parser/form_set_parser.h"
+#include "hii/package.h"
 
 struct QuietCache : VariableCacheGrowth {
   Status CachesResize(size_t) override { return EFI_SUCCESS; }
@@ -37,3 +38,22 @@ struct QuietParserParts {
 
   FormSetParserParts For(const HiiDatabaseProtocol& database) { return {database, cache, box, view, refresh, paths}; }
 };
+
+// Publishes a package list that holds one form package; null when the database refuses it.
+inline HiiHandle FormPackagePublish(HiiDatabaseProtocol& database, Bytes formPackage, const Guid& listGuid) {
+  const Bytes packages[] = {formPackage};
+  const Result<std::vector<uint8_t>> list = hii::PackageList(listGuid, packages);
+  HiiHandle handle = nullptr;
+  if (!list || Failed(database.NewPackageList(&database, reinterpret_cast<const HiiPackageListHeader*>(list->data()),
+                                              nullptr, &handle))) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// Compiled setup data with nothing but the root page and the empty variable 0.
+inline void SetupDataBare(SetupData& setup) {
+  setup.pages.push_back({});
+  setup.variables.resize(1);
+  setup.KeepAsCompiled();
+}
