@@ -485,7 +485,8 @@ void FormSetParser::ControlFromOp(FormSetScope& scope, ScanState& scan, const If
 
   bool hasChecks = false;
   if (IfrIsQuestion(Raw(code))) {
-    control.question = op.U16(kQuestionIdAt);
+    // A RESET_BUTTON has no question header: the bytes where a question keeps its id hold a default store id.
+    if (code != IfrOp::ResetButton) control.question = op.U16(kQuestionIdAt);
     QuestionDetails(scope, op, scopeEnd, page, control, hasChecks);
   }
   if (scan.lockNext) {

@@ -63,7 +63,7 @@ std::vector<uint8_t> EveryKindOfQuestion() {
     set.Numeric({.question = 0x108, .prompt = 35, .varStore = kNames, .offset = 40, .size = 1, .maximum = 9},
                 [&] { set.RefreshId(kEventGroup); });
     set.Action({.question = 0x109, .prompt = 36});
-    set.ResetButton({.prompt = 37});
+    set.ResetButton({.prompt = 37, .store = 0x109});  // a default store id equal to the ACTION's question id
     set.Ref({.question = 0x10A, .prompt = 38, .form = kSub});
     set.NoSubmitIf({.message = 39, .condition = Question(0x101) == Expr::Uint8(1)});
   });
@@ -102,6 +102,8 @@ TEST_F(ParserTest, EveryKindOfQuestionBecomesAControlWithItsStoreWidthAndDefault
   const Control& text = ControlOf(main, 1);
   EXPECT_EQ(text.question, 0) << "a TEXT's second string is no question id";
   EXPECT_EQ(text.help, 13);
+
+  EXPECT_EQ(ControlOf(main, 13).question, 0) << "a RESET_BUTTON's default store id is no question id";
 
   const Control& oneOf = ControlOf(main, 2);
   EXPECT_EQ(oneOf.question, 0x100);
