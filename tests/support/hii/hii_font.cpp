@@ -86,7 +86,7 @@ Layout LayOut(StringView text, uint32_t flags, size_t width, size_t height) {
   for (size_t i = 0; i < text.size() && !ended; ++i) {
     const char16_t c = text[i];
     if (IsLineBreak(c)) {
-      endRow(i == 0 ? 0 : i - 1, x);
+      endRow(i == 0 ? 0 : i - 1, x);  // A break that opens the text ends a row at 0, as the firmware's does.
       start = i + 1;
       continue;
     }
