@@ -2,9 +2,9 @@
 # The checks that an image must pass before it is converted. Each fails the build with a message that names the fault.
 #   efi_checks.sh library-symbols NM OUTPUT ARCHIVE...     lists the symbols that the archives define
 #   efi_checks.sh syscalls OBJDUMP ELF                     no system call instruction may remain in an image
-#   efi_checks.sh library-references NM SYMBOLS ROOT UNITS OBJECT...
-#       only the units in UNITS (comma-separated source paths from ROOT) may refer to a symbol in SYMBOLS that no
-#       object of the image defines itself
+#   efi_checks.sh library-references NM SYMBOLS UNITS IMAGE_DIR OBJECT...
+#       only the units listed in the file UNITS (source paths from the top, one a line) may refer to a symbol in
+#       SYMBOLS that no object of the image defines itself. IMAGE_DIR is where the image's own sources lie.
 set -euo pipefail
 export LC_ALL=C
 
@@ -33,7 +33,7 @@ syscalls)
   ;;
 
 library-references)
-  nm=$1 symbols=$2 root=$3 units=$4
+  nm=$1 symbols=$2 units=$3 image_dir=$4
   shift 4
   ours=$(mktemp)
   library=$(mktemp)
@@ -41,13 +41,14 @@ library-references)
   # What the image defines itself (memcpy, malloc, ...) is ours, even where an archive has a symbol of that name.
   "$nm" --defined-only --extern-only --format=just-symbols "$@" | sort -u >"$ours"
   comm -23 "$symbols" "$ours" >"$library"
-  IFS=, read -r -a allowed <<<"$units"
+  mapfile -t allowed <"$units"
   status=0
   for object in "$@"; do
     # The unit's path within its target, as CMake names objects: "<target>.dir/./<path>.cpp.o".
     unit=${object#*.dir/}
     unit=${unit#./}
     unit=${unit%.o}
+    case "$object" in *_image_sources.dir/*) unit=$image_dir/$unit ;; esac
     skip=0
     for allowed_unit in "${allowed[@]}"; do
       [ "$unit" = "$allowed_unit" ] && skip=1

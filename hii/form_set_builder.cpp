@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hii/package.h"
+#include "uefi/format.h"
 
 namespace hii {
 
@@ -33,6 +34,10 @@ void WriteValue(ByteWriter& out, uint64_t value, size_t size) {
 }
 
 }  // namespace
+
+std::string BuildErrorText(const BuildError& error) {
+  return StrFormat("%a:%u: %a (%u)", error.where.file_name(), error.where.line(), error.message, error.id);
+}
 
 FormSetBuilder::FormSetBuilder(const FormSetInfo& info, SourceLocation where)
     : formIds_(kIdCount),
@@ -151,10 +156,10 @@ void FormSetBuilder::Label(uint16_t number) {
   GuidOp(kIfrExtensionGuid, ByteWriter().U8(Raw(IfrExtension::Label)).U16(number).View());
 }
 
-void FormSetBuilder::GuidOp(const Guid& guid, Bytes data) {
+void FormSetBuilder::GuidOp(const Guid& guid, Bytes data, SourceLocation where) {
   const size_t start = out_.BeginOp(IfrOp::Guid);
   out_.Operands().Write(guid).Bytes(data);
-  EndOp(start, SourceLocation::current());
+  EndOp(start, where);
 }
 
 FormId FormSetBuilder::OpenForm(const FormInfo& info, SourceLocation where) {

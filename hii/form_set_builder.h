@@ -21,6 +21,7 @@
 #pragma once
 
 #include <source_location>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct BuildError {
   uint32_t id;  // The id or value that the message is about.
   SourceLocation where;
 };
+
+// "file:line: message (id)", as a compiler would report it.
+std::string BuildErrorText(const BuildError& error);
 
 struct FormSetInfo {
   Guid guid;
@@ -362,7 +366,7 @@ class FormSetBuilder {
   // The place where a driver inserts ops at run time.
   void Label(uint16_t number);
   // A vendor's GUID op, with its data after the GUID.
-  void GuidOp(const Guid& guid, Bytes data = {});
+  void GuidOp(const Guid& guid, Bytes data = {}, SourceLocation where = SourceLocation::current());
 
   // The form package, header included. Fails with the first error recorded.
   Result<std::vector<uint8_t>> Finish();

@@ -81,19 +81,18 @@ class LineParser {
   // The text, with its quotes removed and its escapes replaced.
   bool ParseRight(std::string_view right, StringDefinition& definition) {
     const bool quoted = !right.empty() && right.front() == '"';
-    if (quoted) {
-      if (right.size() < 2 || right.back() != '"' || right[right.size() - 2] == '\\') {
-        Report("a quoted text ends with a quote");
-        return false;
-      }
-      right = right.substr(1, right.size() - 2);
-    }
+    if (quoted) right.remove_prefix(1);
+    bool closed = false;
     std::string text;
     for (size_t i = 0; i < right.size(); ++i) {
       const char c = right[i];
       if (quoted && c == '"') {
-        Report("a quote inside a quoted text is written \\\"");
-        return false;
+        if (i + 1 != right.size()) {
+          Report("a quote inside a quoted text is written \\\"");
+          return false;
+        }
+        closed = true;
+        break;
       }
       if (c != '\\') {
         text += c;
@@ -109,6 +108,10 @@ class LineParser {
           Report("unknown escape \\" + std::string(1, escaped) + "; the escapes are \\n, \\t, \\\" and \\\\");
           return false;
       }
+    }
+    if (quoted && !closed) {
+      Report("a quoted text ends with a quote");
+      return false;
     }
     definition.text = ToUtf16(text);
     const bool beyondBasicPlane = std::any_of(definition.text.begin(), definition.text.end(), [](char16_t unit) {
@@ -201,6 +204,9 @@ StringTable BuildStringTable(const std::vector<StringFile>& files, std::vector<D
     table.ids.push_back({definition.name, static_cast<StringId>(id)});
   }
 
+  std::map<std::string_view, uint32_t> referenceNames;
+  for (const StringDefinition& definition : reference.strings) referenceNames.emplace(definition.name, definition.line);
+
   for (const StringFile& file : files) {
     std::map<std::string_view, const StringDefinition*> defined;
     for (const StringDefinition& definition : file.strings) defined.emplace(definition.name, &definition);
@@ -211,7 +217,7 @@ StringTable BuildStringTable(const std::vector<StringFile>& files, std::vector<D
         if (definition.fixedId) {
           report(file, definition.line, "string ids are given in " + referenceName + " alone");
         }
-        if (!ids.contains(definition.name)) {
+        if (!referenceNames.contains(definition.name)) {
           report(file, definition.line, Quoted(definition.name) + " is not defined in " + referenceName);
         }
       }
@@ -223,7 +229,7 @@ StringTable BuildStringTable(const std::vector<StringFile>& files, std::vector<D
         }
       }
     }
-    if (!defined.contains(kLanguageNameString)) {
+    if (&file == &reference && !defined.contains(kLanguageNameString)) {
       report(file, lastLine(file), "missing " + Quoted(kLanguageNameString) + ", the name of the language in itself");
     }
 

@@ -1,6 +1,7 @@
 #include "board/probe/font_library.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include FT_MODULE_H
 

@@ -500,6 +500,12 @@ TEST(FormSetBuilder, ReportsTheFirstMistakeWhereItWasMade) {
          });
        },
        EFI_INVALID_PARAMETER, "a question stands inside another question", 0},
+      {[](FormSetBuilder& set, uint32_t& line) {
+         const std::vector<uint8_t> data(kIfrMaxOpSize);
+         line = __LINE__ + 1;
+         set.GuidOp(kEventGroup, data);
+       },
+       EFI_BAD_BUFFER_SIZE, "an op is longer than its length byte allows", 2 + sizeof(Guid) + kIfrMaxOpSize},
   };
   for (const Case& test : cases) {
     FormSetBuilder set({.guid = kSetGuid, .title = 1});
@@ -510,7 +516,8 @@ TEST(FormSetBuilder, ReportsTheFirstMistakeWhereItWasMade) {
     EXPECT_EQ(set.Error()->message, test.message);
     EXPECT_EQ(set.Error()->id, test.id) << test.message;
     EXPECT_EQ(set.Error()->where.line(), line) << test.message;
-    EXPECT_STREQ(set.Error()->where.file_name(), __FILE__) << test.message;
+    EXPECT_EQ(BuildErrorText(*set.Error()), std::string(__FILE__) + ":" + std::to_string(line) + ": " +
+                                                std::string(test.message) + " (" + std::to_string(test.id) + ")");
   }
 }
 
