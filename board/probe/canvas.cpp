@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "board/probe/font_library.h"
 #include "runtime/library_guard.h"
@@ -13,19 +14,21 @@
 
 namespace {
 
-// The layout, in pixels of a 1024 x 768 screen.
+// The layout, in pixels of a 1024 x 768 screen, on one grid: the same margin on every side of the screen, and the
+// same gap between the header, the rule, the card and the status line.
 constexpr double kDesignWidth = 1024;
 constexpr double kDesignHeight = 768;
 constexpr double kMargin = 64;
-constexpr double kLogoTop = 44;
+constexpr double kGap = 24;
+constexpr double kLogoTop = kMargin;
 constexpr double kLogoSize = 112;
-constexpr double kTitleGap = 24;
+constexpr double kTitleGap = kGap;
 constexpr double kTitleSize = 44;
-constexpr double kTitleBaseline = 104;
+constexpr double kTitleBaseline = kLogoTop + 60;
 constexpr double kSubtitleSize = 18;
-constexpr double kSubtitleBaseline = 136;
-constexpr double kRuleTop = 184;
-constexpr double kCardTop = 204;
+constexpr double kSubtitleBaseline = kLogoTop + 92;
+constexpr double kRuleTop = kLogoTop + kLogoSize + kGap;
+constexpr double kCardTop = kRuleTop + kGap;
 constexpr double kCardRadius = 14;
 constexpr double kCardPadding = 12;
 constexpr double kRowHeight = 40;
@@ -34,8 +37,8 @@ constexpr double kLanguageColumn = 184;
 constexpr double kLanguageSize = 17;
 constexpr double kGreetingSize = 22;
 constexpr double kBaselineInRow = 27;
-constexpr double kStatusTop = 640;
 constexpr double kStatusHeight = 56;
+constexpr double kStatusTop = kDesignHeight - kMargin - kStatusHeight;
 constexpr double kStatusGap = 24;
 constexpr double kIconSize = 24;
 constexpr double kStatusLabelSize = 15;
@@ -247,37 +250,34 @@ std::span<const uint32_t> ProbeCanvas::Pixels() const { return state_->pixels; }
 
 namespace {
 
-// Draws text at a baseline, each run of characters in the first face of the chain that has them, and returns its
-// advance. With `draw` false it only measures.
+// Draws text at a baseline, each character in the first face of the chain that has it, and returns its advance.
+// With `draw` false it only measures. Characters become glyphs here, through FreeType's character map: Cairo's own
+// conversion would ask the font-matching library, which the firmware does not have.
 double ShowText(cairo_t* cairo, const FontChain& chain, double size, double x, double y, StringView text,
                 bool draw = true) {
   const double start = x;
   cairo_set_font_size(cairo, size);
+  std::vector<cairo_glyph_t> glyphs;
+  size_t runFace = 0;
+  auto flush = [&] {
+    if (draw && !glyphs.empty()) cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
+    glyphs.clear();
+  };
   while (!text.empty()) {
-    StringView rest = text;
-    const size_t face = FaceFor(chain, TakeCodePoint(rest));
-    StringView next = rest;
-    while (!next.empty()) {
-      StringView after = next;
-      if (FaceFor(chain, TakeCodePoint(after)) != face) break;
-      next = after;
+    const char32_t character = TakeCodePoint(text);
+    const size_t face = FaceFor(chain, character);
+    if (face != runFace || glyphs.empty()) {
+      flush();
+      runFace = face;
+      cairo_set_font_face(cairo, chain.cairoFaces[face]);
     }
-    const std::string run = ToUtf8(text.substr(0, text.size() - next.size()));
-    text = next;
-
-    cairo_set_font_face(cairo, chain.cairoFaces[face]);
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cairo), x, y, run.data(), static_cast<int>(run.size()),
-                                         &glyphs, &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
-      continue;
-    }
+    const cairo_glyph_t glyph{FT_Get_Char_Index(chain.faces[face], character), x, y};
     cairo_text_extents_t extents;
-    cairo_glyph_extents(cairo, glyphs, count, &extents);
-    if (draw) cairo_show_glyphs(cairo, glyphs, count);
-    cairo_glyph_free(glyphs);
+    cairo_glyph_extents(cairo, &glyph, 1, &extents);
+    glyphs.push_back(glyph);
     x += extents.x_advance;
   }
+  flush();
   return x - start;
 }
 
@@ -322,7 +322,7 @@ void DrawHeader(cairo_t* cairo, const ProbeAssets::State& assets) {
   ShowText(cairo, assets.title, kTitleSize, textLeft, kTitleBaseline, u"Kestrelon");
   SetColour(cairo, kMuted);
   ShowText(cairo, assets.text, kSubtitleSize, textLeft, kSubtitleBaseline,
-           u"Board probe - graphics, text, keys and pointer");
+           u"Board probe: graphics, text, keys and pointer");
 
   cairo_pattern_t* rule = cairo_pattern_create_linear(kMargin, 0, kDesignWidth - kMargin, 0);
   cairo_pattern_add_color_stop_rgba(rule, 0, kAccent.red, kAccent.green, kAccent.blue, kRuleAlpha);
@@ -391,8 +391,8 @@ double DrawStatusBox(cairo_t* cairo, const ProbeAssets::State& assets, double le
 void DrawStatus(cairo_t* cairo, const ProbeAssets::State& assets, const ProbeScene& scene) {
   const String key = scene.lastKey.empty() ? String(u"none yet") : scene.lastKey;
   const double next = DrawStatusBox(cairo, assets, kMargin, assets.keyIcon, u"Last key", key);
-  const String pointer =
-      scene.pointerSeen ? StrFormat(u"%d, %d", scene.pointerX, scene.pointerY) : String(u"not moved yet");
+  String pointer = scene.pointerSeen ? StrFormat(u"%d, %d", scene.pointerX, scene.pointerY) : String(u"not moved yet");
+  if (!scene.pointerButton.empty()) pointer += u"  " + scene.pointerButton;
   DrawStatusBox(cairo, assets, next, assets.pointerIcon, u"Pointer", pointer);
 }
 
@@ -424,6 +424,21 @@ void ProbeCanvas::Draw(const ProbeScene& scene) {
   cairo_restore(cairo);
   // The pointer is in the screen's own pixels.
   DrawPointer(cairo, scene);
+  cairo_destroy(cairo);
+  cairo_surface_flush(state_->surface);
+}
+
+void ProbeCanvas::DrawCounter(uint32_t count) {
+  constexpr double kCounterTextSize = 18;
+  constexpr double kCounterInset = 8;
+  LibraryGuard guard;
+  cairo_t* cairo = cairo_create(state_->surface);
+  cairo_set_font_options(cairo, state_->fontOptions);
+  SetColour(cairo, kCard);
+  cairo_paint(cairo);
+  SetColour(cairo, kAccent);
+  ShowText(cairo, state_->assets->text, kCounterTextSize, kCounterInset, state_->height - kCounterInset,
+           StrFormat(u"%u", count));
   cairo_destroy(cairo);
   cairo_surface_flush(state_->surface);
 }

@@ -26,7 +26,8 @@ struct ProbeGreeting {
 
 struct ProbeScene {
   std::vector<ProbeGreeting> greetings;
-  String lastKey;  // Empty until a key comes.
+  String lastKey;        // Empty until a key comes.
+  String pointerButton;  // The last button or wheel step; empty until one comes.
   bool pointerSeen = false;
   int32_t pointerX = 0;
   int32_t pointerY = 0;
@@ -57,6 +58,8 @@ class ProbeCanvas {
   ~ProbeCanvas();
 
   void Draw(const ProbeScene& scene);
+  // A number on the background: little work, for drawing from a timer's handler.
+  void DrawCounter(uint32_t count);
 
   uint32_t Width() const;
   uint32_t Height() const;

@@ -7,50 +7,20 @@
 #include <iterator>
 #include <set>
 
-#include "hii/string_file.h"
+#include "board/probe/host/probe_files.h"
+#include "board/probe/probe.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
-constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"};
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file) << path;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string Resource(const std::string& name) { return std::string(PROBE_RESOURCE_DIR) + "/" + name; }
-
-ProbeResources BuiltResources() {
-  return {
-      .textFaces = {ReadFile(Resource("fonts/ui-latin.ttf")), ReadFile(Resource("fonts/ui-cjk.ttf"))},
-      .titleFaces = {ReadFile(Resource("fonts/title-latin.ttf")), ReadFile(Resource("fonts/title-cjk.ttf"))},
-      .logoPng = ReadFile(Resource("art/logo-112.png")),
-      .keyIconPng = ReadFile(Resource("art/icon-key-24.png")),
-      .pointerIconPng = ReadFile(Resource("art/icon-pointer-24.png")),
-  };
-}
+ProbeResources BuiltResources() { return ProbeResourcesFromFolder(PROBE_RESOURCE_DIR); }
 
 // The greeting in every language, from the probe's own string files.
 std::vector<ProbeGreeting> Greetings() {
-  std::vector<ProbeGreeting> greetings;
-  for (const char* language : kLanguages) {
-    const std::string path = std::string(PROBE_STRINGS_DIR) + "/" + language + ".txt";
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    std::vector<hii::Diagnostic> diagnostics;
-    const hii::StringFile file =
-        hii::ParseStringFile(path, language, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, diagnostics);
-    EXPECT_TRUE(diagnostics.empty()) << path;
-    ProbeGreeting greeting;
-    for (const auto& string : file.strings) {
-      if (string.name == hii::kLanguageNameString) greeting.language = string.text;
-      if (string.name == "Greeting") greeting.text = string.text;
-    }
-    EXPECT_FALSE(greeting.text.empty()) << path;
-    greetings.push_back(greeting);
-  }
+  std::vector<ProbeGreeting> greetings = ProbeGreetingsFromFolder(PROBE_STRINGS_DIR);
+  for (size_t i = 0; i < greetings.size(); ++i) EXPECT_FALSE(greetings[i].text.empty()) << kProbeLanguages[i];
   return greetings;
 }
 
@@ -100,7 +70,7 @@ TEST_F(ProbeCanvasTest, DrawsTheLogoAndAntiAliasedTextOnEveryRow) {
 
   // The logo's cyan strokes.
   int accent = 0;
-  for (uint32_t y = 44; y < 44 + 112; ++y) {
+  for (uint32_t y = 64; y < 64 + 112; ++y) {
     for (uint32_t x = 64; x < 64 + 112; ++x) {
       const Rgb rgb = PixelAt(*canvas_, x, y);
       if (rgb.green > 0xC0 && rgb.blue > 0xC0 && rgb.red < 0x60) ++accent;
@@ -109,10 +79,10 @@ TEST_F(ProbeCanvasTest, DrawsTheLogoAndAntiAliasedTextOnEveryRow) {
   EXPECT_GT(accent, 500);
 
   // Every greeting row holds text: bright pixels, and the grey levels between that only smoothing makes.
-  constexpr uint32_t kFirstRowTop = 216;
+  constexpr uint32_t kFirstRowTop = 236;
   constexpr uint32_t kRowHeight = 40;
   constexpr uint32_t kGreetingLeft = 64 + 24 + 184;
-  for (size_t row = 0; row < std::size(kLanguages); ++row) {
+  for (size_t row = 0; row < std::size(kProbeLanguages); ++row) {
     int bright = 0;
     std::set<uint8_t> levels;
     for (uint32_t y = kFirstRowTop + kRowHeight * row; y < kFirstRowTop + kRowHeight * (row + 1); ++y) {
@@ -122,8 +92,8 @@ TEST_F(ProbeCanvasTest, DrawsTheLogoAndAntiAliasedTextOnEveryRow) {
         levels.insert(rgb.red);
       }
     }
-    EXPECT_GT(bright, 100) << kLanguages[row];
-    EXPECT_GT(levels.size(), 32u) << kLanguages[row];
+    EXPECT_GT(bright, 100) << kProbeLanguages[row];
+    EXPECT_GT(levels.size(), 32u) << kProbeLanguages[row];
   }
 }
 
