@@ -283,7 +283,8 @@ double ShowText(cairo_t* cairo, const FontChain& chain, double size, double x, d
 
 void DrawPicture(cairo_t* cairo, const Picture& picture, double x, double y) {
   cairo_set_source_surface(cairo, picture.surface, x, y);
-  cairo_paint(cairo);
+  cairo_rectangle(cairo, x, y, picture.width, picture.height);
+  cairo_fill(cairo);
 }
 
 void RoundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
@@ -311,7 +312,9 @@ void DrawBackground(cairo_t* cairo) {
   cairo_pattern_add_color_stop_rgba(glow, 0, kAccent.red, kAccent.green, kAccent.blue, kGlowAlpha);
   cairo_pattern_add_color_stop_rgba(glow, 1, kAccent.red, kAccent.green, kAccent.blue, 0);
   cairo_set_source(cairo, glow);
-  cairo_paint(cairo);
+  // Only the glow's own square: a radial gradient costs its every pixel, and beyond its radius it is clear.
+  cairo_rectangle(cairo, centreX - kGlowRadius, centreY - kGlowRadius, 2 * kGlowRadius, 2 * kGlowRadius);
+  cairo_fill(cairo);
   cairo_pattern_destroy(glow);
 }
 
