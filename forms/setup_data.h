@@ -4,6 +4,7 @@
 // copies of those tables and `RestoreCompiled` goes back to them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,8 @@ enum class ControlType : uint16_t {
   MarkedCheckbox = 31,
 };
 
+// Adding the 300th variable store, or ending a page with more than 0xFFFD controls, shows the unrecoverable-error
+// box; parsing goes on.
 inline constexpr uint32_t kMaxSetupVariables = 300;
 inline constexpr uint32_t kMaxPageControls = 0xFFFE;
 inline constexpr uint16_t kNoPage = 0xFFFF;
@@ -59,8 +62,13 @@ struct PageFlags {
   bool formMapStandard = false;  // a form map whose standard method was chosen
 };
 
+// A page of a package list that was removed is stale until the re-parse that may refill it is over, and dead after
+// it: neither is ever shown.
+enum class PageLife : uint8_t { Live, Stale, Dead };
+
 struct Page {
   HiiHandle hii = nullptr;  // null for the root page and the engine's own pages
+  PageLife life = PageLife::Live;
   FormSetIndex formSet = 0;
   FormId form = 0;
   StringId title = 0;
@@ -89,18 +97,35 @@ struct ControlDefault {
   std::vector<uint8_t> value;  // `Control::width` bytes
 };
 
-// A place in the IFR of a form package: the bytes from an op to the end of its package. Empty for none. The
-// package is kept by the parser for as long as the control that points into it.
+// A form package as the parser exported it. Controls share it, so that the IFR they point into lives as long as
+// the last of them, even after its package list has left the HII database.
+using SharedPackage = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A place in the IFR of a form package: the bytes from an op to the end of its package. Empty for none.
+//
+// In the compiled setup data only `packageOffset` is given: the op's offset within the form set's form package, 0
+// for none (the reader makes a condition's offset absolute too); the parser points `bytes` into the live package.
 struct IfrPosition {
   Bytes bytes;
   uint32_t packageOffset = 0;  // of the op, counted from the start of its form package
+  SharedPackage package;       // keeps `bytes` alive
+
+  // The op at `offset` of `package`; none when the offset lies outside it.
+  static IfrPosition At(SharedPackage package, uint32_t offset) {
+    if (!package || offset >= package->size()) return {};
+    Bytes rest = Bytes(*package).subspan(offset);
+    return {rest, offset, std::move(package)};
+  }
 
   explicit operator bool() const { return !bytes.empty(); }
   uint8_t opcode() const { return bytes.empty() ? 0 : bytes[0]; }
+  bool operator==(const IfrPosition& other) const {
+    return bytes.data() == other.bytes.data() && bytes.size() == other.bytes.size();
+  }
 };
 
 struct Control {
-  HiiHandle hii = nullptr;
+  HiiHandle hii = nullptr;     // null also for a slot freed when its package list left; a re-parse reuses it
   VariableIndex variable = 0;  // 0 when the question has no store
   QuestionId question = 0;     // for a rule, its rule id
   StringId devicePath = 0;     // of a VARSTORE_DEVICE op in the question's scope
@@ -118,6 +143,15 @@ struct Control {
   std::vector<uint8_t> manufacturingDefault;  // `width` bytes
   std::vector<uint8_t> standardDefault;       // `width` bytes
   std::vector<ControlDefault> defaults;       // one for each DEFAULT op of the question
+  Guid refreshEventGroup{};                   // when `flags.refreshGroup`
+  bool released = false;                      // the slot belongs to no page and may be reused
+
+  // The entry of one default store; null when the question has none.
+  const ControlDefault* DefaultFor(uint16_t defaultId) const {
+    for (const ControlDefault& entry : defaults)
+      if (entry.defaultId == defaultId) return &entry;
+    return nullptr;
+  }
 };
 
 struct VariableFlags {
@@ -150,6 +184,11 @@ constexpr bool IsFixedPlainVariable(VariableIndex index) {
   return (index >= 1 && index <= 15) || (index >= 22 && index <= 25) || (index >= 47 && index <= 54);
 }
 
+// Read and written by name with GetVariable and SetVariable; every other store goes through Config Routing.
+inline bool IsPlainVariable(VariableIndex index, const VariableRecord& record) {
+  return IsFixedPlainVariable(index) || record.flags.efiVarStore;
+}
+
 // The engine variables at fixed indices.
 namespace engine_variable {
 inline constexpr VariableIndex kLanguage = 1;
@@ -171,6 +210,13 @@ struct ScreenText {
 
 class SetupData {
  public:
+  struct Tables {
+    std::vector<Page> pages;
+    std::vector<Control> controls;
+    std::vector<VariableRecord> variables;
+    std::vector<FormSetRecord> formSets;
+  };
+
   // The tables in use: the compiled ones before the first parse, the merged ones after it.
   std::vector<Page> pages;
   std::vector<Control> controls;
@@ -195,6 +241,7 @@ class SetupData {
   void RestoreCompiled();
   // Keeps the current tables as the compiled ones.
   void KeepAsCompiled();
+  const Tables& Compiled() const { return compiled_; }
 
   // EFI_INVALID_PARAMETER past the end, EFI_NOT_READY while pages are not ready.
   Result<Page*> PageAt(PageIndex index);
@@ -204,11 +251,5 @@ class SetupData {
   VariableRecord* VariableAt(VariableIndex index);
 
  private:
-  struct Compiled {
-    std::vector<Page> pages;
-    std::vector<Control> controls;
-    std::vector<VariableRecord> variables;
-    std::vector<FormSetRecord> formSets;
-  };
-  Compiled compiled_;
+  Tables compiled_;
 };

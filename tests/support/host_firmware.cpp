@@ -74,10 +74,16 @@ HostServiceRegistration::HostServiceRegistration(std::string_view name, HostServ
 
 void ReportMisuse(std::string_view what) { ADD_FAILURE() << "The firmware was misused: " << what; }
 
+void CheckTplAtMost(Tpl highest, std::string_view service) {
+  if (gCurrent && gCurrent->tpl() > highest) ReportMisuse(std::string(service) + " above its highest task priority");
+}
+
 HostFirmware& HostFirmware::Current() {
   if (!gCurrent) Panic("no host firmware is alive");
   return *gCurrent;
 }
+
+bool HostFirmware::Alive() { return gCurrent != nullptr; }
 
 HostFirmware::HostFirmware() {
   if (gCurrent) Panic("a second host firmware while one is alive");

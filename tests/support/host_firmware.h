@@ -6,6 +6,11 @@
 //   const ImageRun run = firmware.StartDriver(DriverEntry);
 //   firmware.Advance(Milliseconds(500));   // fires the timers that fall due, in order
 //   EXPECT_EQ(firmware.variables().Find(u"Timeout", kGlobalVariableGuid)->data, ...);
+//   firmware.faults().FailNth("SetVariable", 1, EFI_DEVICE_ERROR, u"Setup");
+//
+// Besides the core services below, each life starts the registered services (host_service.h): the HII services
+// with firmware volumes (hii/host_hii.h) and the consoles with the display (host_consoles.h). Storage is made by the
+// test: file system volumes (host_volume.h) and block devices (host_block_device.h).
 //
 // Misuse of the firmware that real firmware would not survive (a wrong TPL, a double free, a wait that never ends)
 // fails the running test.
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/host_events.h"
+#include "tests/support/host_faults.h"
 #include "tests/support/host_images.h"
 #include "tests/support/host_machine.h"
 #include "tests/support/host_pool.h"
@@ -32,6 +38,7 @@ class HostFirmware {
 
   // The one that is alive; there is never more than one.
   static HostFirmware& Current();
+  static bool Alive();
 
   SystemTable& system() { return system_; }
   HostPool& pool() { return *pool_; }
@@ -40,6 +47,7 @@ class HostFirmware {
   HostMachine& machine() { return *machine_; }
   HostVariables& variables() { return *variables_; }
   HostImages& images() { return *images_; }
+  HostFaults& faults() { return faults_; }
   // A service from the registration point, by its name; null when none has that name.
   HostService* FindService(std::string_view name) const;
 
@@ -59,6 +67,7 @@ class HostFirmware {
   BootServices boot_{};
   RuntimeServices runtime_{};
   std::vector<ConfigurationTable> configurationTables_;
+  HostFaults faults_;
 
   std::unique_ptr<HostPool> pool_;
   std::unique_ptr<HostEvents> events_;
@@ -71,3 +80,5 @@ class HostFirmware {
 
 // Fails the running test: the code did something that real firmware forbids.
 void ReportMisuse(std::string_view what);
+// Reports a call of `service` above the highest task priority at which the specification allows it.
+void CheckTplAtMost(Tpl highest, std::string_view service);

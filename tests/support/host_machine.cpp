@@ -104,6 +104,7 @@ void HostMachine::Fill(BootServices& boot, RuntimeServices& runtime) {
 }
 
 Status HostMachine::GetTime(Time* time, TimeCapabilities* capabilities) const {
+  CheckTplAtMost(Tpl::Callback, "GetTime");
   if (!time) return EFI_INVALID_PARAMETER;
   const uint64_t now = HostFirmware::Current().events().now().hundredsOfNanoseconds;
   *time = CivilFromSeconds(powerOnSeconds_ + static_cast<int64_t>(now / kUnitsPerSecond));
@@ -115,6 +116,7 @@ Status HostMachine::GetTime(Time* time, TimeCapabilities* capabilities) const {
 }
 
 Status HostMachine::SetTime(const Time* time) {
+  CheckTplAtMost(Tpl::Callback, "SetTime");
   if (!time || !ValidTime(*time)) return EFI_INVALID_PARAMETER;
   powerOnSeconds_ = SecondsOf(*time) - static_cast<int64_t>(SecondsSincePowerOn());
   timeZone_ = time->timeZone;

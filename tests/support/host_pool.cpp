@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tests/support/host_firmware.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ bool ValidType(MemoryType type) {
          (Raw(type) <= Raw(MemoryType::Persistent) || Raw(type) >= kFirstVendorType);
 }
 
+String SizeText(size_t size) { return ToUtf16(std::to_string(size)); }
+
 }  // namespace
 
 HostPool::~HostPool() {
@@ -34,28 +37,11 @@ void HostPool::Fill(BootServices& table) {
   table.FreePages = ::FreePages;
 }
 
-void HostPool::FailNthAllocation(size_t n) { failingAttempt_ = attempts_ + n; }
-void HostPool::FailAllocationsOfSize(size_t size) { failingSize_ = size; }
-
-void HostPool::ClearFaults() {
-  failingAttempt_.reset();
-  failingSize_.reset();
-}
-
-bool HostPool::InjectedFailure(size_t size) {
-  ++attempts_;
-  return attempts_ == failingAttempt_ || size == failingSize_;
-}
-
-void HostPool::CheckLevel(const char* service) const {
-  if (HostFirmware::Current().tpl() > Tpl::Notify) ReportMisuse(std::string(service) + " above TPL_NOTIFY");
-}
-
 Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
-  CheckLevel("AllocatePool");
+  CheckTplAtMost(Tpl::Notify, "AllocatePool");
   if (!buffer || !ValidType(type)) return EFI_INVALID_PARAMETER;
   *buffer = nullptr;
-  if (InjectedFailure(size)) return EFI_OUT_OF_RESOURCES;
+  if (auto fault = InjectedFault("AllocatePool", SizeText(size))) return *fault;
   // A block of 0 bytes is still a block of its own, as in real firmware.
   void* memory = std::malloc(size ? size : 1);
   if (!memory) return EFI_OUT_OF_RESOURCES;
@@ -67,7 +53,7 @@ Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
 }
 
 Status HostPool::Free(void* buffer) {
-  CheckLevel("FreePool");
+  CheckTplAtMost(Tpl::Notify, "FreePool");
   const auto block = blocks_.find(buffer);
   if (block == blocks_.end() || block->second.pages) {
     ReportMisuse("FreePool of memory that is not a live pool block");
@@ -80,12 +66,12 @@ Status HostPool::Free(void* buffer) {
 }
 
 Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t pages, PhysicalAddress* memory) {
-  CheckLevel("AllocatePages");
+  CheckTplAtMost(Tpl::Notify, "AllocatePages");
   if (!memory || !ValidType(memoryType)) return EFI_INVALID_PARAMETER;
   if (type == AllocateType::Address) return EFI_NOT_FOUND;  // Host memory lies where the process heap puts it.
   if (pages == 0 || pages > SIZE_MAX / kPageSize) return EFI_OUT_OF_RESOURCES;
   const size_t size = pages * kPageSize;
-  if (InjectedFailure(size)) return EFI_OUT_OF_RESOURCES;
+  if (auto fault = InjectedFault("AllocatePages", SizeText(size))) return *fault;
   void* block = std::aligned_alloc(kPageSize, size);
   if (!block) return EFI_OUT_OF_RESOURCES;
   const auto address = reinterpret_cast<PhysicalAddress>(block);
@@ -101,7 +87,7 @@ Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t 
 }
 
 Status HostPool::FreePages(PhysicalAddress memory, size_t pages) {
-  CheckLevel("FreePages");
+  CheckTplAtMost(Tpl::Notify, "FreePages");
   void* block = reinterpret_cast<void*>(memory);
   const auto found = blocks_.find(block);
   if (found == blocks_.end() || !found->second.pages || found->second.size != pages * kPageSize) {

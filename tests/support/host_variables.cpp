@@ -65,18 +65,11 @@ const HostVariable* HostVariables::Find(StringView name, const Guid& vendor) con
 
 void HostVariables::Protect(StringView name, const Guid& vendor) { protected_.emplace_back(String(name), vendor); }
 
-void HostVariables::FailNthWrite(size_t n, Status status) { failingWrite_ = {writes_ + n, status}; }
-
-void HostVariables::FailWritesOf(StringView name, Status status) { failingNames_.emplace_back(String(name), status); }
-
-void HostVariables::ClearFaults() {
-  failingWrite_.reset();
-  failingNames_.clear();
-}
-
 Status HostVariables::Get(const char16_t* name, const Guid* vendor, uint32_t* attributes, size_t* size,
                           void* data) const {
+  CheckTplAtMost(Tpl::Callback, "GetVariable");
   if (!name || !vendor || !size) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("GetVariable", name)) return *fault;
   const HostVariable* variable = Find(name, *vendor);
   if (!variable) return EFI_NOT_FOUND;
   if (attributes) *attributes = variable->attributes;
@@ -89,10 +82,12 @@ Status HostVariables::Get(const char16_t* name, const Guid* vendor, uint32_t* at
 }
 
 Status HostVariables::GetNextName(size_t* nameSize, char16_t* name, Guid* vendor) const {
+  CheckTplAtMost(Tpl::Callback, "GetNextVariableName");
   if (!nameSize || !name || !vendor) return EFI_INVALID_PARAMETER;
   const StringView buffer(name, *nameSize / sizeof(char16_t));
   const size_t length = buffer.find(u'\0');
   if (length == StringView::npos) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("GetNextVariableName")) return *fault;
 
   size_t next = 0;
   if (length > 0) {
@@ -114,13 +109,11 @@ Status HostVariables::GetNextName(size_t* nameSize, char16_t* name, Guid* vendor
 
 Status HostVariables::Set(const char16_t* name, const Guid* vendor, uint32_t attributes, size_t size,
                           const void* data) {
+  CheckTplAtMost(Tpl::Callback, "SetVariable");
   if (!name || !vendor || !*name || (size && !data)) return EFI_INVALID_PARAMETER;
   const StringView key(name);
   ++writes_;
-  if (failingWrite_ && failingWrite_->first == writes_) return failingWrite_->second;
-  for (const auto& [failing, status] : failingNames_) {
-    if (failing == key) return status;
-  }
+  if (auto fault = InjectedFault("SetVariable", key)) return *fault;
   if (std::find(protected_.begin(), protected_.end(), std::pair{String(key), *vendor}) != protected_.end()) {
     return EFI_WRITE_PROTECTED;
   }
@@ -164,7 +157,9 @@ Status HostVariables::Set(const char16_t* name, const Guid* vendor, uint32_t att
 
 Status HostVariables::QueryInfo(uint32_t attributes, uint64_t* storeSize, uint64_t* remaining,
                                 uint64_t* largest) const {
+  CheckTplAtMost(Tpl::Callback, "QueryVariableInfo");
   if (!storeSize || !remaining || !largest) return EFI_INVALID_PARAMETER;
+  if (auto fault = InjectedFault("QueryVariableInfo")) return *fault;
   if ((attributes & ~kKnownAttributes) || !(attributes & kVariableBootAccess)) return EFI_INVALID_PARAMETER;
   if (attributes & kVariableAuthenticatedWrite) return EFI_UNSUPPORTED;
   const size_t free = kStoreSize - Used(attributes & kVariableNonVolatile);

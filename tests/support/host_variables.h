@@ -1,10 +1,10 @@
 // The variable store of a host firmware life, with the limits of the real machine: a variable's name, data and
 // header together may take at most `kMaxVariableSize` bytes (one of 32,000 bytes of data is stored, one of 64,000
-// refused), and the non-volatile store holds `kStoreSize` bytes. A test seeds and reads variables directly, protects
-// names as the firmware does, and injects write failures.
+// refused), and the non-volatile store holds `kStoreSize` bytes. A test seeds and reads variables directly and
+// protects names as the firmware does. Faults (host_faults.h) hit "GetVariable", "SetVariable" (whose subject is
+// the variable's name), "GetNextVariableName" and "QueryVariableInfo".
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "uefi/runtime_services.h"
@@ -41,11 +41,7 @@ class HostVariables {
   // SetVariable on this name gives EFI_WRITE_PROTECTED.
   void Protect(StringView name, const Guid& vendor);
 
-  // The `n`th SetVariable from now (1 is the next one) fails with `status` and changes nothing.
-  void FailNthWrite(size_t n, Status status = EFI_DEVICE_ERROR);
-  // Every SetVariable of this name, whatever its vendor, fails with `status`.
-  void FailWritesOf(StringView name, Status status = EFI_DEVICE_ERROR);
-  void ClearFaults();
+  // SetVariable calls that passed the parameter checks.
   size_t writes() const { return writes_; }
 
   Status Get(const char16_t* name, const Guid* vendor, uint32_t* attributes, size_t* size, void* data) const;
@@ -61,6 +57,4 @@ class HostVariables {
   std::vector<HostVariable> store_;
   std::vector<std::pair<String, Guid>> protected_;
   size_t writes_ = 0;
-  std::optional<std::pair<size_t, Status>> failingWrite_;
-  std::vector<std::pair<String, Status>> failingNames_;
 };

@@ -40,7 +40,10 @@ TEST_F(Protocols, ARegistrationHandsOutEachNewHandleOnceInInstallOrder) {
 
   // By protocol: installation order; all handles: creation order.
   EXPECT_EQ(HandlesWith(kWidget), (std::vector<Handle>{second, first, third}));
-  EXPECT_EQ(AllHandles(), (std::vector<Handle>{first, second, third}));
+  // After the handles of the services that the firmware started at power-on.
+  const std::vector<Handle> all = AllHandles();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(std::vector<Handle>(all.end() - 3, all.end()), (std::vector<Handle>{first, second, third}));
 
   // A reinstallation is news again; a handle that lost the protocol before it was taken is skipped.
   notified.clear();

@@ -78,14 +78,21 @@ TEST_F(Variables, InjectedFailuresAndProtectedNames) {
   EXPECT_EQ((Variable{u"PlatformLangCodes", kGlobalVariableGuid}.Write(kVariableBootRuntime, data)),
             EFI_WRITE_PROTECTED);
 
-  firmware.variables().FailNthWrite(2);
+  firmware.faults().FailNth("SetVariable", 2, EFI_DEVICE_ERROR);
   EXPECT_EQ(kSetup.Write(kVariableNvBoot, data), EFI_SUCCESS);
   EXPECT_EQ(kSetup.Write(kVariableNvBoot, std::vector<uint8_t>{1, 2}), EFI_DEVICE_ERROR);
   EXPECT_EQ(kSetup.Read()->size(), 1u);
+  EXPECT_EQ(kSetup.Write(kVariableNvBoot, std::vector<uint8_t>{1, 2}), EFI_SUCCESS);  // Spent.
 
-  firmware.variables().FailWritesOf(u"Setup", EFI_OUT_OF_RESOURCES);
+  firmware.faults().FailAll("SetVariable", EFI_OUT_OF_RESOURCES, u"Setup");
   EXPECT_EQ(kSetup.Delete(), EFI_OUT_OF_RESOURCES);
   EXPECT_TRUE(kSetup.Exists());
+  EXPECT_EQ((Variable{u"Other", kVendor}.Write(kVariableNvBoot, data)), EFI_SUCCESS);
+
+  firmware.faults().FailAll("GetVariable", EFI_DEVICE_ERROR);
+  EXPECT_EQ(kSetup.Read().status(), EFI_DEVICE_ERROR);
+  firmware.faults().Clear();
+  EXPECT_EQ(kSetup.Read()->size(), 2u);
 }
 
 }  // namespace
