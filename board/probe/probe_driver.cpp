@@ -264,8 +264,9 @@ void Probe::GuardCheck() {
   uint32_t timerDraws = 0;
   ProbeCanvas& timerCanvas = **counter;
   Result<Event> timer = Event::Timer(Tpl::Callback, [&] { timerCanvas.DrawCounter(++timerDraws); });
-  if (!timer || Failed(timer->StartPeriodic(kEveryTick))) {
-    DebugPrint("probe: guard check: no timer: %r", timer ? timer->StartPeriodic(kEveryTick) : timer.status());
+  const Status started = timer ? timer->StartPeriodic(kEveryTick) : timer.status();
+  if (Failed(started)) {
+    DebugPrint("probe: guard check: no timer: %r", started);
     return;
   }
   FrameTally tally;
