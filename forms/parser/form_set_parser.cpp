@@ -154,7 +154,7 @@ void FormSetParser::DynamicPageCountWrite() {
 
 void FormSetParser::ParseLimitBox(StringView message) {
   if (Succeeded(parts_.errorBox.Show(kUnrecoverableErrorTitle, message, kUnrecoverableErrorSeconds))) return;
-  String line = String(kUnrecoverableErrorTitle) + u": " + String(message) + u"\r\n";
+  const String line = String(message) + u"\r\n";
   if (gSystem && gSystem->conOut) gSystem->conOut->OutputString(gSystem->conOut, line.c_str());
 }
 

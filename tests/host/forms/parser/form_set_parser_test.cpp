@@ -2,6 +2,7 @@
 
 #include "forms/parser/ifr_accessors.h"
 #include "tests/host/forms/parser/parser_fixture.h"
+#include "tests/support/host_consoles.h"
 
 namespace {
 
@@ -270,6 +271,13 @@ TEST_F(ParserTest, The300thVariableStoreShowsTheBoxAndIsStillUsed) {
   EXPECT_EQ(box.titles[0], u" Unrecoverable Error");
   EXPECT_EQ(box.messages[0], u"Reached LYN Maximum supported variables");
   EXPECT_EQ(ControlOf(*LivePagesOf(list)[0], 0).variable, kMaxSetupVariables);
+}
+
+TEST_F(ParserTest, ALimitMessageGoesToTheConsoleWhenNoBoxCanBeShown) {
+  box.status = EFI_NOT_FOUND;
+  parser.ParseLimitBox(kTooManyControls);
+  EXPECT_TRUE(box.messages.empty());
+  EXPECT_EQ(HostConsoles::Of(HostFirmware::Current()).screen().Text(), u"Reached LYN Maximum supported Controls\n");
 }
 
 TEST_F(ParserTest, FormsHangUnderTheFormThatLinksToThemAndLoopsFallBackToTheFirstForm) {
