@@ -19,6 +19,7 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/post/post_manager.h"
 #include "engine/startup_needs.h"
 #include "forms/compiled_setup_data.h"
 #include "forms/setup_data.h"
@@ -35,6 +36,7 @@ struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
   StartupProtocols* protocols = nullptr;
+  PostNeeds post;
 };
 
 // A copy of the processor vendor's setup variable, which the second build's hooks keep.
@@ -67,9 +69,7 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
-
-  uint64_t postState = 0;
-  uint64_t postNestingCount = 0;
+  PostManager& post() { return post_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -104,6 +104,7 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  PostManager post_{*this, needs_.post};
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;

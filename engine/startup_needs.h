@@ -8,11 +8,6 @@
 #include "uefi/guid.h"
 #include "uefi/status.h"
 
-struct PostManagerProtocol;
-
-// The engine's logo-state interface, installed next to the post manager.
-inline constexpr Guid kPostLogoStateProtocolGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
-
 // The variable cache with its defaults.
 class StartupVariableCache {
  public:
@@ -50,15 +45,13 @@ class StartupPostScreen {
   ~StartupPostScreen() = default;
 };
 
-// The interfaces that the engine installs on its handle, and the clean-up calls of the units behind them.
+// The form browser that the engine installs next to its post manager, and the clean-up calls of the units behind it.
 class StartupProtocols {
  public:
-  virtual PostManagerProtocol* PostManager() = 0;
   // Removes a Form Browser 2 protocol that another driver installed.
   virtual void FormBrowserUninstallOthers() = 0;
   virtual const Guid& FormBrowserGuid() = 0;
   virtual void* FormBrowser() = 0;
-  virtual void* PostLogoState() = 0;
   // The refresh events of the parsed forms, the FORM_CLOSE callbacks and the parsed tables.
   virtual void ParsedFormsRelease() = 0;
 

@@ -95,18 +95,15 @@ class FakeUnits : public StartupVariableCache, public StartupPostScreen, public 
   std::vector<uint8_t> VarCacheGetCopy(uint32_t) override { return {}; }
   void PostScreenStart() override { ++postScreenStarts; }
   void BootKeyOptionsLoad() override { ++keyOptionLoads; }
-  PostManagerProtocol* PostManager() override { return &postManager; }
   void FormBrowserUninstallOthers() override { ++othersRemoved; }
   const Guid& FormBrowserGuid() override { return kFormBrowserGuid; }
   void* FormBrowser() override { return &formBrowser; }
-  void* PostLogoState() override { return &logoState; }
   void ParsedFormsRelease() override { ++formsReleases; }
 
   Status cacheStatus = EFI_SUCCESS;
   int cacheBuilds = 0, cacheReleases = 0, postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0,
       formsReleases = 0;
-  PostManagerProtocol postManager{};
-  int formBrowser = 0, logoState = 0;
+  int formBrowser = 0;
 };
 
 // Counts RegisterProtocolNotify calls and fails the one chosen.
@@ -165,7 +162,7 @@ class SetupEngineTest : public testing::Test {
     EXPECT_FALSE(EngineStringsRegistered());
     EXPECT_FALSE(LocateProtocol<PostManagerProtocol>());
     EXPECT_FALSE(ProtocolExists(kFormBrowserGuid));
-    EXPECT_FALSE(ProtocolExists(kPostLogoStateProtocolGuid));
+    EXPECT_FALSE(ProtocolExists(PostLogoStateProtocol::kGuid));
     EXPECT_EQ(firmware_.events().liveEvents(), baselineEvents_);
   }
 
@@ -213,16 +210,16 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   EXPECT_EQ(setup.screenText.secondLine, 4);
   EXPECT_EQ(engine_->specialRecords().size(), setup.variableGuids.size());
   EXPECT_EQ(units_.cacheBuilds, 1);
-  EXPECT_EQ(engine_->postState, 0u);
+  EXPECT_EQ(engine_->post().CurrentPostState(), PostState::StartUp);
 
   // The post manager on a handle of its own, the browser and the logo state beside it, after the others' browser
   // was removed.
   PostManagerProtocol* postManager = LocateProtocol<PostManagerProtocol>();
-  EXPECT_EQ(postManager, &units_.postManager);
+  EXPECT_EQ(postManager, &engine_->post().protocol());
   const std::vector<Handle> handles = HandlesWith(PostManagerProtocol::kGuid);
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_TRUE(HandleHas(handles[0], kFormBrowserGuid));
-  EXPECT_TRUE(HandleHas(handles[0], kPostLogoStateProtocolGuid));
+  EXPECT_TRUE(HandleHas(handles[0], PostLogoStateProtocol::kGuid));
   EXPECT_EQ(units_.othersRemoved, 1);
 }
 
@@ -335,7 +332,7 @@ TEST_F(SetupEngineTest, TextInputCountsOnlyOnceTheFirmwareHasAConsoleIn) {
 TEST_F(SetupEngineTest, ConsolesAreIgnoredOnceSetupIsBeingEntered) {
   WithFont();
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
-  engine_->postState = kPostStateEnteringSetup;
+  engine_->post().session().postState = PostState::EnteringSetup;
   for (const Guid& guid :
        {ConsoleControlProtocol::kGuid, SimpleTextInputProtocol::kGuid, SimpleTextOutputProtocol::kGuid}) {
     Arrive(guid);
