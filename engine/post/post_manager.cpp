@@ -164,23 +164,33 @@ Status PostManager::PostHandshake() {
 
   Status result = EFI_SUCCESS;
   bool setupStep = session_.enterSetup;
+  bool afterFailedRun = false;
   for (;;) {
+    bool opened = false;
     if (setupStep) {
       const bool entered = SetupEnter(result);
+      opened = entered;
       if (session_.stayInSetup) {
         // Booting is forbidden: try setup again, but only once somebody has pressed a key.
         if (!entered || Failed(result)) {
           DebugPrint("POST: booting is forbidden and setup did not open (%r); waiting for a key", result);
-          WaitForKey();
+          // Without a key to wait for, going round again would only spin: the engine gives up.
+          if (const Status waited = WaitForKey(); Failed(waited)) return NoKeyGiveUp(waited);
           FireKeyCheck();
         }
         session_.enterSetup = true;
         continue;
       }
     }
+    if (afterFailedRun && (!opened || Failed(result))) {
+      // Nothing booted and setup did not open: going straight round again would only spin.
+      DebugPrint("POST: nothing booted and setup did not open (%r); waiting for a key", result);
+      if (const Status waited = WaitForKey(); Failed(waited)) return NoKeyGiveUp(waited);
+      FireKeyCheck();
+    }
     const Next next = BootRun(result);
     if (next == Next::Return) return result;
-    setupStep = true;
+    setupStep = afterFailedRun = true;
   }
 }
 
@@ -202,17 +212,31 @@ void PostManager::PostScreenPrepare() {
 
 uint32_t PostManager::HotKeyTimeout() {
   uint16_t seconds = kTimeoutWhenUnset;
-  Result<PoolBuffer> stored =
-      needs_.variables ? needs_.variables->VarReadByIndex(kTimeoutVariableIndex) : Result<PoolBuffer>(EFI_NOT_FOUND);
+  Result<PoolBuffer> stored = EngineVariableRead(kTimeoutVariableIndex);
   if (stored && stored->size() >= sizeof(seconds)) {
     seconds = static_cast<uint16_t>(stored->data()[0] | stored->data()[1] << 8);
-  } else if (needs_.variables) {
-    needs_.variables->VarWriteByIndex(kTimeoutVariableIndex, BytesOf(seconds));
+  } else {
+    EngineVariableWrite(kTimeoutVariableIndex, BytesOf(seconds));
   }
   DebugPrint("POST: hot-key wait %u s", seconds);
   if (seconds == kTimeoutForever) return kTenthsForever;
   if (seconds >= kTimeoutLongest) return kTenthsLongest;
   return uint32_t{seconds} * kTenthsPerSecond;
+}
+
+Result<PoolBuffer> PostManager::EngineVariableRead(uint32_t index) {
+  if (needs_.variables) return needs_.variables->VarReadByIndex(index);
+  // Without the variable cache, a plain variable of the list is read from storage.
+  const VariableRecord* record = engine_.setupData().VariableAt(index);
+  if (!record || !IsPlainVariable(index, *record)) return EFI_NOT_FOUND;
+  return Variable{record->name.c_str(), record->vendor}.Read();
+}
+
+Status PostManager::EngineVariableWrite(uint32_t index, Bytes value) {
+  if (needs_.variables) return needs_.variables->VarWriteByIndex(index, value);
+  const VariableRecord* record = engine_.setupData().VariableAt(index);
+  if (!record || !IsPlainVariable(index, *record)) return EFI_NOT_FOUND;
+  return Variable{record->name.c_str(), record->vendor}.Write(record->AttributesOrDefault(), value);
 }
 
 void PostManager::HotKeyWait(uint32_t tenths) {
@@ -294,14 +318,21 @@ bool PostManager::SetupEnter(Status& result) {
   return true;
 }
 
-void PostManager::WaitForKey() {
+Status PostManager::WaitForKey() {
   SimpleTextInputProtocol* input = gSystem->conIn;
-  if (!input) return;
+  if (!input) return EFI_NOT_READY;
   size_t index = 0;
-  gBoot->WaitForEvent(1, &input->waitForKey, &index);
+  return gBoot->WaitForEvent(1, &input->waitForKey, &index);
 }
 
 PostManager::Next PostManager::BootRun(Status& result) {
+  if (!needs_.bootOptions) {
+    // Without its boot options the engine cannot boot; the platform's boot manager goes on instead.
+    DebugPrint("POST: booting is not built into this driver; handing back");
+    result = EFI_UNSUPPORTED;
+    --session_.nestingCount;
+    return Next::Return;
+  }
   session_.postState = PostState::Booting;
   HookCallVoid(engine_, engine_.hooks().bootSelectionDone, nullptr);
 
@@ -317,7 +348,7 @@ PostManager::Next PostManager::BootRun(Status& result) {
   }
 
   std::vector<uint16_t> run;
-  if (Result<PoolBuffer> order = BootOrderVariable().Read(); order && needs_.bootOptions) {
+  if (Result<PoolBuffer> order = BootOrderVariable().Read()) {
     for (size_t at = 0; at + kBootOptionNumberBytes <= order->size(); at += kBootOptionNumberBytes) {
       const uint16_t number = static_cast<uint16_t>(order->data()[at] | order->data()[at + 1] << 8);
       if (!needs_.bootOptions->BootOptionActive(number)) break;
@@ -337,7 +368,10 @@ PostManager::Next PostManager::BootRun(Status& result) {
           out->OutputString(out, u"\r\n");
         }
       }
-      WaitForKey();
+      if (const Status waited = WaitForKey(); Failed(waited)) {
+        result = NoKeyGiveUp(waited);
+        return Next::Return;
+      }
       FireKeyCheck();
       if (session_.enterSetup) return Next::Setup;
       failure = BootFlowHandleFailure();
@@ -369,9 +403,18 @@ PostManager::Next PostManager::BootRun(Status& result) {
   }
   // The user level may not open setup: nothing is left but to wait for a key before the next round.
   DebugPrint("POST: nothing booted, and the user level may not open setup; waiting for a key");
-  WaitForKey();
+  if (const Status waited = WaitForKey(); Failed(waited)) {
+    result = NoKeyGiveUp(waited);
+    return Next::Return;
+  }
   FireKeyCheck();
   return Next::Setup;
+}
+
+Status PostManager::NoKeyGiveUp(Status waited) {
+  DebugPrint("POST: no key can be read (%r); the hand-over gives up", waited);
+  --session_.nestingCount;
+  return waited;
 }
 
 // --- The protocol members ---

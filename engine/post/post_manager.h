@@ -104,13 +104,18 @@ class PostManager : public PostManagerState {
   // The steps of the hand-over.
   void PostScreenPrepare();
   void PostNoticeShow();
+  Result<PoolBuffer> EngineVariableRead(uint32_t index);
+  Status EngineVariableWrite(uint32_t index, Bytes value);
   // In tenths of a second.
   uint32_t HotKeyTimeout();
   void HotKeyWait(uint32_t tenths);
   // Step into setup when it is asked for and allowed; whether it was entered.
   bool SetupEnter(Status& result);
   Next BootRun(Status& result);
-  void WaitForKey();
+  // Waits for a key on ConIn without reading it, so that the hot-key check sees it.
+  Status WaitForKey();
+  // Ends the hand-over when no key can be waited for; the wait's error.
+  Status NoKeyGiveUp(Status waited);
 
   // The protocol members.
   static Status EFIAPI Handshake();

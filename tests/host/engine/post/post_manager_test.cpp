@@ -347,6 +347,29 @@ TEST_F(PostManagerTest, EveryOptionFailingOpensSetupThenBootsAgain) {
   EXPECT_EQ(setup_.opened, 2);
 }
 
+TEST_F(PostManagerTest, WhenNothingBootsAndSetupCannotOpenItWaitsForAKeyBeforeTheNextRound) {
+  variables_.timeout = 0;
+  InstallProtocols();
+  BootOrder({1});
+  // No graphics: setup gives up at once.
+  setup_.promptGrants.reset();
+  setup_.afterSetup = nullptr;
+  engine_.reset();
+  engine_ = std::make_unique<SetupEngine>(
+      nullptr, build_, EngineNeeds{.post = {.bootOptions = &boot_, .screen = &screen_, .variables = &variables_}});
+  boot_.post = &post();
+  InstallProtocols();
+  int waits = 0;
+  firmware_.events().WhenIdle([&] {
+    if (++waits == 2) boot_.bootsFor = 1;
+    keyboard().Press(u'x');
+    return true;
+  });
+  Handshake();
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(boot_.Launched(), (std::vector<uint16_t>{1, 1, 1}));
+}
+
 TEST_F(PostManagerTest, TheUserLevelNeverOpensSetupNotEvenByThePromptAtEntry) {
   variables_.timeout = 3;
   InstallProtocols();
