@@ -39,9 +39,6 @@ constexpr uint16_t kPostCodePort = 0x80;
 constexpr Duration kKeyboardKeyTimer = Milliseconds(100);
 constexpr Duration kKeyboardKeyWait = Seconds(1);
 
-// The engine variable that holds the hot-key wait, in seconds.
-constexpr uint32_t kTimeoutVariableIndex = 2;
-
 // The platform Setup variable's bytes that decide whether the notice is shown.
 constexpr size_t kPlatformSetupSize = 462;
 constexpr size_t kNoticeEnableOffset = 4;
@@ -64,6 +61,8 @@ constexpr uint32_t Flow(BootFlowValue value) { return static_cast<uint32_t>(valu
 }  // namespace
 
 PostManager::PostManager(SetupEngine& engine, PostNeeds needs) : engine_(engine), needs_(needs) {
+  // Until the language table joins, the platform's own list serves.
+  if (!needs_.languages) needs_.languages = &platformLanguages_;
   // A driver has one engine; the protocol members, which carry no instance, reach it through this.
   gPost = this;
   ProtocolsFill();
@@ -212,11 +211,11 @@ void PostManager::PostScreenPrepare() {
 
 uint32_t PostManager::HotKeyTimeout() {
   uint16_t seconds = kTimeoutWhenUnset;
-  Result<PoolBuffer> stored = EngineVariableRead(kTimeoutVariableIndex);
+  Result<PoolBuffer> stored = EngineVariableRead(engine_variable::kHotKeyWait);
   if (stored && stored->size() >= sizeof(seconds)) {
     seconds = static_cast<uint16_t>(stored->data()[0] | stored->data()[1] << 8);
   } else {
-    EngineVariableWrite(kTimeoutVariableIndex, BytesOf(seconds));
+    EngineVariableWrite(engine_variable::kHotKeyWait, BytesOf(seconds));
   }
   DebugPrint("POST: hot-key wait %u s", seconds);
   if (seconds == kTimeoutForever) return kTenthsForever;
@@ -225,18 +224,13 @@ uint32_t PostManager::HotKeyTimeout() {
 }
 
 Result<PoolBuffer> PostManager::EngineVariableRead(uint32_t index) {
-  if (needs_.variables) return needs_.variables->VarReadByIndex(index);
-  // Without the variable cache, a plain variable of the list is read from storage.
-  const VariableRecord* record = engine_.setupData().VariableAt(index);
-  if (!record || !IsPlainVariable(index, *record)) return EFI_NOT_FOUND;
-  return Variable{record->name.c_str(), record->vendor}.Read();
+  if (!needs_.variables) return EFI_NOT_FOUND;
+  return needs_.variables->VarReadByIndex(index);
 }
 
 Status PostManager::EngineVariableWrite(uint32_t index, Bytes value) {
-  if (needs_.variables) return needs_.variables->VarWriteByIndex(index, value);
-  const VariableRecord* record = engine_.setupData().VariableAt(index);
-  if (!record || !IsPlainVariable(index, *record)) return EFI_NOT_FOUND;
-  return Variable{record->name.c_str(), record->vendor}.Write(record->AttributesOrDefault(), value);
+  if (!needs_.variables) return EFI_NOT_FOUND;
+  return needs_.variables->VarWriteByIndex(index, value);
 }
 
 void PostManager::HotKeyWait(uint32_t tenths) {

@@ -6,16 +6,16 @@
 #include <optional>
 
 #include "engine/post/boot_flow_table.h"
+#include "engine/post/platform_languages.h"
 #include "engine/post/post_needs.h"
 #include "engine/variables/post_manager_state.h"
+#include "forms/expressions/access_level.h"
 #include "forms/setup_data.h"
 #include "protocols/post_manager.h"
 #include "uefi/event.h"
 #include "uefi/handles.h"
 
 class SetupEngine;
-
-enum class AccessLevel : uint32_t { None = 0, User = 1, Administrator = 2 };
 
 // The password state bits of `PostPasswords::PasswordStateGet`.
 inline constexpr uint32_t kUserPasswordSet = 1u << 0;
@@ -150,6 +150,7 @@ class PostManager : public PostManagerState {
 
   SetupEngine& engine_;
   PostNeeds needs_;
+  PlatformLanguages platformLanguages_;
   PostSession session_;
   PostProgressBar progressBar_;
   BootFlowTable bootFlowTable_ = BootFlowTableDefault();

@@ -150,3 +150,9 @@ struct PostNeeds {
   PostLanguages* languages = nullptr;
   PostEngineVariables* variables = nullptr;
 };
+
+// The needs with the engine's variables filled in, unless a test has given its own.
+inline PostNeeds PostNeedsWithVariables(PostNeeds needs, PostEngineVariables& variables) {
+  if (!needs.variables) needs.variables = &variables;
+  return needs;
+}
