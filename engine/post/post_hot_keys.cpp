@@ -125,8 +125,8 @@ Status EFIAPI PostManager::HotKeyStop() {
 }
 
 Status EFIAPI PostManager::HddSecFinishAll() {
-  // The disks' security sessions belong to the disk-password code, which this driver does not have yet.
-  return EFI_UNSUPPORTED;
+  PostLegacyAndDisks* disks = Current().needs_.legacyAndDisks;
+  return disks ? disks->HddSecFinishAll() : EFI_UNSUPPORTED;
 }
 
 void PostHotKeyCheck(SetupEngine& engine, void*, uint64_t) { engine.post().PostHotKeyCheck(); }

@@ -162,6 +162,8 @@ Status PostManager::PostHandshake() {
   }
 
   Status result = EFI_SUCCESS;
+  // Where booting is forbidden, setup is the only way on, whatever the wait decided.
+  if (session_.stayInSetup) session_.enterSetup = true;
   bool setupStep = session_.enterSetup;
   bool afterFailedRun = false;
   for (;;) {
@@ -395,13 +397,8 @@ PostManager::Next PostManager::BootRun(Status& result) {
     session_.enterSetup = true;
     return Next::Setup;
   }
-  // The user level may not open setup: nothing is left but to wait for a key before the next round.
-  DebugPrint("POST: nothing booted, and the user level may not open setup; waiting for a key");
-  if (const Status waited = WaitForKey(); Failed(waited)) {
-    result = NoKeyGiveUp(waited);
-    return Next::Return;
-  }
-  FireKeyCheck();
+  // The user level may not open setup: a legacy boot is the last try.
+  if (needs_.legacyAndDisks) needs_.legacyAndDisks->LegacyBootAny();
   return Next::Setup;
 }
 

@@ -141,6 +141,18 @@ class PostEngineVariables {
   ~PostEngineVariables() = default;
 };
 
+// Legacy boot and the disks' security sessions.
+class PostLegacyAndDisks {
+ public:
+  // The Legacy BIOS protocol's boot with no device and no load options; EFI_NOT_FOUND without the protocol.
+  virtual Status LegacyBootAny() = 0;
+  // Ends every disk's security session.
+  virtual Status HddSecFinishAll() = 0;
+
+ protected:
+  ~PostLegacyAndDisks() = default;
+};
+
 struct PostNeeds {
   PostBootOptions* bootOptions = nullptr;
   PostSetupEntry* setup = nullptr;
@@ -149,6 +161,7 @@ struct PostNeeds {
   PostPasswords* passwords = nullptr;
   PostLanguages* languages = nullptr;
   PostEngineVariables* variables = nullptr;
+  PostLegacyAndDisks* legacyAndDisks = nullptr;
 };
 
 // The needs with the engine's variables filled in, unless a test has given its own.
