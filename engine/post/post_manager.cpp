@@ -5,6 +5,7 @@
 #include "protocols/post_notice.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/graphics_output.h"
 #include "uefi/hardware.h"
 #include "uefi/simple_text_input.h"
 #include "uefi/simple_text_output.h"
@@ -443,7 +444,23 @@ Status EFIAPI PostManager::MsgBox(const char16_t* title, const char16_t* message
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
   if (!post.needs_.text) return EFI_UNSUPPORTED;
-  return post.needs_.text->TextPostMsgBox(title, message, type, chosen);
+  if (post.session_.postState != PostState::TextPostScreen) {
+    return post.needs_.text->TextPostMsgBox(title, message, type, chosen);
+  }
+  // Over the text POST screen the box draws on whatever graphics are shown; they come back once it closes.
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  const GraphicsModeInformation* info = gop && gop->mode ? gop->mode->info : nullptr;
+  std::vector<BltPixel> saved;
+  if (info) saved.resize(size_t{info->horizontalResolution} * info->verticalResolution);
+  const bool kept = info && !saved.empty() &&
+                    Succeeded(gop->Blt(gop, saved.data(), BltOperation::VideoToBltBuffer, 0, 0, 0, 0,
+                                       info->horizontalResolution, info->verticalResolution, 0));
+  const Status status = post.needs_.text->TextPostMsgBox(title, message, type, chosen);
+  if (kept) {
+    gop->Blt(gop, saved.data(), BltOperation::BufferToVideo, 0, 0, 0, 0, info->horizontalResolution,
+             info->verticalResolution, 0);
+  }
+  return status;
 }
 
 Status EFIAPI PostManager::SwitchToText() {

@@ -128,6 +128,42 @@ class FakeScreen : public PostScreen {
   int timerCloses = 0, clears = 0, bgrtMarks = 0;
 };
 
+// The text boxes: the message box paints the whole display, as a text box over graphics would.
+class FakeText : public PostTextScreen {
+ public:
+  void ScreenReinitialize() override {}
+  void ScreenFlush() override {}
+  void ScreenPrintPostMessage(StringView message, bool) override { printed.emplace_back(message); }
+  void PostMessageCursorSet(size_t, size_t) override {}
+  void PostMessageCursorGet(size_t& column, size_t& row) override { column = 500, row = 500; }
+  void ScreenCursorToLastRow() override {}
+  void PostMessageRegionReset() override {}
+  Status TextPostMsgBox(const char16_t*, const char16_t*, uint8_t, uint8_t* chosen) override {
+    GraphicsOutputProtocol* gop = LocateProtocol<GraphicsOutputProtocol>();
+    BltPixel box{0x10, 0x20, 0x30, 0};
+    gop->Blt(gop, &box, BltOperation::VideoFill, 0, 0, 0, 0, gop->mode->info->horizontalResolution,
+             gop->mode->info->verticalResolution, 0);
+    if (chosen) *chosen = 1;
+    return EFI_SUCCESS;
+  }
+  Status TextInfoBox(const char16_t*, const char16_t*, uint32_t, EventHandle*) override { return EFI_SUCCESS; }
+  Status TextControlPopup(HiiHandle, StringId, StringId, ControlPopupItem*, uint16_t, uint16_t*) override {
+    return EFI_SUCCESS;
+  }
+  Status TextMsgBox(const char16_t*, const char16_t*, const char16_t*, uint32_t, uint8_t, const uint16_t*, uint16_t,
+                    const BoxKeyRecord*, uint16_t, uint8_t*, BoxKeyRecord*) override {
+    return EFI_SUCCESS;
+  }
+  Status TextProgressBox(uint8_t, const char16_t*, const char16_t*, const char16_t*, uint64_t, void**,
+                         BoxKeyRecord*) override {
+    return EFI_SUCCESS;
+  }
+  Status TextInputBox(HiiHandle, StringId, InputBoxItem*, uint16_t, InputBoxFilterFunction) override {
+    return EFI_SUCCESS;
+  }
+  std::vector<String> printed;
+};
+
 // Hot keys that a test types at a moment of the wait, as a user would.
 struct TimedKey {
   Duration at;
@@ -632,6 +668,36 @@ TEST_F(PostManagerTest, TheSmallMembersOfTheProtocol) {
   EXPECT_EQ(logo.columns, 100u);
   EXPECT_EQ(logo.PostLogoInvalidate(), EFI_SUCCESS);
   EXPECT_EQ(screen_.bgrtMarks, 1);
+}
+
+TEST_F(PostManagerTest, TheBoxesReachTheTextScreenAndTheTextPostScreenGetsItsGraphicsBack) {
+  FakeText text;
+  engine_.reset();
+  engine_ = std::make_unique<SetupEngine>(nullptr, build_, EngineNeeds{.post = {.text = &text}});
+  PostManagerProtocol& protocol = post().protocol();
+  HostGraphics& display = HostConsoles::Of(firmware_).display();
+  const BltPixel before = display.At(5, 5);
+
+  uint8_t chosen = 0;
+  post().session().postState = PostState::TextPostScreen;
+  EXPECT_EQ(protocol.PostMsgBox(u"t", u"m", 0, &chosen), EFI_SUCCESS);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(display.At(5, 5), before);
+
+  // In setup the box stays for its caller to take down.
+  post().session().postState = PostState::InSetup;
+  EXPECT_EQ(protocol.PostMsgBox(u"t", u"m", 0, &chosen), EFI_SUCCESS);
+  EXPECT_EQ(display.At(5, 5), (BltPixel{0x10, 0x20, 0x30, 0}));
+
+  EXPECT_EQ(protocol.PostDisplayMessage(u"Booting"), EFI_SUCCESS);
+  EXPECT_EQ(protocol.PostDisplayMessageEx(u"at", 2), EFI_UNSUPPORTED);
+  EXPECT_EQ(protocol.PostDisplayMessageEx(u"at", kPostMessageCursorMode), EFI_SUCCESS);
+  EXPECT_EQ(text.printed, (std::vector<String>{u"Booting", u"at"}));
+  // A cursor beyond the grid reads as its last column and row.
+  size_t column = 0, row = 0;
+  EXPECT_EQ(protocol.PostGetCursorPosition(&column, &row), EFI_SUCCESS);
+  EXPECT_EQ(column, 99u);
+  EXPECT_EQ(row, 30u);
 }
 
 // The platform's notice, which opens setup on a machine whose settings were lost.
