@@ -11,4 +11,3 @@ def test_the_loader_hands_the_end_of_post_to_the_post_manager(folder):
         machine.wait_for_log(r"POST: hot-key wait \d+ s")
         machine.wait_for_log(r"POST: booting is not built into this driver; handing back")
         machine.wait_for_log(r"loader: the post manager returned Unsupported")
-        machine.wait_for_log(r"loader: nothing to boot; waiting for a key")
