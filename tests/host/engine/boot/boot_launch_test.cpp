@@ -1,0 +1,203 @@
+#include "engine/boot/boot_launch.h"
+
+#include "tests/host/engine/boot/boot_fixture.h"
+
+namespace {
+
+using namespace boot_test;
+
+constexpr uint32_t kActive = load_option::kActive;
+
+// What a boot target saw while it ran.
+struct TargetRun {
+  std::string target;
+  std::vector<uint8_t> bootCurrent;
+  std::vector<uint8_t> loadOptions;
+  uint64_t postState;
+};
+
+class BootLaunchTest : public BootFixture {
+ protected:
+  BootLaunchTest() { engine_.emplace(engineImage_, build_); }
+
+  // A boot target that records what it saw and returns `status`.
+  void Target(uint16_t number, std::string name, Status status = EFI_SUCCESS, Bytes optional = {}) {
+    const String file = ToUtf16(name);
+    SeedOption(number, kActive, file, optional);
+    firmware.images().Register(TargetPath(file), [this, name, status](Handle image, SystemTable*) {
+      const auto* loaded = ProtocolOn<LoadedImageProtocol>(image);
+      const auto* options = static_cast<const uint8_t*>(loaded->loadOptions);
+      runs.push_back({name, Stored(u"BootCurrent"), {options, options + loaded->loadOptionsSize}, engine().postState});
+      return status;
+    });
+  }
+
+  SetupEngine& engine() { return *engine_; }
+  BootLauncher& launcher() { return *launcher_; }
+  void Enumerate() {
+    ASSERT_EQ(options.BootOptionsEnumerate(), EFI_SUCCESS);
+    launcher_.emplace(*engine_, options, needs);
+  }
+  std::vector<std::string> Ran() {
+    std::vector<std::string> names;
+    for (const TargetRun& run : runs) names.push_back(run.target);
+    return names;
+  }
+
+  std::vector<TargetRun> runs;
+
+ private:
+  HookTable table_;
+  BuildConfiguration build_{.name = "test", .hooks = &table_};
+  std::optional<SetupEngine> engine_;
+  std::optional<BootLauncher> launcher_;
+};
+
+TEST_F(BootLaunchTest, BootNextIsUsedOnceAndDeletedBeforeItBoots) {
+  Target(1, "first");
+  Target(2, "next", EFI_SUCCESS, BytesOf(uint16_t{0xBEEF}));
+  Seed(u"BootOrder", Order({1, 2}));
+  Seed(u"BootNext", Order({2}));
+  Enumerate();
+  engine().postState = 3;
+
+  EXPECT_EQ(launcher().BootNextLaunch(), EFI_SUCCESS);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].target, "next");
+  EXPECT_EQ(runs[0].bootCurrent, Order({2}));
+  EXPECT_EQ(runs[0].loadOptions, Order({0xBEEF}));
+  EXPECT_EQ(runs[0].postState, 7u);
+  EXPECT_FALSE(Exists(u"BootNext"));
+  EXPECT_FALSE(Exists(u"BootCurrent"));
+  EXPECT_EQ(engine().postState, 3u);
+  EXPECT_EQ(
+      needs.statusCodes,
+      (std::vector<std::pair<uint32_t, uint32_t>>{{boot_status_code::kProgress, boot_status_code::kReadyToBoot}}));
+  EXPECT_EQ(launcher().BootNextLaunch(), EFI_NOT_FOUND);
+  EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(BootLaunchTest, ABootNextOfAnotherSizeIsLeftAlone) {
+  Target(1, "first");
+  Seed(u"BootNext", std::vector<uint8_t>{1, 0, 0, 0});
+  Enumerate();
+  EXPECT_EQ(launcher().BootNextLaunch(), EFI_NOT_FOUND);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(Stored(u"BootNext"), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(BootLaunchTest, TheRunGoesInBootOrderAndEndsAtTheFirstInactiveEntry) {
+  Target(1, "one", EFI_LOAD_ERROR);
+  Target(2, "two", EFI_SUCCESS, BytesOf(uint32_t{0x12345678}));
+  Target(3, "three");
+  SeedOption(4, 0, u"off");
+  Target(5, "five");
+  Enumerate();
+  // The rewrite puts inactive options last, so the run is made by hand here.
+  Seed(u"BootOrder", Order({2, 1, 3, 4, 5}));
+
+  int afterFirst = 0;
+  EXPECT_EQ(launcher().LaunchAll([&] { return ++afterFirst, true; }), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"two", "one", "three"}));
+  EXPECT_EQ(afterFirst, 1);
+  EXPECT_EQ(runs[0].loadOptions, (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12}));
+  EXPECT_EQ(runs[1].bootCurrent, Order({1}));
+  EXPECT_TRUE(runs[2].loadOptions.empty());
+  EXPECT_FALSE(Exists(u"BootCurrent"));
+  // Each launch is given the rest of the run for the legacy priorities.
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "priorities for 3"), 1);
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "priorities for 1"), 1);
+  // The image that failed to start is reported and the screen put back; the others leave the logo gone.
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "text screen reset"), 1);
+  EXPECT_EQ(std::count(needs.statusCodes.begin(), needs.statusCodes.end(),
+                       std::pair{boot_status_code::kError, boot_status_code::kStartFailed}),
+            1);
+  EXPECT_EQ(std::count(needs.statusCodes.begin(), needs.statusCodes.end(),
+                       std::pair{boot_status_code::kProgress, boot_status_code::kReadyToBoot}),
+            3);
+}
+
+TEST_F(BootLaunchTest, TheHookCanStopTheRunAfterItsFirstLaunch) {
+  Target(1, "one");
+  Target(2, "two");
+  Seed(u"BootOrder", Order({1, 2}));
+  Enumerate();
+  EXPECT_EQ(launcher().LaunchAll([] { return false; }), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"one"}));
+}
+
+TEST_F(BootLaunchTest, AnOptionThatCannotBeLoadedShowsTheBoxAndTheRunGoesOn) {
+  SeedOption(1, kActive, u"missing");
+  // A path that ends before its end node is never handed to the firmware.
+  const OwnedDevicePath whole = TargetPath(u"cut");
+  const std::vector<uint8_t> cut(whole.bytes().begin(), whole.bytes().end() - sizeof(DevicePath));
+  Seed(u"Boot0002", LoadOption(kActive, u"cut", cut));
+  Target(3, "three");
+  Seed(u"BootOrder", Order({1, 2, 3}));
+  Enumerate();
+
+  EXPECT_EQ(launcher().LaunchAll(), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"three"}));
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "failure box Not Found"), 1);
+  EXPECT_EQ(std::count(needs.statusCodes.begin(), needs.statusCodes.end(),
+                       std::pair{boot_status_code::kError, boot_status_code::kLoadFailed}),
+            1);
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(2), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(9), EFI_NOT_FOUND);
+  EXPECT_FALSE(Exists(u"BootCurrent"));
+}
+
+TEST_F(BootLaunchTest, AnEmptyRunLaunchesNothing) {
+  SeedOption(1, 0, u"off");
+  Target(2, "two");
+  Enumerate();
+  Seed(u"BootOrder", Order({1, 2}));
+  EXPECT_EQ(launcher().LaunchAll(), EFI_NOT_FOUND);
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(BootLaunchTest, BootMenuEntriesCountLegacyDevicesAndInstallTheMarkerWhileTheyRun) {
+  Target(1, "one");
+  Target(2, "two");
+  Enumerate();
+  bool markerSeen = false;
+  firmware.images().Register(TargetPath(u"probe"), [&](Handle, SystemTable*) {
+    markerSeen = ProtocolExists(kBootMenuLaunchMarker);
+    return EFI_SUCCESS;
+  });
+  SeedOption(3, kActive, u"probe");
+  Enumerate();
+
+  EXPECT_EQ(launcher().BootLaunchEntry(1), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"two"}));
+  EXPECT_EQ(runs[0].bootCurrent, Order({2}));
+  EXPECT_EQ(launcher().BootLaunchEntry(2), EFI_SUCCESS);
+  EXPECT_TRUE(markerSeen);
+  EXPECT_FALSE(ProtocolExists(kBootMenuLaunchMarker));
+  EXPECT_EQ(launcher().BootLaunchEntry(3), EFI_OUT_OF_RESOURCES);
+  EXPECT_FALSE(Exists(u"BootCurrent"));
+}
+
+TEST_F(BootLaunchTest, TheFastBootFlowLoadsNothingAndFailsWithoutThePlatformsPath) {
+  Target(1, "one");
+  Seed(u"BootOrder", Order({1}));
+  Enumerate();
+  firmware.variables().Seed(u"BootFlow", kBootFlowVariableGuid, kVariableBootAccess, BytesOf(kBootFlowFastBoot));
+  engine().postState = 3;
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_UNSUPPORTED);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(engine().postState, 7u);
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "priorities for 0"), 0);
+}
+
+TEST_F(BootLaunchTest, EveryLaunchSignalsReadyToBoot) {
+  Target(1, "one");
+  Enumerate();
+  int readyToBoot = 0;
+  auto group = *Event::InGroup(kReadyToBootGroup, Tpl::Callback, [&] { ++readyToBoot; });
+  launcher().BootOptionLaunchByNumber(1);
+  launcher().BootOptionLaunchByNumber(1);
+  EXPECT_EQ(readyToBoot, 2);
+}
+
+}  // namespace
