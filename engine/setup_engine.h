@@ -15,6 +15,9 @@
 #include <memory>
 #include <optional>
 
+#include "engine/boot/boot_gaps.h"
+#include "engine/boot/boot_launch.h"
+#include "engine/boot/boot_options.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
@@ -67,6 +70,8 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  BootOptions& bootOptions() { return bootOptions_; }
+  BootLauncher& bootLauncher() { return bootLauncher_; }
 
   uint64_t postState = 0;
   uint64_t postNestingCount = 0;
@@ -104,6 +109,9 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  BootPlatformGaps bootGaps_{needs_};
+  BootOptions bootOptions_{bootGaps_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;
