@@ -265,6 +265,13 @@ Status BootLauncher::BootLaunchEntry(size_t n) {
   return status;
 }
 
+Status BootLauncher::KeyOptionLaunch(uint64_t& recordedNumber) {
+  const uint64_t number = std::exchange(recordedNumber, kNoKeyOption);
+  if (number == kNoKeyOption) return EFI_NOT_FOUND;
+  const Status status = BootOptionLaunchByNumber(static_cast<uint16_t>(number));
+  return status == EFI_UNSUPPORTED || status == EFI_NOT_STARTED ? EFI_LOAD_ERROR : status;
+}
+
 Status BootLauncher::BootFromFilePath(const Guid& fileName) {
   Status status = EFI_UNSUPPORTED;
   for (Handle volume : HandlesWith(FirmwareVolume2Protocol::kGuid)) {

@@ -72,6 +72,8 @@ class BootLaunchNeeds {
   ~BootLaunchNeeds() = default;
 };
 
+inline constexpr uint64_t kNoKeyOption = ~uint64_t{0};
+
 class BootLauncher {
  public:
   BootLauncher(SetupEngine& engine, BootOptions& options, BootLaunchNeeds& needs)
@@ -85,6 +87,11 @@ class BootLauncher {
   Status BootOptionLaunchByNumber(uint16_t number, std::span<const uint16_t> run = {});
   // Boots entry `n` of the flat boot list, with the boot-menu marker installed while it runs.
   Status BootLaunchEntry(size_t n);
+  // Boots the option of a Key#### hot key. The recorded number (all ones for none) is taken first, so that the
+  // option runs once however often this is called; EFI_NOT_FOUND when none was recorded. A failed launch never
+  // answers EFI_UNSUPPORTED or EFI_NOT_STARTED, which the boot flow reads as "booting forbidden" and "stop
+  // waiting": those become EFI_LOAD_ERROR, and booting goes on with the other options.
+  Status KeyOptionLaunch(uint64_t& recordedNumber);
   // Boots a firmware-volume file by its name from the first volume that can; EFI_UNSUPPORTED with no volume.
   Status BootFromFilePath(const Guid& fileName);
   // Boots `path` from the first file system that can; EFI_UNSUPPORTED with no file system.

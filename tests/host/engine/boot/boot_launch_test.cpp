@@ -190,6 +190,21 @@ TEST_F(BootLaunchTest, TheFastBootFlowLoadsNothingAndFailsWithoutThePlatformsPat
   EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "priorities for 0"), 0);
 }
 
+TEST_F(BootLaunchTest, AKeyOptionRunsOnceAndItsFailureNeverReadsAsBootingForbidden) {
+  Target(1, "refuses", EFI_UNSUPPORTED);
+  Target(2, "fine");
+  Enumerate();
+  uint64_t recorded = 1;
+  EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_LOAD_ERROR);
+  EXPECT_EQ(recorded, kNoKeyOption);
+  EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_NOT_FOUND);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"refuses"}));
+  recorded = 2;
+  EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_SUCCESS);
+  recorded = 9;
+  EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_NOT_FOUND);
+}
+
 TEST_F(BootLaunchTest, EveryLaunchSignalsReadyToBoot) {
   Target(1, "one");
   Enumerate();
