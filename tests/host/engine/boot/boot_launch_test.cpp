@@ -1,6 +1,8 @@
 #include "engine/boot/boot_launch.h"
 
 #include "tests/host/engine/boot/boot_fixture.h"
+#include "tests/support/host_block_device.h"
+#include "tests/support/host_volume.h"
 
 namespace {
 
@@ -203,6 +205,52 @@ TEST_F(BootLaunchTest, AKeyOptionRunsOnceAndItsFailureNeverReadsAsBootingForbidd
   EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_SUCCESS);
   recorded = 9;
   EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_NOT_FOUND);
+}
+
+std::vector<uint8_t> HardDriveNode(uint32_t partition, uint8_t signatureByte) {
+  ByteWriter node;
+  node.U32(partition).U64(2048).U64(4096).Fill(16, signatureByte).U8(2).U8(2);
+  return node.Take();
+}
+
+TEST_F(BootLaunchTest, AShortHardDrivePathIsCompletedWithThePartitionThatMatchesIt) {
+  OwnedDevicePath partitionPath;
+  partitionPath.Append(path_node::kPci, std::vector<uint8_t>{0, 0x1F});
+  partitionPath.Append(path_node::kSata, std::vector<uint8_t>(6));
+  partitionPath.Append(path_node::kHardDrive, HardDriveNode(2, 0xA5));
+  HostBlockDevice partition({.path = partitionPath});
+  partition.protocol().media->logicalPartition = true;
+
+  OwnedDevicePath full = partitionPath;
+  full.Append(FileDevicePath(nullptr, u"\\EFI\\os.efi"));
+  bool started = false;
+  firmware.images().Register(full, [&](Handle, SystemTable*) { return started = true, EFI_SUCCESS; });
+
+  auto shortPath = [](uint32_t number) {
+    OwnedDevicePath path;
+    path.Append(path_node::kHardDrive, HardDriveNode(number, 0xA5));
+    path.Append(FileDevicePath(nullptr, u"\\EFI\\os.efi"));
+    return path;
+  };
+  Seed(u"Boot0001", LoadOption(kActive, u"os", shortPath(2).bytes()));
+  Seed(u"Boot0002", LoadOption(kActive, u"other partition", shortPath(3).bytes()));
+  Enumerate();
+
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_SUCCESS);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(2), EFI_NOT_FOUND);
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "failure box Not Found"), 1);
+}
+
+TEST_F(BootLaunchTest, AnOptionForAWholeFileSystemBootsItsRemovableMediaFile) {
+  HostVolume stick;
+  bool started = false;
+  firmware.images().Register(FileDevicePath(stick.handle(), u"\\EFI\\BOOT\\BOOTX64.EFI"),
+                             [&](Handle, SystemTable*) { return started = true, EFI_SUCCESS; });
+  Seed(u"Boot0001", LoadOption(kActive, u"stick", stick.path().bytes()));
+  Enumerate();
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_SUCCESS);
+  EXPECT_TRUE(started);
 }
 
 TEST_F(BootLaunchTest, EveryLaunchSignalsReadyToBoot) {
