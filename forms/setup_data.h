@@ -79,6 +79,15 @@ struct Page {
   std::vector<ControlIndex> controls;
 };
 
+// What the granted access level does to a control of the compiled setup data; parsed controls leave it to their
+// conditions.
+enum class ControlAccess : uint8_t {
+  Conditions = 0,
+  Shown = 1,          // at every level, whatever the conditions say
+  GreyedForUser = 2,  // greyed at the user level, shown at the others
+  HiddenForUser = 3,  // hidden at the user level, shown at the others
+};
+
 struct ControlFlags {
   bool parsed = false;
   bool resetRequired = false;
@@ -88,6 +97,7 @@ struct ControlFlags {
   uint8_t refreshInterval = 0;    // in units of `kRefreshUnit`
   bool refreshGroup = false;      // the question names a refresh event group
   bool formMapAccess = false;     // on a form-map page, the question's scope holds MAP, READ or WRITE
+  ControlAccess access = ControlAccess::Conditions;
 };
 inline constexpr uint32_t kRefreshUnitMilliseconds = 200;
 
@@ -168,11 +178,11 @@ inline constexpr uint32_t kDefaultVariableAttributes = 0x7;
 // controls and the setup services use.
 struct VariableRecord {
   Guid vendor;
-  String name;  // at most `kVariableNameLength - 1` units
+  String name;  // at most `kVariableNameLength - 1` units; for a name/value store, the text of `nameValueName`
   uint32_t attributes = 0;
   uint16_t storeId = 0;  // the variable store id of the form set that declared it
   VariableFlags flags;
-  StringId nameValueName = 0;  // for a name/value store: the name of the last question parsed on it
+  StringId nameValueName = 0;  // for a name/value store: the string that names the value of its questions
   HiiHandle owner = nullptr;   // the package list whose driver owns the store; null until a form set claims it
   uint16_t size = 0;
 

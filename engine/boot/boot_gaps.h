@@ -1,20 +1,18 @@
-// What the boot options and the launcher get from the engine until the units that they need have joined it: the
-// stored orders in place of the variable cache, a log line in place of the boot-failure box, the console itself in
-// place of the text screen, and no legacy boot. Each member says what it stands in for.
+// What the boot options and the launcher get from the engine: the variable cache's orders, and until the units that
+// they need have joined it, a log line in place of the boot-failure box, the console itself in place of the text
+// screen, and no legacy boot. Each member says what it stands in for.
 #pragma once
 
 #include "engine/boot/boot_launch.h"
-
-struct EngineNeeds;
+#include "engine/variables/variable_cache.h"
 
 class BootPlatformGaps final : public BootOptionsNeeds, public BootLaunchNeeds {
  public:
-  explicit BootPlatformGaps(const EngineNeeds& needs) : needs_(needs) {}
+  // The cache is only bound here: it is made after the options, whose states it reads.
+  explicit BootPlatformGaps(VariableCache& cache) : cache_(cache) {}
 
-  // BootOptionsNeeds: the cached copy when start-up has a cache, else the stored variable.
-  Result<PoolBuffer> VarReadCachedOrStored(VariableIndex index) override;
-  // The cache that start-up has cannot reload one entry; it is built again when setup starts.
-  void VarCacheReloadOne(VariableIndex) override {}
+  Result<PoolBuffer> VarReadCachedOrStored(VariableIndex index) override { return cache_.VarReadCachedOrStored(index); }
+  void VarCacheReloadOne(VariableIndex index) override { cache_.VarCacheReloadOne(index); }
   // The board has no Legacy BIOS, so there are no groups to rebuild.
   void LegacyDevOrderRebuild() override {}
 
@@ -36,5 +34,5 @@ class BootPlatformGaps final : public BootOptionsNeeds, public BootLaunchNeeds {
   bool LegacyGroupBootable(const BootOption&) override { return false; }
 
  private:
-  const EngineNeeds& needs_;
+  VariableCache& cache_;
 };

@@ -304,7 +304,3 @@ bool BootOptions::OptionSwitchedOff(OrderKind kind, uint16_t number) const {
     return option.number == number && !option.active() && !option.hidden();
   });
 }
-
-Result<PoolBuffer> BootOptions::BootOrderApplyValue(Bytes, uint32_t, Bytes) { return EFI_UNSUPPORTED; }
-Result<PoolBuffer> BootOptions::DriverOrderApplyValue(Bytes, uint32_t, Bytes) { return EFI_UNSUPPORTED; }
-Result<PoolBuffer> BootOptions::LegacyDevOrderApplyValue(Bytes, uint32_t, Bytes) { return EFI_UNSUPPORTED; }

@@ -71,7 +71,7 @@ class BootOptionsNeeds {
   ~BootOptionsNeeds() = default;
 };
 
-class BootOptions final : public OrderOptions {
+class BootOptions {
  public:
   explicit BootOptions(BootOptionsNeeds& needs) : needs_(needs) {}
   BootOptions(const BootOptions&) = delete;
@@ -91,16 +91,10 @@ class BootOptions final : public OrderOptions {
   std::vector<BootOption>& driverOptions() { return driver_; }
   const std::vector<KeyOption>& keyOptions() const { return keys_; }
 
-  // OrderOptions.
-  size_t OptionCount(OrderKind kind) const override { return Options(kind).size(); }
-  bool OptionSwitchedOff(OrderKind kind, uint16_t number) const override;
-  uint16_t OrderDisabledMarker(OrderKind kind) const override {
-    return kind == OrderKind::Boot ? bootMarker_ : driverMarker_;
-  }
-  // The order questions are not part of this driver yet: each answers EFI_UNSUPPORTED.
-  Result<PoolBuffer> BootOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
-  Result<PoolBuffer> DriverOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
-  Result<PoolBuffer> LegacyDevOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
+  size_t OptionCount(OrderKind kind) const { return Options(kind).size(); }
+  // True for an option that exists and is neither active nor hidden.
+  bool OptionSwitchedOff(OrderKind kind, uint16_t number) const;
+  uint16_t OrderDisabledMarker(OrderKind kind) const { return kind == OrderKind::Boot ? bootMarker_ : driverMarker_; }
 
  private:
   struct Collation;
@@ -119,6 +113,32 @@ class BootOptions final : public OrderOptions {
   std::vector<KeyOption> keys_;
   uint16_t bootMarker_ = 0xFFFF;
   uint16_t driverMarker_ = 0xFFFF;
+};
+
+// What the variable cache asks of the options: their states and markers from the records, and the new image of an
+// order variable after one of its rows changed from `rows`, which holds that rule.
+class BootOrderOptions final : public OrderOptions {
+ public:
+  BootOrderOptions(const BootOptions& options, OrderOptions& rows) : options_(options), rows_(rows) {}
+
+  size_t OptionCount(OrderKind kind) const override { return options_.OptionCount(kind); }
+  bool OptionSwitchedOff(OrderKind kind, uint16_t number) const override {
+    return options_.OptionSwitchedOff(kind, number);
+  }
+  uint16_t OrderDisabledMarker(OrderKind kind) const override { return options_.OrderDisabledMarker(kind); }
+  Result<PoolBuffer> BootOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override {
+    return rows_.BootOrderApplyValue(cached, offset, value);
+  }
+  Result<PoolBuffer> DriverOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override {
+    return rows_.DriverOrderApplyValue(cached, offset, value);
+  }
+  Result<PoolBuffer> LegacyDevOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override {
+    return rows_.LegacyDevOrderApplyValue(cached, offset, value);
+  }
+
+ private:
+  const BootOptions& options_;
+  OrderOptions& rows_;
 };
 
 // The highest number not above 0xFFFF that no option uses: it stands for switched-off entries in the cached orders.

@@ -4,7 +4,9 @@
 // message; the others still load.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/parser/device_path_texts.h"
@@ -117,6 +119,9 @@ class FormSetParser {
     FormLinkTable links;
     std::optional<size_t> formSetCondition;  // offset of a condition around whole forms
     size_t formSetConditionEnd = 0;          // just past its END
+    // The records of name/value stores by store record and value name, gathered on the first question that needs
+    // them and dropped when a store is declared.
+    std::optional<std::map<std::pair<VariableIndex, StringId>, VariableIndex>> nameValues;
   };
   struct ScanState {
     Page& page;
@@ -124,6 +129,7 @@ class FormSetParser {
     std::optional<size_t> openCondition;
     size_t conditionNesting = 0;
     uint16_t opsInQuestionScopes = 0;
+    bool lockNext = false;  // a LOCKED outside a question's scope makes the next control read-only
   };
   struct Refresh {
     Event event;
@@ -142,6 +148,9 @@ class FormSetParser {
 
   void VarStoreDeclare(FormSetScope& scope, const IfrOpView& op);
   VariableIndex QuestionVarIndex(FormSetScope& scope, uint16_t storeId, const IfrOpView& op, uint16_t width);
+  // The name of a name/value store's value: the text of its string, cut to a record's name.
+  String ValueName(HiiHandle list, StringId name);
+  void NameValuesGather(FormSetScope& scope);
   VariableIndex VariableAdd(VariableRecord record);
   FormSetIndex FormSetRecordFind(const FormSetRecord& record);
   void RefreshGroupRegister(ControlIndex control);
@@ -152,6 +161,7 @@ class FormSetParser {
   void CompiledPageCopy(const Page& compiled, size_t entry);
   void RootListEntryAdd(const Page& page);
   std::optional<PageIndex> PageFind(const Guid& formSet, FormId form) const;
+  String DevicePathTextOf(HiiHandle list);
   void DynamicPageCountWrite();
 
   SetupData& data_;
@@ -163,6 +173,7 @@ class FormSetParser {
   std::vector<Refresh> refreshes_;
   std::vector<ControlIndex> freeControls_;
   std::vector<Guid> compiledFormSets_;
+  std::unordered_map<HiiHandle, String>* pathTexts_ = nullptr;  // while every link is resolved
   SharedPackage rootListRefs_;  // the synthetic REF ops of the root page's compiled entries
   size_t rootEntries_ = 0;
   uint64_t dynamicPageCount_ = 0;

@@ -1,7 +1,9 @@
 #include "tests/support/hii/config_routing.h"
 
+#include "hii/ifr.h"
 #include "tests/support/hii/config_string.h"
 #include "uefi/device_path.h"
+#include "uefi/format.h"
 #include "uefi/handles.h"
 #include "uefi/pool.h"
 #include "uefi/text.h"
@@ -11,16 +13,28 @@ namespace {
 constexpr uint8_t kIfrVarStore = 0x24;
 constexpr uint8_t kIfrLengthMask = 0x7F;
 constexpr size_t kIfrHeaderSize = 2;
+constexpr size_t kVarStoreIdOffset = kIfrHeaderSize + sizeof(Guid);
 constexpr size_t kVarStoreNameOffset = kIfrHeaderSize + sizeof(Guid) + 2 * sizeof(uint16_t);
 
+// Where a question op keeps its store, its place in the store and its own operands.
+constexpr size_t kQuestionStoreOffset = 8;
+constexpr size_t kQuestionVarOffset = 10;
+constexpr size_t kQuestionOperands = 13;
+constexpr size_t kOptionTypeOffset = 5;
+constexpr uint8_t kNumericSizeMask = 0x0F;
+constexpr uint8_t kTimeStorageMask = 0x30;
+constexpr size_t kDateWidth = 4;
+constexpr size_t kTimeWidth = 3;
+
 struct Store {
+  uint16_t id;
   Guid guid;
   String name;
 };
 
-// The buffer stores that the forms of a list declare.
-std::vector<Store> BufferStoresOf(const HiiPackageList& list) {
-  std::vector<Store> stores;
+// Calls `visit` with each op of the list's form packages, its bytes whole.
+template <typename Visit>
+void ForEachOp(const HiiPackageList& list, Visit visit) {
   for (const HiiPackage& package : list.packages) {
     if (package.type() != HiiPackageType::Forms) continue;
     ByteReader in(package.view().subspan(sizeof(HiiPackageHeader)));
@@ -28,13 +42,72 @@ std::vector<Store> BufferStoresOf(const HiiPackageList& list) {
       const auto op = in.Rest();
       const size_t length = op.size() >= kIfrHeaderSize ? op[1] & kIfrLengthMask : 0;
       if (length < kIfrHeaderSize || Failed(in.Skip(length))) break;
-      if (op[0] != kIfrVarStore || length <= kVarStoreNameOffset) continue;
-      ByteReader name(op.subspan(kVarStoreNameOffset, length - kVarStoreNameOffset));
-      const auto ascii = name.AsciiString();
-      if (ascii) stores.push_back({*ReadAt<Guid>(op, kIfrHeaderSize), String(ascii->begin(), ascii->end())});
+      visit(op.first(length));
     }
   }
+}
+
+// The buffer stores that the forms of a list declare.
+std::vector<Store> BufferStoresOf(const HiiPackageList& list) {
+  std::vector<Store> stores;
+  ForEachOp(list, [&](Bytes op) {
+    if (op[0] != kIfrVarStore || op.size() <= kVarStoreNameOffset) return;
+    ByteReader name(op.subspan(kVarStoreNameOffset));
+    const auto ascii = name.AsciiString();
+    if (ascii) {
+      stores.push_back({*ReadAt<uint16_t>(op, kVarStoreIdOffset), *ReadAt<Guid>(op, kIfrHeaderSize),
+                        String(ascii->begin(), ascii->end())});
+    }
+  });
   return stores;
+}
+
+// IFR numbers are sized by a code: 0 to 3 for 1, 2, 4 and 8 bytes.
+constexpr uint8_t kSizeCodeMask = 0x3;
+size_t NumberWidth(uint8_t sizeCode) { return size_t{1} << (sizeCode & kSizeCodeMask); }
+
+// The bytes of its store that a question op covers; 0 for an op that is no question or keeps no value there.
+size_t QuestionWidth(Bytes op, std::optional<uint8_t> nextOptionType) {
+  using hii::IfrOp;
+  const auto operand = [&](size_t at) { return ReadAt<uint8_t>(op, kQuestionOperands + at).ValueOr(0); };
+  switch (IfrOp{op[0]}) {
+    case IfrOp::OneOf:
+    case IfrOp::Numeric: return NumberWidth(operand(0) & kNumericSizeMask);
+    case IfrOp::CheckBox: return 1;
+    case IfrOp::String: return operand(1) * sizeof(char16_t);
+    case IfrOp::Password:
+      return ReadAt<uint16_t>(op, kQuestionOperands + sizeof(uint16_t)).ValueOr(0) * sizeof(char16_t);
+    case IfrOp::OrderedList: return nextOptionType ? operand(0) * NumberWidth(*nextOptionType) : 0;
+    case IfrOp::Date: return (operand(0) & kTimeStorageMask) == 0 ? kDateWidth : 0;
+    case IfrOp::Time: return (operand(0) & kTimeStorageMask) == 0 ? kTimeWidth : 0;
+    default: return 0;
+  }
+}
+
+// "&OFFSET=..&WIDTH=.." for each question of a buffer store, in the forms' order: what the firmware asks a driver
+// for when a request names the store alone.
+String QuestionElementsOf(const HiiPackageList& list, const ConfigHeader& header) {
+  std::optional<uint16_t> storeId;
+  for (const Store& store : BufferStoresOf(list)) {
+    if (store.guid == header.guid && EqualIgnoringCase(store.name, header.name)) storeId = store.id;
+  }
+  if (!storeId) return {};
+  std::vector<Bytes> ops;
+  ForEachOp(list, [&](Bytes op) { ops.push_back(op); });
+  String elements;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const Bytes op = ops[i];
+    if (ReadAt<uint16_t>(op, kQuestionStoreOffset).ValueOr(0) != *storeId) continue;
+    std::optional<uint8_t> optionType;
+    for (size_t j = i + 1; j < ops.size() && !optionType; ++j) {
+      if (hii::IfrOp{ops[j][0]} == hii::IfrOp::OneOfOption)
+        optionType = ReadAt<uint8_t>(ops[j], kOptionTypeOffset).ValueOr(0);
+    }
+    const size_t width = QuestionWidth(op, optionType);
+    if (width == 0) continue;
+    elements += StrFormat(u"&OFFSET=%04x&WIDTH=%04x", ReadAt<uint16_t>(op, kQuestionVarOffset).ValueOr(0), width);
+  }
+  return elements;
 }
 
 Bytes PathOf(const HiiPackageList& list, OwnedDevicePath& driverPath) {
@@ -117,6 +190,14 @@ HiiConfigAccessProtocol* HostConfigRouting::FindByBootServices(Bytes path) {
   return nullptr;
 }
 
+String HostConfigRouting::QuestionElementsAt(const ConfigHeader& header) {
+  for (const auto& list : database_.lists()) {
+    OwnedDevicePath driverPath;
+    if (BytesEqual(PathOf(*list, driverPath), header.path)) return QuestionElementsOf(*list, header);
+  }
+  return {};
+}
+
 Status HostConfigRouting::Route(const char16_t* text, const char16_t** progress, bool extract, String* gathered) {
   const StringView whole(text);
   *progress = text;
@@ -138,13 +219,17 @@ Status HostConfigRouting::Route(const char16_t* text, const char16_t** progress,
       return EFI_NOT_FOUND;
     }
 
+    // A request that names a store alone is sent on as a request for each of the store's questions.
+    String sent = section;
+    if (extract && header->length == section.size()) sent += QuestionElementsAt(*header);
+
     const char16_t* driverProgress = nullptr;
     PoolPtr<char16_t> results;
-    const Status status = extract ? access->ExtractConfig(access, section.c_str(), &driverProgress, Out(results))
-                                  : access->RouteConfig(access, section.c_str(), &driverProgress);
+    const Status status = extract ? access->ExtractConfig(access, sent.c_str(), &driverProgress, Out(results))
+                                  : access->RouteConfig(access, sent.c_str(), &driverProgress);
     if (Failed(status)) {
-      const bool inside = driverProgress >= section.c_str() && driverProgress <= section.c_str() + section.size();
-      *progress = inside ? text + starts[i] + (driverProgress - section.c_str()) : before;
+      const bool inside = driverProgress >= sent.c_str() && driverProgress <= sent.c_str() + section.size();
+      *progress = inside ? text + starts[i] + (driverProgress - sent.c_str()) : before;
       return status;
     }
     if (extract) {
@@ -293,6 +378,8 @@ Status EFIAPI HostConfigRouting::ConfigToBlock(const HiiConfigRoutingProtocol*, 
       bytes[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? nibble : nibble << 4);
     }
   }
+  // The firmware reports the offset of the last byte written, one less than the size that the values cover.
+  *blockSize = needed == 0 ? 0 : needed - 1;
   *progress = response + whole.size();
   return EFI_SUCCESS;
 }

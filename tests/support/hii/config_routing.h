@@ -1,9 +1,13 @@
 // The host's HII Config Routing protocol: routes configuration strings by their header to the Config Access protocol
-// of the driver whose device path the header names, and converts between strings and blocks of bytes.
+// of the driver whose device path the header names, and converts between strings and blocks of bytes. Like the
+// firmware, it asks a driver for each question of a store that a request names alone; unlike it, it appends no
+// sections of the forms' defaults ("&ALTCFG=") to what it extracts.
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "tests/support/hii/config_string.h"
 #include "tests/support/hii/hii_database.h"
 #include "uefi/hii_config.h"
 
@@ -44,6 +48,8 @@ class HostConfigRouting {
                                     char16_t** altResponse);
 
   HiiConfigAccessProtocol* FindByBootServices(Bytes path);
+  // The elements for every question of the store that a header names, from the forms of the list bound to its path.
+  String QuestionElementsAt(const ConfigHeader& header);
   // Sends each section of `text` to its driver; `extract` asks for values and gathers them into `gathered`.
   Status Route(const char16_t* text, const char16_t** progress, bool extract, String* gathered);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "uefi/device_path.h"
+#include "uefi/system_table.h"
+
 namespace {
 
 constexpr HiiPackageHeader kEndPackage = HiiPackageHeader::Make(sizeof(HiiPackageHeader), HiiPackageType::End);
@@ -11,6 +14,34 @@ bool Includes(HiiNotifyType set, HiiNotifyType one) { return (Raw(set) & Raw(one
 // The whole list that a header begins, as the caller vouches for it.
 Bytes ListBytes(const HiiPackageListHeader* header) {
   return {reinterpret_cast<const uint8_t*>(header), header->packageLength};
+}
+
+// The order of an exported list, as the firmware writes it: by kind of package, and in the given order within a kind.
+constexpr HiiPackageType kExportOrder[] = {
+    HiiPackageType::Guid,        HiiPackageType::Forms,      HiiPackageType::KeyboardLayout,
+    HiiPackageType::Strings,     HiiPackageType::Fonts,      HiiPackageType::Images,
+    HiiPackageType::SimpleFonts, HiiPackageType::DevicePath, HiiPackageType::Animations,
+};
+
+size_t ExportRank(HiiPackageType type) {
+  return static_cast<size_t>(std::find(std::begin(kExportOrder), std::end(kExportOrder), type) -
+                             std::begin(kExportOrder));
+}
+
+// The device path of the driver handle as a device-path package, which the firmware adds to a list that has none;
+// nothing for a list without a driver, or a driver without a path.
+std::optional<HiiPackage> DriverPathPackage(const std::vector<HiiPackage>& packages, Handle driver) {
+  if (!driver || !gBoot || !gBoot->HandleProtocol) return std::nullopt;
+  for (const HiiPackage& package : packages) {
+    if (package.type() == HiiPackageType::DevicePath) return std::nullopt;
+  }
+  const OwnedDevicePath path = OwnedDevicePath::Of(driver);
+  if (path.empty()) return std::nullopt;
+  ByteWriter out;
+  out.Write(HiiPackageHeader::Make(static_cast<uint32_t>(sizeof(HiiPackageHeader) + path.bytes().size()),
+                                   HiiPackageType::DevicePath))
+      .Bytes(path.bytes());
+  return HiiPackage{out.Take(), std::nullopt};
 }
 
 template <typename Id>
@@ -115,9 +146,14 @@ Status HostHiiDatabase::AddPackages(HiiPackageList& list, std::vector<HiiPackage
 std::vector<uint8_t> HostHiiDatabase::Export(const HiiPackageList& list) const {
   ByteWriter out;
   out.Write(HiiPackageListHeader{list.guid, 0});
-  for (const HiiPackage& package : list.packages) out.Bytes(package.view());
+  for (size_t rank = 0; rank <= std::size(kExportOrder); ++rank) {
+    for (const HiiPackage& package : list.packages) {
+      if (ExportRank(package.type()) == rank) out.Bytes(package.view());
+    }
+  }
   out.Write(kEndPackage);
-  out.Patch(offsetof(HiiPackageListHeader, packageLength), static_cast<uint32_t>(out.Position()));
+  const uint32_t length = list.lengthWhileAdding ? list.lengthWhileAdding : static_cast<uint32_t>(out.Position());
+  out.Patch(offsetof(HiiPackageListHeader, packageLength), length);
   return out.Take();
 }
 
@@ -129,14 +165,18 @@ Status EFIAPI HostHiiDatabase::NewPackageList(const HiiDatabaseProtocol* self, c
     if (list->guid == packageList->packageListGuid && list->driver == driverHandle) return EFI_INVALID_PARAMETER;
   }
   auto packages = TRY(HiiPackagesParse(ListBytes(packageList)));
+  if (auto path = DriverPathPackage(packages, driverHandle)) packages.push_back(std::move(*path));
 
   auto list = std::make_unique<HiiPackageList>();
   list->handle = MakeId<HiiHandle>(database.lastId_);
   list->guid = packageList->packageListGuid;
   list->driver = driverHandle;
+  list->lengthWhileAdding = packageList->packageLength;
   HiiPackageList& added = *database.lists_.emplace_back(std::move(list));
   *handle = added.handle;
-  return database.AddPackages(added, std::move(packages), HiiNotifyType::NewPack);
+  const Status status = database.AddPackages(added, std::move(packages), HiiNotifyType::NewPack);
+  added.lengthWhileAdding = 0;
+  return status;
 }
 
 Status EFIAPI HostHiiDatabase::RemovePackageList(const HiiDatabaseProtocol* self, HiiHandle handle) {

@@ -1,5 +1,6 @@
 // The host's HII Database: the package lists that drivers register, kept as they were given (string packages parsed
-// for the String protocol), exported again byte for byte, with the package notifications of the interface.
+// for the String protocol) with the driver's device path added as the firmware adds it, exported again byte for byte
+// in the firmware's order of kinds, with the package notifications of the interface.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ struct HiiPackageList {
   Guid guid;
   Handle driver;
   std::vector<HiiPackage> packages;
+  // While NewPackageList adds the packages one by one: the length that the caller's header gave, which the firmware's
+  // export carries meanwhile instead of the length of what it holds so far.
+  uint32_t lengthWhileAdding = 0;
 
   std::vector<StringPackage*> StringPackages();
   // The device path of the list's device-path package, end node included; empty when it has none.

@@ -55,17 +55,24 @@ Status EFIAPI HostHiiString::NewString(const HiiStringProtocol* self, HiiHandle 
   if (!PackageOf(*list, language)) {
     HiiPackage added;
     added.strings = StringPackage::Empty(language);
+    // As the firmware makes it: every id that the list has so far, each an empty string.
+    for (uint32_t existing = 1; existing < next; ++existing) added.strings->Set(static_cast<StringId>(existing), u"");
     list->packages.push_back(std::move(added));
   }
-  // Every language gets the id, so that the ids of a list stay the same in all of them.
-  for (StringPackage* package : list->StringPackages()) package->Set(static_cast<StringId>(next), text);
+  // Every language gets the id, so that the ids of a list stay the same in all of them; only the language asked for
+  // gets the text, the others an empty string until it is set there.
+  const StringPackage* own = PackageOf(*list, language);
+  for (StringPackage* package : list->StringPackages()) {
+    package->Set(static_cast<StringId>(next), package == own ? StringView(text) : StringView());
+  }
   *id = static_cast<StringId>(next);
   return EFI_SUCCESS;
 }
 
 Status EFIAPI HostHiiString::GetString(const HiiStringProtocol* self, const char* language, HiiHandle handle,
                                        StringId id, char16_t* text, size_t* size, FontInfo** font) {
-  if (!language || !size || (*size != 0 && !text)) return EFI_INVALID_PARAMETER;
+  // No string has id 0; the firmware calls asking for it a wrong parameter, not a string it lacks.
+  if (id == 0 || !language || !size || (*size != 0 && !text)) return EFI_INVALID_PARAMETER;
   if (font) *font = nullptr;
   const String found = TRY(Of(self).Get(handle, language, id));
   return CopyOut(StringView(found), text, size);

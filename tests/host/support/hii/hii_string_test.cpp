@@ -115,7 +115,9 @@ TEST_F(HiiStringTest, NewStringInAnotherLanguageAddsThatLanguage) {
   StringId id = 0;
   ASSERT_EQ(hs->NewString(hs, handle, &id, "de-DE", nullptr, u"Neu", nullptr), EFI_SUCCESS);
   EXPECT_EQ(Get("de-DE", id), std::make_pair(EFI_SUCCESS, String(u"Neu")));
-  EXPECT_EQ(Get("de-DE", 1).first, EFI_INVALID_LANGUAGE);
+  // As on the firmware: the new language has every earlier id as an empty string, the others the new id so.
+  EXPECT_EQ(Get("de-DE", 1), std::make_pair(EFI_SUCCESS, String()));
+  EXPECT_EQ(Get("en-US", id), std::make_pair(EFI_SUCCESS, String()));
   EXPECT_EQ(Languages(), "en-US;fr-FR;de-DE");
 }
 
