@@ -1,6 +1,7 @@
 """Boot options on the board: the loader drops the firmware's own menu entry and keys, keeps an option for the stick
 that has the removable-media loader, and the board's boot target says how it was started."""
 
+import re
 import struct
 
 from qmp import Machine, build_dir
@@ -38,6 +39,12 @@ def load_option(data):
     return attributes, description, data[end + 2:end + 2 + path_length]
 
 
+def boot_options(variables):
+    """Every Boot#### variable by its name, as (attributes, description, device path)."""
+    return {name: load_option(v.data) for (name, guid), v in variables.items()
+            if guid == GLOBAL_VARIABLE and re.fullmatch(r"Boot[0-9A-F]{4}", name)}
+
+
 def test_the_firmwares_menu_goes_and_the_stick_gets_an_option_that_boots_it(folder):
     with Machine(folder, kernel=loader(), usb_files={"EFI/BOOT/BOOTX64.EFI": boot_target()}) as machine:
         machine.wait_for_log(r"board: dropped the firmware's own option Boot")
@@ -45,8 +52,7 @@ def test_the_firmwares_menu_goes_and_the_stick_gets_an_option_that_boots_it(fold
         machine.wait_for_log(r"boot target: \\EFI\\BOOT\\BOOTX64\.EFI ran as Boot[0-9A-F]{4} with optional data \[\]")
         machine.wait_for_log(r"loader: \\EFI\\BOOT\\BOOTX64\.EFI returned Success")
     variables = machine.variables()
-    options = {name: load_option(v.data) for (name, guid), v in variables.items()
-               if guid == GLOBAL_VARIABLE and len(name) == 8 and name.startswith("Boot") and name != "BootNext"}
+    options = boot_options(variables)
     keys = [name for (name, guid) in variables if guid == GLOBAL_VARIABLE and name.startswith("Key")]
     assert keys == []
     assert not any(FIRMWARE_FILE_NODE in [(k & 0x7F, s) for k, s, _ in device_path_nodes(path)]
