@@ -1,5 +1,6 @@
 #include "engine/boot/boot_launch.h"
 
+#include "engine/boot/driver_health.h"
 #include "engine/hook_table.h"
 #include "engine/setup_engine.h"
 #include "uefi/block_io.h"
@@ -134,6 +135,11 @@ Result<Handle> BootLauncher::LoadWithFallbacks(const OwnedDevicePath& path) {
   const Status loaded = gBoot->LoadImage(true, engine_.image(), path.get(), nullptr, 0, &image);
   if (Succeeded(loaded)) return image;
   needs_.BootFailureBox(loaded);
+  if (Succeeded(DriverHealthRepairForPath(path))) {
+    const Status again = gBoot->LoadImage(true, engine_.image(), path.get(), nullptr, 0, &image);
+    if (Succeeded(again)) return image;
+    needs_.BootFailureBox(again);
+  }
   return LoadRemovableFile(path);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/boot/boot_launch.h"
 
+#include "engine/boot/driver_health.h"
 #include "tests/host/engine/boot/boot_fixture.h"
 #include "tests/support/host_block_device.h"
 #include "tests/support/host_volume.h"
+#include "uefi/form_browser2.h"
 
 namespace {
 
@@ -250,6 +252,55 @@ TEST_F(BootLaunchTest, AnOptionForAWholeFileSystemBootsItsRemovableMediaFile) {
   Seed(u"Boot0001", LoadOption(kActive, u"stick", stick.path().bytes()));
   Enumerate();
   EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_SUCCESS);
+  EXPECT_TRUE(started);
+}
+
+// A driver whose device needs a repair before it can boot: the repair makes the image loadable.
+struct RepairingDriver : DriverHealthProtocol {
+  static Status EFIAPI ReportHealth(DriverHealthProtocol* self, Handle, Handle, DriverHealthStatus* status, void**,
+                                    void**) {
+    *status = static_cast<RepairingDriver*>(self)->repaired ? DriverHealthStatus::Healthy
+                                                            : DriverHealthStatus::RepairRequired;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI RepairDevice(DriverHealthProtocol* self, Handle, Handle, RepairNotify) {
+    auto& driver = *static_cast<RepairingDriver*>(self);
+    ++driver.repairs;
+    driver.repaired = true;
+    driver.onRepair();
+    return EFI_SUCCESS;
+  }
+  RepairingDriver() : DriverHealthProtocol{ReportHealth, RepairDevice} {}
+
+  bool repaired = false;
+  int repairs = 0;
+  std::function<void()> onRepair;
+};
+
+TEST_F(BootLaunchTest, ADeviceThatItsDriverCanRepairIsRepairedAndLoadedAgain) {
+  HostVolume disk;
+  OwnedDevicePath path = disk.path();
+  path.Append(FileDevicePath(nullptr, u"\\EFI\\os.efi"));
+  Seed(u"Boot0001", LoadOption(kActive, u"os", path.bytes()));
+  bool started = false;
+  RepairingDriver driver;
+  driver.onRepair = [&] {
+    firmware.images().Register(path, [&](Handle, SystemTable*) { return started = true, EFI_SUCCESS; });
+  };
+  auto health = *InstalledProtocol::Install(DriverHealthProtocol::kGuid, &driver, disk.handle());
+  auto browser = *InstalledProtocol::Install(FormBrowser2Protocol::kGuid, nullptr);
+  Enumerate();
+
+  // Until the driver holds the device, the device is not its to repair.
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_NOT_FOUND);
+  EXPECT_EQ(driver.repairs, 0);
+
+  void* fileSystem = nullptr;
+  ASSERT_EQ(gBoot->OpenProtocol(disk.handle(), &SimpleFileSystemProtocol::kGuid, &fileSystem, engineImage_,
+                                disk.handle(), 0x10),
+            EFI_SUCCESS);
+  EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_SUCCESS);
+  EXPECT_EQ(driver.repairs, 1);
   EXPECT_TRUE(started);
 }
 
