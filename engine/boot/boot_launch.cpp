@@ -1,6 +1,7 @@
 #include "engine/boot/boot_launch.h"
 
 #include "engine/boot/driver_health.h"
+#include "engine/boot/usb_boot.h"
 #include "engine/hook_table.h"
 #include "engine/setup_engine.h"
 #include "uefi/block_io.h"
@@ -144,13 +145,20 @@ Result<Handle> BootLauncher::LoadWithFallbacks(const OwnedDevicePath& path) {
 }
 
 Result<Handle> BootLauncher::LoadRemovableFile(const OwnedDevicePath& path) {
-  // The device's own removable-media file, when the whole path leads to a file system.
-  const DevicePath* remaining = path.get();
+  // The device's own removable-media file: on the USB device that the path names by its class or identity, or on
+  // the file system that the whole path leads to.
   Handle device = nullptr;
-  if (Failed(gBoot->LocateDevicePath(&SimpleFileSystemProtocol::kGuid, &remaining, &device)) ||
-      remaining->kind != path_node::kEnd) {
-    return EFI_NOT_FOUND;
+  if (UsbShortFormPath(path)) {
+    device = UsbBootFileSystemFind(path, engine_.image(), kRemovableMediaFile);
+  } else {
+    const DevicePath* remaining = path.get();
+    Handle located = nullptr;
+    if (Succeeded(gBoot->LocateDevicePath(&SimpleFileSystemProtocol::kGuid, &remaining, &located)) &&
+        remaining->kind == path_node::kEnd) {
+      device = located;
+    }
   }
+  if (!device) return EFI_NOT_FOUND;
   const OwnedDevicePath file = FileDevicePath(device, kRemovableMediaFile);
   // Reading the first block wakes a medium that was changed since the device was last read.
   if (auto* blocks = ProtocolOn<BlockIoProtocol>(device); blocks && blocks->media->blockSize) {

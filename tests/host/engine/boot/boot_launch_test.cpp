@@ -1,10 +1,12 @@
 #include "engine/boot/boot_launch.h"
 
 #include "engine/boot/driver_health.h"
+#include "engine/boot/usb_boot.h"
 #include "tests/host/engine/boot/boot_fixture.h"
 #include "tests/support/host_block_device.h"
 #include "tests/support/host_volume.h"
 #include "uefi/form_browser2.h"
+#include "uefi/usb_io.h"
 
 namespace {
 
@@ -302,6 +304,67 @@ TEST_F(BootLaunchTest, ADeviceThatItsDriverCanRepairIsRepairedAndLoadedAgain) {
   EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), EFI_SUCCESS);
   EXPECT_EQ(driver.repairs, 1);
   EXPECT_TRUE(started);
+}
+
+// A USB stick's descriptors: vendor 0x46F4, product 0x0001, mass storage by its interface, serial "SN1".
+struct FakeUsbStick : UsbIoProtocol {
+  FakeUsbStick() : UsbIoProtocol{} {
+    GetDeviceDescriptor = [](UsbIoProtocol*, UsbDeviceDescriptor* device) EFIAPI -> Status {
+      *device = {.idVendor = 0x46F4, .idProduct = 0x0001, .serialNumberString = 3};
+      return EFI_SUCCESS;
+    };
+    GetSupportedLanguages = [](UsbIoProtocol*, uint16_t** languages, uint16_t* size) EFIAPI -> Status {
+      static uint16_t english = 0x0409;
+      *languages = &english;
+      *size = sizeof(english);
+      return EFI_SUCCESS;
+    };
+    GetStringDescriptor = [](UsbIoProtocol*, uint16_t, uint8_t, char16_t** text) EFIAPI -> Status {
+      *text = PoolString(u"SN1")->release();
+      return EFI_SUCCESS;
+    };
+  }
+};
+
+TEST_F(BootLaunchTest, AUsbOptionByClassOrIdentityBootsTheRemovableMediaFileOfTheMatchingStick) {
+  HostVolume stick;
+  FakeUsbStick usb;
+  auto usbInstalled = *InstalledProtocol::Install(UsbIoProtocol::kGuid, &usb, stick.handle());
+  auto diskIo = *InstalledProtocol::Install(kDiskIoProtocolGuid, nullptr, stick.handle());
+  void* opened = nullptr;
+  ASSERT_EQ(gBoot->OpenProtocol(stick.handle(), &kDiskIoProtocolGuid, &opened, engineImage_, stick.handle(), 0x10),
+            EFI_SUCCESS);
+  int started = 0;
+  firmware.images().Register(FileDevicePath(stick.handle(), u"\\EFI\\BOOT\\BOOTX64.EFI"),
+                             [&](Handle, SystemTable*) { return ++started, EFI_SUCCESS; });
+
+  auto usbClass = [](uint16_t vendor, uint8_t deviceClass) {
+    ByteWriter node;
+    node.U16(vendor).U16(0xFFFF).U8(deviceClass).U8(0xFF).U8(0xFF);
+    return OwnedDevicePath().Append(path_node::kUsbClass, node.View());
+  };
+  auto wwid = [](StringView serial) {
+    ByteWriter node;
+    node.U16(0).U16(0x46F4).U16(0x0001).Bytes(BytesOfElements(serial));
+    return OwnedDevicePath().Append(kUsbWwidNode, node.View());
+  };
+  const struct {
+    OwnedDevicePath path;
+    Status expected;
+  } cases[] = {
+      {usbClass(0xFFFF, 0xFF), EFI_SUCCESS},  // every device
+      {usbClass(0x46F4, 0x00), EFI_SUCCESS},   {usbClass(0x1234, 0xFF), EFI_NOT_FOUND},
+      {usbClass(0xFFFF, 0x08), EFI_NOT_FOUND}, {wwid(u"SN1"), EFI_SUCCESS},
+      {wwid(u"SN2"), EFI_NOT_FOUND},
+  };
+  int expectedStarts = 0;
+  for (const auto& each : cases) {
+    Seed(u"Boot0001", LoadOption(kActive, u"usb", each.path.bytes()));
+    Enumerate();
+    EXPECT_EQ(launcher().BootOptionLaunchByNumber(1), each.expected);
+    expectedStarts += each.expected == EFI_SUCCESS;
+    EXPECT_EQ(started, expectedStarts);
+  }
 }
 
 TEST_F(BootLaunchTest, EveryLaunchSignalsReadyToBoot) {
