@@ -186,9 +186,12 @@ void BootOptions::BootKeyOptionsLoad() {
 
   const auto collation = Collation::Locate();
   for (const VariableName& name : VariableNames()) {
-    if (name.name.size() != kKeyPrefixLength + kNumberDigits) continue;
-    if (collation && !collation->Match(name.name, kKeyPattern)) continue;
-    AddKeyOption(name);
+    if (name.vendor != kGlobalVariableGuid || name.name.size() != kKeyPrefixLength + kNumberDigits) continue;
+    // Without the firmware's collation the same case-blind match is made here.
+    const bool matched = collation ? collation->Match(name.name, kKeyPattern)
+                                   : EqualIgnoringCase(name.name.substr(0, kKeyPrefixLength), StringView(u"Key")) &&
+                                         OptionNumberOf(name.name, kKeyPrefixLength);
+    if (matched) AddKeyOption(name);
   }
   keys_.shrink_to_fit();
 }

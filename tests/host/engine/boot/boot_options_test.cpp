@@ -184,6 +184,14 @@ TEST_F(BootOptionsTest, LoadingKeyOptionsAnnouncesThemAndKeepsTheSupportAttribut
   support = firmware.variables().Find(u"BootOptionSupport", kGlobalVariableGuid);
   EXPECT_EQ(support->data, Order({0x303, 0}));
   EXPECT_EQ(support->attributes, kVariableNvBootRuntime);
+
+  // Without the firmware's collation the names still match without case, and only those names.
+  collationInstalled.Uninstall();
+  Seed(u"KEY0001", KeyOption(0, CrcOf(Stored(u"Boot0001")), 1, {}));
+  Seed(u"Key000G", KeyOption(0, CrcOf(Stored(u"Boot0001")), 1, {}));
+  Seed(u"Key0002", KeyOption(0, CrcOf(Stored(u"Boot0001")), 1, {}), kOtherVendor);
+  options.BootKeyOptionsLoad();
+  EXPECT_EQ(options.keyOptions().size(), 2u);
 }
 
 TEST_F(BootOptionsTest, AnOptionOnAUsbDiskTellsTheDiskSize) {
