@@ -33,10 +33,14 @@ void CheckOrder(StringView name, const std::vector<BootOption>& options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  HostFirmware firmware;
-  boot_test::FakeCollation collation;
-  auto installed = InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol());
-  const Handle engineImage = firmware.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
+  // One firmware life for every input; each input starts from an empty variable store.
+  static HostFirmware& firmware = *new HostFirmware;
+  static boot_test::FakeCollation& collation = *new boot_test::FakeCollation;
+  static InstalledProtocol& installed =
+      *new InstalledProtocol(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
+  static const Handle engineImage = firmware.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
+  (void)installed;
+  for (const VariableName& name : VariableNames()) name.variable().Delete();
 
   ByteReader in(Bytes(data, size));
   size_t wellFormedBoot = 0;
@@ -47,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = in.Bytes(std::min<size_t>(*length, in.Remaining()));
     if (!bytes) break;
     const char16_t* name = kNames[*kind % std::size(kNames)];
-    if (HostFirmware::Current().variables().Find(name, kGlobalVariableGuid)) continue;
+    if (firmware.variables().Find(name, kGlobalVariableGuid)) continue;
     firmware.variables().Seed(name, kGlobalVariableGuid, kVariableNvBootRuntime, *bytes);
     const bool bootOption = EqualIgnoringCase(StringView(name).substr(0, 4), u"Boot") && OptionNumberOf(name, 4);
     if (bootOption && ParsesAsOption(*bytes)) ++wellFormedBoot;
