@@ -19,6 +19,8 @@ namespace {
 constexpr size_t kNumberDigits = 4;
 constexpr unsigned kHexDigitBits = 4;
 constexpr uint32_t kOptionActive = 0x1;
+// Key####: key data and the CRC of its option, then the number of the Boot#### that it starts.
+constexpr size_t kKeyTargetOffset = 8;
 constexpr uint64_t kOpenRead = 0x1;
 constexpr uint16_t kMaxOptionNumber = 0xFFFF;
 constexpr Variable kBootOrder{u"BootOrder", kGlobalVariableGuid};
@@ -82,14 +84,9 @@ BootPolicyResult BootOptionsPrepare() {
   BootPolicyResult result;
   std::vector<StoredOption> options;
   std::vector<uint16_t> dropped;
-  for (const VariableName& name : VariableNames()) {
+  const std::vector<VariableName> names = VariableNames();
+  for (const VariableName& name : names) {
     if (name.vendor != kGlobalVariableGuid) continue;
-    if (NumberOf(name.name, u"Key")) {
-      name.variable().Delete();
-      DebugPrint("board: dropped the firmware's hot key %s", name.name.c_str());
-      ++result.dropped;
-      continue;
-    }
     const std::optional<uint16_t> number = NumberOf(name.name, u"Boot");
     if (!number) continue;
     const auto stored = name.variable().Read();
@@ -102,6 +99,16 @@ BootPolicyResult BootOptionsPrepare() {
       continue;
     }
     options.push_back({*number, std::move(path)});
+  }
+  // The firmware's hot keys start its own applications; keys that another program made for other options stay.
+  for (const VariableName& name : names) {
+    if (name.vendor != kGlobalVariableGuid || !NumberOf(name.name, u"Key")) continue;
+    const auto key = name.variable().Read();
+    const auto target = key ? ReadAt<uint16_t>(*key, kKeyTargetOffset) : Result<uint16_t>(EFI_NOT_FOUND);
+    if (!target || std::count(dropped.begin(), dropped.end(), *target) == 0) continue;
+    name.variable().Delete();
+    DebugPrint("board: dropped the firmware's hot key %s", name.name.c_str());
+    ++result.dropped;
   }
 
   const auto stored = kBootOrder.Read();

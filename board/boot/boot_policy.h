@@ -1,5 +1,5 @@
-// The board's boot options, put in order before the setup engine reads them: the firmware's own menu entry and its
-// hot keys go (the setup engine is this board's menu), and every attached disk whose file system has the
+// The board's boot options, put in order before the setup engine reads them: the firmware's own menu entry and the
+// hot keys that start it go (the setup engine is this board's menu), and every attached disk whose file system has the
 // removable-media loader keeps one Boot#### that boots it.
 #pragma once
 

@@ -33,8 +33,12 @@ TEST(BoardBootPolicy, DropsTheFirmwaresMenuAndKeysAndKeepsOneOptionForEachDiskWi
   variables.Seed(u"Boot0000", kGlobalVariableGuid, kVariableNvBootRuntime, LoadOption(u"UiApp", menu));
   const OwnedDevicePath other = FileDevicePath(nullptr, u"\\kept.efi");
   variables.Seed(u"Boot0001", kGlobalVariableGuid, kVariableNvBootRuntime, LoadOption(u"kept", other));
+  // Keys that start the menu (Boot0000), and one that another program made for Boot0001.
   variables.Seed(u"Key0000", kGlobalVariableGuid, kVariableNvBootRuntime, std::vector<uint8_t>(14));
-  variables.Seed(u"Key0001", kGlobalVariableGuid, kVariableNvBootRuntime, std::vector<uint8_t>(14));
+  variables.Seed(u"Key0001", kGlobalVariableGuid, kVariableNvBootRuntime, std::vector<uint8_t>(10));
+  std::vector<uint8_t> otherKey(14);
+  otherKey[8] = 1;
+  variables.Seed(u"Key0002", kGlobalVariableGuid, kVariableNvBootRuntime, otherKey);
   const std::vector<uint16_t> order{0, 1};
   variables.Seed(u"BootOrder", kGlobalVariableGuid, kVariableNvBootRuntime, BytesOfElements(order));
 
@@ -43,6 +47,7 @@ TEST(BoardBootPolicy, DropsTheFirmwaresMenuAndKeysAndKeepsOneOptionForEachDiskWi
   EXPECT_EQ(first.added, 1u);
   EXPECT_EQ(variables.Find(u"Key0000", kGlobalVariableGuid), nullptr);
   EXPECT_EQ(variables.Find(u"Key0001", kGlobalVariableGuid), nullptr);
+  EXPECT_NE(variables.Find(u"Key0002", kGlobalVariableGuid), nullptr);
   ASSERT_NE(variables.Find(u"Boot0001", kGlobalVariableGuid), nullptr);
   // The menu's number is free again and goes to the stick, after the options that stay.
   const HostVariable* added = variables.Find(u"Boot0000", kGlobalVariableGuid);
