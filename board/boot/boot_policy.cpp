@@ -23,6 +23,8 @@ constexpr uint32_t kOptionActive = 0x1;
 constexpr size_t kKeyTargetOffset = 8;
 constexpr uint64_t kOpenRead = 0x1;
 constexpr uint16_t kMaxOptionNumber = 0xFFFF;
+// The firmware makes its menu Boot0000 again at every start, over whatever has that number.
+constexpr uint16_t kFirstDiskOption = 1;
 constexpr Variable kBootOrder{u"BootOrder", kGlobalVariableGuid};
 
 // The number of a name of the form <prefix>#### with exactly four hexadecimal digits.
@@ -126,7 +128,7 @@ BootPolicyResult BootOptionsPrepare() {
     const bool known =
         std::any_of(options.begin(), options.end(), [&](const StoredOption& o) { return o.path && *o.path == path; });
     if (known) continue;
-    uint16_t number = 0;
+    uint16_t number = kFirstDiskOption;
     while (number < kMaxOptionNumber && used(number)) ++number;
     if (used(number)) break;
     const String name = StrFormat(StringView(u"Boot%04X"), number);

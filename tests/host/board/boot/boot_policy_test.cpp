@@ -49,17 +49,18 @@ TEST(BoardBootPolicy, DropsTheFirmwaresMenuAndKeysAndKeepsOneOptionForEachDiskWi
   EXPECT_EQ(variables.Find(u"Key0001", kGlobalVariableGuid), nullptr);
   EXPECT_NE(variables.Find(u"Key0002", kGlobalVariableGuid), nullptr);
   ASSERT_NE(variables.Find(u"Boot0001", kGlobalVariableGuid), nullptr);
-  // The menu's number is free again and goes to the stick, after the options that stay.
-  const HostVariable* added = variables.Find(u"Boot0000", kGlobalVariableGuid);
+  // The stick gets the lowest number above the firmware's menu that is free, after the options that stay.
+  EXPECT_EQ(variables.Find(u"Boot0000", kGlobalVariableGuid), nullptr);
+  const HostVariable* added = variables.Find(u"Boot0002", kGlobalVariableGuid);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->data, LoadOption(u"Disk 1", FileDevicePath(stick.handle(), board::kRemovableMediaLoader)));
-  EXPECT_EQ(BootOrder(firmware), (std::vector<uint16_t>{1, 0}));
+  EXPECT_EQ(BootOrder(firmware), (std::vector<uint16_t>{1, 2}));
 
   // The next start finds its option and changes nothing.
   const board::BootPolicyResult second = board::BootOptionsPrepare();
   EXPECT_EQ(second.dropped, 0u);
   EXPECT_EQ(second.added, 0u);
-  EXPECT_EQ(BootOrder(firmware), (std::vector<uint16_t>{1, 0}));
+  EXPECT_EQ(BootOrder(firmware), (std::vector<uint16_t>{1, 2}));
 }
 
 }  // namespace
