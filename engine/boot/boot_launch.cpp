@@ -279,10 +279,10 @@ Status BootLauncher::BootLaunchEntry(size_t n) {
   return status;
 }
 
-Status BootLauncher::KeyOptionLaunch(uint64_t& recordedNumber) {
-  const uint64_t number = std::exchange(recordedNumber, kNoKeyOption);
-  if (number == kNoKeyOption) return EFI_NOT_FOUND;
-  const Status status = BootOptionLaunchByNumber(static_cast<uint16_t>(number));
+Status BootLauncher::KeyOptionLaunch(std::optional<uint16_t>& recorded) {
+  const std::optional<uint16_t> number = std::exchange(recorded, std::nullopt);
+  if (!number) return EFI_NOT_FOUND;
+  const Status status = BootOptionLaunchByNumber(*number);
   return status == EFI_UNSUPPORTED || status == EFI_NOT_STARTED ? EFI_LOAD_ERROR : status;
 }
 
@@ -326,6 +326,11 @@ std::vector<uint16_t> BootLauncher::BootOrderLeadingRun() {
   return run;
 }
 
+bool BootLauncher::LegacyOptionSkipped(uint16_t number) {
+  const BootOption* option = options_.BootOptionFind(number);
+  return option && option->legacy() && !needs_.LegacyGroupBootable(*option);
+}
+
 Status BootLauncher::BootNextLaunch() {
   const std::optional<uint16_t> next = BootNextTake();
   if (!next) return EFI_NOT_FOUND;
@@ -337,8 +342,7 @@ Status BootLauncher::LaunchAll(const std::function<bool()>& afterFirstLaunch) {
   Status status = EFI_NOT_FOUND;
   bool launched = false;
   for (size_t j = 0; j < run.size(); ++j) {
-    const BootOption* option = options_.BootOptionFind(run[j]);
-    if (option->legacy() && !needs_.LegacyGroupBootable(*option)) continue;
+    if (LegacyOptionSkipped(run[j])) continue;
     status = BootOptionLaunchByNumber(run[j], std::span(run).subspan(j));
     if (!launched) {
       launched = true;

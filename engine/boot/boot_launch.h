@@ -72,8 +72,6 @@ class BootLaunchNeeds {
   ~BootLaunchNeeds() = default;
 };
 
-inline constexpr uint64_t kNoKeyOption = ~uint64_t{0};
-
 class BootLauncher {
  public:
   BootLauncher(SetupEngine& engine, BootOptions& options, BootLaunchNeeds& needs)
@@ -87,11 +85,11 @@ class BootLauncher {
   Status BootOptionLaunchByNumber(uint16_t number, std::span<const uint16_t> run = {});
   // Boots entry `n` of the flat boot list, with the boot-menu marker installed while it runs.
   Status BootLaunchEntry(size_t n);
-  // Boots the option of a Key#### hot key. The recorded number (all ones for none) is taken first, so that the
-  // option runs once however often this is called; EFI_NOT_FOUND when none was recorded. A failed launch never
+  // Boots the option of a Key#### hot key. The recorded number is taken first, so that the option runs once however
+  // often this is called; EFI_NOT_FOUND when none was recorded. A failed launch never
   // answers EFI_UNSUPPORTED or EFI_NOT_STARTED, which the boot flow reads as "booting forbidden" and "stop
   // waiting": those become EFI_LOAD_ERROR, and booting goes on with the other options.
-  Status KeyOptionLaunch(uint64_t& recordedNumber);
+  Status KeyOptionLaunch(std::optional<uint16_t>& recorded);
   // Boots a firmware-volume file by its name from the first volume that can; EFI_UNSUPPORTED with no volume.
   Status BootFromFilePath(const Guid& fileName);
   // Boots `path` from the first file system that can; EFI_UNSUPPORTED with no file system.
@@ -102,6 +100,8 @@ class BootLauncher {
   std::optional<uint16_t> BootNextTake();
   // The BootOrder entries up to the first that names no option or an inactive one.
   std::vector<uint16_t> BootOrderLeadingRun();
+  // True for a legacy option whose device group cannot boot, which a boot run passes over.
+  bool LegacyOptionSkipped(uint16_t number);
   // Boots BootNext when there is one; EFI_NOT_FOUND when there is none.
   Status BootNextLaunch();
   // One pass over the leading run of BootOrder: each option is launched in turn with the rest of the run, legacy

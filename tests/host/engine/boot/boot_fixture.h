@@ -88,7 +88,8 @@ struct RecordingNeeds : BootOptionsNeeds, BootLaunchNeeds {
     calls.push_back("priorities for device " + std::to_string(device));
     return EFI_SUCCESS;
   }
-  bool LegacyGroupBootable(const BootOption&) override { return true; }
+  bool LegacyGroupBootable(const BootOption&) override { return legacyGroupBootable; }
+  bool legacyGroupBootable = true;
 };
 
 inline OwnedDevicePath TargetPath(StringView file) { return FileDevicePath(nullptr, file); }

@@ -200,9 +200,9 @@ TEST_F(BootLaunchTest, AKeyOptionRunsOnceAndItsFailureNeverReadsAsBootingForbidd
   Target(1, "refuses", EFI_UNSUPPORTED);
   Target(2, "fine");
   Enumerate();
-  uint64_t recorded = 1;
+  std::optional<uint16_t> recorded = 1;
   EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_LOAD_ERROR);
-  EXPECT_EQ(recorded, kNoKeyOption);
+  EXPECT_EQ(recorded, std::nullopt);
   EXPECT_EQ(launcher().KeyOptionLaunch(recorded), EFI_NOT_FOUND);
   EXPECT_EQ(Ran(), (std::vector<std::string>{"refuses"}));
   recorded = 2;
@@ -365,6 +365,30 @@ TEST_F(BootLaunchTest, AUsbOptionByClassOrIdentityBootsTheRemovableMediaFileOfTh
     expectedStarts += each.expected == EFI_SUCCESS;
     EXPECT_EQ(started, expectedStarts);
   }
+}
+
+TEST_F(BootLaunchTest, ALegacyOptionGoesToTheLegacyBiosUnlessItsGroupCannotBoot) {
+  Target(1, "one");
+  OwnedDevicePath bbs;
+  bbs.Append(path_node::kBbs, std::vector<uint8_t>{2, 0, 0, 0, 'H', 0});
+  Seed(u"Boot0002", LoadOption(kActive, u"legacy disk", bbs.bytes()));
+  Seed(u"BootOrder", Order({2, 1}));
+  Enumerate();
+  ASSERT_TRUE(options.BootOptionFind(2)->legacy());
+
+  needs.legacyGroupBootable = false;
+  EXPECT_TRUE(launcher().LegacyOptionSkipped(2));
+  EXPECT_EQ(launcher().LaunchAll(), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"one"}));
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "legacy boot"), 0);
+
+  needs.legacyGroupBootable = true;
+  needs.legacyBootStatus = EFI_DEVICE_ERROR;
+  EXPECT_EQ(launcher().LaunchAll(), EFI_SUCCESS);
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"one", "one"}));
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "legacy boot"), 1);
+  EXPECT_EQ(std::count(needs.calls.begin(), needs.calls.end(), "legacy failure box"), 1);
+  EXPECT_FALSE(launcher().LegacyOptionSkipped(1));
 }
 
 TEST_F(BootLaunchTest, EveryLaunchSignalsReadyToBoot) {
