@@ -6,24 +6,12 @@
 #include "uefi/handles.h"
 #include "uefi/loaded_image.h"
 
-namespace {
-
-Result<Guid> OwnFileName(const LoadedImageProtocol& loaded) {
-  const OwnedDevicePath path = OwnedDevicePath::CopyOf(loaded.filePath);
-  for (const DevicePathNode& node : path.Nodes()) {
-    if (node.kind == path_node::kFirmwareFile) return ReadAt<Guid>(node.payload, 0);
-  }
-  return EFI_NOT_FOUND;
-}
-
-}  // namespace
-
 Result<PoolBuffer> SetupDataSectionRead(Handle image) {
   auto* loaded = ProtocolOn<LoadedImageProtocol>(image);
   if (!loaded) return EFI_NOT_FOUND;
   auto* volume = ProtocolOn<FirmwareVolume2Protocol>(loaded->deviceHandle);
   if (!volume) return EFI_NOT_FOUND;
-  const Guid name = TRY(OwnFileName(*loaded));
+  const Guid name = TRY(FirmwareFileName(loaded->filePath));
 
   for (size_t instance = 0;; ++instance) {
     PoolPtr<uint8_t> buffer;
