@@ -20,6 +20,7 @@
 #include "engine/boot/boot_gaps.h"
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
+#include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
@@ -128,6 +129,12 @@ class SetupEngine {
   void ProtocolsInstall();
   void ProtocolsUninstall();
   void PostScreenStartOnce();
+  // The hand-over's needs: what a test gave, else the engine's own variables and boot options.
+  PostNeeds PostNeedsJoined() {
+    PostNeeds needs = PostNeedsWithVariables(needs_.post, postVariables_);
+    if (!needs.bootOptions) needs.bootOptions = &postBoot_;
+    return needs;
+  }
 
   const Handle image_;
   const BuildConfiguration& build_;
@@ -141,7 +148,7 @@ class SetupEngine {
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
-  PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
+  PostManager post_{*this, PostNeedsJoined()};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
@@ -150,6 +157,7 @@ class SetupEngine {
   BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
   NoBootOptions orderRows_;
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
+  PostBootLink postBoot_{bootOptions_, bootLauncher_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
   HookTableVariableHooks variableHooks_{*this, *build_.hooks};

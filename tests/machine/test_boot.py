@@ -50,7 +50,6 @@ def test_the_firmwares_menu_goes_and_the_stick_gets_an_option_that_boots_it(fold
         machine.wait_for_log(r"board: dropped the firmware's own option Boot")
         machine.wait_for_log(r"board: Boot[0-9A-F]{4} boots \\EFI\\BOOT\\BOOTX64\.EFI of disk 1")
         machine.wait_for_log(r"boot target: \\EFI\\BOOT\\BOOTX64\.EFI ran as Boot[0-9A-F]{4} with optional data \[\]")
-        machine.wait_for_log(r"loader: \\EFI\\BOOT\\BOOTX64\.EFI returned Success")
     variables = machine.variables()
     options = boot_options(variables)
     keys = [name for (name, guid) in variables if guid == GLOBAL_VARIABLE and name.startswith("Key")]

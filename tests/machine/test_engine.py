@@ -1,5 +1,6 @@
 """The setup driver on the board: the loader dispatches it from the board volume, and it registers its strings,
-reads its compiled setup data from its own file, starts and sees the consoles arrive, in both builds."""
+reads its compiled setup data from its own file, starts, sees the consoles arrive and takes the end of POST, in both
+builds."""
 
 from qmp import Machine, build_dir
 
@@ -12,11 +13,9 @@ def starts_from_the_volume(folder, pair, name):
             rf"{name}: compiled setup data: 2 pages, 1 controls, 55 variables, 2 form sets, 10 special records")
         machine.wait_for_log(rf"{name}: the consoles have arrived")
         machine.wait_for_log(rf"{name}: started; watching for the consoles")
-        if pair == "A":
-            # The first pair's volume carries the board's probe, which has the input until Escape once nothing boots.
-            machine.wait_for_log(r"probe: ready for keys", timeout=600)
-            machine.send_key("esc")
-        machine.wait_for_log(r"loader: nothing to boot; waiting for a key")
+        machine.wait_for_log(r"loader: handing the end of POST to the post manager")
+        # With no disk there is nothing to boot, and the hand-over waits for a key.
+        machine.wait_for_log(r"POST: nothing booted and setup did not open \(Not Found\); waiting for a key")
         assert f"{name}: did not start" not in machine.log()
 
 

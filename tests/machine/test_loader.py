@@ -4,7 +4,7 @@ from qmp import Machine, build_dir
 
 
 def loader():
-    return build_dir() / "firmware" / "LoaderA.efi"
+    return build_dir() / "firmware" / "LoaderProbe.efi"
 
 
 def test_dispatches_the_board_volume_and_waits_when_nothing_boots(folder):

@@ -1,5 +1,5 @@
 """The end of POST on the board: the loader hands it to the setup driver's post manager, which waits for the hot
-keys and, while the driver has no boot options of its own, hands the boot back."""
+keys and runs the boot options; with none to boot and no setup to open, it waits for a key."""
 
 from qmp import Machine, build_dir
 
@@ -9,5 +9,5 @@ def test_the_loader_hands_the_end_of_post_to_the_post_manager(folder):
         machine.wait_for_log(r"loader: handing the end of POST to the post manager")
         machine.wait_for_log(r"POST: hand-over")
         machine.wait_for_log(r"POST: hot-key wait \d+ s")
-        machine.wait_for_log(r"POST: booting is not built into this driver; handing back")
-        machine.wait_for_log(r"loader: the post manager returned Unsupported")
+        machine.wait_for_log(r"POST: booting, 0 options in the boot run")
+        machine.wait_for_log(r"POST: nothing booted and setup did not open \(Not Found\); waiting for a key")

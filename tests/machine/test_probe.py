@@ -18,7 +18,7 @@ SHADES_OF_TEXT = 64
 
 
 def loader():
-    return build_dir() / "firmware" / "LoaderA.efi"
+    return build_dir() / "firmware" / "LoaderProbe.efi"
 
 
 def host_frame(folder):
