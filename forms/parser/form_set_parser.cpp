@@ -709,11 +709,11 @@ VariableIndex FormSetParser::QuestionVarIndex(FormSetScope& scope, uint16_t stor
     first.nameValueName = name;
     first.name = ValueName(scope.hii, name);
     first.size = width;
-    if (scope.nameValues) scope.nameValues->emplace(std::pair{node->index, name}, node->index);
+    if (scope.nameValues) scope.nameValues->emplace(NameValueKey{node->index, name}, node->index);
     return node->index;
   }
   if (!scope.nameValues) NameValuesGather(scope);
-  const auto key = std::pair{node->index, name};
+  const NameValueKey key{node->index, name};
   if (const auto found = scope.nameValues->find(key); found != scope.nameValues->end()) return found->second;
   VariableRecord copy = store;
   copy.nameValueName = name;
@@ -740,7 +740,7 @@ void FormSetParser::NameValuesGather(FormSetScope& scope) {
       const VariableRecord& record = data_.variables[i];
       if (record.flags.nameValue && record.vendor == store.vendor && record.owner == store.owner &&
           record.storeId == store.storeId && record.nameValueName != 0) {
-        scope.nameValues->emplace(std::pair{node.index, record.nameValueName}, static_cast<VariableIndex>(i));
+        scope.nameValues->emplace(NameValueKey{node.index, record.nameValueName}, static_cast<VariableIndex>(i));
       }
     }
   }

@@ -4,7 +4,6 @@
 // message; the others still load.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +101,15 @@ class FormSetParser {
     HiiHandle hii;
   };
   // The form set being parsed.
+  // A name/value store's record and one of its value names.
+  struct NameValueKey {
+    VariableIndex store;
+    StringId name;
+    bool operator==(const NameValueKey&) const = default;
+  };
+  struct NameValueKeyHash {
+    size_t operator()(const NameValueKey& key) const { return (size_t{key.store} << 16) ^ key.name; }
+  };
   struct FormSetScope {
     HiiHandle hii = nullptr;
     SharedPackage package;
@@ -121,7 +129,7 @@ class FormSetParser {
     size_t formSetConditionEnd = 0;          // just past its END
     // The records of name/value stores by store record and value name, gathered on the first question that needs
     // them and dropped when a store is declared.
-    std::optional<std::map<std::pair<VariableIndex, StringId>, VariableIndex>> nameValues;
+    std::optional<std::unordered_map<NameValueKey, VariableIndex, NameValueKeyHash>> nameValues;
   };
   struct ScanState {
     Page& page;
