@@ -21,6 +21,7 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/save/setup_save.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -28,7 +29,11 @@
 #include "engine/variables/engine_data_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_defaults.h"
+#include "forms/browser/form_browser.h"
+#include "forms/browser/page_tree.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/config/config_callbacks.h"
+#include "forms/config/variable_cache_link.h"
 #include "forms/expressions/control_conditions.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
@@ -69,13 +74,21 @@ class SetupEngine {
   // Releases the engine's tables (the parsed forms, the variable cache, the width cache) and resets the console.
   Status EngineCleanup(Status status);
 
-  // The units that serve the forms once the HII Database is known; they exist from start-up on.
+  // The units that serve the forms once the HII services are known; they exist from start-up on.
   struct FormUnits {
-    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database);
+    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing);
+    FormUnits(const FormUnits&) = delete;
 
     FormSetParser parser;
     DynamicPages dynamicPages{parser};
-    ParserFormReload reload{parser};
+    DynamicPagesCleanupLink pagesCleanup{dynamicPages};
+    ConfigStorage storage;
+    PageTree pageTree;
+    ConfigCallbacks callbacks;
+    SetupSave save;
+    ParserSendForm sendForm;
+    FormBrowser browser;
+    ParserFormReload reload{parser, callbacks};
     EngineReload engineReload;
   };
 
@@ -147,6 +160,7 @@ class SetupEngine {
   VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  VariableCacheLink cacheLink_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
   EngineTexts texts_{strings_};
@@ -159,6 +173,15 @@ class SetupEngine {
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
   ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
+
+  // What callbacks, Form Browser 2 and saving need of parts not built here.
+  NoPasswordEncoding passwordEncoding_;
+  NoPageActions pageActions_;
+  NoOptionRecords optionRecords_;
+  NoLegacyGroups legacyGroups_;
+  HookTableCommitHooks commitHooks_{*this, *build_.hooks};
+  EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;

@@ -3,12 +3,13 @@
 // composition; start-up then skips that step and logs that it did.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`), legacy
-// boot (`NoLegacyBios`), the graphical setup's marks, box and pages (`SetupStateMarks`, `NoErrorBox`,
-// `NoGraphicalSetup`, `NoMessageBox`), the passwords (`NoPasswords`), the firmware's text collation
-// (`LatinCollation`), and, in
-// engine/unit_links.h, the FORM_OPEN, RETRIEVE and FORM_CLOSE callbacks (`ParserFormReload`, `EngineCleanup`) and the
-// device path texts of drivers (`EngineTexts`).
+// the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`,
+// `NoOptionRecords`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`), the graphical setup's marks, box, pages and
+// dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`, `NoMessageBox`, `NoPageActions`, and `ParserSendForm`
+// of engine/unit_links.h),
+// the passwords (`NoPasswords`, `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in
+// engine/unit_links.h, the device path texts of drivers (`EngineTexts`) and the post manager's message box
+// (`EngineCommitForms`).
 #pragma once
 
 #include "uefi/guid.h"
@@ -42,14 +43,10 @@ class StartupPostScreen {
   ~StartupPostScreen() = default;
 };
 
-// The interfaces that the engine installs on its handle, and the clean-up calls of the units behind them.
+// The interfaces that the engine installs on its handle, beside its own Form Browser 2.
 class StartupProtocols {
  public:
   virtual PostManagerProtocol* PostManager() = 0;
-  // Removes a Form Browser 2 protocol that another driver installed.
-  virtual void FormBrowserUninstallOthers() = 0;
-  virtual const Guid& FormBrowserGuid() = 0;
-  virtual void* FormBrowser() = 0;
   virtual void* PostLogoState() = 0;
 
  protected:

@@ -97,14 +97,11 @@ class FakeUnits : public StartupPostScreen, public StartupProtocols {
   void PostScreenStart() override { ++postScreenStarts; }
   void BootKeyOptionsLoad() override { ++keyOptionLoads; }
   PostManagerProtocol* PostManager() override { return &postManager; }
-  void FormBrowserUninstallOthers() override { ++othersRemoved; }
-  const Guid& FormBrowserGuid() override { return kFormBrowserGuid; }
-  void* FormBrowser() override { return &formBrowser; }
   void* PostLogoState() override { return &logoState; }
 
-  int postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0;
+  int postScreenStarts = 0, keyOptionLoads = 0;
   PostManagerProtocol postManager{};
-  int formBrowser = 0, logoState = 0;
+  int logoState = 0;
 };
 
 // Counts RegisterProtocolNotify calls and fails the one chosen.
@@ -197,6 +194,7 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   WithFont();
   const uint8_t timeout[] = {5, 0};
   ASSERT_EQ(kTimeout.Write(kVariableNvBootRuntime, timeout), EFI_SUCCESS);
+  const Handle othersBrowser = Arrive(kFormBrowserGuid);
   const ImageRun run = StartWithSetupData();
   ASSERT_EQ(run.status, EFI_SUCCESS);
   ASSERT_TRUE(engine_);
@@ -225,7 +223,8 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_TRUE(HandleHas(handles[0], kFormBrowserGuid));
   EXPECT_TRUE(HandleHas(handles[0], kPostLogoStateProtocolGuid));
-  EXPECT_EQ(units_.othersRemoved, 1);
+  EXPECT_FALSE(HandleHas(othersBrowser, kFormBrowserGuid));
+  EXPECT_EQ(HandlesWith(kFormBrowserGuid), handles);
 }
 
 TEST_F(SetupEngineTest, FindsItsSectionAmongOthers) {
@@ -283,7 +282,6 @@ TEST_F(SetupEngineTest, ANotificationThatCannotBeRegisteredUndoesTheInstallation
   gBoot->RegisterProtocolNotify = gRealRegister;
 
   EXPECT_EQ(run.status, EFI_OUT_OF_RESOURCES);
-  EXPECT_EQ(units_.othersRemoved, 2);
   ExpectNothingLeft();
 }
 
