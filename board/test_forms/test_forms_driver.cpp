@@ -89,6 +89,8 @@ class TestFormsDriver {
     database_ = LocateProtocol<HiiDatabaseProtocol>();
     if (!routing_ || !database_) return EFI_NOT_FOUND;
     access_ = {{ExtractConfig, RouteConfig, Callback}, this};
+    path_ = OwnedDevicePath();
+    handle_ = nullptr;
     path_.Append(path_node::kHardwareVendor, BytesOf(kStoreGuid));
     TRY(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
                                                  &HiiConfigAccessProtocol::kGuid, &access_, nullptr));
