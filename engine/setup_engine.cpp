@@ -53,7 +53,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
             .callbacks = callbacks,
             .options = engine.optionRecords_,
             .legacy = engine.legacyGroups_,
-            .hooks = engine.commitHooks_,
+            .hooks = engine.buildHooks_,
             .forms = engine.commitForms_}),
       sendForm(parser, database, save.setupResetRequired),
       browser({.setup = engine.setupData_,

@@ -153,12 +153,12 @@ class SetupEngine {
   NoBootOptions bootOptions_;
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
-  HookTableVariableHooks variableHooks_{*this, *build_.hooks};
+  HookTableHooks buildHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
-  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
+  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, buildHooks_, stateMarks_};
+  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
 
@@ -180,7 +180,6 @@ class SetupEngine {
   NoPageActions pageActions_;
   NoOptionRecords optionRecords_;
   NoLegacyGroups legacyGroups_;
-  HookTableCommitHooks commitHooks_{*this, *build_.hooks};
   EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.

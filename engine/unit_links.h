@@ -25,14 +25,17 @@
 #include "forms/parser/ifr_accessors.h"
 #include "forms/parser/question_refresh.h"
 
-// The variable units' hooks fire the build's hook lists, with no default of their own.
-class HookTableVariableHooks final : public VariableHooks {
+// The variable units' and the commits' hooks fire the build's hook lists, with no default of their own.
+class HookTableHooks final : public VariableHooks, public CommitHooks {
  public:
-  HookTableVariableHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
+  HookTableHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
 
   void HookValueChanged() override { HookCallVoid(engine_, hooks_.valueChanged, nullptr); }
   void HookDefaultsPrepared() override { HookCallVoid(engine_, hooks_.defaultsPrepared, nullptr); }
   void HookUserDefaultsRestored() override { HookCallVoid(engine_, hooks_.userDefaultsRestored, nullptr); }
+  void ChangesSaved() override { HookCallVoid(engine_, hooks_.changesSaved, nullptr); }
+  void ChangesDiscarded() override { HookCallVoid(engine_, hooks_.changesDiscarded, nullptr); }
+  void DefaultsLoaded() override { HookCallVoid(engine_, hooks_.defaultsLoaded, nullptr); }
 
  private:
   SetupEngine& engine_;
@@ -90,20 +93,6 @@ class DynamicPagesCleanupLink final : public DynamicPageCleanup {
 
  private:
   DynamicPages& pages_;
-};
-
-// The commits fire the build's hook lists, with no default of their own.
-class HookTableCommitHooks final : public CommitHooks {
- public:
-  HookTableCommitHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
-
-  void ChangesSaved() override { HookCallVoid(engine_, hooks_.changesSaved, nullptr); }
-  void ChangesDiscarded() override { HookCallVoid(engine_, hooks_.changesDiscarded, nullptr); }
-  void DefaultsLoaded() override { HookCallVoid(engine_, hooks_.defaultsLoaded, nullptr); }
-
- private:
-  SetupEngine& engine_;
-  const HookTable& hooks_;
 };
 
 // A save asks the forms' no-submit-if checks. The post manager's message box is not built into this driver, so a
