@@ -261,6 +261,15 @@ TEST_F(FormsProbeTest, TheTestDriverIsCalledBackAndGetsWhatIsSaved) {
   const std::string refused = Between(log, "refused save begins", "refused save ends: Aborted");
   EXPECT_FALSE(refused.empty()) << log;
   EXPECT_EQ(refused.find("RouteConfig"), std::string::npos);
+
+  // Loading defaults asks for a reset, which saving keeps; the end of setup tells the drivers that their forms close.
+  engine_->stateMarks().SetResetPending();
+  EXPECT_TRUE(engine_->forms()->save.setupResetRequired);
+  testing::internal::CaptureStderr();
+  engine_->EngineCleanup(EFI_SUCCESS);
+  const std::string closing = testing::internal::GetCapturedStderr();
+  EXPECT_NE(closing.find("TestForms: callback FORM_CLOSE question 2001 type 1 value 201"), std::string::npos)
+      << closing;
 }
 
 }  // namespace
