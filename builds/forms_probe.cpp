@@ -418,20 +418,11 @@ Status EFIAPI ProbeHandshake() {
   return EFI_NOT_STARTED;
 }
 
-PostManagerProtocol gProbePostManager{ProbeHandshake};
-
-void EFIAPI ProbeLogoHidden() {}
-
-// The engine installs the probe's post manager, with its own Form Browser 2 beside it.
-class ProbeProtocols final : public StartupProtocols {
- public:
-  PostManagerProtocol* PostManager() override { return &gProbePostManager; }
-  void* PostLogoState() override { return reinterpret_cast<void*>(&ProbeLogoHidden); }
-};
-
 }  // namespace
 
 Status SetupUiFormsProbeMain(Handle image, SystemTable* system) {
-  static ProbeProtocols protocols;
-  return SetupDriverEntry(image, system, kSetupUiFormsProbeBuild, Engine(), {.protocols = &protocols});
+  TRY(SetupDriverEntry(image, system, kSetupUiFormsProbeBuild, Engine()));
+  // The probe takes the hand-over's place in the engine's own post manager.
+  Engine()->post().protocol().PostHandshake = ProbeHandshake;
+  return EFI_SUCCESS;
 }

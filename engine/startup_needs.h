@@ -1,24 +1,16 @@
-// What the driver's start-up needs of units that are built elsewhere: the text screen, the POST screen and the
-// protocols that the engine installs. The engine holds each as a pointer that stays null until its unit joins the
-// composition; start-up then skips that step and logs that it did.
+// What the driver's start-up needs of units that are built elsewhere: the text screen and the POST screen. The
+// engine holds each as a pointer that stays null until its unit joins the composition; start-up then skips that step
+// and logs that it did.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`,
-// `NoOptionRecords`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`), the graphical setup's marks, box, pages and
-// dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`, `NoMessageBox`, `NoPageActions`, and `ParserSendForm`
-// of engine/unit_links.h),
-// the passwords (`NoPasswords`, `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in
-// engine/unit_links.h, the device path texts of drivers (`EngineTexts`) and the post manager's message box
-// (`EngineCommitForms`).
+// the boot and driver options (`NoBootOptions`, `NoOptionRecords`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
+// the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
+// `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the passwords (`NoPasswords`,
+// `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in engine/unit_links.h, the device
+// path texts of drivers (`EngineTexts`) and the post manager's message box for saving (`EngineCommitForms`).
 #pragma once
 
-#include "uefi/guid.h"
 #include "uefi/status.h"
-
-struct PostManagerProtocol;
-
-// The engine's logo-state interface, installed next to the post manager.
-inline constexpr Guid kPostLogoStateProtocolGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
 
 // The text screen and its console.
 class StartupTextScreen {
@@ -41,14 +33,4 @@ class StartupPostScreen {
 
  protected:
   ~StartupPostScreen() = default;
-};
-
-// The interfaces that the engine installs on its handle, beside its own Form Browser 2.
-class StartupProtocols {
- public:
-  virtual PostManagerProtocol* PostManager() = 0;
-  virtual void* PostLogoState() = 0;
-
- protected:
-  ~StartupProtocols() = default;
 };

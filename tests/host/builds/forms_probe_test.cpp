@@ -11,7 +11,6 @@
 #include "engine/setup_data_section.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
-#include "protocols/post_manager.h"
 #include "tests/support/hii/host_hii.h"
 #include "tests/support/host_firmware.h"
 
@@ -72,17 +71,6 @@ std::vector<uint8_t> EveryKindOfQuestion(const Guid& guid) {
   return *set.Finish();
 }
 
-// The protocols that start-up installs: a post manager without functions, beside the engine's Form Browser 2.
-class ProbeProtocols final : public StartupProtocols {
- public:
-  PostManagerProtocol* PostManager() override { return &postManager_; }
-  void* PostLogoState() override { return &logoState_; }
-
- private:
-  PostManagerProtocol postManager_{};
-  int logoState_ = 0;
-};
-
 // The text between the first `begin` and the next `end` after it; empty when either is missing.
 std::string Between(const std::string& log, std::string_view begin, std::string_view end) {
   const size_t start = log.find(begin);
@@ -106,7 +94,7 @@ class FormsProbeTest : public testing::Test {
     options.imageProtocols = {{HiiPackageListProtocol::kGuid, packages_.data()}};
     run_ = firmware_.StartDriver(
         [this](Handle image, SystemTable* system) {
-          return SetupDriverEntry(image, system, kSetupUiFormsProbeBuild, engine_, {.protocols = &protocols_});
+          return SetupDriverEntry(image, system, kSetupUiFormsProbeBuild, engine_);
         },
         std::move(options));
   }
@@ -143,7 +131,6 @@ class FormsProbeTest : public testing::Test {
   }
 
   HostFirmware firmware_;
-  ProbeProtocols protocols_;
   std::vector<uint8_t> packages_;
   std::unique_ptr<SetupEngine> engine_;
   ImageRun run_;
