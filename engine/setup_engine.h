@@ -9,7 +9,7 @@
 //   VariableCache variableCache_{setupData_, bufferStores_, ...};
 //
 // Where a unit needs a part that the driver does not have yet, a stand-in of engine/stand_ins.h takes its place.
-// Start-up reaches the screens and the protocols, which are not built here, through the pointers of `EngineNeeds`
+// Start-up reaches the screens, which are not built here, through the pointers of `EngineNeeds`
 // (startup_needs.h), which a driver or a test may fill; a null one means that the step is not built into this
 // driver.
 #pragma once
@@ -26,6 +26,7 @@
 #include "engine/hook_table.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
+#include "engine/save/setup_save.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -33,7 +34,11 @@
 #include "engine/variables/engine_data_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_defaults.h"
+#include "forms/browser/form_browser.h"
+#include "forms/browser/page_tree.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/config/config_callbacks.h"
+#include "forms/config/variable_cache_link.h"
 #include "forms/expressions/control_conditions.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
@@ -52,7 +57,6 @@ struct BuildConfiguration {
 struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
-  StartupProtocols* protocols = nullptr;
   PostNeeds post;
 };
 
@@ -75,13 +79,21 @@ class SetupEngine {
   // Releases the engine's tables (the parsed forms, the variable cache, the width cache) and resets the console.
   Status EngineCleanup(Status status);
 
-  // The units that serve the forms once the HII Database is known; they exist from start-up on.
+  // The units that serve the forms once the HII services are known; they exist from start-up on.
   struct FormUnits {
-    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database);
+    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing);
+    FormUnits(const FormUnits&) = delete;
 
     FormSetParser parser;
     DynamicPages dynamicPages{parser};
-    ParserFormReload reload{parser};
+    DynamicPagesCleanupLink pagesCleanup{dynamicPages};
+    ConfigStorage storage;
+    PageTree pageTree;
+    ConfigCallbacks callbacks;
+    SetupSave save;
+    ParserSendForm sendForm;
+    FormBrowser browser;
+    ParserFormReload reload{parser, callbacks};
     EngineReload engineReload;
   };
 
@@ -152,13 +164,14 @@ class SetupEngine {
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
-  HookTableVariableHooks variableHooks_{*this, *build_.hooks};
+  HookTableHooks buildHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, variableHooks_, stateMarks_};
-  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, buildHooks_, stateMarks_};
+  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  VariableCacheLink cacheLink_{variableCache_};
   CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
@@ -172,6 +185,14 @@ class SetupEngine {
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
   ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
+
+  // What callbacks, Form Browser 2 and saving need of parts not built here.
+  NoPasswordEncoding passwordEncoding_;
+  NoPageActions pageActions_;
+  NoOptionRecords optionRecords_;
+  NoLegacyGroups legacyGroups_;
+  EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;
