@@ -19,8 +19,11 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/logo/firmware_peers.h"
+#include "engine/logo/post_screen.h"
 #include "engine/startup_needs.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
 
@@ -67,6 +70,7 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  PostScreen& logo() { return logo_; }
 
   uint64_t postState = 0;
   uint64_t postNestingCount = 0;
@@ -104,6 +108,10 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+
+  BmpDecoder logoDecoders_;
+  FirmwarePostScreenPeers logoPeers_{hii_};
+  PostScreen logo_{*this, logoPeers_, logoDecoders_};
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;
