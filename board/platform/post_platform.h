@@ -1,0 +1,41 @@
+// The board's POST-screen platform: the monitor's EDID on every display that has a device path, and the
+// firmware version record. The firmware under the board has neither.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "protocols/post_platform.h"
+#include "uefi/event.h"
+#include "uefi/handles.h"
+
+// The first EDID block of the board's monitor, whose preferred timing is `width` x `height`.
+std::array<uint8_t, kEdidBlockSize> BoardEdidBlock(uint16_t width, uint16_t height);
+
+// The firmware version as the record's text: major digit, minor, build and year.
+inline constexpr char kBoardFirmwareVersion[] = "1.04.0312.2026";
+static_assert(sizeof(kBoardFirmwareVersion) == kFirmwareVersionTextSize + 1);
+
+class PostPlatform {
+ public:
+  // Installs the version record and watches for displays; each one that arrives gets the EDID.
+  static Result<std::unique_ptr<PostPlatform>> Start();
+  PostPlatform() = default;
+  PostPlatform(const PostPlatform&) = delete;
+  ~PostPlatform() = default;
+
+ private:
+  void DisplayArrived(Handle handle);
+
+  struct Edid {
+    std::array<uint8_t, kEdidBlockSize> block;
+    EdidActiveProtocol protocol;
+    InstalledProtocol installed;
+  };
+
+  FirmwareVersionProtocol version_{};
+  InstalledProtocol versionInstalled_;
+  std::vector<std::unique_ptr<Edid>> edids_;
+  Event displays_;
+};

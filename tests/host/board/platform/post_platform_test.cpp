@@ -1,0 +1,53 @@
+// The board's EDID and firmware version, as the POST screen reads them.
+#include "board/platform/post_platform.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/host_consoles.h"
+#include "tests/support/host_firmware.h"
+#include "tests/support/host_graphics.h"
+#include "uefi/pool.h"
+
+namespace {
+
+TEST(PostPlatform, EveryDisplayGetsAValidEdidWithItsNativeTiming) {
+  HostFirmware firmware;
+  Result<std::unique_ptr<PostPlatform>> platform = PostPlatform::Start();
+  ASSERT_TRUE(platform);
+  HostGraphics later;  // a display that arrives after the board started
+  firmware.Advance(Milliseconds(1));
+  for (const Handle handle : {HostConsoles::Of(firmware).display().handle(), later.handle()}) {
+    auto* edid = ProtocolOn<EdidActiveProtocol>(handle);
+    ASSERT_NE(edid, nullptr);
+    ASSERT_EQ(edid->sizeOfEdid, kEdidBlockSize);
+    uint8_t sum = 0;
+    for (size_t i = 0; i < kEdidBlockSize; ++i) sum += edid->edid[i];
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(edid->edid[0], 0x00);
+    EXPECT_EQ(edid->edid[1], 0xFF);
+    EXPECT_TRUE(edid->edid[24] & 0x02);
+    EXPECT_EQ(edid->edid[56] + 256 * (edid->edid[58] >> 4), 1024);
+    EXPECT_EQ(edid->edid[59] + 256 * (edid->edid[61] >> 4), 768);
+  }
+}
+
+TEST(PostPlatform, TheFirmwareVersionRecordIsTheBoardsText) {
+  HostFirmware firmware;
+  Result<std::unique_ptr<PostPlatform>> platform = PostPlatform::Start();
+  ASSERT_TRUE(platform);
+  auto* version = LocateProtocol<FirmwareVersionProtocol>();
+  ASSERT_NE(version, nullptr);
+  PoolPtr<char> text;
+  size_t size = 0;
+  ASSERT_EQ(version->GetRecord(kFirmwareVersionRecord, Out(text), &size), EFI_SUCCESS);
+  EXPECT_EQ(std::string_view(text.get(), size), "1.04.0312.2026");
+  EXPECT_EQ(version->GetRecord(3, Out(text), &size), EFI_NOT_FOUND);
+}
+
+TEST(PostPlatform, AnEdidBlockCarriesAnyNativeSize) {
+  const auto block = BoardEdidBlock(3840, 2160);
+  EXPECT_EQ(block[56] + 256 * (block[58] >> 4), 3840);
+  EXPECT_EQ(block[59] + 256 * (block[61] >> 4), 2160);
+}
+
+}  // namespace
