@@ -140,7 +140,7 @@ class SetupEngine {
   ProcessorSetupCopy processorSetup_;
 
   BmpDecoder logoDecoders_;
-  FirmwarePostScreenPeers logoPeers_{hii_};
+  FirmwarePostScreenPeers logoPeers_{strings_};
   PostScreen logo_{*this, logoPeers_, logoDecoders_};
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   EnginePostState postView_{postState};

@@ -23,20 +23,9 @@ void FirmwarePostScreenPeers::GopClearScreen() {
 
 void FirmwarePostScreenPeers::PostDisplayTextImage(StringView text, int64_t x, int64_t y, Placement placement,
                                                    BltPixel foreground, BltPixel background) {
-  if (!hii_.font || !screen_) return;
-  const String terminated(text);
-  FontDisplayInfo colours{.foregroundColor = foreground,
-                          .backgroundColor = background,
-                          .fontInfoMask = kFontInfoSysFont | kFontInfoSysSize | kFontInfoSysStyle,
-                          .fontInfo = {}};
-  ImageOutput* image = nullptr;
-  if (Failed(hii_.font->StringToImage(hii_.font, kHiiIgnoreLineBreak, terminated.c_str(), &colours, &image, 0, 0,
-                                      nullptr, nullptr, nullptr)) ||
-      !image) {
-    return;
-  }
-  const PoolPtr<ImageOutput> record(image);
-  const PoolPtr<BltPixel> bitmap(image->image.bitmap);
-  screen_->GopDrawBlt({bitmap.get(), size_t{image->width} * image->height}, placement, image->width, image->height, x,
-                      y, image->width);
+  if (!screen_) return;
+  const Result<EngineStrings::TextImage> image = strings_.HiiStringToImage(text, foreground, background);
+  if (!image) return;
+  screen_->GopDrawBlt(image->pixels, placement, static_cast<int64_t>(image->width),
+                      static_cast<int64_t>(image->height), x, y, static_cast<int64_t>(image->width));
 }

@@ -2,12 +2,12 @@
 // console-control protocol, a black clear and text drawn with HII Font. The text screen's own steps do nothing.
 #pragma once
 
-#include "engine/hii_services.h"
+#include "engine/engine_strings.h"
 #include "engine/logo/post_screen.h"
 
 class FirmwarePostScreenPeers final : public PostScreenPeers {
  public:
-  explicit FirmwarePostScreenPeers(const HiiServices& hii) : hii_(hii) {}
+  explicit FirmwarePostScreenPeers(EngineStrings& strings) : strings_(strings) {}
 
   // Text is drawn through the POST screen's helpers, so that it is placed and clipped as images are.
   void Attach(GopScreen& screen) { screen_ = &screen; }
@@ -23,6 +23,6 @@ class FirmwarePostScreenPeers final : public PostScreenPeers {
   void PostProgressBarShow() override {}
 
  private:
-  const HiiServices& hii_;
+  EngineStrings& strings_;
   GopScreen* screen_ = nullptr;
 };
