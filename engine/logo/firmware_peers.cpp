@@ -26,6 +26,6 @@ void FirmwarePostScreenPeers::PostDisplayTextImage(StringView text, int64_t x, i
   if (!screen_) return;
   const Result<EngineStrings::TextImage> image = strings_.HiiStringToImage(text, foreground, background);
   if (!image) return;
-  screen_->GopDrawBlt(image->pixels, placement, static_cast<int64_t>(image->width),
-                      static_cast<int64_t>(image->height), x, y, static_cast<int64_t>(image->width));
+  screen_->GopDrawBlt(image->pixels, placement, static_cast<int64_t>(image->width), static_cast<int64_t>(image->height),
+                      x, y, static_cast<int64_t>(image->width));
 }
