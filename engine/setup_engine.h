@@ -23,6 +23,7 @@
 #include "engine/hook_table.h"
 #include "engine/logo/firmware_peers.h"
 #include "engine/logo/post_screen.h"
+#include "engine/logo/version_strings.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -94,6 +95,7 @@ class SetupEngine {
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
   PostScreen& logo() { return logo_; }
+  VersionStrings& versionStrings() { return versionStrings_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -144,6 +146,7 @@ class SetupEngine {
   PostScreen logo_{*this, logoPeers_, logoDecoders_};
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   EnginePostState postView_{postState};
+  VersionStrings versionStrings_{strings_, postView_};
   NoBootOptions bootOptions_;
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
