@@ -12,6 +12,7 @@
 #include "engine/setup_engine.h"
 #include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
+#include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/hii/host_hii.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
@@ -23,39 +24,25 @@ namespace {
 constexpr BltPixel kBlack{};
 constexpr BltPixel kHintGrey{.blue = 152, .green = 152, .red = 152};
 
-// A test logo in the product's look: a cyan ring with a chevron, anti-aliased on black, as a 24-bit BMP.
+// A test logo in the product's look: a cyan ring with a chevron, anti-aliased on black.
 std::vector<uint8_t> TestLogoBmp(uint32_t width, uint32_t height) {
-  const size_t row = (size_t{width} * 3 + 3) & ~size_t{3};
-  std::vector<uint8_t> file(kBmpHeaderSize + row * height);
-  file[0] = 'B', file[1] = 'M';
-  (void)WriteAt<uint32_t>(file, 2, static_cast<uint32_t>(file.size()));
-  (void)WriteAt<uint32_t>(file, 10, kBmpHeaderSize);
-  (void)WriteAt<uint32_t>(file, 14, 40);
-  (void)WriteAt<uint32_t>(file, 18, width);
-  (void)WriteAt<uint32_t>(file, 22, height);
-  (void)WriteAt<uint16_t>(file, 26, 1);
-  (void)WriteAt<uint16_t>(file, 28, 24);
   const double cx = width / 2.0, cy = height / 2.0, radius = std::min(width, height) * 0.42;
   const double ring = radius * 0.09;
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      double coverage = 0;
-      for (int s = 0; s < 4; ++s) {
-        const double px = x + 0.25 + 0.5 * (s % 2) - cx, py = y + 0.25 + 0.5 * (s / 2) - cy;
-        const double d = std::hypot(px, py);
-        const bool onRing = std::abs(d - radius) < ring;
-        // A chevron: two strokes meeting below the centre, like folded wings.
-        const double wing = std::abs(std::abs(px) * 0.55 - (py + radius * 0.15));
-        const bool onWing = wing < ring * 0.8 && std::abs(px) < radius * 0.62 && d < radius - ring * 2;
-        coverage += (onRing || onWing) ? 0.25 : 0;
-      }
-      uint8_t* pixel = &file[kBmpHeaderSize + (height - 1 - y) * row + x * 3];
-      pixel[0] = static_cast<uint8_t>(0xFE * coverage);
-      pixel[1] = static_cast<uint8_t>(0xEC * coverage);
-      pixel[2] = static_cast<uint8_t>(0x1C * coverage);
+  return bmp_fixture::BmpFile(width, height, [&](uint32_t x, uint32_t y) {
+    double coverage = 0;
+    for (int s = 0; s < 4; ++s) {
+      const double px = x + 0.25 + 0.5 * (s % 2) - cx, py = y + 0.25 + 0.5 * (s / 2) - cy;
+      const double d = std::hypot(px, py);
+      const bool onRing = std::abs(d - radius) < ring;
+      // A chevron: two strokes meeting above the centre, like folded wings.
+      const double wing = std::abs(std::abs(px) * 0.55 - (py + radius * 0.15));
+      const bool onWing = wing < ring * 0.8 && std::abs(px) < radius * 0.62 && d < radius - ring * 2;
+      coverage += (onRing || onWing) ? 0.25 : 0;
     }
-  }
-  return file;
+    return BltPixel{.blue = static_cast<uint8_t>(0xFE * coverage),
+                    .green = static_cast<uint8_t>(0xEC * coverage),
+                    .red = static_cast<uint8_t>(0x1C * coverage)};
+  });
 }
 
 // The firmware's ACPI Table protocol: keeps copies of the installed tables by key.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/screen/bmp_decoder.h"
+#include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
 #include "uefi/bytes.h"
@@ -14,25 +15,9 @@ namespace {
 constexpr BltPixel kCyan{.blue = 0xFE, .green = 0xEC, .red = 0x1C};
 constexpr BltPixel kBlack{};
 
-// A BMP file of `width` x `height` pixels of one colour, 24 bits, rows bottom-up.
+// A BMP file of `width` x `height` pixels of one colour.
 std::vector<uint8_t> BmpOf(uint32_t width, uint32_t height, BltPixel colour) {
-  const size_t row = (size_t{width} * 3 + 3) & ~size_t{3};
-  std::vector<uint8_t> file(kBmpHeaderSize + row * height);
-  file[0] = 'B', file[1] = 'M';
-  (void)WriteAt<uint32_t>(file, 2, static_cast<uint32_t>(file.size()));
-  (void)WriteAt<uint32_t>(file, 10, kBmpHeaderSize);
-  (void)WriteAt<uint32_t>(file, 14, 40);
-  (void)WriteAt<uint32_t>(file, 18, width);
-  (void)WriteAt<uint32_t>(file, 22, height);
-  (void)WriteAt<uint16_t>(file, 26, 1);
-  (void)WriteAt<uint16_t>(file, 28, 24);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint8_t* pixel = &file[kBmpHeaderSize + y * row + x * 3];
-      pixel[0] = colour.blue, pixel[1] = colour.green, pixel[2] = colour.red;
-    }
-  }
-  return file;
+  return bmp_fixture::BmpFile(width, height, [colour](uint32_t, uint32_t) { return colour; });
 }
 
 class FakeNeeds : public GopScreenNeeds {
