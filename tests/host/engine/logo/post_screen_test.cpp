@@ -10,6 +10,7 @@
 #include "builds/hook_tables.h"
 #include "engine/logo/post_image_scale.h"
 #include "engine/setup_engine.h"
+#include "engine/variables/post_manager_state.h"
 #include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
@@ -170,6 +171,50 @@ TEST_F(PostScreenTest, TheNativeLogoIsCentredWithTheKeyHintAndPublishedAsBgrt) {
   EXPECT_EQ(image[0], 'B');
   EXPECT_EQ(ReadAt<uint32_t>(Bytes(image, 54), 18).ValueOr(0), 307u);
   EXPECT_EQ(logo_.gop().state().postWidth, 1024u);
+}
+
+// Console control that remembers the mode it was set to.
+class FakeConsoleControl {
+ public:
+  FakeConsoleControl() : installed_(*InstalledProtocol::Install(interface_)) {}
+  static ConsoleScreenMode& Mode() {
+    static ConsoleScreenMode mode = ConsoleScreenMode::Text;
+    return mode;
+  }
+
+ private:
+  static Status EFIAPI GetMode(ConsoleControlProtocol*, ConsoleScreenMode*, Boolean*, Boolean*) {
+    return EFI_UNSUPPORTED;
+  }
+  static Status EFIAPI SetMode(ConsoleControlProtocol*, ConsoleScreenMode mode) {
+    Mode() = mode;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI LockStdIn(ConsoleControlProtocol*, const char16_t*) { return EFI_UNSUPPORTED; }
+  ConsoleControlProtocol interface_{GetMode, SetMode, LockStdIn};
+  InstalledProtocol installed_;
+};
+
+TEST_F(PostScreenTest, WhenTheConsolesArriveTheBuildsHooksShowTheLogoOnTheGraphicsScreen) {
+  LogoMode(2);
+  KeyHint(true);
+  FakeConsoleControl::Mode() = ConsoleScreenMode::Text;
+  // The consoles arrive after the driver has started, as on the machine.
+  HostConsoles& consoles = HostConsoles::Of(firmware_);
+  for (const Console console : {Console::Keyboard, Console::Screen, Console::Display}) consoles.Unplug(console);
+  ASSERT_EQ(engine_.consoles().ConsoleNotifyRegister(), EFI_SUCCESS);
+  for (const Console console : {Console::Keyboard, Console::Screen, Console::Display}) consoles.Plug(console);
+  FakeConsoleControl control;  // the last of the four
+  firmware_.Advance(Milliseconds(1));
+
+  EXPECT_TRUE(logo_.started());
+  EXPECT_EQ(engine_.postState, static_cast<uint64_t>(PostState::LogoPostScreen));
+  EXPECT_EQ(FakeConsoleControl::Mode(), ConsoleScreenMode::Graphics);
+  const ScreenRect art = Box(BltPixel{.blue = 0xFE, .green = 0xEC, .red = 0x1C});
+  EXPECT_GT(art.width, 307 / 2);
+  EXPECT_LE(art.width, 307);
+  EXPECT_GT(Box(kHintGrey).width, 0);
+  EXPECT_EQ(acpi_.tables.size(), 1u);
 }
 
 TEST_F(PostScreenTest, TheCentredLogoIsDrawnAsItIsWithoutBgrtAndWithoutHint) {
