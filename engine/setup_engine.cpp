@@ -47,7 +47,6 @@ SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNe
                      }}) {
   // What the library constructor finds; start-up insists on the ones it needs.
   HiiServicesFind(hii_);
-  logoPeers_.Attach(logo_.gop());
   if (!needs_.postScreen) needs_.postScreen = &logo_;
 }
 

@@ -94,7 +94,7 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
-  PostScreen& logo() { return logo_; }
+  PostLogoScreen& logo() { return logo_; }
   VersionStrings& versionStrings() { return versionStrings_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
@@ -143,7 +143,7 @@ class SetupEngine {
 
   BmpDecoder logoDecoders_;
   FirmwarePostScreenPeers logoPeers_{strings_};
-  PostScreen logo_{*this, logoPeers_, logoDecoders_};
+  PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   EnginePostState postView_{postState};
   VersionStrings versionStrings_{strings_, postView_};

@@ -1,5 +1,7 @@
 #include "engine/logo/firmware_peers.h"
 
+#include <algorithm>
+
 #include "uefi/handles.h"
 #include "uefi/system_table.h"
 
@@ -21,11 +23,9 @@ void FirmwarePostScreenPeers::GopClearScreen() {
            gop->mode->info->verticalResolution, 0);
 }
 
-void FirmwarePostScreenPeers::PostDisplayTextImage(StringView text, int64_t x, int64_t y, Placement placement,
-                                                   BltPixel foreground, BltPixel background) {
-  if (!screen_) return;
-  const Result<EngineStrings::TextImage> image = strings_.HiiStringToImage(text, foreground, background);
-  if (!image) return;
-  screen_->GopDrawBlt(image->pixels, placement, static_cast<int64_t>(image->width), static_cast<int64_t>(image->height),
-                      x, y, static_cast<int64_t>(image->width));
+Result<BltImage> FirmwarePostScreenPeers::TextImage(StringView text, BltPixel foreground, BltPixel background) {
+  const EngineStrings::TextImage line = TRY(strings_.HiiStringToImage(text, foreground, background));
+  BltImage image = TRY(BltImage::Allocate(static_cast<uint32_t>(line.width), static_cast<uint32_t>(line.height)));
+  std::copy(line.pixels.begin(), line.pixels.end(), image.pixels());
+  return image;
 }

@@ -5,6 +5,7 @@
 #include "engine/logo/post_hooks.h"
 #include "engine/setup_engine.h"
 #include "engine/variables/post_manager_state.h"
+#include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
@@ -33,6 +34,8 @@ constexpr char16_t kKeyHint[] = u"Please press DEL or F2 to enter UEFI BIOS sett
 constexpr int64_t kKeyHintY = 60;
 constexpr BltPixel kKeyHintGrey{.blue = 152, .green = 152, .red = 152};
 constexpr BltPixel kBlack{};
+// A line of POST text is drawn this many pixels high: the system font's glyph height.
+constexpr int64_t kTextLineHeight = 19;
 
 // The BGRT's identity as this firmware's build writes it.
 constexpr char kBgrtOemId[] = "TUNDRO";
@@ -79,13 +82,13 @@ Result<PoolBuffer> FvFileRead(const Guid& file, std::span<const Handle> volumes)
   return EFI_NOT_FOUND;
 }
 
-std::optional<uint8_t> PostScreen::LogoModeByte() const {
+std::optional<uint8_t> PostLogoScreen::LogoModeByte() const {
   const Result<PoolBuffer> value = kSetupPasswords.Read();
   if (!value || value->size() < kSetupPasswordsSize) return std::nullopt;
   return (*value)[kLogoModeOffset];
 }
 
-void PostScreen::PostScreenStart() {
+void PostLogoScreen::PostScreenStart() {
   started_ = true;
   PostDrawState& state = gop_.state();
   state.logoShown = LogoModeByte().value_or(0) != 0;
@@ -111,7 +114,7 @@ void PostScreen::PostScreenStart() {
   PostKeyTimerStart();
 }
 
-void PostScreen::PostKeyTimerStart() {
+void PostLogoScreen::PostKeyTimerStart() {
   if (keyTimer_) return;
   Result<Event> timer = Event::Timer(
       Tpl::Callback, [this] { HookCallArgs2(engine_, engine_.hooks().postKeyCheck, nullptr, keyTimer_.get(), 0); });
@@ -124,7 +127,7 @@ void PostScreen::PostKeyTimerStart() {
   keyTimer_.Signal();
 }
 
-void PostScreen::PostLogoShow() {
+void PostLogoScreen::PostLogoShow() {
   PostDrawState& state = gop_.state();
   bool drawFailed = false;
   if (Result<PoolBuffer> logo = FvFileRead(kBootLogoFileGuid, HandlesWith(FirmwareVolume2Protocol::kGuid))) {
@@ -171,26 +174,55 @@ void PostScreen::PostLogoShow() {
   (void)gop_.GopGetResolution(state.postWidth, state.postHeight);
 }
 
-bool PostScreen::HighResolution() {
+bool PostLogoScreen::HighResolution() {
   uint64_t width = 0, height = 0;
   (void)gop_.GopGetResolution(width, height);
   return width >= kUhdWidth || height >= kUhdHeight;
 }
 
-void PostScreen::KeyHintDraw() {
+void PostLogoScreen::KeyHintDraw() {
   const Result<PoolBuffer> control = kBoardItemControl.Read();
   if (!control || control->size() < kBoardItemControlSize || (*control)[kKeyHintSwitch] == 0) return;
-  peers_.PostDisplayTextImage(kKeyHint, 0, kKeyHintY, Placement::CentreBottom, kKeyHintGrey, kBlack);
+  (void)PostDisplayTextImage(kKeyHint, 0, kKeyHintY, Placement::CentreBottom, kKeyHintGrey, kBlack);
 }
 
-void PostScreen::PostPendingReset() {
+Status PostLogoScreen::PostDisplayTextImage(StringView text, int64_t x, int64_t y, Placement placement,
+                                            BltPixel foreground, BltPixel background) {
+  if (!gSystem->conOut) return EFI_NOT_READY;
+  uint64_t width = 0, height = 0;
+  if (!peers_.GopLocate() || Failed(gop_.GopGetResolution(width, height)) || !gop_.state().logoShown) {
+    return EFI_UNSUPPORTED;
+  }
+  if (text.empty()) return EFI_SUCCESS;
+  const BltImage line = TRY(peers_.TextImage(text, foreground, background));
+  gop_.GopDrawBlt({line.pixels(), size_t{line.width} * line.height}, placement, line.width,
+                  std::min<int64_t>(line.height, kTextLineHeight), x, y, line.width);
+  return EFI_SUCCESS;
+}
+
+void PostLogoScreen::BootFlowImageDraw(int64_t x, int64_t y, Bytes bmp) {
+  Result<BltImage> image = BmpDecoder().ImageBmpToBlt(bmp);
+  if (!image) return;
+  gop_.GopDrawBlt({image->pixels(), size_t{image->width} * image->height}, Placement::AtOffset, image->width,
+                  image->height, x, y, image->width);
+}
+
+Status PostLogoScreen::GopProgressBarStep() {
+  if (!peers_.GopLocate()) return EFI_UNSUPPORTED;
+  gop_.GopProgressBarStep();
+  return EFI_SUCCESS;
+}
+
+void PostLogoScreen::VersionStringsBuild() { engine_.versionStrings().VersionStringsBuild(); }
+
+void PostLogoScreen::PostPendingReset() {
   auto* request = LocateProtocol<PlatformResetRequestProtocol>();
   if (!request || request->pending == 0) return;
   request->pending = 0;
   gRuntime->ResetSystem(static_cast<ResetType>(request->resetType), EFI_SUCCESS, 0, nullptr);
 }
 
-void PostScreen::UhdImageDraw(PoolBuffer image) {
+void PostLogoScreen::UhdImageDraw(PoolBuffer image) {
   PostDrawState& state = gop_.state();
   state.logoNativeMode = false;
   state.logoDrawing = 1;
@@ -200,14 +232,14 @@ void PostScreen::UhdImageDraw(PoolBuffer image) {
   state.logoDrawing = 0;
 }
 
-void PostScreen::PostLogoUhd() {
+void PostLogoScreen::PostLogoUhd() {
   if (!HighResolution()) return;
   if (Result<PoolBuffer> image = FvFileRead(kBootLogoUhdFileGuid, HandlesWith(FirmwareVolume2Protocol::kGuid))) {
     UhdImageDraw(*std::move(image));
   }
 }
 
-void PostScreen::PostBoardImageUhd() {
+void PostLogoScreen::PostBoardImageUhd() {
   if (!HighResolution()) return;
   const Result<PoolBuffer> control = kBoardItemControl.Read();
   if (!control || control->size() < kBoardItemControlSize || (*control)[kKeyHintSwitch] != 0) return;
@@ -218,7 +250,7 @@ void PostScreen::PostBoardImageUhd() {
   UhdImageDraw(*std::move(image));
 }
 
-void PostScreen::BootLogoBeforeLaunch() {
+void PostLogoScreen::BootLogoBeforeLaunch() {
   GraphicsOutputProtocol* gop = nullptr;
   Handle gopHandle = nullptr;
   for (const Handle handle : HandlesWith(GraphicsOutputProtocol::kGuid)) {
@@ -262,7 +294,7 @@ void PostScreen::BootLogoBeforeLaunch() {
   peers_.GopClearScreen();
 }
 
-Status PostScreen::BgrtInstall(PoolBuffer bmp, int64_t x, int64_t y, bool displayed) {
+Status PostLogoScreen::BgrtInstall(PoolBuffer bmp, int64_t x, int64_t y, bool displayed) {
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (!acpi) return EFI_NOT_FOUND;
   BgrtTable table{};
@@ -290,7 +322,7 @@ Status PostScreen::BgrtInstall(PoolBuffer bmp, int64_t x, int64_t y, bool displa
   return EFI_SUCCESS;
 }
 
-void PostScreen::BgrtMarkNotDisplayed() {
+void PostLogoScreen::BgrtMarkNotDisplayed() {
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (!bgrt_ || !acpi) return;
   bgrt_->status = 0;
@@ -300,7 +332,7 @@ void PostScreen::BgrtMarkNotDisplayed() {
   if (Succeeded(acpi->InstallAcpiTable(acpi, &*bgrt_, sizeof(BgrtTable), &key))) bgrtKey_ = key;
 }
 
-void PostScreen::BgrtRemove() {
+void PostLogoScreen::BgrtRemove() {
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (!bgrt_ || !acpi) return;
   if (Failed(acpi->UninstallAcpiTable(acpi, bgrtKey_))) return;

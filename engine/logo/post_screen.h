@@ -24,9 +24,8 @@ class PostScreenPeers {
   virtual void TextGridFit(bool logoShown) = 0;
   virtual void ScreenReinitialize() = 0;
   virtual void GopClearScreen() = 0;
-  // Draws a line of text straight onto the screen at a placement.
-  virtual void PostDisplayTextImage(StringView text, int64_t x, int64_t y, Placement placement, BltPixel foreground,
-                                    BltPixel background) = 0;
+  // `text` as one line of pixels in the system font.
+  virtual Result<BltImage> TextImage(StringView text, BltPixel foreground, BltPixel background) = 0;
   // Draws the progress bar when it is shown.
   virtual void PostProgressBarShow() = 0;
 
@@ -62,11 +61,11 @@ inline constexpr Guid kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1
 // Reads the raw section of a file from the first of the volumes that has it.
 Result<PoolBuffer> FvFileRead(const Guid& file, std::span<const Handle> volumes);
 
-class PostScreen final : public StartupPostScreen, private GopScreenNeeds {
+class PostLogoScreen final : public StartupPostScreen, private GopScreenNeeds {
  public:
-  PostScreen(SetupEngine& engine, PostScreenPeers& peers, ImageDecoders& decoders)
+  PostLogoScreen(SetupEngine& engine, PostScreenPeers& peers, ImageDecoders& decoders)
       : engine_(engine), peers_(peers), gop_(*this, decoders) {}
-  PostScreen(const PostScreen&) = delete;
+  PostLogoScreen(const PostLogoScreen&) = delete;
 
   GopScreen& gop() { return gop_; }
   bool started() const { return started_; }
@@ -74,7 +73,23 @@ class PostScreen final : public StartupPostScreen, private GopScreenNeeds {
   void PostScreenStart() override;
   // Loaded by the hot-key unit; the POST screen has none of its own.
   void BootKeyOptionsLoad() override {}
+  bool PostScreenStarted() const { return started_; }
   void PostKeyTimerStart();
+  void PostKeyTimerClose() { keyTimer_.Close(); }
+
+  bool PostLogoShown() const { return gop_.state().logoShown; }
+  // The screen went back to text.
+  void PostLogoShownClear() { gop_.state().logoShown = false; }
+  void GopClearScreen() { peers_.GopClearScreen(); }
+  Status GopProgressBarStep();
+  void VersionStringsBuild();
+
+  // One line of text drawn onto the logo screen at a placement. EFI_NOT_READY without a text console;
+  // EFI_UNSUPPORTED without Graphics Output, its resolution or the logo screen.
+  Status PostDisplayTextImage(StringView text, int64_t x, int64_t y, Placement placement, BltPixel foreground,
+                              BltPixel background);
+  // A BMP image from another driver, drawn at x, y.
+  void BootFlowImageDraw(int64_t x, int64_t y, Bytes bmp);
 
   void PostLogoShow();
   void PostPendingReset();

@@ -155,6 +155,7 @@ void GopScreen::GopDrawBlt(std::span<const BltPixel> buffer, Placement placement
   const bool overridden = record.keepImages;
 
   switch (placement) {
+    case Placement::AtOffset: break;
     case Placement::Absolute:
       if (overridden) x = record.x, y = record.y;
       break;

@@ -20,6 +20,8 @@ enum class Placement : uint32_t {
   LeftBottom = 6,
   LeftCentre = 7,
   Centre = 8,
+  // Another driver's image at its own x and y.
+  AtOffset = 9,
 };
 
 // A rectangle in screen pixels.
@@ -82,6 +84,7 @@ class GopScreen {
   GopScreen(GopScreenNeeds& needs, ImageDecoders& decoders) : needs_(needs), decoders_(decoders) {}
 
   PostDrawState& state() { return state_; }
+  const PostDrawState& state() const { return state_; }
   ProgressBar& progressBar() { return progressBar_; }
 
   // The whole screen, while the logo screen is up; an empty image otherwise.

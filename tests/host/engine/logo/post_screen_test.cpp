@@ -122,12 +122,13 @@ class PostScreenTest : public testing::Test {
   FakeAcpiTables acpi_;
   BuildConfiguration build_{.name = "SetupUi", .hooks = &kSetupUiHooks};
   SetupEngine engine_{nullptr, build_};
-  PostScreen& logo_ = engine_.logo();
+  PostLogoScreen& logo_ = engine_.logo();
 };
 
 TEST_F(PostScreenTest, TheNativeLogoIsCentredWithTheKeyHintAndPublishedAsBgrt) {
   LogoMode(2);
   KeyHint(true);
+  logo_.gop().state().logoShown = true;  // as the start of the POST screen finds it
   logo_.PostLogoShow();
   const HostGraphics& display = HostConsoles::Of(firmware_).display();
   (void)display.Capture().SavePng(testing::TempDir() + "post_logo.png");
@@ -227,6 +228,27 @@ TEST_F(PostScreenTest, TheCentredLogoIsDrawnAsItIsWithoutBgrtAndWithoutHint) {
   EXPECT_FALSE(logo_.gop().state().logoNativeMode);
   EXPECT_TRUE(acpi_.tables.empty());
   EXPECT_EQ(Box(kHintGrey).width, 0);
+}
+
+TEST_F(PostScreenTest, TextAndOtherDriversImagesAreDrawnOnlyOnTheLogoScreen) {
+  EXPECT_EQ(logo_.PostDisplayTextImage(u"Hello", 0, 0, Placement::Centre, kHintGrey, kBlack), EFI_UNSUPPORTED);
+  logo_.gop().state().logoShown = true;
+  EXPECT_EQ(logo_.PostDisplayTextImage(u"", 0, 0, Placement::Centre, kHintGrey, kBlack), EFI_SUCCESS);
+  EXPECT_EQ(Box().width, 0);
+  EXPECT_EQ(logo_.PostDisplayTextImage(u"Hello", 10, 20, Placement::Absolute, kHintGrey, kBlack), EFI_SUCCESS);
+  const ScreenRect text = Box(kHintGrey);
+  EXPECT_GE(text.x, 10);
+  EXPECT_GE(text.y, 20);
+  EXPECT_LE(text.y + text.height, 20 + 19);
+
+  const BltPixel cyan{.blue = 0xFE, .green = 0xEC, .red = 0x1C};
+  logo_.BootFlowImageDraw(600, 500, bmp_fixture::BmpFile(8, 4, [&](uint32_t, uint32_t) { return cyan; }));
+  const ScreenRect image = Box(cyan);
+  EXPECT_EQ(image.x, 600);
+  EXPECT_EQ(image.y, 500);
+  EXPECT_EQ(image.width, 8);
+  logo_.BootFlowImageDraw(0, 0, std::vector<uint8_t>{'B', 'M', 1});  // too short: nothing
+  EXPECT_EQ(Box(cyan).x, 600);
 }
 
 TEST_F(PostScreenTest, MarkingTheBgrtNotDisplayedReinstallsItWithAValidChecksum) {
