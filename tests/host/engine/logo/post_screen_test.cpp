@@ -282,6 +282,30 @@ TEST_F(PostScreenTest, AShortSetupPasswordsVariableLeavesTheLogoScreenOff) {
   EXPECT_TRUE(logo_.gop().state().logoShown);
 }
 
+TEST_F(PostScreenTest, OnAHighResolutionScreenTheBoardImageIsShownAndTakenAwayAgain) {
+  const BltPixel cyan{.blue = 0xFE, .green = 0xEC, .red = 0x1C};
+  const std::vector<uint8_t> volume = fv_pack::Volume(
+      {{kBootLogoUhdFileGuid,
+        FfsFileType::Freeform,
+        {fv_pack::Section(SectionType::Raw, bmp_fixture::BmpFile(64, 32, [&](uint32_t, uint32_t) { return cyan; }))}}});
+  ASSERT_TRUE(HostHii::Of(firmware_).AddVolume(volume));
+  HostConsoles::Of(firmware_).Unplug(Console::Display);
+  // Either dimension makes a screen high-resolution.
+  constexpr HostGraphics::Resolution kWide[] = {{3840, 1080}};
+  HostGraphics wide(kWide);
+
+  KeyHint(true);  // the board keeps the image
+  logo_.PostLogoUhd();
+  logo_.PostBoardImageUhd();
+  EXPECT_EQ(wide.At((3840 - 64) / 2, 1080 - 32), cyan);
+  EXPECT_EQ(wide.At((3840 - 64) / 2 + 63, 1079), cyan);
+
+  KeyHint(false);  // the board takes it away: drawn again in black
+  logo_.PostBoardImageUhd();
+  EXPECT_EQ(wide.At((3840 - 64) / 2, 1080 - 32), kBlack);
+  EXPECT_EQ(logo_.gop().state().logoDrawing, 0u);
+}
+
 // An EDID block whose first detailed timing is `width` x `height`.
 std::vector<uint8_t> Edid(uint32_t width, uint32_t height, bool preferred) {
   std::vector<uint8_t> block(kEdidBlockSize);
