@@ -1,9 +1,11 @@
 // The platform interfaces that the POST screen reads: the monitor's EDID, the firmware version record, the OEM
-// badging images and a pending reset request. The board provides them where the firmware has none.
+// badging images, a pending reset request and the board's item switches. The board provides them where the
+// firmware has none.
 #pragma once
 
 #include "uefi/guid.h"
 #include "uefi/status.h"
+#include "uefi/variable.h"
 
 // The EDID of the monitor on the Graphics Output handle that carries it.
 struct EdidActiveProtocol {
@@ -46,3 +48,9 @@ struct PlatformResetRequestProtocol {
   uint8_t resetType;
 };
 static_assert(sizeof(PlatformResetRequestProtocol) == 2);
+
+// The board's item switches (the variable "SIBoardItemControl"): byte 7 shows the press-key hint on the logo screen.
+inline constexpr Guid kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
+inline constexpr Variable kBoardItemControl{u"SIBoardItemControl", kBoardItemControlGuid};
+inline constexpr size_t kBoardItemControlSize = 35;
+inline constexpr size_t kBoardItemKeyHint = 7;

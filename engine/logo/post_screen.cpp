@@ -18,13 +18,10 @@
 namespace {
 
 constexpr Variable kSetupPasswords{u"KYRLYNSetup", kSetupPasswordsGuid};
-constexpr Variable kBoardItemControl{u"SIBoardItemControl", kBoardItemControlGuid};
 constexpr size_t kSetupPasswordsSize = 81;
 constexpr size_t kLogoModeOffset = 80;
 // The logo mode byte: the logo at the monitor's native resolution.
 constexpr uint8_t kLogoModeNative = 2;
-constexpr size_t kBoardItemControlSize = 35;
-constexpr size_t kKeyHintSwitch = 7;
 
 constexpr uint64_t kUhdWidth = 3840;
 constexpr uint64_t kUhdHeight = 2160;
@@ -182,7 +179,7 @@ bool PostLogoScreen::HighResolution() {
 
 void PostLogoScreen::KeyHintDraw() {
   const Result<PoolBuffer> control = kBoardItemControl.Read();
-  if (!control || control->size() < kBoardItemControlSize || (*control)[kKeyHintSwitch] == 0) return;
+  if (!control || control->size() < kBoardItemControlSize || (*control)[kBoardItemKeyHint] == 0) return;
   (void)PostDisplayTextImage(kKeyHint, 0, kKeyHintY, Placement::CentreBottom, kKeyHintGrey, kBlack);
 }
 
@@ -242,7 +239,7 @@ void PostLogoScreen::PostLogoUhd() {
 void PostLogoScreen::PostBoardImageUhd() {
   if (!HighResolution()) return;
   const Result<PoolBuffer> control = kBoardItemControl.Read();
-  if (!control || control->size() < kBoardItemControlSize || (*control)[kKeyHintSwitch] != 0) return;
+  if (!control || control->size() < kBoardItemControlSize || (*control)[kBoardItemKeyHint] != 0) return;
   Result<PoolBuffer> image = FvFileRead(kBootLogoUhdFileGuid, HandlesWith(FirmwareVolume2Protocol::kGuid));
   if (!image) return;
   // Drawn black over the same place, it takes the high-resolution image away again.

@@ -99,8 +99,7 @@ class PostScreenTest : public testing::Test {
   void KeyHint(bool on) {
     std::vector<uint8_t> value(35);
     value[7] = on;
-    const Variable control{u"SIBoardItemControl", kBoardItemControlGuid};
-    ASSERT_EQ(control.Write(kVariableNvBoot, value), EFI_SUCCESS);
+    ASSERT_EQ(kBoardItemControl.Write(kVariableNvBoot, value), EFI_SUCCESS);
   }
   // The bounding box of the pixels of one colour, or of all that are not black.
   ScreenRect Box(std::optional<BltPixel> colour = std::nullopt) const {
