@@ -6,6 +6,7 @@
 #include "uefi/graphics_output.h"
 #include "uefi/pool.h"
 #include "uefi/system_table.h"
+#include "uefi/variable.h"
 
 namespace {
 
@@ -59,7 +60,18 @@ std::array<uint8_t, kEdidBlockSize> BoardEdidBlock(uint16_t width, uint16_t heig
   return block;
 }
 
+Status BoardItemControlSeed() {
+  const Result<PoolBuffer> existing = kBoardItemControl.Read();
+  if (existing || existing.status() != EFI_NOT_FOUND) return EFI_SUCCESS;
+  std::array<uint8_t, kBoardItemControlSize> value{};
+  value[kBoardItemKeyHint] = 1;
+  return kBoardItemControl.Write(kVariableNvBoot, value);
+}
+
 Result<std::unique_ptr<PostPlatform>> PostPlatform::Start() {
+  if (const Status seeded = BoardItemControlSeed(); Failed(seeded)) {
+    DebugPrint("board: could not seed the item switches: %r", seeded);
+  }
   auto platform = std::make_unique<PostPlatform>();
   platform->version_.GetRecord = VersionRecord;
   platform->versionInstalled_ = TRY(InstalledProtocol::Install(platform->version_));

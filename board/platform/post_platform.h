@@ -1,5 +1,5 @@
-// The board's POST-screen platform: the monitor's EDID on every display that has a device path, and the
-// firmware version record. The firmware under the board has neither.
+// The board's POST-screen platform: the monitor's EDID on every display that has a device path, the firmware
+// version record, which the firmware under the board lacks, and the board's item switches, seeded on first start.
 #pragma once
 
 #include <array>
@@ -17,9 +17,13 @@ std::array<uint8_t, kEdidBlockSize> BoardEdidBlock(uint16_t width, uint16_t heig
 inline constexpr char kBoardFirmwareVersion[] = "1.04.0312.2026";
 static_assert(sizeof(kBoardFirmwareVersion) == kFirmwareVersionTextSize + 1);
 
+// Writes the item switches when they do not exist yet, with the key hint on.
+Status BoardItemControlSeed();
+
 class PostPlatform {
  public:
-  // Installs the version record and watches for displays; each one that arrives gets the EDID.
+  // Seeds the item switches, installs the version record and watches for displays; each one that arrives gets
+  // the EDID.
   static Result<std::unique_ptr<PostPlatform>> Start();
   PostPlatform() = default;
   PostPlatform(const PostPlatform&) = delete;

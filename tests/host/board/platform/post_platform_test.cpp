@@ -7,6 +7,7 @@
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
 #include "uefi/pool.h"
+#include "uefi/variable.h"
 
 namespace {
 
@@ -42,6 +43,22 @@ TEST(PostPlatform, TheFirmwareVersionRecordIsTheBoardsText) {
   ASSERT_EQ(version->GetRecord(kFirmwareVersionRecord, Out(text), &size), EFI_SUCCESS);
   EXPECT_EQ(std::string_view(text.get(), size), "1.04.0312.2026");
   EXPECT_EQ(version->GetRecord(3, Out(text), &size), EFI_NOT_FOUND);
+}
+
+TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintOn) {
+  HostFirmware firmware;
+  const Variable& control = kBoardItemControl;
+  ASSERT_EQ(BoardItemControlSeed(), EFI_SUCCESS);
+  Result<PoolBuffer> seeded = control.Read();
+  ASSERT_TRUE(seeded);
+  ASSERT_EQ(seeded->size(), kBoardItemControlSize);
+  EXPECT_EQ((*seeded)[kBoardItemKeyHint], 1);
+
+  // A value that the user or the setup changed stays as it is.
+  std::vector<uint8_t> changed(kBoardItemControlSize, 0);
+  ASSERT_EQ(control.Write(kVariableNvBoot, changed), EFI_SUCCESS);
+  ASSERT_EQ(BoardItemControlSeed(), EFI_SUCCESS);
+  EXPECT_EQ((*control.Read())[kBoardItemKeyHint], 0);
 }
 
 TEST(PostPlatform, AnEdidBlockCarriesAnyNativeSize) {
