@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "builds/hook_tables.h"
@@ -80,6 +81,8 @@ uint8_t ByteSum(const std::vector<uint8_t>& bytes) {
   return sum;
 }
 
+constexpr Variable kSetupPasswordsVariable{u"KYRLYNSetup", kSetupPasswordsGuid};
+
 const BgrtTable& AsBgrt(const std::vector<uint8_t>& bytes) { return *reinterpret_cast<const BgrtTable*>(bytes.data()); }
 
 class PostScreenTest : public testing::Test {
@@ -93,8 +96,7 @@ class PostScreenTest : public testing::Test {
   void LogoMode(uint8_t mode, size_t size = 81) {
     std::vector<uint8_t> value(size);
     if (size > 80) value[80] = mode;
-    const Variable passwords{u"KYRLYNSetup", kSetupPasswordsGuid};
-    ASSERT_EQ(passwords.Write(kVariableNvBoot, value), EFI_SUCCESS);
+    ASSERT_EQ(kSetupPasswordsVariable.Write(kVariableNvBoot, value), EFI_SUCCESS);
   }
   void KeyHint(bool on) {
     std::vector<uint8_t> value(35);
@@ -215,6 +217,45 @@ TEST_F(PostScreenTest, WhenTheConsolesArriveTheBuildsHooksShowTheLogoOnTheGraphi
   EXPECT_LE(art.width, 307);
   EXPECT_GT(Box(kHintGrey).width, 0);
   EXPECT_EQ(acpi_.tables.size(), 1u);
+}
+
+// The board's own logo, as the build makes it from the art, on the logo screen of both modes.
+TEST(BoardLogo, TheShippedLogoDecodesAndDrawsInBothModes) {
+  std::ifstream in(BOOT_LOGO_BMP, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), kBmpHeaderSize);
+  for (const uint8_t mode : {1, 2}) {
+    HostFirmware firmware;
+    const std::vector<uint8_t> volume =
+        fv_pack::Volume({{kBootLogoFileGuid, FfsFileType::Freeform, {fv_pack::Section(SectionType::Raw, file)}}});
+    ASSERT_TRUE(HostHii::Of(firmware).AddVolume(volume));
+    std::vector<uint8_t> passwords(81);
+    passwords[80] = mode;
+    ASSERT_EQ(kSetupPasswordsVariable.Write(kVariableNvBoot, passwords), EFI_SUCCESS);
+    std::vector<uint8_t> control(kBoardItemControlSize);
+    control[kBoardItemKeyHint] = 1;
+    ASSERT_EQ(kBoardItemControl.Write(kVariableNvBoot, control), EFI_SUCCESS);
+    FakeAcpiTables acpi;
+    const BuildConfiguration build{.name = "SetupUi", .hooks = &kSetupUiHooks};
+    SetupEngine engine(nullptr, build);
+    engine.logo().gop().state().logoShown = true;
+    engine.logo().PostLogoShow();
+
+    ScreenRect drawn;
+    engine.logo().gop().GopDrawnRect(drawn, false);
+    EXPECT_EQ(drawn.width, mode == 2 ? 307 : 320);
+    EXPECT_EQ(acpi.tables.size(), mode == 2 ? 1u : 0u);
+    const Screenshot shot = HostConsoles::Of(firmware).display().Capture();
+    // The mark is drawn in the accent colour somewhere inside the drawn area.
+    bool accent = false;
+    for (int64_t y = drawn.y; y < drawn.y + drawn.height && !accent; ++y) {
+      for (int64_t x = drawn.x; x < drawn.x + drawn.width && !accent; ++x) {
+        accent = shot.At(x, y) == BltPixel{.blue = 0xFE, .green = 0xEC, .red = 0x1C};
+      }
+    }
+    EXPECT_TRUE(accent) << "mode " << int{mode};
+    (void)shot.SavePng(testing::TempDir() + "board_logo_mode" + std::to_string(mode) + ".png");
+  }
 }
 
 TEST_F(PostScreenTest, TheCentredLogoIsDrawnAsItIsWithoutBgrtAndWithoutHint) {
