@@ -311,7 +311,12 @@ Status PostLogoScreen::BgrtInstall(PoolBuffer bmp, int64_t x, int64_t y, bool di
   table.imageOffsetY = static_cast<uint32_t>(y);
   ChecksumSet(table);
   size_t key = 0;
-  TRY(acpi->InstallAcpiTable(acpi, &table, sizeof(table), &key));
+  if (const Status installed = acpi->InstallAcpiTable(acpi, &table, sizeof(table), &key); Failed(installed)) {
+    DebugPrint("POST screen: could not publish the boot logo's table: %r", installed);
+    return installed;
+  }
+  DebugPrint("POST screen: published the boot logo's table, the image at %u, %u", table.imageOffsetX,
+             table.imageOffsetY);
   if (bgrt_) acpi->UninstallAcpiTable(acpi, bgrtKey_);
   bgrt_ = table;
   bgrtKey_ = key;
