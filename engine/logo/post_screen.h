@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/logo/acpi_table.h"
+#include "uefi/acpi_table.h"
 #include "engine/startup_needs.h"
 #include "forms/screen/gop_screen.h"
 #include "uefi/event.h"
