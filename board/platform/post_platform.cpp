@@ -1,5 +1,8 @@
 #include "board/platform/post_platform.h"
 
+#include <cstring>
+
+#include "uefi/acpi_table.h"
 #include "uefi/bytes.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
@@ -68,7 +71,29 @@ Status BoardItemControlSeed() {
   return kBoardItemControl.Write(kVariableNvBoot, value);
 }
 
+size_t FirmwareLogoTablesRemove() {
+  auto* sdt = LocateProtocol<AcpiSdtProtocol>();
+  auto* tables = LocateProtocol<AcpiTableProtocol>();
+  if (!sdt || !tables) return 0;
+  size_t removed = 0;
+  for (size_t index = 0;;) {
+    AcpiTableHeader* table = nullptr;
+    uint32_t version = 0;
+    size_t key = 0;
+    if (Failed(sdt->GetAcpiTable(index, &table, &version, &key)) || !table) break;
+    // Removing a table moves the later ones down by one: the same index is asked again.
+    if (std::memcmp(table->signature, "BGRT", sizeof(table->signature)) == 0 &&
+        Succeeded(tables->UninstallAcpiTable(tables, key))) {
+      ++removed;
+      continue;
+    }
+    ++index;
+  }
+  return removed;
+}
+
 Result<std::unique_ptr<PostPlatform>> PostPlatform::Start() {
+  if (const size_t removed = FirmwareLogoTablesRemove()) DebugPrint("board: removed %u boot logo tables", removed);
   if (const Status seeded = BoardItemControlSeed(); Failed(seeded)) {
     DebugPrint("board: could not seed the item switches: %r", seeded);
   }

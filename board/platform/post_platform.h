@@ -1,5 +1,6 @@
-// The board's POST-screen platform: the monitor's EDID on every display that has a device path, the firmware
-// version record, which the firmware under the board lacks, and the board's item switches, seeded on first start.
+// The board's POST-screen platform: the monitor's EDID on every display that has a device path and the firmware
+// version record, which the firmware under the board lacks, the board's item switches, seeded on first start, and
+// no boot logo table but the setup driver's.
 #pragma once
 
 #include <array>
@@ -19,6 +20,11 @@ static_assert(sizeof(kBoardFirmwareVersion) == kFirmwareVersionTextSize + 1);
 
 // Writes the item switches when they do not exist yet, with the key hint on.
 Status BoardItemControlSeed();
+
+// The firmware under the board publishes a boot logo table of its own logo before the board starts; this takes it
+// away, so that the setup driver's, which describes the logo really on the screen, is the only one. The number of
+// tables removed.
+size_t FirmwareLogoTablesRemove();
 
 class PostPlatform {
  public:

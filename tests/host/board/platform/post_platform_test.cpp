@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
+#include "uefi/acpi_table.h"
 #include "uefi/pool.h"
 #include "uefi/variable.h"
 
@@ -59,6 +62,62 @@ TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintOn) {
   ASSERT_EQ(control.Write(kVariableNvBoot, changed), EFI_SUCCESS);
   ASSERT_EQ(BoardItemControlSeed(), EFI_SUCCESS);
   EXPECT_EQ((*control.Read())[kBoardItemKeyHint], 0);
+}
+
+// The firmware's published tables, reachable both ways, as the firmware keeps them.
+class FirmwareAcpiTables {
+ public:
+  explicit FirmwareAcpiTables(std::vector<std::string_view> signatures) {
+    Tables().clear();
+    size_t key = 100;
+    for (const std::string_view signature : signatures) {
+      AcpiTableHeader header{};
+      std::memcpy(header.signature, signature.data(), 4);
+      Tables().push_back({header, key++});
+    }
+    installed_.push_back(*InstalledProtocol::Install(sdt_));
+    installed_.push_back(*InstalledProtocol::Install(tables_));
+  }
+  static std::string Signatures() {
+    std::string all;
+    for (const auto& [header, key] : Tables()) all += std::string(header.signature, 4) + " ";
+    return all;
+  }
+
+ private:
+  static std::vector<std::pair<AcpiTableHeader, size_t>>& Tables() {
+    static std::vector<std::pair<AcpiTableHeader, size_t>> tables;
+    return tables;
+  }
+  static Status EFIAPI Get(size_t index, AcpiTableHeader** table, uint32_t* version, size_t* key) {
+    if (index >= Tables().size()) return EFI_NOT_FOUND;
+    *table = &Tables()[index].first;
+    *version = 2;
+    *key = Tables()[index].second;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Install(AcpiTableProtocol*, const void*, size_t, size_t*) { return EFI_UNSUPPORTED; }
+  static Status EFIAPI Uninstall(AcpiTableProtocol*, size_t key) {
+    auto& tables = Tables();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+      if (it->second != key) continue;
+      tables.erase(it);
+      return EFI_SUCCESS;
+    }
+    return EFI_NOT_FOUND;
+  }
+
+  AcpiSdtProtocol sdt_{.acpiVersion = 2, .GetAcpiTable = Get};
+  AcpiTableProtocol tables_{Install, Uninstall};
+  std::vector<InstalledProtocol> installed_;
+};
+
+TEST(PostPlatform, TheFirmwaresOwnLogoTablesAreRemovedAndNothingElse) {
+  HostFirmware firmware;
+  EXPECT_EQ(FirmwareLogoTablesRemove(), 0u);  // no ACPI services: nothing to do
+  FirmwareAcpiTables acpi({"FACP", "BGRT", "BGRT", "APIC", "BGRT"});
+  EXPECT_EQ(FirmwareLogoTablesRemove(), 3u);
+  EXPECT_EQ(FirmwareAcpiTables::Signatures(), "FACP APIC ");
 }
 
 TEST(PostPlatform, AnEdidBlockCarriesAnyNativeSize) {
