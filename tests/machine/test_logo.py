@@ -37,13 +37,20 @@ def count(image, colour, x0, y0, x1, y1):
     return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if image.pixel(x, y) == colour)
 
 
-def test_the_logo_and_key_hint_are_shown_and_published(folder):
-    vars_template, width, height = board_settings()
+def with_native_logo(folder):
+    """A variables file in which the setup passwords' variable switches the logo on at the native resolution."""
+    vars_template, _, _ = board_settings()
     passwords = bytearray(SETUP_PASSWORDS_SIZE)
     passwords[LOGO_MODE_OFFSET] = LOGO_NATIVE
     seeded = folder / "seeded-vars.fd"
     seeded.write_bytes(with_variable(vars_template.read_bytes(), "KYRLYNSetup", SETUP_PASSWORDS_GUID, NV_BOOT,
                                      bytes(passwords)))
+    return seeded
+
+
+def test_the_logo_and_key_hint_are_shown_and_published(folder):
+    _, width, height = board_settings()
+    seeded = with_native_logo(folder)
     # The second pair's volume has no probe, which would take the screen once nothing boots.
     with Machine(folder, kernel=build_dir() / "firmware" / "LoaderB.efi", vars_from=seeded) as machine:
         machine.wait_for_log(r"POST screen: published the boot logo's table")
@@ -59,3 +66,17 @@ def test_the_logo_and_key_hint_are_shown_and_published(folder):
         assert count(screen, ACCENT, 0, top + side + 2, width, height) == 0
         assert f"published the boot logo's table, the image at {left}, {top}" in machine.log()
         machine.screendump("post-logo")  # kept with the test's folder, for a person to look at
+
+
+def test_a_booted_loader_finds_the_logo_table_pointing_at_the_logo(folder):
+    _, width, height = board_settings()
+    check = (build_dir() / "firmware" / "BgrtCheck.efi").read_bytes()
+    with Machine(folder, kernel=build_dir() / "firmware" / "LoaderB.efi", vars_from=with_native_logo(folder),
+                 usb_files={"EFI/BOOT/BOOTX64.EFI": check}) as machine:
+        machine.wait_for_log(r"bgrt: ")
+        machine.wait_for_exit()
+    side = height * 4 // 10
+    left, top = (width - side) // 2, height * 382 // 1000 - side // 2
+    log = machine.log()
+    assert f"bgrt: found, 56 bytes, byte sum 0, version 1, status 0, image type 0, at {left}, {top}" in log, log
+    assert f"bgrt: the image is a {side} x {side} BMP" in log
