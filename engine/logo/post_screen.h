@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "uefi/acpi_table.h"
 #include "engine/startup_needs.h"
 #include "forms/screen/gop_screen.h"
+#include "uefi/acpi_table.h"
 #include "uefi/event.h"
 #include "uefi/text.h"
 
