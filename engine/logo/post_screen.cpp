@@ -57,10 +57,10 @@ void CopyUntilNul(char (&to)[N], const char* from) {
 }
 
 void ChecksumSet(BgrtTable& table) {
-  table.checksum = 0;
+  table.header.checksum = 0;
   uint8_t sum = 0;
   for (const uint8_t byte : BytesOf(table)) sum += byte;
-  table.checksum = static_cast<uint8_t>(-sum);
+  table.header.checksum = static_cast<uint8_t>(-sum);
 }
 
 }  // namespace
@@ -295,14 +295,14 @@ Status PostLogoScreen::BgrtInstall(PoolBuffer bmp, int64_t x, int64_t y, bool di
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (!acpi) return EFI_NOT_FOUND;
   BgrtTable table{};
-  std::memcpy(table.signature, "BGRT", sizeof(table.signature));
-  table.length = sizeof(BgrtTable);
-  table.revision = kBgrtRevision;
-  CopyUntilNul(table.oemId, kBgrtOemId);
-  CopyUntilNul(table.oemTableId, kBgrtOemTableId);
-  table.oemRevision = kBgrtOemRevision;
-  std::memcpy(table.creatorId, kBgrtCreatorId, sizeof(table.creatorId));
-  table.creatorRevision = kBgrtCreatorRevision;
+  std::memcpy(table.header.signature, "BGRT", sizeof(table.header.signature));
+  table.header.length = sizeof(BgrtTable);
+  table.header.revision = kBgrtRevision;
+  CopyUntilNul(table.header.oemId, kBgrtOemId);
+  CopyUntilNul(table.header.oemTableId, kBgrtOemTableId);
+  table.header.oemRevision = kBgrtOemRevision;
+  std::memcpy(table.header.creatorId, kBgrtCreatorId, sizeof(table.header.creatorId));
+  table.header.creatorRevision = kBgrtCreatorRevision;
   table.version = kBgrtVersion;
   table.status = displayed ? 1 : 0;
   table.imageType = kBgrtImageBmp;

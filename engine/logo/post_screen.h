@@ -35,15 +35,7 @@ class PostScreenPeers {
 
 // The boot logo's ACPI table, byte for byte.
 struct [[gnu::packed]] BgrtTable {
-  char signature[4];
-  uint32_t length;
-  uint8_t revision;
-  uint8_t checksum;
-  char oemId[6];
-  char oemTableId[8];
-  uint32_t oemRevision;
-  char creatorId[4];
-  uint32_t creatorRevision;
+  AcpiTableHeader header;
   uint16_t version;
   uint8_t status;
   uint8_t imageType;

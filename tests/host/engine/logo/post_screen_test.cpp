@@ -157,12 +157,12 @@ TEST_F(PostScreenTest, TheNativeLogoIsCentredWithTheKeyHintAndPublishedAsBgrt) {
   ASSERT_EQ(bytes.size(), 56u);
   EXPECT_EQ(ByteSum(bytes), 0);
   const BgrtTable& bgrt = AsBgrt(bytes);
-  EXPECT_EQ(std::string_view(bgrt.signature, 4), "BGRT");
-  EXPECT_EQ(std::string_view(bgrt.oemId, 6), "TUNDRO");
-  EXPECT_EQ(std::string_view(bgrt.oemTableId, 8), std::string_view("K Y R\0\0\0", 8));
-  EXPECT_EQ(std::string_view(bgrt.creatorId, 4), "KYR ");
-  EXPECT_EQ(bgrt.oemRevision, 0x01072009u);
-  EXPECT_EQ(bgrt.creatorRevision, 0x00010013u);
+  EXPECT_EQ(std::string_view(bgrt.header.signature, 4), "BGRT");
+  EXPECT_EQ(std::string_view(bgrt.header.oemId, 6), "TUNDRO");
+  EXPECT_EQ(std::string_view(bgrt.header.oemTableId, 8), std::string_view("K Y R\0\0\0", 8));
+  EXPECT_EQ(std::string_view(bgrt.header.creatorId, 4), "KYR ");
+  EXPECT_EQ(bgrt.header.oemRevision, 0x01072009u);
+  EXPECT_EQ(bgrt.header.creatorRevision, 0x00010013u);
   EXPECT_EQ(bgrt.version, 1);
   EXPECT_EQ(bgrt.imageType, 0);
   EXPECT_EQ(bgrt.imageOffsetX, static_cast<uint32_t>(drawn.x));
