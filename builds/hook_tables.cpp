@@ -2,6 +2,7 @@
 
 #include "builds/processor_hooks.h"
 #include "engine/logo/post_hooks.h"
+#include "engine/post/post_manager.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr HookTable kSharedHooks{
     .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
                          Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
-    .engineStartup = {Pending("OsIndicationsHandle"), Pending("PostHotKeyInstall")},
+    .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
     .mapKeyAction = {Pending("KeyMapDefault")},
-    .postKeyCheck = {Pending("PostHotKeyCheck"), Pending("PlatformKeyCheckCall")},
+    .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
     .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
@@ -45,7 +46,7 @@ constexpr HookTable kSharedHooks{
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},
     .mapMouseAction = {Pending("MouseMapDefault")},
-    .beforeOptionLaunch = {Pending("FlashUpdateLaunchReset"), kEmpty},
+    .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
     .setupFormsFilter = {Pending("SetupFormsAdjust")},
     .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},

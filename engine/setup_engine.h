@@ -17,13 +17,19 @@
 #include <memory>
 #include <optional>
 
+#include "engine/boot/boot_gaps.h"
+#include "engine/boot/boot_launch.h"
+#include "engine/boot/boot_options.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
 #include "engine/logo/firmware_peers.h"
 #include "engine/logo/post_screen.h"
+#include "engine/logo/post_screen_link.h"
 #include "engine/logo/version_strings.h"
+#include "engine/post/cache_post_variables.h"
+#include "engine/post/post_manager.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -52,6 +58,7 @@ struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
   StartupProtocols* protocols = nullptr;
+  PostNeeds post;
 };
 
 // A copy of the processor vendor's setup variable, which the second build's hooks keep.
@@ -96,6 +103,8 @@ class SetupEngine {
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
   PostLogoScreen& logo() { return logo_; }
   VersionStrings& versionStrings() { return versionStrings_; }
+  BootOptions& bootOptions() { return bootOptions_; }
+  BootLauncher& bootLauncher() { return bootLauncher_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -103,9 +112,7 @@ class SetupEngine {
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
-
-  uint64_t postState = 0;
-  uint64_t postNestingCount = 0;
+  PostManager& post() { return post_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -140,23 +147,32 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
-
+  // The POST screen and the logo, before the hand-over that shows them.
   BmpDecoder logoDecoders_;
   FirmwarePostScreenPeers logoPeers_{strings_};
   PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
+  PostScreenLink logoLink_{logo_};
+  // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
+  PostManager post_{*this, PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_)};
+  VersionStrings versionStrings_{strings_, post_};
+
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
-  EnginePostState postView_{postState};
-  VersionStrings versionStrings_{strings_, postView_};
-  NoBootOptions bootOptions_;
+  // The boot options read and reload the cache's orders, which the cache marks from the options' states.
+  BootPlatformGaps bootGaps_{variableCache_};
+  BootOptions bootOptions_{bootGaps_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
+  NoBootOptions orderRows_;
+  BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
   HookTableVariableHooks variableHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
   EngineTexts texts_{strings_};

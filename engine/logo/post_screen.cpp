@@ -93,7 +93,7 @@ void PostLogoScreen::PostScreenStart() {
   (void)HookPostPasswordCheck(engine_, engine_.hooks().postPasswordCheck, nullptr);
 
   if ((engine_.consoles().arrivalMask() & console_bit::kGraphicsOutput) && state.logoShown) {
-    engine_.postState = static_cast<uint64_t>(PostState::LogoPostScreen);
+    engine_.post().session().postState = PostState::LogoPostScreen;
     if (ConsoleControlProtocol* control = peers_.ConsoleControl()) {
       control->SetMode(control, ConsoleScreenMode::Graphics);
     }

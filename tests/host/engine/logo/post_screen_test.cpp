@@ -210,7 +210,7 @@ TEST_F(PostScreenTest, WhenTheConsolesArriveTheBuildsHooksShowTheLogoOnTheGraphi
   firmware_.Advance(Milliseconds(1));
 
   EXPECT_TRUE(logo_.started());
-  EXPECT_EQ(engine_.postState, static_cast<uint64_t>(PostState::LogoPostScreen));
+  EXPECT_EQ(engine_.post().CurrentPostState(), PostState::LogoPostScreen);
   EXPECT_EQ(FakeConsoleControl::Mode(), ConsoleScreenMode::Graphics);
   const ScreenRect art = Box(BltPixel{.blue = 0xFE, .green = 0xEC, .red = 0x1C});
   EXPECT_GT(art.width, 307 / 2);
