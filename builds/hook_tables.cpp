@@ -1,6 +1,7 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/logo/post_hooks.h"
 #include "engine/post/post_manager.h"
 
 namespace {
@@ -8,8 +9,9 @@ namespace {
 // What the two builds share. The lists run in the order written; `Pending` names a function that belongs to a part
 // of the engine that this driver does not have yet.
 constexpr HookTable kSharedHooks{
-    .postScreenStart = {Pending("PostLogoShow"), Pending("PostPendingReset"), Pending("PostLogoUhd"),
-                        Pending("SetupEnteredSignal"), Pending("PostBoardImageUhd")},
+    .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
+                        Hook("PostLogoUhd", PostLogoUhd), Pending("SetupEnteredSignal"),
+                        Hook("PostBoardImageUhd", PostBoardImageUhd)},
     .postPasswordCheck = {Pending("PostPasswordOnRequest"), Pending("HddSecNotifyRegister")},
     .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
                          Pending("OsBootPolicyNotify")},
@@ -18,10 +20,10 @@ constexpr HookTable kSharedHooks{
     .postStart = {kEmpty},
     .mapKeyAction = {Pending("KeyMapDefault")},
     .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
-    .beforeLegacyBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionRsdpClear"),
+    .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
-    .beforeEfiBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionTablesCopy"),
+    .beforeEfiBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionTablesCopy"),
                       Pending("PlatformBootCall"), Pending("RsdpAddrPublish"), Pending("BootManagerFileStart")},
     .afterEfiBoot = {kEmpty, Pending("PlatformBootReturnCall")},
     .changesSaved = {kEmpty, Pending("SetupUpdateCount")},

@@ -24,6 +24,10 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/logo/firmware_peers.h"
+#include "engine/logo/post_screen.h"
+#include "engine/logo/post_screen_link.h"
+#include "engine/logo/version_strings.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
 #include "engine/save/setup_save.h"
@@ -45,6 +49,7 @@
 #include "forms/expressions/question_index.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
 
@@ -108,6 +113,8 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  PostLogoScreen& logo() { return logo_; }
+  VersionStrings& versionStrings() { return versionStrings_; }
   BootOptions& bootOptions() { return bootOptions_; }
   BootLauncher& bootLauncher() { return bootLauncher_; }
   VariableCache& variableCache() { return variableCache_; }
@@ -152,8 +159,14 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  // The POST screen and the logo, before the hand-over that shows them.
+  BmpDecoder logoDecoders_;
+  FirmwarePostScreenPeers logoPeers_{strings_};
+  PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
+  PostScreenLink logoLink_{logo_};
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
-  PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
+  PostManager post_{*this, PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_)};
+  VersionStrings versionStrings_{strings_, post_};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
