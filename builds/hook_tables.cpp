@@ -1,6 +1,8 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/mappings/forms_adjust.h"
+#include "engine/mappings/input_map.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr HookTable kSharedHooks{
     .bootSelectionDone = {kEmpty},
     .engineStartup = {Pending("OsIndicationsHandle"), Pending("PostHotKeyInstall")},
     .postStart = {kEmpty},
-    .mapKeyAction = {Pending("KeyMapDefault")},
+    .mapKeyAction = {Hook("KeyMapDefault", KeyMapDefault)},
     .postKeyCheck = {Pending("PostHotKeyCheck"), Pending("PlatformKeyCheckCall")},
     .beforeLegacyBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
@@ -31,7 +33,7 @@ constexpr HookTable kSharedHooks{
     .spare12 = {kReturnsZero},
     .spare13 = {kReturnsZero},
     .encodePassword = {Pending("PasswordEncode")},
-    .getColorScheme = {Pending("ColorSchemeDefault")},
+    .getColorScheme = {Hook("ColorSchemeDefault", ColorSchemeDefault)},
     .rejectedKey = {kEmpty},
     .userDefaultsRestored = {kEmpty},
     .defaultsPrepared = {kEmpty},
@@ -42,10 +44,10 @@ constexpr HookTable kSharedHooks{
     .loadDefaults = {Pending("LoadDefaultsHook")},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},
-    .mapMouseAction = {Pending("MouseMapDefault")},
+    .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
     .beforeOptionLaunch = {Pending("FlashUpdateLaunchReset"), kEmpty},
     .postScreenEnd = {kEmpty},
-    .setupFormsFilter = {Pending("SetupFormsAdjust")},
+    .setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust)},
     .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},
     .spare24 = {kEmptyArgs2},
     .postLogoDismissed = {kEmpty},
@@ -55,7 +57,7 @@ constexpr HookTable kSharedHooks{
 
 constexpr HookTable SetupUiHooks() {
   HookTable table = kSharedHooks;
-  table.setupFormsFilter = {Pending("SetupFormsAdjust"),
+  table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models00>),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models10>)};
   return table;
@@ -66,7 +68,7 @@ constexpr HookTable SetupUiBHooks() {
   table.beforeSetupReset = {Pending("ResetHookClearCmosFlag"),
                             Hook("ZebSetupVarProbeHook", ZebSetupVarProbeHook<kSignatureFamily17Models70>), kEmpty,
                             kEmpty, Pending("SataSettingsPreservationOff")};
-  table.setupFormsFilter = {Pending("SetupFormsAdjust"),
+  table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models70>)};
   return table;
 }
