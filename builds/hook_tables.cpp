@@ -3,6 +3,7 @@
 #include "builds/processor_hooks.h"
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
+#include "engine/post/post_manager.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr HookTable kSharedHooks{
     .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
                          Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
-    .engineStartup = {Pending("OsIndicationsHandle"), Pending("PostHotKeyInstall")},
+    .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
     .mapKeyAction = {Hook("KeyMapDefault", KeyMapDefault)},
-    .postKeyCheck = {Pending("PostHotKeyCheck"), Pending("PlatformKeyCheckCall")},
+    .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
     .beforeLegacyBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
@@ -45,7 +46,7 @@ constexpr HookTable kSharedHooks{
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},
     .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
-    .beforeOptionLaunch = {Pending("FlashUpdateLaunchReset"), kEmpty},
+    .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
     .setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust)},
     .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},

@@ -17,10 +17,15 @@
 #include <memory>
 #include <optional>
 
+#include "engine/boot/boot_gaps.h"
+#include "engine/boot/boot_launch.h"
+#include "engine/boot/boot_options.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/post/cache_post_variables.h"
+#include "engine/post/post_manager.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -48,6 +53,7 @@ struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
   StartupProtocols* protocols = nullptr;
+  PostNeeds post;
 };
 
 // A copy of the processor vendor's setup variable, which the second build's hooks keep.
@@ -90,6 +96,8 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  BootOptions& bootOptions() { return bootOptions_; }
+  BootLauncher& bootLauncher() { return bootLauncher_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -97,9 +105,7 @@ class SetupEngine {
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
-
-  uint64_t postState = 0;
-  uint64_t postNestingCount = 0;
+  PostManager& post() { return post_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -134,19 +140,26 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
+  PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
-  EnginePostState postView_{postState};
-  NoBootOptions bootOptions_;
+  // The boot options read and reload the cache's orders, which the cache marks from the options' states.
+  BootPlatformGaps bootGaps_{variableCache_};
+  BootOptions bootOptions_{bootGaps_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
+  NoBootOptions orderRows_;
+  BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
   HookTableVariableHooks variableHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
   EngineTexts texts_{strings_};

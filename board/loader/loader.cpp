@@ -1,5 +1,6 @@
 #include "board/loader/loader.h"
 
+#include "board/boot/boot_policy.h"
 #include "board/loader/board_volume.h"
 #include "board/probe/probe_protocol.h"
 #include "protocols/post_manager.h"
@@ -48,8 +49,9 @@ void RunProbe() {
   SimpleTextInputProtocol* in = gSystem->conIn;
   if (gSystem->conOut) gSystem->conOut->OutputString(gSystem->conOut, u"No boot device. Press a key to restart.\r\n");
   if (in) {
-    DebugPrint("loader: nothing to boot; waiting for a key");
+    // Keys typed before this point are dropped; one typed after the line below is not.
     in->Reset(in, false);
+    DebugPrint("loader: nothing to boot; waiting for a key");
     size_t index = 0;
     gBoot->WaitForEvent(1, &in->waitForKey, &index);
     InputKey key{};
@@ -131,6 +133,8 @@ Status LoaderMain(Handle image, SystemTable*) {
   }
   DebugPrint("loader: dispatched drivers in %u rounds", DispatchAll(*dxe));
   ConnectAll(*dxe);
+  const board::BootPolicyResult boot = board::BootOptionsPrepare();
+  DebugPrint("loader: boot options ready (%u of the firmware's dropped, %u added)", boot.dropped, boot.added);
   BootManager(image);
 }
 

@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "engine/post/post_manager.h"
 #include "engine/setup_engine.h"
 #include "uefi/text.h"
 
 namespace {
-
-// The modifier pairs, each its right and left key.
-constexpr uint32_t kModifierPairs[] = {
-    kRightShiftPressed | kLeftShiftPressed,
-    kRightControlPressed | kLeftControlPressed,
-    kRightAltPressed | kLeftAltPressed,
-    kRightLogoPressed | kLeftLogoPressed,
-};
 
 constexpr uint32_t kEitherShift = kShiftStateValid | kRightShiftPressed | kLeftShiftPressed;
 
@@ -66,19 +59,6 @@ KeyCodeData KeyOfRecord(const HookKeyRecord& record) {
 }
 
 }  // namespace
-
-bool KeyDataMatch(uint32_t keyState, uint32_t wanted) {
-  uint32_t a = keyState & ~kShiftStateValid;
-  uint32_t b = wanted & ~kShiftStateValid;
-  if (a == b) return true;
-  for (const uint32_t pair : kModifierPairs) {
-    if ((b & pair) != pair) continue;
-    if (!(a & pair)) return false;
-    a &= ~pair;
-    b &= ~pair;
-  }
-  return a == b;
-}
 
 KeyAction KeyActionOf(const KeyCodeData& key) {
   const char16_t character = key.key.unicodeChar;

@@ -15,10 +15,6 @@ struct PointerEvent {
   uint32_t kind;
 };
 
-// Whether a key's shift state satisfies a wanted one. The valid bit is ignored in both. A modifier that the wanted
-// state names on both sides (as "either Shift") is satisfied by either side; everything else must be equal.
-bool KeyDataMatch(uint32_t keyState, uint32_t wanted);
-
 // The text attribute bytes (foreground in the low nibble, background in the high one) of the colour positions.
 inline constexpr std::array<uint8_t, 15> kColorScheme = {0x70, 0x08, 0x70, 0x01, 0x70, 0x0F, 0x70, 0x01,
                                                          0x70, 0x0F, 0x01, 0x10, 0x0F, 0x0F, 0x10};

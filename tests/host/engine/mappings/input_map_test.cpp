@@ -47,17 +47,6 @@ TEST(KeyActionOf, MapsTheTableAndTheCharacterClasses) {
   for (const auto& c : cases) EXPECT_EQ(KeyActionOf(c.key), c.action) << c.what;
 }
 
-TEST(KeyDataMatch, EitherSideSatisfiesAPairAndEverythingElseMustBeEqual) {
-  const uint32_t eitherShift = kShiftStateValid | kLeftShiftPressed | kRightShiftPressed;
-  EXPECT_TRUE(KeyDataMatch(kShiftStateValid, 0));
-  EXPECT_TRUE(KeyDataMatch(kLeftShiftPressed | kRightShiftPressed, eitherShift));
-  EXPECT_FALSE(KeyDataMatch(0, eitherShift));
-  EXPECT_FALSE(KeyDataMatch(kLeftShiftPressed | kLeftAltPressed, eitherShift));
-  // A one-sided wish wants that side.
-  EXPECT_TRUE(KeyDataMatch(kLeftAltPressed, kLeftAltPressed));
-  EXPECT_FALSE(KeyDataMatch(kRightAltPressed, kLeftAltPressed));
-}
-
 TEST(PointerActionOf, MapsTheKindsThatMeanSomething) {
   const std::pair<uint32_t, KeyAction> cases[] = {
       {1, KeyAction::Escape},       {2, KeyAction::PointerFirst}, {4, KeyAction::Enter}, {6, KeyAction::PointerSecond},
