@@ -15,3 +15,14 @@ struct ComponentName2Protocol {
   const char* supportedLanguages;
 };
 static_assert(sizeof(ComponentName2Protocol) == 24);
+
+// The older Component Name protocol: the same members, with ISO 639-2 language codes.
+struct ComponentNameProtocol {
+  static constexpr Guid kGuid = "107A772C-D5E1-11D4-9A46-0090273FC14D"_guid;
+
+  Status(EFIAPI* GetDriverName)(ComponentNameProtocol* self, const char* language, const char16_t** name);
+  Status(EFIAPI* GetControllerName)(ComponentNameProtocol* self, Handle controller, Handle child, const char* language,
+                                    const char16_t** name);
+  const char* supportedLanguages;
+};
+static_assert(sizeof(ComponentNameProtocol) == 24);

@@ -2,7 +2,17 @@
 
 #include <array>
 
+#include "engine/boot/boot_launch.h"
+#include "engine/setup_engine.h"
+#include "uefi/block_io.h"
+#include "uefi/component_name.h"
+#include "uefi/device_path.h"
+#include "uefi/disk_info.h"
+#include "uefi/file_system.h"
 #include "uefi/format.h"
+#include "uefi/handles.h"
+#include "uefi/pci_io.h"
+#include "uefi/system_table.h"
 
 namespace {
 
@@ -45,7 +55,131 @@ bool OnM2(const DiskConnectorFacts& disk, uint32_t channel) {
   return disk.pciDevice == 0 && disk.pciFunction == 0 && (channel == 1 || channel == 5);
 }
 
+// The name of a drive fits this many characters, terminator included.
+constexpr size_t kDriveNameUnits = 50;
+constexpr const char* kNameLanguages[] = {"en-US", "en"};
+constexpr uint32_t kPciIdOffset = 0;
+
+// The handle of the longest start of `path` that has the protocol.
+std::optional<Handle> HandleOnPath(const Guid& protocol, const OwnedDevicePath& path) {
+  const DevicePath* rest = path.get();
+  Handle handle = nullptr;
+  if (Failed(gBoot->LocateDevicePath(&protocol, &rest, &handle))) return std::nullopt;
+  return handle;
+}
+
+OwnedDevicePath WithoutLastNode(const OwnedDevicePath& path) {
+  std::vector<DevicePathNode> nodes = path.Nodes();
+  OwnedDevicePath shorter;
+  for (size_t i = 0; i + 1 < nodes.size(); ++i) shorter.Append(nodes[i].kind, nodes[i].payload);
+  return shorter;
+}
+
+// What a driver that manages `controller` calls it, in the first language it knows.
+template <typename Names>
+std::optional<String> ControllerNameFrom(Handle controller) {
+  for (Handle driver : HandlesWith(Names::kGuid)) {
+    auto* names = ProtocolOn<Names>(driver);
+    if (!names) continue;
+    for (const char* language : kNameLanguages) {
+      const char16_t* name = nullptr;
+      if (Succeeded(names->GetControllerName(names, controller, nullptr, language, &name)) && name) return String(name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<String> ControllerName(Handle controller) {
+  if (auto name = ControllerNameFrom<ComponentName2Protocol>(controller)) return name;
+  return ControllerNameFrom<ComponentNameProtocol>(controller);
+}
+
+String FittedName(String name) {
+  if (name.size() >= kDriveNameUnits) name.resize(kDriveNameUnits - 1);
+  while (!name.empty() && name.back() == u' ') name.pop_back();
+  return name;
+}
+
+DiskConnectorFacts ConnectorFacts(Handle disk) {
+  DiskConnectorFacts facts;
+  const OwnedDevicePath path = OwnedDevicePath::Of(disk);
+  for (const DevicePathNode& node : path.Nodes()) {
+    if (node.kind == path_node::kPci && node.payload.size() >= 2) {
+      facts.pciFunction = node.payload[0];
+      facts.pciDevice = node.payload[1];
+    }
+    if (node.kind.type == DevicePathType::Messaging) facts.messagingSubtype = node.kind.subtype;
+  }
+  if (auto* info = ProtocolOn<DiskInfoProtocol>(disk)) {
+    uint32_t channel = 0, device = 0;
+    if (Succeeded(info->WhichIde(info, &channel, &device))) {
+      facts.channel = channel;
+      facts.device = device;
+    }
+  }
+  if (std::optional<Handle> controller = HandleOnPath(PciIoProtocol::kGuid, path)) {
+    if (auto* pci = ProtocolOn<PciIoProtocol>(*controller)) {
+      pci->pci.Read(pci, PciIoWidth::Uint32, kPciIdOffset, 1, &facts.pciId);
+    }
+  }
+  return facts;
+}
+
 }  // namespace
+
+uint8_t DiskConnectorIndex(Handle disk) { return DiskConnectorIndex(ConnectorFacts(disk)); }
+
+std::optional<Handle> DiskHandleOfPartition(Handle partition) {
+  Handle handle = partition;
+  bool wasPartition = false;
+  for (;;) {
+    auto* block = ProtocolOn<BlockIoProtocol>(handle);
+    if (!block || !block->media || !block->media->logicalPartition) break;
+    wasPartition = true;
+    const OwnedDevicePath shorter = WithoutLastNode(OwnedDevicePath::Of(handle));
+    if (shorter.empty()) break;
+    const std::optional<Handle> parent = HandleOnPath(BlockIoProtocol::kGuid, shorter);
+    if (!parent || *parent == handle) break;
+    handle = *parent;
+  }
+  if (!wasPartition) return std::nullopt;
+  return handle;
+}
+
+String DriveName(Handle disk) {
+  if (std::optional<String> name = ControllerName(disk)) return FittedName(*name);
+  // The nearest ancestor on the disk's path that a driver names.
+  OwnedDevicePath path = OwnedDevicePath::Of(disk);
+  while (!path.empty()) {
+    path = WithoutLastNode(path);
+    const DevicePath* rest = path.get();
+    Handle ancestor = nullptr;
+    if (Failed(gBoot->LocateDevicePath(&DevicePath::kGuid, &rest, &ancestor))) break;
+    if (std::optional<String> name = ControllerName(ancestor)) return FittedName(*name);
+  }
+  return String();
+}
+
+std::optional<String> BootOptionDriveName(const BootOption& option) {
+  const Result<OwnedDevicePath> path = OwnedDevicePath::Parse(option.devicePath);
+  if (!path) return std::nullopt;
+  const std::optional<OwnedDevicePath> full = HardDrivePathExpand(*path);
+  if (!full) return std::nullopt;
+  if (!HandleOnPath(SimpleFileSystemProtocol::kGuid, *full)) return DriveMissingOption(option.name);
+  const std::optional<Handle> partition = HandleOnPath(BlockIoProtocol::kGuid, *full);
+  if (!partition) return std::nullopt;
+  const std::optional<Handle> disk = DiskHandleOfPartition(*partition);
+  if (!disk) return std::nullopt;
+  return DriveNamedOption(option.name, DriveName(*disk), DiskConnectorIndex(*disk));
+}
+
+void BootOptionDriveNames(SetupEngine& engine) {
+  for (BootOption& option : engine.bootOptions().bootOptions()) {
+    const Result<OwnedDevicePath> path = OwnedDevicePath::Parse(option.devicePath);
+    if (!path || path->empty() || path->Nodes().front().kind != path_node::kHardDrive) continue;
+    if (std::optional<String> name = BootOptionDriveName(option)) option.name = *name;
+  }
+}
 
 uint8_t DiskConnectorIndex(const DiskConnectorFacts& disk) {
   if (!disk.channel) return kNoConnector;

@@ -4,7 +4,11 @@
 
 #include <optional>
 
+#include "uefi/base.h"
 #include "uefi/text.h"
+
+class SetupEngine;
+struct BootOption;
 
 // What decides a disk's connector: the last PCI node and the last messaging node of its device path, the channel
 // and device that its Disk Info reports, and its controller's PCI identifier (device id in the upper half).
@@ -28,3 +32,14 @@ uint8_t DiskConnectorIndex(const DiskConnectorFacts& disk);
 String DriveNamedOption(StringView name, StringView driveName, uint8_t connector);
 // The option's name when its file system is gone.
 String DriveMissingOption(StringView name);
+
+// The whole disk of a partition's Block I/O handle; none when the handle is not a partition.
+std::optional<Handle> DiskHandleOfPartition(Handle partition);
+// The name that the driver of the disk, or of its nearest named ancestor, gives it; empty when none does.
+String DriveName(Handle disk);
+uint8_t DiskConnectorIndex(Handle disk);
+// The new name of a hard-drive option, or none to leave its name alone.
+std::optional<String> BootOptionDriveName(const BootOption& option);
+
+// The entry of the before-setup hook: names every hard-drive boot option by its drive.
+void BootOptionDriveNames(SetupEngine& engine);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/boot/boot_options.h"
+#include "tests/support/host_block_device.h"
+#include "tests/support/host_firmware.h"
+#include "uefi/component_name.h"
+#include "uefi/device_path.h"
+#include "uefi/file_system.h"
+#include "uefi/system_table.h"
+
 namespace {
 
 constexpr uint8_t kAtapi = 1;
@@ -54,6 +62,106 @@ TEST(DriveNamedOption, NamesTheDriveAndItsConnector) {
   EXPECT_EQ(DriveNamedOption(u"debian", u"WD Blue", 0), u"debian (SATA6G_1: WD Blue)");
   EXPECT_EQ(DriveNamedOption(u"debian", u"WD Blue", 7), u"debian (SATA6G_8: WD Blue)");
   EXPECT_EQ(DriveMissingOption(u"debian"), u"debian (Drive not present)");
+}
+
+}  // namespace
+
+namespace {
+
+// A disk on the chipset's SATA port with one partition, and a driver that names the disk.
+class DriveNamesTest : public testing::Test {
+ protected:
+  static OwnedDevicePath DiskPath() {
+    OwnedDevicePath path;
+    path.Append(path_node::kPci, std::vector<uint8_t>{2, 0x1F}).Append(path_node::kSata, std::vector<uint8_t>(6, 0));
+    return path;
+  }
+  static std::vector<uint8_t> PartitionNode() {
+    std::vector<uint8_t> payload(38, 0);
+    payload[0] = 1;                 // partition 1
+    payload[20] = 0xAB;             // the signature's first byte
+    payload[36] = payload[37] = 2;  // GPT
+    return payload;
+  }
+  static OwnedDevicePath PartitionPath() {
+    OwnedDevicePath path = DiskPath();
+    path.Append(path_node::kHardDrive, PartitionNode());
+    return path;
+  }
+  // The option as stored: the partition node and the loader's file.
+  static BootOption Option(std::string_view name = "debian") {
+    OwnedDevicePath path;
+    path.Append(path_node::kHardDrive, PartitionNode());
+    const OwnedDevicePath file = FileDevicePath(nullptr, u"\\EFI\\debian\\shimx64.efi");
+    path.Append(file);
+    return {.number = 1, .name = ToUtf16(name), .devicePath = {path.bytes().begin(), path.bytes().end()}};
+  }
+
+  static Status EFIAPI ControllerName(ComponentName2Protocol*, Handle controller, Handle, const char* language,
+                                      const char16_t** name) {
+    if (controller != named_ || std::string_view(language) != "en-US") return EFI_UNSUPPORTED;
+    *name = u"QEMU HARDDISK    ";
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI DriverName(ComponentName2Protocol*, const char*, const char16_t**) { return EFI_UNSUPPORTED; }
+
+  void FileSystem() {
+    ASSERT_EQ(gBoot->InstallProtocolInterface(&partitionHandle_, &SimpleFileSystemProtocol::kGuid,
+                                              InterfaceType::Native, &fileSystem_),
+              EFI_SUCCESS);
+  }
+
+  HostFirmware firmware_;
+  HostBlockDevice disk_{{.path = DiskPath()}};
+  HostBlockDevice partition_{{.path = PartitionPath()}};
+  Handle partitionHandle_ = partition_.handle();
+  SimpleFileSystemProtocol fileSystem_{};
+  ComponentName2Protocol names_{DriverName, ControllerName, "en-US"};
+  static inline Handle named_ = nullptr;
+  Handle driver_ = nullptr;
+
+  void SetUp() override {
+    partition_.protocol().media->logicalPartition = true;
+    named_ = disk_.handle();
+    ASSERT_EQ(gBoot->InstallProtocolInterface(&driver_, &ComponentName2Protocol::kGuid, InterfaceType::Native, &names_),
+              EFI_SUCCESS);
+  }
+};
+
+TEST_F(DriveNamesTest, AnOptionOnAPartitionIsNamedByItsDrive) {
+  FileSystem();
+  EXPECT_EQ(DiskHandleOfPartition(partition_.handle()), disk_.handle());
+  EXPECT_EQ(DiskHandleOfPartition(disk_.handle()), std::nullopt);
+  // Without Disk Info the connector is unknown; the name's trailing blanks go.
+  EXPECT_EQ(BootOptionDriveName(Option()), u"debian (QEMU HARDDISK)");
+}
+
+TEST_F(DriveNamesTest, AnAncestorNamesADiskThatHasNoNameOfItsOwn) {
+  FileSystem();
+  OwnedDevicePath controllerPath;
+  controllerPath.Append(path_node::kPci, std::vector<uint8_t>{2, 0x1F});
+  Handle controller = nullptr;
+  ASSERT_EQ(gBoot->InstallProtocolInterface(&controller, &DevicePath::kGuid, InterfaceType::Native,
+                                            const_cast<DevicePath*>(controllerPath.get())),
+            EFI_SUCCESS);
+  named_ = controller;
+  EXPECT_EQ(BootOptionDriveName(Option()), u"debian (QEMU HARDDISK)");
+  named_ = nullptr;
+  EXPECT_EQ(BootOptionDriveName(Option()), u"debian");
+  gBoot->UninstallProtocolInterface(controller, &DevicePath::kGuid, const_cast<DevicePath*>(controllerPath.get()));
+}
+
+TEST_F(DriveNamesTest, AnOptionWhoseFileSystemIsGoneSaysSo) {
+  EXPECT_EQ(BootOptionDriveName(Option()), u"debian (Drive not present)");
+}
+
+TEST_F(DriveNamesTest, AnOptionThatNoPartitionMatchesKeepsItsName) {
+  FileSystem();
+  partition_.protocol().media->logicalPartition = false;
+  EXPECT_EQ(BootOptionDriveName(Option()), std::nullopt);
+  BootOption broken = Option();
+  broken.devicePath.resize(10);
+  EXPECT_EQ(BootOptionDriveName(broken), std::nullopt);
 }
 
 }  // namespace
