@@ -1,6 +1,7 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
 #include "engine/post/post_manager.h"
@@ -13,7 +14,7 @@ constexpr HookTable kSharedHooks{
     .postScreenStart = {Pending("PostLogoShow"), Pending("PostPendingReset"), Pending("PostLogoUhd"),
                         Pending("SetupEnteredSignal"), Pending("PostBoardImageUhd")},
     .postPasswordCheck = {Pending("PostPasswordOnRequest"), Pending("HddSecNotifyRegister")},
-    .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
+    .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Hook("BootOptionDriveNames", BootOptionDriveNames),
                          Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
     .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
