@@ -35,6 +35,8 @@
 #include "engine/variables/variable_defaults.h"
 #include "forms/compiled_setup_data.h"
 #include "forms/expressions/control_conditions.h"
+#include "forms/health/driver_health.h"
+#include "forms/health/post_manager_health_needs.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
 #include "forms/expressions/question_index.h"
@@ -102,6 +104,7 @@ class SetupEngine {
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
   ExpressionEvaluator& expressions() { return expressions_; }
+  DriverHealth& driverHealth() { return driverHealth_; }
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
@@ -140,6 +143,8 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  PostManagerHealthNeeds healthNeeds_{strings_};
+  DriverHealth driverHealth_{setupData_, healthNeeds_};
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
   PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
 
