@@ -20,8 +20,8 @@ struct KeyMapEntry {
 // Searched in this order; the first entry that matches gives the action.
 constexpr KeyMapEntry kKeyMapTable[] = {
     {KeyAction::Enter, u'\r', ScanCode::Null, 0},
-    {KeyAction::NextField, u'\t', ScanCode::Null, 0},
-    {KeyAction::PreviousField, u'\t', ScanCode::Null, kEitherShift},
+    {KeyAction::Tab, u'\t', ScanCode::Null, 0},
+    {KeyAction::ShiftTab, u'\t', ScanCode::Null, kEitherShift},
     {KeyAction::Backspace, u'\b', ScanCode::Null, 0},
     {KeyAction::Minus, u'-', ScanCode::Null, 0},
     {KeyAction::Space, u' ', ScanCode::Null, 0},

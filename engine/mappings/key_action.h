@@ -12,8 +12,8 @@ enum class KeyAction : uint32_t {
   Down = 4,
   PageUp = 5,
   PageDown = 6,
-  NextField = 7,      // Tab
-  PreviousField = 8,  // Shift+Tab
+  Tab = 7,       // the next field
+  ShiftTab = 8,  // the previous field
   Enter = 9,
   Plus = 10,
   Minus = 11,

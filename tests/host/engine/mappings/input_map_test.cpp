@@ -19,12 +19,12 @@ TEST(KeyActionOf, MapsTheTableAndTheCharacterClasses) {
     KeyAction action;
   } cases[] = {
       {"Enter", Key(u'\r'), KeyAction::Enter},
-      {"Tab", Key(u'\t'), KeyAction::NextField},
-      {"Tab with a valid but empty shift state", Key(u'\t', ScanCode::Null, kShiftStateValid), KeyAction::NextField},
+      {"Tab", Key(u'\t'), KeyAction::Tab},
+      {"Tab with a valid but empty shift state", Key(u'\t', ScanCode::Null, kShiftStateValid), KeyAction::Tab},
       {"Shift+Tab with the left Shift", Key(u'\t', ScanCode::Null, kShiftStateValid | kLeftShiftPressed),
-       KeyAction::PreviousField},
+       KeyAction::ShiftTab},
       {"Shift+Tab with the right Shift", Key(u'\t', ScanCode::Null, kShiftStateValid | kRightShiftPressed),
-       KeyAction::PreviousField},
+       KeyAction::ShiftTab},
       {"Control+Tab", Key(u'\t', ScanCode::Null, kShiftStateValid | kLeftControlPressed), KeyAction::None},
       {"Backspace", Key(u'\b'), KeyAction::Backspace},
       {"minus", Key(u'-'), KeyAction::Minus},
@@ -86,7 +86,7 @@ TEST_F(InputMapTest, TheShippedTablesUseTheDefaults) {
     SetupEngine engine{nullptr, build};
     InputMap map{engine};
     EXPECT_EQ(map.HookMapKeyAction(Key(u'\t', ScanCode::Null, kShiftStateValid | kLeftShiftPressed)),
-              KeyAction::PreviousField);
+              KeyAction::ShiftTab);
     const PointerEvent cancel{1};
     EXPECT_EQ(map.HookMapMouseAction(&cancel), KeyAction::Escape);
   }
