@@ -47,6 +47,8 @@
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
 #include "forms/expressions/question_index.h"
+#include "forms/health/driver_health.h"
+#include "forms/health/post_manager_health_needs.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/screen/bmp_decoder.h"
@@ -121,6 +123,7 @@ class SetupEngine {
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
   ExpressionEvaluator& expressions() { return expressions_; }
+  DriverHealth& driverHealth() { return driverHealth_; }
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
@@ -164,6 +167,8 @@ class SetupEngine {
   FirmwarePostScreenPeers logoPeers_{strings_};
   PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
   PostScreenLink logoLink_{logo_};
+  PostManagerHealthNeeds healthNeeds_{strings_};
+  DriverHealth driverHealth_{setupData_, healthNeeds_};
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
   PostManager post_{*this, PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_)};
   VersionStrings versionStrings_{strings_, post_};
