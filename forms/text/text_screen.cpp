@@ -267,7 +267,9 @@ TextScreen::WrappedText TextScreen::ScreenWrapText(StringView text, size_t width
     ++wrapped.lineCount;
   };
   for (StringView rest : TextLines(text)) {
+    bool broken = false;
     while (TextWidth(rest) > width) {
+      broken = true;
       // At least one character goes on each line, so that a glyph wider than the line still moves the wrap on.
       const size_t fits = std::max<size_t>(StrCharsForWidth(rest, width), 1);
       size_t blank = 0;
@@ -285,7 +287,8 @@ TextScreen::WrappedText TextScreen::ScreenWrapText(StringView text, size_t width
         rest.remove_prefix(fits);
       }
     }
-    emit(rest);
+    // A line that ended at a break has nothing left; an empty line of the source is still a line.
+    if (!broken || !rest.empty()) emit(rest);
   }
   return wrapped;
 }
