@@ -30,11 +30,13 @@ constexpr char16_t kHorizontal = u'\u2500';
 
 uint8_t BoxAttribute(uint8_t colorKind) {
   switch (colorKind) {
-    case 1: return 0x71;         // blue on light grey
-    case 3: return 0x2F;         // white on green
-    case 4: case 5: return 0x4F;  // white on red
-    case 6: case 7: return 0x7F;  // white on light grey
-    default: return 0x1F;         // white on blue
+    case 1: return 0x71;  // blue on light grey
+    case 3: return 0x2F;  // white on green
+    case 4:
+    case 5: return 0x4F;  // white on red
+    case 6:
+    case 7: return 0x7F;   // white on light grey
+    default: return 0x1F;  // white on blue
   }
 }
 
@@ -92,8 +94,8 @@ Status TextSubtitleControl::Initialize(const TextControlHead& head) {
 
 Result<String> TextSubtitleControl::Message() {
   if (head_.op.size() < kSubtitlePromptOffset + 2) return EFI_OUT_OF_RESOURCES;
-  const StringId prompt = static_cast<StringId>(head_.op[kSubtitlePromptOffset] | head_.op[kSubtitlePromptOffset + 1]
-                                                                                      << 8);
+  const StringId prompt =
+      static_cast<StringId>(head_.op[kSubtitlePromptOffset] | head_.op[kSubtitlePromptOffset + 1] << 8);
   Result<String> message = context_.strings.HiiGetStringPlatformLang(head_.hii, prompt);
   if (!message || message->empty()) return EFI_OUT_OF_RESOURCES;
   return message;
@@ -167,8 +169,8 @@ Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
     screen.ScreenClear();
   }
 
-  TextControlHead bodyHead{.hii = text.strings, .type = ControlType::Subtitle, .shown = true,
-                           .op = SubtitleOp(text.message)};
+  TextControlHead bodyHead{
+      .hii = text.strings, .type = ControlType::Subtitle, .shown = true, .op = SubtitleOp(text.message)};
   TRY(body_->Initialize(bodyHead));
   body_->SetDimensions(width_ - 2, 0);
   height_ = body_->GetControlHeight().ValueOr(0);

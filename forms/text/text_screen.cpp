@@ -310,9 +310,7 @@ void TextScreen::ScreenDrawAligned(size_t left, size_t right, size_t row, TextAl
     case TextAlign::Right:
       ScreenDrawString(width < right && right - width >= left ? right - width : left, row, text, attribute);
       return;
-    case TextAlign::Left:
-      ScreenDrawString(left, row, text, attribute);
-      return;
+    case TextAlign::Left: ScreenDrawString(left, row, text, attribute); return;
     case TextAlign::Centre:
       if (right > left && width < right - left) {
         ScreenDrawString(left + (right - width - left) / 2, row, text, attribute);

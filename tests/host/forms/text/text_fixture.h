@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <map>
 
@@ -99,6 +100,28 @@ class TextFixture : public testing::Test {
   // Adds a string of the engine's package, in the package's language; its id.
   StringId AddString(StringView text) { return strings_.HiiSetStringLang(kEngineStrings, 0, "en-US", text); }
 
+  // Keys typed one at a time, each once the one before has been read, as a person types while a box waits: a
+  // box drops keys that queue up behind the one it reads. Once they are all typed, Escape follows, so that a box
+  // left open closes; `overrun_` then tells the test.
+  void TypeInTurn(std::vector<KeyData> keys) {
+    toType_ = std::deque<KeyData>(keys.begin(), keys.end());
+    overrun_ = false;
+    typist_ = *Event::Timer(Tpl::Callback, [this] {
+      if (keyboard().waiting() != 0) return;
+      if (toType_.empty()) {
+        overrun_ = true;
+        keyboard().Press(ScanCode::Escape);
+        return;
+      }
+      keyboard().Press(toType_.front());
+      toType_.pop_front();
+    });
+    EXPECT_EQ(typist_.StartPeriodic(kTypingInterval), EFI_SUCCESS);
+  }
+  static KeyData Key(ScanCode scan) { return {{scan, 0}, {}}; }
+  static KeyData Key(char16_t character) { return {{ScanCode::Null, character}, {}}; }
+  static constexpr Duration kTypingInterval = Milliseconds(200);
+
   HostTextScreen& console() { return HostConsoles::Of(firmware_).screen(); }
   HostKeyboard& keyboard() { return HostConsoles::Of(firmware_).keyboard(); }
 
@@ -121,4 +144,7 @@ class TextFixture : public testing::Test {
   uint64_t postState_ = 0;
   TextContext context_{screen_, strings_, hooks_, postState_};
   std::unique_ptr<ConsoleInput> input_;
+  std::deque<KeyData> toType_;
+  bool overrun_ = false;
+  Event typist_;
 };

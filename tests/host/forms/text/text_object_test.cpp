@@ -65,8 +65,8 @@ TEST_F(TextObjectTest, NarrowsAndCentresAWindowWiderThanTheScreen) {
   EXPECT_EQ(window.row(), 12);
   screen_.MarkDirty(0, 30);
   screen_.ScreenFlush();
-  EXPECT_EQ(console().Line(12), String(5, u' ') + u"\u250C" + String(40, u'\u2500') + u" Title " +
-                                    String(41, u'\u2500') + u"\u2510");
+  EXPECT_EQ(console().Line(12),
+            String(5, u' ') + u"\u250C" + String(40, u'\u2500') + u" Title " + String(41, u'\u2500') + u"\u2510");
   // The shadow: two columns right of the box and one row below it.
   EXPECT_EQ(console().Cell(96, 18).attribute, 0x00);
   EXPECT_EQ(console().Cell(6, 18).attribute, 0x07);
@@ -86,9 +86,11 @@ TEST_F(TextObjectTest, DrawsTheBarLayoutWithTitleAndMessageBars) {
   const String shot = Shot("popup_window_bars");
   const size_t top = window.row() - 2;
   // Titles and message lines are centred across the whole screen; a cut line takes the bar's full width.
-  EXPECT_EQ(console().Line(top + 1).substr(35), u"\u2502" + String(11, u' ') + u" Boot " + String(11, u' ') + u"\u2502");
+  EXPECT_EQ(console().Line(top + 1).substr(35),
+            u"\u2502" + String(11, u' ') + u" Boot " + String(11, u' ') + u"\u2502");
   EXPECT_EQ(console().Line(window.row() + 5).substr(35), u" a message line that is mu...");
-  EXPECT_EQ(console().Line(window.row() + 6).substr(35), u"\u2502" + String(10, u' ') + u" short " + String(11, u' ') + u"\u2502");
+  EXPECT_EQ(console().Line(window.row() + 6).substr(35),
+            u"\u2502" + String(10, u' ') + u" short " + String(11, u' ') + u"\u2502");
   EXPECT_NE(shot.find(u"\u2514"), String::npos);
 }
 
