@@ -56,9 +56,13 @@ class TextHooks {
 inline constexpr uint64_t kPostStateInSetup = 5;
 inline constexpr uint64_t kPostStateBooting = 7;
 
+class SetupData;
+
 struct TextContext {
   TextScreen& screen;
   EngineStrings& strings;
   TextHooks& hooks;
   const uint64_t& postState;
+  // Where an edit box finds the store offset of its question; without it the offset is 0.
+  const SetupData* setupData = nullptr;
 };
