@@ -23,11 +23,10 @@ void ZebSetupVarCopy(SetupEngine& engine, uint32_t signature) {
   for (VariableIndex index = 0; index < variables.size(); ++index) {
     if (variables[index].vendor != kZebSetupGuid) continue;
     // The last matching entry wins, as the walk goes on to the end of the list.
-    if (StartupVariableCache* cache = engine.needs().variableCache) {
-      ProcessorSetupCopy& copy = engine.processorSetup();
-      copy.value = cache->VarCacheGetCopy(index);
-      if (!copy.value.empty()) copy.present = true;
-    }
+    ProcessorSetupCopy& copy = engine.processorSetup();
+    const Result<PoolBuffer> value = engine.variableCache().VarCacheGetCopy(index);
+    copy.value = value ? std::vector<uint8_t>(value->begin(), value->end()) : std::vector<uint8_t>{};
+    if (!copy.value.empty()) copy.present = true;
   }
 }
 

@@ -25,6 +25,7 @@ target_compile_options(firmware_options INTERFACE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo freetype2 libpng zlib liblzma)
 target_include_directories(firmware_options SYSTEM INTERFACE ${GRAPHICS_INCLUDE_DIRS})
+target_include_directories(host_options SYSTEM INTERFACE ${GRAPHICS_INCLUDE_DIRS})
 add_library(graphics_host INTERFACE)
 target_link_libraries(graphics_host INTERFACE PkgConfig::GRAPHICS)
 set_property(GLOBAL APPEND PROPERTY HOST_LAYERS graphics_host)
@@ -72,9 +73,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(efi_library_symbols DEPENDS ${EFI_LIBRARY_SYMBOLS})
 
-# Called by add_layer: the layer's firmware objects. Files under `<folder>/host/` are for the host build alone.
+# Called by add_layer: the layer's firmware objects. Files in a `host/` folder under it are for the host build alone.
 function(add_efi_objects name)
-  list(FILTER ARGN EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/host/")
+  list(FILTER ARGN EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/(.*/)?host/")
   if(NOT ARGN)
     return()
   endif()

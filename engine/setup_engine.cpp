@@ -26,6 +26,15 @@ SetupEngine::PackageListRegistration::~PackageListRegistration() {
   if (database_ && handle_) database_->RemovePackageList(database_, std::exchange(handle_, nullptr));
 }
 
+SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database)
+    : parser(engine.setupData_, {.database = database,
+                                 .cache = engine.cacheGrowth_,
+                                 .errorBox = engine.errorBox_,
+                                 .view = engine.pageView_,
+                                 .refresh = engine.questionRefresh_,
+                                 .paths = engine.texts_}),
+      engineReload(reload, engine.variableCache_, engine.variableDefaults_) {}
+
 SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNeeds needs)
     : image_(image),
       build_(build),
@@ -131,6 +140,8 @@ Status SetupEngine::SetupModuleEntry() {
     const Result<String> greeting = strings_.HiiGetStringPlatformLang(kEngineStrings, Str::Greeting);
     DebugPrint("%a: registered its string packages: \"%s\"", build_.name, greeting.ValueOr(u"(unreadable)"));
   }
+  forms_.emplace(*this, *hii_.database);
+  bufferStores_.Connect(*hii_.database, *hii_.routing, callbackState_, callbackStrings_);
   if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
 
   if (const Status loaded = SetupDataLoad(); Failed(loaded)) return EngineCleanup(loaded);
@@ -139,10 +150,9 @@ Status SetupEngine::SetupModuleEntry() {
     setupData_.screenText.secondLine = kScreenSecondLineString;
   }
 
-  if (needs_.variableCache) {
-    TRY(needs_.variableCache->VarCacheBuild());
-  } else {
-    DebugPrint("%a: the variable cache is not built into this driver", build_.name);
+  if (const Status built = variableCache_.VarCacheBuild(nullptr); Failed(built)) {
+    DebugPrint("%a: could not build the variable cache: %r", build_.name, built);
+    return built;
   }
 
   // Its default handles OsIndications, which belongs to the boot flow.
@@ -163,8 +173,10 @@ Status SetupEngine::SetupModuleEntry() {
 }
 
 Status SetupEngine::EngineCleanup(Status status) {
-  if (needs_.protocols) needs_.protocols->ParsedFormsRelease();
-  if (needs_.variableCache) needs_.variableCache->VarCacheRelease();
+  // The parsed tables go with their refresh events. The FORM_CLOSE callbacks join once configuration access is
+  // part of the driver.
+  if (forms_) forms_->parser.SetupDataFree();
+  variableCache_.VarCacheFree();
   setupData_.RestoreCompiled();
   strings_.WidthCacheRelease();
   if (SimpleTextOutputProtocol* out = gSystem->conOut) {

@@ -6,10 +6,12 @@
 // after them:
 //
 //   SetupData setupData_;
-//   VariableCache variableCache_{setupData_, bufferStore_};
+//   VariableCache variableCache_{setupData_, bufferStores_, ...};
 //
-// Until a unit exists here, start-up reaches it through the pointers of `EngineNeeds` (startup_needs.h), which a
-// driver or a test may fill; a null one means that the step is not built into this driver.
+// Where a unit needs a part that the driver does not have yet, a stand-in of engine/stand_ins.h takes its place.
+// Start-up reaches the screens and the protocols, which are not built here, through the pointers of `EngineNeeds`
+// (startup_needs.h), which a driver or a test may fill; a null one means that the step is not built into this
+// driver.
 #pragma once
 
 #include <memory>
@@ -19,8 +21,20 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
+#include "engine/unit_links.h"
+#include "engine/variables/cache_growth.h"
+#include "engine/variables/engine_data_reload.h"
+#include "engine/variables/variable_cache.h"
+#include "engine/variables/variable_defaults.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/expressions/control_conditions.h"
+#include "forms/expressions/expression_evaluator.h"
+#include "forms/expressions/form_map_evaluator.h"
+#include "forms/expressions/question_index.h"
+#include "forms/parser/dynamic_pages.h"
+#include "forms/parser/form_set_parser.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
 
@@ -31,7 +45,6 @@ struct BuildConfiguration {
 };
 
 struct EngineNeeds {
-  StartupVariableCache* variableCache = nullptr;
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
   StartupProtocols* protocols = nullptr;
@@ -56,6 +69,16 @@ class SetupEngine {
   // Releases the engine's tables (the parsed forms, the variable cache, the width cache) and resets the console.
   Status EngineCleanup(Status status);
 
+  // The units that serve the forms once the HII Database is known; they exist from start-up on.
+  struct FormUnits {
+    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database);
+
+    FormSetParser parser;
+    DynamicPages dynamicPages{parser};
+    ParserFormReload reload{parser};
+    EngineReload engineReload;
+  };
+
   Handle image() const { return image_; }
   const BuildConfiguration& build() const { return build_; }
   const HookTable& hooks() const { return *build_.hooks; }
@@ -67,6 +90,13 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  VariableCache& variableCache() { return variableCache_; }
+  VariableDefaults& variableDefaults() { return variableDefaults_; }
+  SetupStateMarks& stateMarks() { return stateMarks_; }
+  ExpressionEvaluator& expressions() { return expressions_; }
+  ControlConditions& conditions() { return conditions_; }
+  // Null before start-up has found the HII Database.
+  FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
 
   uint64_t postState = 0;
   uint64_t postNestingCount = 0;
@@ -104,6 +134,37 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+
+  // The variable cache and its defaults, with what they need of parts that are not built here yet.
+  EnginePostState postView_{postState};
+  NoBootOptions bootOptions_;
+  NoLegacyBios legacyDevices_;
+  SetupStateMarks stateMarks_;
+  HookTableVariableHooks variableHooks_{*this, *build_.hooks};
+  CallbackState callbackState_;
+  EngineCallbackStrings callbackStrings_{strings_};
+  EngineBufferStores bufferStores_;
+  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
+  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
+  CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+
+  // The expressions and the controls' conditions, over the cache.
+  EngineTexts texts_{strings_};
+  QuestionIndex questions_{setupData_};
+  CacheVariableValues variableValues_{variableCache_};
+  EngineFormStrings formStrings_{strings_};
+  LatinCollation collation_;
+  NoPasswords accessLevel_;
+  NoMessageBox messageBox_;
+  ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
+  FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+
+  // What the parser needs of the graphical setup.
+  NoErrorBox errorBox_;
+  NoGraphicalSetup pageView_;
+  CacheQuestionRefresh questionRefresh_{setupData_, variableCache_};
+  std::optional<FormUnits> forms_;
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;

@@ -1,9 +1,15 @@
-// What the driver's start-up needs of units that are built elsewhere: the variable cache, the text screen, the
-// POST screen and the protocols that the engine installs. The engine holds each as a pointer that stays null until
-// its unit joins the composition; start-up then skips that step and logs that it did.
+// What the driver's start-up needs of units that are built elsewhere: the text screen, the POST screen and the
+// protocols that the engine installs. The engine holds each as a pointer that stays null until its unit joins the
+// composition; start-up then skips that step and logs that it did.
+//
+// The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
+// the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`), legacy
+// boot (`NoLegacyBios`), the graphical setup's marks, box and pages (`SetupStateMarks`, `NoErrorBox`,
+// `NoGraphicalSetup`, `NoMessageBox`), the passwords (`NoPasswords`), the firmware's text collation
+// (`LatinCollation`), and, in
+// engine/unit_links.h, the FORM_OPEN, RETRIEVE and FORM_CLOSE callbacks (`ParserFormReload`, `EngineCleanup`) and the
+// device path texts of drivers (`EngineTexts`).
 #pragma once
-
-#include <vector>
 
 #include "uefi/guid.h"
 #include "uefi/status.h"
@@ -12,20 +18,6 @@ struct PostManagerProtocol;
 
 // The engine's logo-state interface, installed next to the post manager.
 inline constexpr Guid kPostLogoStateProtocolGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
-
-// The variable cache with its defaults.
-class StartupVariableCache {
- public:
-  // Builds the cache from storage, with no source of defaults.
-  virtual Status VarCacheBuild() = 0;
-  // Frees every buffer of the cache.
-  virtual void VarCacheRelease() = 0;
-  // A copy of the cached value of an engine variable; empty when it has none.
-  virtual std::vector<uint8_t> VarCacheGetCopy(uint32_t index) = 0;
-
- protected:
-  ~StartupVariableCache() = default;
-};
 
 // The text screen and its console.
 class StartupTextScreen {
@@ -59,8 +51,6 @@ class StartupProtocols {
   virtual const Guid& FormBrowserGuid() = 0;
   virtual void* FormBrowser() = 0;
   virtual void* PostLogoState() = 0;
-  // The refresh events of the parsed forms, the FORM_CLOSE callbacks and the parsed tables.
-  virtual void ParsedFormsRelease() = 0;
 
  protected:
   ~StartupProtocols() = default;

@@ -178,11 +178,11 @@ inline constexpr uint32_t kDefaultVariableAttributes = 0x7;
 // controls and the setup services use.
 struct VariableRecord {
   Guid vendor;
-  String name;  // at most `kVariableNameLength - 1` units
+  String name;  // at most `kVariableNameLength - 1` units; for a name/value store, the text of `nameValueName`
   uint32_t attributes = 0;
   uint16_t storeId = 0;  // the variable store id of the form set that declared it
   VariableFlags flags;
-  StringId nameValueName = 0;  // for a name/value store: the name of the last question parsed on it
+  StringId nameValueName = 0;  // for a name/value store: the string that names the value of its questions
   HiiHandle owner = nullptr;   // the package list whose driver owns the store; null until a form set claims it
   uint16_t size = 0;
 

@@ -28,7 +28,9 @@ Result<TabletReport> TabletReportParse(Bytes report) {
 
 int32_t TabletScale(uint16_t coordinate, int32_t origin, uint32_t extent) {
   if (extent == 0) return origin;
-  const uint64_t scaled = uint64_t{std::min(coordinate, kTabletMaximum)} * (extent - 1) / kTabletMaximum;
+  // Rounded to the nearest pixel, so that the coordinate that a host sends for a pixel comes back as that pixel.
+  const uint64_t scaled =
+      (uint64_t{std::min(coordinate, kTabletMaximum)} * (extent - 1) + kTabletMaximum / 2) / kTabletMaximum;
   return origin + static_cast<int32_t>(scaled);
 }
 

@@ -1,6 +1,7 @@
 #include "board/loader/loader.h"
 
 #include "board/loader/board_volume.h"
+#include "board/probe/probe_protocol.h"
 #include "protocols/post_manager.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
@@ -30,6 +31,16 @@ void LaunchRemovable(Handle image) {
     WatchdogSet(0);
     DebugPrint("loader: %s returned %r", kRemovableBootPath, started);
   }
+}
+
+// The board's test driver, when the volume carries it, shows what reaches it from the keyboard and the pointer until
+// Escape. It runs only once nothing has booted, so that it never stands in the way of a boot.
+void RunProbe() {
+  auto* probe = LocateProtocol<BoardProbeProtocol>();
+  if (!probe) return;
+  DebugPrint("loader: nothing booted; handing the input to the probe");
+  const Status status = probe->Run(probe);
+  DebugPrint("loader: the probe returned %r", status);
 }
 
 [[noreturn]] void WaitForKeyThenReset() {
@@ -97,6 +108,7 @@ void BootManager(Handle image) {
     DebugPrint("loader: there is no post manager; looking for %s", kRemovableBootPath);
   }
   LaunchRemovable(image);
+  RunProbe();
   WaitForKeyThenReset();
 }
 

@@ -27,7 +27,8 @@ size_t DispatchAll(const DxeServices& dxe);
 void ConnectAll(const DxeServices& dxe);
 
 // Hands the end of POST to the post manager; when there is none, or it returns, starts the removable-media loader
-// from the first file system that has one, and else waits for a key and resets the machine. Does not return.
+// from the first file system that has one; when nothing boots, lets the board's probe run, if there is one, and then
+// waits for a key and resets the machine. Does not return.
 [[noreturn]] void BootManager(Handle image);
 
 Status LoaderMain(Handle image, SystemTable* system);

@@ -1,7 +1,5 @@
 #include "forms/parser/form_link_table.h"
 
-#include <unordered_set>
-
 #include "forms/parser/ifr_walk.h"
 
 namespace {
@@ -71,20 +69,31 @@ FormLinkTable FormLinkTable::Build(Bytes package, size_t formSet, PageIndex firs
 
 void FormLinkTable::CutLoops() {
   // Chains are followed as the links made them, so that every form of a loop is cut, not just the first one seen.
+  // A chain either ends (at the first form, the root or a form never reached) or runs into a loop; what is learnt
+  // of each page on the way is kept, so that every page is walked once.
+  enum class Fate : uint8_t { Walking, Ends, Loops };
   std::unordered_map<PageIndex, PageIndex> parentOf;
   for (const FormLink& link : links_)
     if (link.page != 0) parentOf.emplace(link.page, link.parent);
+  std::unordered_map<PageIndex, Fate> fates;
+  std::vector<PageIndex> chain;
   for (FormLink& start : links_) {
     if (start.parent == kRootPage || start.page == 0) continue;
-    std::unordered_set<PageIndex> chain{start.page};
-    for (PageIndex at = start.parent; at != firstPage_ && at != kRootPage;) {
-      if (!chain.insert(at).second) {
-        start.parent = firstPage_;
+    chain.clear();
+    Fate fate = Fate::Ends;
+    for (PageIndex at = start.page;;) {
+      if (const auto known = fates.find(at); known != fates.end()) {
+        fate = known->second == Fate::Walking ? Fate::Loops : known->second;
         break;
       }
-      const auto found = parentOf.find(at);
-      if (found == parentOf.end()) break;
-      at = found->second;
+      fates.emplace(at, Fate::Walking);
+      chain.push_back(at);
+      const auto parent = parentOf.find(at);
+      if (parent == parentOf.end()) break;
+      at = parent->second;
+      if (at == firstPage_ || at == kRootPage) break;
     }
+    for (PageIndex page : chain) fates[page] = fate;
+    if (fate == Fate::Loops) start.parent = firstPage_;
   }
 }

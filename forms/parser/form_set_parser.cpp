@@ -274,7 +274,7 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
 
   const PageIndex firstPage = static_cast<PageIndex>(data_.pages.size());
   scope.links = FormLinkTable::Build(ifr, kFormPackageIfrStart, firstPage);
-  if (!reparseList_) RootEntryAdd(scope.hii, firstPage, scope.title, scope.help, {});
+  RootEntryAdd(scope.hii, firstPage, scope.title, scope.help, {});
 
   const size_t end = *IfrScopeEnd(ifr, kFormPackageIfrStart);
   std::vector<IfrOp> scopes;  // opened inside the form set, between forms
@@ -436,6 +436,7 @@ size_t FormSetParser::FormScan(FormSetScope& scope, size_t at, size_t end, Page&
         locked.flags.readOnly = true;
         locked.op = IfrPosition::At(scope.package, static_cast<uint32_t>(op.offset));
         page.controls.push_back(ControlAppend(std::move(locked)));
+        scan.lockNext = true;
         break;
       }
       default: break;
@@ -486,6 +487,10 @@ void FormSetParser::ControlFromOp(FormSetScope& scope, ScanState& scan, const If
   if (IfrIsQuestion(Raw(code))) {
     control.question = op.U16(kQuestionIdAt);
     QuestionDetails(scope, op, scopeEnd, page, control, hasChecks);
+  }
+  if (scan.lockNext) {
+    control.flags.readOnly = true;
+    scan.lockNext = false;
   }
   if (code == IfrOp::Ref) {
     const FormLink* link = scope.links.Find(op.U16(kRefFormIdAt));
@@ -680,6 +685,7 @@ void FormSetParser::VarStoreDeclare(FormSetScope& scope, const IfrOpView& op) {
     taken = VariableAdd(std::move(declared));
   }
   scope.stores.push_back({data_.variables[*taken].storeId, *taken, scope.hii});
+  scope.nameValues.reset();
 }
 
 VariableIndex FormSetParser::QuestionVarIndex(FormSetScope& scope, uint16_t storeId, const IfrOpView& op,
@@ -695,25 +701,49 @@ VariableIndex FormSetParser::QuestionVarIndex(FormSetScope& scope, uint16_t stor
   const VariableRecord& store = data_.variables[node->index];
   if (!store.flags.nameValue) return node->index;
 
-  // A name/value store has one record for each value name that its questions use.
+  // A name/value store has one record for each value name that its questions use; the record's name is the text
+  // of that string, by which its driver knows the value.
   const StringId name = op.U16(kVarStoreInfoAt);
   if (store.nameValueName == 0) {
     VariableRecord& first = data_.variables[node->index];
     first.nameValueName = name;
+    first.name = ValueName(scope.hii, name);
     first.size = width;
+    if (scope.nameValues) scope.nameValues->emplace(NameValueKey{node->index, name}, node->index);
     return node->index;
   }
-  for (size_t i = 0; i < data_.variables.size(); ++i) {
-    const VariableRecord& record = data_.variables[i];
-    if (record.flags.nameValue && record.vendor == store.vendor && record.owner == store.owner &&
-        record.storeId == store.storeId && record.nameValueName == name) {
-      return static_cast<VariableIndex>(i);
-    }
-  }
+  if (!scope.nameValues) NameValuesGather(scope);
+  const NameValueKey key{node->index, name};
+  if (const auto found = scope.nameValues->find(key); found != scope.nameValues->end()) return found->second;
   VariableRecord copy = store;
   copy.nameValueName = name;
+  copy.name = ValueName(scope.hii, name);
   copy.size = width;
-  return VariableAdd(std::move(copy));
+  const VariableIndex added = VariableAdd(std::move(copy));
+  scope.nameValues->emplace(key, added);
+  return added;
+}
+
+String FormSetParser::ValueName(HiiHandle list, StringId name) {
+  String text = parts_.paths.StringOf(list, name);
+  if (text.size() >= kVariableNameLength) text.resize(kVariableNameLength - 1);
+  return text;
+}
+
+void FormSetParser::NameValuesGather(FormSetScope& scope) {
+  // Each record of a value is filed under the first record of its store, the one that the store map names.
+  scope.nameValues.emplace();
+  for (const StoreMapNode& node : scope.stores) {
+    const VariableRecord& store = data_.variables[node.index];
+    if (!store.flags.nameValue) continue;
+    for (size_t i = node.index; i < data_.variables.size(); ++i) {
+      const VariableRecord& record = data_.variables[i];
+      if (record.flags.nameValue && record.vendor == store.vendor && record.owner == store.owner &&
+          record.storeId == store.storeId && record.nameValueName != 0) {
+        scope.nameValues->emplace(NameValueKey{node.index, record.nameValueName}, static_cast<VariableIndex>(i));
+      }
+    }
+  }
 }
 
 void FormSetParser::RefreshGroupRegister(ControlIndex control) {

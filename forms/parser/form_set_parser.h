@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/parser/device_path_texts.h"
@@ -100,6 +101,15 @@ class FormSetParser {
     HiiHandle hii;
   };
   // The form set being parsed.
+  // A name/value store's record and one of its value names.
+  struct NameValueKey {
+    VariableIndex store;
+    StringId name;
+    bool operator==(const NameValueKey&) const = default;
+  };
+  struct NameValueKeyHash {
+    size_t operator()(const NameValueKey& key) const { return (size_t{key.store} << 16) ^ key.name; }
+  };
   struct FormSetScope {
     HiiHandle hii = nullptr;
     SharedPackage package;
@@ -117,6 +127,9 @@ class FormSetParser {
     FormLinkTable links;
     std::optional<size_t> formSetCondition;  // offset of a condition around whole forms
     size_t formSetConditionEnd = 0;          // just past its END
+    // The records of name/value stores by store record and value name, gathered on the first question that needs
+    // them and dropped when a store is declared.
+    std::optional<std::unordered_map<NameValueKey, VariableIndex, NameValueKeyHash>> nameValues;
   };
   struct ScanState {
     Page& page;
@@ -124,6 +137,7 @@ class FormSetParser {
     std::optional<size_t> openCondition;
     size_t conditionNesting = 0;
     uint16_t opsInQuestionScopes = 0;
+    bool lockNext = false;  // a LOCKED outside a question's scope makes the next control read-only
   };
   struct Refresh {
     Event event;
@@ -142,6 +156,9 @@ class FormSetParser {
 
   void VarStoreDeclare(FormSetScope& scope, const IfrOpView& op);
   VariableIndex QuestionVarIndex(FormSetScope& scope, uint16_t storeId, const IfrOpView& op, uint16_t width);
+  // The name of a name/value store's value: the text of its string, cut to a record's name.
+  String ValueName(HiiHandle list, StringId name);
+  void NameValuesGather(FormSetScope& scope);
   VariableIndex VariableAdd(VariableRecord record);
   FormSetIndex FormSetRecordFind(const FormSetRecord& record);
   void RefreshGroupRegister(ControlIndex control);
@@ -152,6 +169,7 @@ class FormSetParser {
   void CompiledPageCopy(const Page& compiled, size_t entry);
   void RootListEntryAdd(const Page& page);
   std::optional<PageIndex> PageFind(const Guid& formSet, FormId form) const;
+  String DevicePathTextOf(HiiHandle list);
   void DynamicPageCountWrite();
 
   SetupData& data_;
@@ -163,6 +181,7 @@ class FormSetParser {
   std::vector<Refresh> refreshes_;
   std::vector<ControlIndex> freeControls_;
   std::vector<Guid> compiledFormSets_;
+  std::unordered_map<HiiHandle, String>* pathTexts_ = nullptr;  // while every link is resolved
   SharedPackage rootListRefs_;  // the synthetic REF ops of the root page's compiled entries
   size_t rootEntries_ = 0;
   uint64_t dynamicPageCount_ = 0;

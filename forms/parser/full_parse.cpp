@@ -275,10 +275,21 @@ std::optional<PageIndex> FormSetParser::PageFind(const Guid& formSet, FormId for
 }
 
 void FormSetParser::RefResolveAll() {
+  // A list's device path text is asked for once in the pass, not once for every link that looks for it.
+  std::unordered_map<HiiHandle, String> pathTexts;
+  pathTexts_ = &pathTexts;
   for (size_t p = 0; p < data_.pages.size(); ++p) {
     if (data_.pages[p].life != PageLife::Live) continue;
     for (ControlIndex control : data_.pages[p].controls) RefResolve(static_cast<PageIndex>(p), control);
   }
+  pathTexts_ = nullptr;
+}
+
+String FormSetParser::DevicePathTextOf(HiiHandle list) {
+  if (!pathTexts_) return parts_.paths.DevicePathTextOfHandle(list);
+  const auto known = pathTexts_->find(list);
+  if (known != pathTexts_->end()) return known->second;
+  return pathTexts_->emplace(list, parts_.paths.DevicePathTextOfHandle(list)).first->second;
 }
 
 Status FormSetParser::RefResolve(PageIndex pageIndex, ControlIndex controlIndex) {
@@ -294,7 +305,7 @@ Status FormSetParser::RefResolve(PageIndex pageIndex, ControlIndex controlIndex)
     for (size_t i = 1; i < data_.pages.size(); ++i) {
       const Page& candidate = data_.pages[i];
       if (candidate.life != PageLife::Live || !candidate.hii || (form && candidate.form != *form)) continue;
-      if (parts_.paths.DevicePathTextOfHandle(candidate.hii) == path) return static_cast<PageIndex>(i);
+      if (DevicePathTextOf(candidate.hii) == path) return static_cast<PageIndex>(i);
     }
     return std::nullopt;
   };

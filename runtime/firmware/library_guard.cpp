@@ -111,8 +111,11 @@ void Prepare() {
 }  // namespace
 
 LibraryGuard::LibraryGuard() {
-  if (gDepth++ > 0) return;
-  gOuterTpl = gBoot->RaiseTPL(Tpl::HighLevel);
+  // The priority goes up before the depth counts the guard: a timer's handler that came in between would find the
+  // guard taken, skip its own, and run the libraries on the firmware's %fs.
+  const Tpl outerTpl = gBoot->RaiseTPL(Tpl::HighLevel);
+  if (gDepth++ > 0) return;  // An outer guard holds the priority and the block already.
+  gOuterTpl = outerTpl;
   if (!gPrepared) Prepare();
   gOuterFsBase = MsrRead(kFsBaseMsr);
   MsrWrite(kFsBaseMsr, reinterpret_cast<uint64_t>(&gArea.control));

@@ -328,6 +328,10 @@ class Machine:
         self._tablet([_button(button, True)])
         self._tablet([_button(button, False)])
 
+    def button(self, button, down):
+        """Presses or lets go of one tablet button ("left", "right", "middle"), for a test that looks in between."""
+        self._tablet([_button(button, down)])
+
     def wheel(self, clicks):
         """Turns the wheel: positive is away from the user (up), negative towards (down)."""
         button = "wheel-up" if clicks > 0 else "wheel-down"

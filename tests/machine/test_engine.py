@@ -12,6 +12,10 @@ def starts_from_the_volume(folder, pair, name):
             rf"{name}: compiled setup data: 2 pages, 1 controls, 55 variables, 2 form sets, 10 special records")
         machine.wait_for_log(rf"{name}: the consoles have arrived")
         machine.wait_for_log(rf"{name}: started; watching for the consoles")
+        if pair == "A":
+            # The first pair's volume carries the board's probe, which has the input until Escape once nothing boots.
+            machine.wait_for_log(r"probe: ready for keys", timeout=600)
+            machine.send_key("esc")
         machine.wait_for_log(r"loader: nothing to boot; waiting for a key")
         assert f"{name}: did not start" not in machine.log()
 

@@ -12,8 +12,12 @@ def test_dispatches_the_board_volume_and_waits_when_nothing_boots(folder):
         machine.wait_for_log(r"loader: watchdog disarmed")
         machine.wait_for_log(r"loader: published the board volume \(\d+ bytes\)")
         machine.wait_for_log(r"board: platform services started")
-        machine.wait_for_log(r"volume probe: its freeform section holds 22 bytes: Kestrelon board volume")
+        machine.wait_for_log(r"probe: dispatched from the board volume")
         machine.wait_for_log(r"loader: connected \d+ handles")
+        # With nothing to boot, the board's probe has the input until Escape.
+        machine.wait_for_log(r"loader: nothing booted; handing the input to the probe")
+        machine.wait_for_log(r"probe: ready for keys", timeout=600)
+        machine.send_key("esc")
         machine.wait_for_log(r"loader: nothing to boot; waiting for a key")
         assert machine.status() == "running"
 

@@ -16,6 +16,8 @@ constexpr ServiceCheck kChecks[] = {
     SERVICE_CHECK(HiiStringAddsAStringInEveryLanguage),
     SERVICE_CHECK(HiiStringListsTheLanguages),
     SERVICE_CHECK(HiiFontMeasuresAndDrawsALine),
+    SERVICE_CHECK(HiiFontHasTheFirmwaresGlyphs),
+    SERVICE_CHECK(HiiFontLaysOutTextAsTheFirmwareDoes),
     SERVICE_CHECK(ConfigRoutingExtractsTheStore),
     SERVICE_CHECK(ConfigRoutingRoutesTheStore),
     SERVICE_CHECK(ConfigRoutingConvertsBlocks),

@@ -17,6 +17,8 @@ Verdict HiiStringAddsAStringInEveryLanguage();
 Verdict HiiStringListsTheLanguages();
 
 Verdict HiiFontMeasuresAndDrawsALine();
+Verdict HiiFontHasTheFirmwaresGlyphs();
+Verdict HiiFontLaysOutTextAsTheFirmwareDoes();
 
 Verdict ConfigRoutingExtractsTheStore();
 Verdict ConfigRoutingRoutesTheStore();

@@ -12,18 +12,6 @@ namespace {
 constexpr uint32_t kExtendedSignatureLeaf = 0x8000'0001;
 constexpr uint32_t kPackageType2 = 0x2000'0000;
 
-// A variable cache that hands out fixed values, counting what it was asked for.
-class FakeCache : public StartupVariableCache {
- public:
-  Status VarCacheBuild() override { return EFI_SUCCESS; }
-  void VarCacheRelease() override {}
-  std::vector<uint8_t> VarCacheGetCopy(uint32_t index) override {
-    asked.push_back(index);
-    return {static_cast<uint8_t>(index), 0xAB};
-  }
-  std::vector<uint32_t> asked;
-};
-
 class ProcessorHooksTest : public testing::Test {
  protected:
   ProcessorHooksTest() {
@@ -31,6 +19,13 @@ class ProcessorHooksTest : public testing::Test {
                                      {.vendor = kZebSetupGuid, .name = u"ZebSetup"},
                                      {.name = u"Other"},
                                      {.vendor = kZebSetupGuid, .name = u"ZebSetup"}};
+    // The two entries of the processor's variable hold different values in the cache.
+    VariableCache& cache = engine_.variableCache();
+    EXPECT_EQ(cache.VarCacheBuild(nullptr), EFI_SUCCESS);
+    for (VariableIndex index : {1, 3}) {
+      const uint8_t value[] = {static_cast<uint8_t>(index), 0xAB};
+      EXPECT_EQ(cache.VarCacheAccess(kCacheWrite, *cache.VarCache(), index, 0, value), EFI_SUCCESS);
+    }
   }
   ~ProcessorHooksTest() override { static_cast<FakeMachine&>(DefaultMachine()).Clear(); }
 
@@ -40,15 +35,13 @@ class ProcessorHooksTest : public testing::Test {
   void FireFormsFilter(const HookTable& table) { HookCallVoid(engine_, table.setupFormsFilter, nullptr); }
 
   HostFirmware firmware_;
-  FakeCache cache_;
   BuildConfiguration build_{.name = "SetupUiB", .hooks = &kSetupUiBHooks};
-  SetupEngine engine_{nullptr, build_, {.variableCache = &cache_}};
+  SetupEngine engine_{nullptr, build_};
 };
 
 TEST_F(ProcessorHooksTest, TheSecondBuildKeepsTheLastZebSetupEntryOnItsProcessor) {
   Processor(0x0087'0F10, kPackageType2 | 0x1234);  // stepping bits outside the mask do not matter
   FireFormsFilter(kSetupUiBHooks);
-  EXPECT_EQ(cache_.asked, (std::vector<uint32_t>{1, 3}));
   EXPECT_EQ(engine_.processorSetup().value, (std::vector<uint8_t>{3, 0xAB}));
   EXPECT_TRUE(engine_.processorSetup().present);
 }
@@ -66,13 +59,12 @@ TEST_F(ProcessorHooksTest, OtherProcessorsLeaveEverythingAlone) {
   for (const auto& other : cases) {
     Processor(other.eax, other.ebx);
     FireFormsFilter(*other.table);
-    EXPECT_TRUE(cache_.asked.empty()) << other.what;
     EXPECT_FALSE(engine_.processorSetup().present) << other.what;
   }
   // The first build's own families are recognised by its two hooks.
   Processor(0x0081'0F00, kPackageType2);
   FireFormsFilter(kSetupUiHooks);
-  EXPECT_EQ(cache_.asked, (std::vector<uint32_t>{1, 3}));
+  EXPECT_TRUE(engine_.processorSetup().present);
 }
 
 TEST_F(ProcessorHooksTest, TheProbeReadsZebSetupIntoItsFixedBuffer) {

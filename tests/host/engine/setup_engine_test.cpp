@@ -13,6 +13,7 @@
 #include "uefi/graphics_output.h"
 #include "uefi/simple_text_input.h"
 #include "uefi/simple_text_output.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ constexpr Guid kDriverFile = "0C49CF6C-3C1F-494F-8C58-01108253BECC"_guid;
 constexpr Guid kOtherSubtype = "3B8D54A1-7C2E-4F90-9A61-D5E0C47B2F18"_guid;
 constexpr Guid kFormBrowserGuid = "B9D4C360-BCFB-4F9B-9298-53C136982258"_guid;
 constexpr Guid kSetupStringsGuid = "E778508F-153F-4B64-9F71-E7AC6003D28D"_guid;
+// Engine variable 2, a plain variable; a stored value of an odd size makes its allocations easy to single out.
+constexpr Variable kTimeout{u"Timeout", kGlobalVariableGuid};
+constexpr size_t kOddTimeoutSize = 977;
+
+std::vector<uint8_t> Data(Bytes bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<uint8_t> Data(std::initializer_list<uint8_t> bytes) { return bytes; }
 
 std::vector<uint8_t> FileBytes(const char* path) {
   std::ifstream file(path, std::ios::binary);
@@ -85,14 +92,8 @@ class FakeFont {
 };
 
 // Everything that start-up asks of the units that it does not hold itself.
-class FakeUnits : public StartupVariableCache, public StartupPostScreen, public StartupProtocols {
+class FakeUnits : public StartupPostScreen, public StartupProtocols {
  public:
-  Status VarCacheBuild() override {
-    ++cacheBuilds;
-    return cacheStatus;
-  }
-  void VarCacheRelease() override { ++cacheReleases; }
-  std::vector<uint8_t> VarCacheGetCopy(uint32_t) override { return {}; }
   void PostScreenStart() override { ++postScreenStarts; }
   void BootKeyOptionsLoad() override { ++keyOptionLoads; }
   PostManagerProtocol* PostManager() override { return &postManager; }
@@ -100,11 +101,8 @@ class FakeUnits : public StartupVariableCache, public StartupPostScreen, public 
   const Guid& FormBrowserGuid() override { return kFormBrowserGuid; }
   void* FormBrowser() override { return &formBrowser; }
   void* PostLogoState() override { return &logoState; }
-  void ParsedFormsRelease() override { ++formsReleases; }
 
-  Status cacheStatus = EFI_SUCCESS;
-  int cacheBuilds = 0, cacheReleases = 0, postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0,
-      formsReleases = 0;
+  int postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0;
   PostManagerProtocol postManager{};
   int formBrowser = 0, logoState = 0;
 };
@@ -145,8 +143,7 @@ class SetupEngineTest : public testing::Test {
     options.imageProtocols = {{HiiPackageListProtocol::kGuid, packages_.data()}};
     return firmware_.StartDriver(
         [this](Handle image, SystemTable* system) {
-          return SetupDriverEntry(image, system, build_, engine_,
-                                  {.variableCache = &units_, .postScreen = &units_, .protocols = &units_});
+          return SetupDriverEntry(image, system, build_, engine_, {.postScreen = &units_, .protocols = &units_});
         },
         std::move(options));
   }
@@ -198,6 +195,8 @@ class SetupEngineTest : public testing::Test {
 
 TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   WithFont();
+  const uint8_t timeout[] = {5, 0};
+  ASSERT_EQ(kTimeout.Write(kVariableNvBootRuntime, timeout), EFI_SUCCESS);
   const ImageRun run = StartWithSetupData();
   ASSERT_EQ(run.status, EFI_SUCCESS);
   ASSERT_TRUE(engine_);
@@ -212,7 +211,10 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   EXPECT_EQ(setup.screenText.title, 3);
   EXPECT_EQ(setup.screenText.secondLine, 4);
   EXPECT_EQ(engine_->specialRecords().size(), setup.variableGuids.size());
-  EXPECT_EQ(units_.cacheBuilds, 1);
+  // The cache holds what storage holds, one entry for each variable.
+  ASSERT_TRUE(engine_->variableCache().VarCache());
+  EXPECT_EQ(engine_->variableCache().VarCache()->size(), 55u);
+  EXPECT_EQ(Data(*engine_->variableCache().VarCacheGetCopy(engine_variable::kHotKeyWait)), Data({5, 0}));
   EXPECT_EQ(engine_->postState, 0u);
 
   // The post manager on a handle of its own, the browser and the logo state beside it, after the others' browser
@@ -240,26 +242,31 @@ TEST_F(SetupEngineTest, AFailedStartLeavesNothingBehind) {
     const char* what;
     bool font;
     std::vector<std::vector<uint8_t>> sections;
-    Status cacheStatus;
+    size_t failingAllocation;  // of the size of the stored Timeout, when not 0
     Status expected;
   } cases[] = {
-      {"no HII Font", false, {fv_pack::FreeformGuidSection(kSetupDataSectionGuid, blob_)}, EFI_SUCCESS, EFI_NOT_FOUND},
-      {"no setup data section", true, {fv_pack::FreeformGuidSection(kOtherSubtype, blob_)}, EFI_SUCCESS, EFI_NOT_FOUND},
+      {"no HII Font", false, {fv_pack::FreeformGuidSection(kSetupDataSectionGuid, blob_)}, 0, EFI_NOT_FOUND},
+      {"no setup data section", true, {fv_pack::FreeformGuidSection(kOtherSubtype, blob_)}, 0, EFI_NOT_FOUND},
       {"malformed setup data",
        true,
        {fv_pack::FreeformGuidSection(kSetupDataSectionGuid, corrupt)},
-       EFI_SUCCESS,
+       0,
        EFI_VOLUME_CORRUPTED},
       {"a variable cache that cannot be built",
        true,
        {fv_pack::FreeformGuidSection(kSetupDataSectionGuid, blob_)},
-       EFI_OUT_OF_RESOURCES,
+       kOddTimeoutSize,
        EFI_OUT_OF_RESOURCES},
   };
   for (const auto& failure : cases) {
     SCOPED_TRACE(failure.what);
     if (failure.font && installed_.empty()) WithFont();
-    units_.cacheStatus = failure.cacheStatus;
+    firmware_.faults().Clear();
+    if (failure.failingAllocation) {
+      // The value is read, then copied into the cache: the copy fails.
+      ASSERT_EQ(kTimeout.Write(kVariableNvBootRuntime, std::vector<uint8_t>(kOddTimeoutSize)), EFI_SUCCESS);
+      firmware_.faults().FailNth("AllocatePool", 2, EFI_OUT_OF_RESOURCES, ToUtf16(std::to_string(kOddTimeoutSize)));
+    }
     EXPECT_EQ(Start(failure.sections).status, failure.expected);
     ExpectNothingLeft();
   }
@@ -369,8 +376,7 @@ TEST_F(SetupEngineTest, CleanupReleasesTheTablesAndTheWidthCache) {
   EXPECT_EQ(font_.glyphRequests, requests);
 
   EXPECT_EQ(engine_->EngineCleanup(EFI_ABORTED), EFI_ABORTED);
-  EXPECT_EQ(units_.formsReleases, 1);
-  EXPECT_EQ(units_.cacheReleases, 1);
+  EXPECT_FALSE(engine_->variableCache().VarCache());
   EXPECT_FALSE(engine_->setupData().pagesReady);
   strings.StrDisplayWidth(u"A");
   EXPECT_EQ(font_.glyphRequests, requests + 1);

@@ -12,32 +12,27 @@
 namespace {
 
 constexpr size_t kNoColumn = SIZE_MAX;
-constexpr char16_t kReplacement = 0xFFFD;
-constexpr size_t kLargestImageSide = UINT16_MAX;
 constexpr char kFallbackLanguage[] = "en-US";
+constexpr uint32_t kClipFlags = kHiiOutFlagClip | kHiiOutFlagClipCleanX | kHiiOutFlagClipCleanY;
 
 struct Range {
   char16_t first;
   char16_t last;
 };
-constexpr Range kWideRanges[] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-                                 {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-                                 {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}};
-constexpr Range kWithoutGlyph[] = {{0x0000, 0x001F}, {0x007F, 0x009F}, {0xD800, 0xF8FF}, {0xFFFE, 0xFFFF}};
+// The code units that the firmware's system font has glyphs for: Latin-1 (and, oddly, the null character), the four
+// arrows, the box-drawing characters of text consoles, a full and a light block, and four triangles.
+constexpr Range kGlyphRanges[] = {
+    {0x0000, 0x0000}, {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x2190, 0x2193}, {0x2500, 0x2500}, {0x2502, 0x2502},
+    {0x250C, 0x250C}, {0x2510, 0x2510}, {0x2514, 0x2514}, {0x2518, 0x2518}, {0x251C, 0x251C}, {0x2524, 0x2524},
+    {0x252C, 0x252C}, {0x2534, 0x2534}, {0x253C, 0x253C}, {0x2550, 0x256C}, {0x2588, 0x2588}, {0x2591, 0x2591},
+    {0x25B2, 0x25B2}, {0x25BA, 0x25BA}, {0x25BC, 0x25BC}, {0x25C4, 0x25C4}};
 
-template <size_t N>
-bool In(const Range (&ranges)[N], char16_t c) {
-  return std::any_of(std::begin(ranges), std::end(ranges), [&](Range r) { return c >= r.first && c <= r.last; });
+bool HasGlyph(char16_t c) {
+  return std::any_of(std::begin(kGlyphRanges), std::end(kGlyphRanges),
+                     [&](Range r) { return c >= r.first && c <= r.last; });
 }
-
-bool IsWide(char16_t c) { return In(kWideRanges, c); }
 bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
-bool IsBlank(char16_t c) { return c == u' ' || c == 0x00A0 || c == 0x3000; }
-// A row may begin at `index`: after a space or a hyphen, or next to a wide character.
-bool BreakBefore(StringView text, size_t index) {
-  const char16_t before = text[index - 1];
-  return before == u' ' || before == u'-' || IsWide(before) || IsWide(text[index]);
-}
+bool IsBlank(char16_t c) { return c == u' ' || c == 0x00A0; }
 
 struct Colours {
   BltPixel foreground;
@@ -51,7 +46,7 @@ Colours ColoursOf(const FontDisplayInfo* info) {
   return colours;
 }
 
-// Where each glyph of a text goes, in pixels from the first cell; rows in the order of the text.
+// Where each glyph of a text goes, in pixels from the first cell; the rows that show, in the order of the text.
 struct Layout {
   struct Glyph {
     size_t index;
@@ -62,67 +57,71 @@ struct Layout {
   std::vector<Glyph> glyphs;
   std::vector<HiiRowInfo> rows;
   std::vector<size_t> columns;  // Within the row; kNoColumn for what is not drawn.
-  size_t width = 0;
 };
 
-Layout LayOut(StringView text, uint32_t flags, size_t limit) {
+// The text laid out into an area `width` x `height` pixels from the first cell, as the firmware does it. Every line
+// break ends a row (a carriage return and a line feed make two), and a row ends before its break. A character that
+// leaves the area at the right (starts outside it; with wrapping or clean clipping, does not fit whole) ends the
+// text, unless wrapping finds a space earlier in the row: the row then ends before that space and the next starts
+// after it. Rows show while they start inside the area, or with clean clipping fit whole, cut to the area.
+Layout LayOut(StringView text, uint32_t flags, size_t width, size_t height) {
   Layout out;
   out.columns.assign(text.size(), kNoColumn);
-  std::vector<size_t> before(text.size(), 0);
-  size_t start = 0, x = 0, extent = 0;
-  bool cut = false;  // The rest of the row is not drawn.
-  const auto endRow = [&](size_t last, size_t width) {
-    out.rows.push_back({start, last, HostHiiFont::kGlyphHeight, width, HostHiiFont::kBaseline});
-    out.width = std::max(out.width, width);
-    start = last + 1;
-    x = extent = 0;
-    cut = false;
+  const bool whole = flags & (kHiiOutFlagWrap | kHiiOutFlagClipCleanX);
+  const size_t needed = flags & kHiiOutFlagClipCleanY ? HostHiiFont::kGlyphHeight : 1;
+  size_t start = 0;  // Of the open row.
+  size_t x = 0;      // Where its next glyph goes.
+  bool ended = false;
+  const auto endRow = [&](size_t last, size_t rowWidth) {
+    const size_t top = out.rows.size() * HostHiiFont::kGlyphHeight;
+    if (top + needed > height) {
+      ended = true;
+      return;
+    }
+    const size_t lineHeight = std::min<size_t>(HostHiiFont::kGlyphHeight, height - top);
+    out.rows.push_back({start, last, lineHeight, std::min(rowWidth, width), HostHiiFont::kBaseline});
+    x = 0;
   };
 
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size() && !ended; ++i) {
     const char16_t c = text[i];
-    before[i] = x;
     if (IsLineBreak(c)) {
-      if (flags & kHiiIgnoreLineBreak) continue;
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      endRow(i, extent);
+      endRow(i == 0 ? 0 : i - 1, x);  // A break that opens the text ends a row at 0, as the firmware's does.
+      start = i + 1;
       continue;
     }
-    char16_t glyph = c;
-    size_t width = HostHiiFont::GlyphWidth(c);
-    if (width == 0) {
-      if (flags & kHiiIgnoreIfNoGlyph) continue;
-      glyph = kReplacement;
-      width = HostHiiFont::kNarrowWidth;
-    }
-    if (!cut && width > limit - std::min(limit, x)) {
-      if (flags & kHiiOutFlagWrap) {
-        if (c == u' ') {
-          endRow(i, extent);
-          continue;
-        }
-        size_t next = i;
-        while (next > start && !BreakBefore(text, next)) --next;
-        if (next > start) {
-          std::erase_if(out.glyphs, [&](const Layout::Glyph& placed) { return placed.index >= next; });
-          std::fill(out.columns.begin() + static_cast<ptrdiff_t>(next), out.columns.begin() + static_cast<ptrdiff_t>(i),
-                    kNoColumn);
-          endRow(next - 1, before[next]);
-          i = next - 1;
-          continue;
-        }
-      }
-      // Without a place to break, or with clean clipping, what does not fit whole is left out up to the next row.
-      cut = flags & (kHiiOutFlagWrap | kHiiOutFlagClipCleanX);
-    }
-    if (!cut) {
+    if (!HasGlyph(c)) continue;  // Only with kHiiIgnoreIfNoGlyph: StringToImage refuses such text otherwise.
+    if (whole ? x + HostHiiFont::kGlyphWidth <= width : x < width) {
       out.columns[i] = x;
-      out.glyphs.push_back({i, glyph, x, out.rows.size()});
-      extent = x + width;
+      out.glyphs.push_back({i, c, x, out.rows.size()});
+      x += HostHiiFont::kGlyphWidth;
+      continue;
     }
-    x += width;
+    size_t space = i;
+    if (flags & kHiiOutFlagWrap) {
+      while (space > start + 1 && text[space - 1] != u' ') --space;
+      space = space > start + 1 ? space - 1 : i;
+    }
+    if (space == i) {
+      if (i > start) endRow(i - 1, x);
+      ended = true;
+      break;
+    }
+    const size_t rowWidth = out.columns[space];
+    std::erase_if(out.glyphs, [&](const Layout::Glyph& placed) { return placed.index >= space; });
+    std::fill(out.columns.begin() + static_cast<ptrdiff_t>(space), out.columns.begin() + static_cast<ptrdiff_t>(i),
+              kNoColumn);
+    endRow(space - 1, rowWidth);
+    start = space + 1;
+    i = space;
   }
-  if (start < text.size()) endRow(text.size() - 1, extent);
+  if (!ended && start < text.size()) endRow(text.size() - 1, x);
+  // What lies in rows that do not show is not drawn.
+  std::erase_if(out.glyphs, [&](const Layout::Glyph& placed) {
+    if (placed.row < out.rows.size()) return false;
+    out.columns[placed.index] = kNoColumn;
+    return true;
+  });
   return out;
 }
 
@@ -137,8 +136,8 @@ struct OwnedImage {
   }
 };
 
+// Its pixels start black, as the firmware's do: only the cells of glyphs get the background colour.
 Result<OwnedImage> AllocateImage(size_t width, size_t height) {
-  if (width > kLargestImageSide || height > kLargestImageSide) return EFI_OUT_OF_RESOURCES;
   PoolBuffer record = TRY(PoolBuffer::Allocate(sizeof(ImageOutput)));
   PoolBuffer bitmap = TRY(PoolBuffer::Allocate(width * height * sizeof(BltPixel)));
   OwnedImage image{PoolPtr<ImageOutput>(reinterpret_cast<ImageOutput*>(record.Release())),
@@ -146,6 +145,7 @@ Result<OwnedImage> AllocateImage(size_t width, size_t height) {
   image.record->width = static_cast<uint16_t>(width);
   image.record->height = static_cast<uint16_t>(height);
   image.record->image.bitmap = image.bitmap.get();
+  std::fill_n(image.bitmap.get(), width * height, BltPixel{});
   return image;
 }
 
@@ -157,7 +157,7 @@ struct Canvas {
 
 void DrawGlyph(const Canvas& canvas, char16_t character, size_t left, size_t top, const Colours& colours,
                bool transparent) {
-  const size_t width = HostHiiFont::GlyphWidth(character);
+  const size_t width = HostHiiFont::kGlyphWidth;
   for (size_t y = 0; y < HostHiiFont::kGlyphHeight && top + y < canvas.height; ++y) {
     for (size_t x = 0; x < width && left + x < canvas.width; ++x) {
       const bool set = HostHiiFont::GlyphPixel(character, x, y);
@@ -182,17 +182,13 @@ std::string SystemLanguage() {
 HostHiiFont::HostHiiFont(const HiiStringProtocol& strings)
     : interface_{{StringToImage, StringIdToImage, GetGlyph, GetFontInfo}, this}, strings_(strings) {}
 
-uint16_t HostHiiFont::GlyphWidth(char16_t character) {
-  if (In(kWithoutGlyph, character)) return 0;
-  return IsWide(character) ? kWideWidth : kNarrowWidth;
-}
+uint16_t HostHiiFont::GlyphWidth(char16_t character) { return HasGlyph(character) ? kGlyphWidth : 0; }
 
 bool HostHiiFont::GlyphPixel(char16_t character, size_t x, size_t y) {
   constexpr size_t kTop = 2, kBottom = 16, kBitsTop = 4, kBitRows = 3, kBitsPerRow = 4;
   if (IsBlank(character) || GlyphWidth(character) == 0) return false;
-  if (IsWide(character)) x /= 2;  // A wide glyph is the narrow pattern stretched.
-  if (y < kTop || y > kBottom || x < 1 || x > kNarrowWidth - 2) return false;
-  if (y == kTop || y == kBottom || x == 1 || x == kNarrowWidth - 2) return true;
+  if (y < kTop || y > kBottom || x < 1 || x > kGlyphWidth - 2) return false;
+  if (y == kTop || y == kBottom || x == 1 || x == kGlyphWidth - 2) return true;
   if (x < 2 || x >= 2 + kBitsPerRow || y < kBitsTop || y >= kBitsTop + kBitRows * kBitsPerRow) return false;
   const size_t bit = (y - kBitsTop) / kBitRows * kBitsPerRow + (x - 2);
   return (character >> bit) & 1;
@@ -202,29 +198,36 @@ Status EFIAPI HostHiiFont::StringToImage(const HiiFontProtocol*, uint32_t flags,
                                          const FontDisplayInfo* info, ImageOutput** blt, size_t bltX, size_t bltY,
                                          HiiRowInfo** rows, size_t* rowCount, size_t* columns) {
   if (!text || !blt || (rows && !rowCount)) return EFI_INVALID_PARAMETER;
+  const bool given = *blt != nullptr;
+  // The firmware neither clips nor leaves transparent an image of its own, and cleans clipping only when clipping.
+  if (!given && (flags & (kClipFlags | kHiiOutFlagTransparent))) return EFI_INVALID_PARAMETER;
+  if ((flags & (kHiiOutFlagClipCleanX | kHiiOutFlagClipCleanY)) && !(flags & kHiiOutFlagClip)) {
+    return EFI_INVALID_PARAMETER;
+  }
   if ((flags & kHiiOutFlagWrap) && (flags & kHiiOutFlagClipCleanX)) return EFI_INVALID_PARAMETER;
-  if ((flags & kHiiDirectToScreen) && (!*blt || !(*blt)->image.screen)) return EFI_INVALID_PARAMETER;
+  if ((flags & kHiiDirectToScreen) && (!given || !(*blt)->image.screen)) return EFI_INVALID_PARAMETER;
   if (auto fault = InjectedFault("StringToImage", text)) return *fault;
 
-  const StringView string(text);
-  const bool given = *blt != nullptr;
-  const size_t limit = given ? (*blt)->width - std::min<size_t>((*blt)->width, bltX) : SIZE_MAX;
-  const Layout layout = LayOut(string, flags, limit);
-
-  // Rows are drawn from the top while they show, at least partly or, with clean clipping, whole.
-  size_t shown = layout.rows.size();
-  if (given) {
-    const size_t height = (*blt)->height;
-    const size_t needed = flags & kHiiOutFlagClipCleanY ? kGlyphHeight : 1;
-    shown = 0;
-    while (shown < layout.rows.size() && bltY + shown * kGlyphHeight + needed <= height) ++shown;
-  }
+  // Ignored line breaks are taken out of the text before it is laid out, so rows and columns count without them.
+  String string(text);
+  if (flags & kHiiIgnoreLineBreak) std::erase_if(string, IsLineBreak);
 
   OwnedImage allocated;
+  if (!given) allocated = TRY(AllocateImage(kImageWidth, kImageHeight));
+  // A character without a glyph fails the text, yet the firmware still hands over the image that it allocated.
+  if (!(flags & kHiiIgnoreIfNoGlyph) &&
+      std::any_of(string.begin(), string.end(), [](char16_t c) { return !IsLineBreak(c) && !HasGlyph(c); })) {
+    if (!given) *blt = allocated.Release();
+    return EFI_INVALID_PARAMETER;
+  }
+
+  const ImageOutput& area = given ? **blt : *allocated.record;
+  const Layout layout = LayOut(string, flags, area.width - std::min<size_t>(area.width, bltX),
+                               area.height - std::min<size_t>(area.height, bltY));
+
   std::vector<BltPixel> screen;
   Canvas canvas{};
   if (!given) {
-    allocated = TRY(AllocateImage(bltX + layout.width, bltY + layout.rows.size() * kGlyphHeight));
     canvas = {allocated.bitmap.get(), allocated.record->width, allocated.record->height};
   } else if (flags & kHiiDirectToScreen) {
     screen.resize(size_t{(*blt)->width} * (*blt)->height);
@@ -240,7 +243,6 @@ Status EFIAPI HostHiiFont::StringToImage(const HiiFontProtocol*, uint32_t flags,
 
   const Colours colours = ColoursOf(info);
   for (const Layout::Glyph& glyph : layout.glyphs) {
-    if (glyph.row >= shown) break;
     DrawGlyph(canvas, glyph.character, bltX + glyph.x, bltY + glyph.row * kGlyphHeight, colours,
               flags & kHiiOutFlagTransparent);
   }
@@ -251,16 +253,15 @@ Status EFIAPI HostHiiFont::StringToImage(const HiiFontProtocol*, uint32_t flags,
 
   if (rows) {
     *rows = nullptr;
-    *rowCount = shown;
-    if (shown) {
-      PoolBuffer copy = TRY(PoolBuffer::CopyOf(BytesOfElements(std::span(layout.rows).first(shown))));
+    *rowCount = layout.rows.size();
+    if (!layout.rows.empty()) {
+      PoolBuffer copy = TRY(PoolBuffer::CopyOf(BytesOfElements(std::span(layout.rows))));
       *rows = reinterpret_cast<HiiRowInfo*>(copy.Release());
     }
   }
   if (columns) {
-    const size_t firstHidden = shown < layout.rows.size() ? layout.rows[shown].startIndex : string.size();
     for (size_t i = 0; i < string.size(); ++i) {
-      columns[i] = layout.columns[i] == kNoColumn || i >= firstHidden ? kNoColumn : bltX + layout.columns[i];
+      columns[i] = layout.columns[i] == kNoColumn ? kNoColumn : bltX + layout.columns[i];
     }
   }
   if (!given) *blt = allocated.Release();
@@ -287,13 +288,12 @@ Status EFIAPI HostHiiFont::GetGlyph(const HiiFontProtocol*, char16_t character, 
                                     ImageOutput** blt, size_t* baseline) {
   if (!blt || *blt) return EFI_INVALID_PARAMETER;
   if (auto fault = InjectedFault("GetGlyph")) return *fault;
-  const bool known = GlyphWidth(character) != 0;
-  const char16_t glyph = known ? character : kReplacement;
-  OwnedImage image = TRY(AllocateImage(GlyphWidth(glyph), kGlyphHeight));
-  DrawGlyph({image.bitmap.get(), image.record->width, image.record->height}, glyph, 0, 0, ColoursOf(info), false);
+  if (!HasGlyph(character)) return EFI_WARN_UNKNOWN_GLYPH;  // With no image and no baseline.
+  OwnedImage image = TRY(AllocateImage(kGlyphWidth, kGlyphHeight));
+  DrawGlyph({image.bitmap.get(), image.record->width, image.record->height}, character, 0, 0, ColoursOf(info), false);
   if (baseline) *baseline = kBaseline;
   *blt = image.Release();
-  return known ? EFI_SUCCESS : EFI_WARN_UNKNOWN_GLYPH;
+  return EFI_SUCCESS;
 }
 
 Status EFIAPI HostHiiFont::GetFontInfo(const HiiFontProtocol* self, FontHandle* font, const FontDisplayInfo* in,

@@ -1,7 +1,10 @@
-// The host's HII Font protocol over one fixed font of our own, 19 pixels high like the firmware's: a wide (East
-// Asian) character is 16 pixels wide, any other printable one 8. A glyph is a frame around the bits of its character
-// code, so distinct characters draw distinct images and a space draws nothing. Control characters, surrogates and
-// private-use characters have no glyph. Faults (host_faults.h) hit "StringToImage", "StringIdToImage" and "GetGlyph".
+// The host's HII Font protocol over one fixed font of our own that answers as the firmware's system font does: glyphs
+// 8 x 19 pixels with the baseline at the bottom, for Latin-1, four arrows and the box-drawing and block characters
+// that text consoles use, and none for anything else (Cyrillic, CJK, Hangul, controls). Text is laid out, wrapped,
+// clipped and reported row by row as the firmware does it, and an image that StringToImage allocates is the
+// firmware's fixed 800 x 600. A glyph is a frame around the bits of its character code, so distinct characters draw
+// distinct images and a space draws nothing. Faults (host_faults.h) hit "StringToImage", "StringIdToImage" and
+// "GetGlyph".
 #pragma once
 
 #include "uefi/hii_font.h"
@@ -10,10 +13,12 @@
 class HostHiiFont {
  public:
   static constexpr uint16_t kGlyphHeight = 19;
-  static constexpr uint16_t kNarrowWidth = 8;
-  static constexpr uint16_t kWideWidth = 16;
+  static constexpr uint16_t kGlyphWidth = 8;
   // From the bottom of a row to the baseline, in pixels.
-  static constexpr size_t kBaseline = 4;
+  static constexpr size_t kBaseline = 0;
+  // The size of every image that StringToImage allocates, whatever the text and the screen.
+  static constexpr uint16_t kImageWidth = 800;
+  static constexpr uint16_t kImageHeight = 600;
   static constexpr char16_t kFontName[] = u"SetupUi host";
   // What StringToImage draws with when it is given no colours.
   static constexpr BltPixel kDefaultForeground{0xFF, 0xFF, 0xFF, 0};

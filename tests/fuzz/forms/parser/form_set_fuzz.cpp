@@ -8,6 +8,7 @@
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/ifr_accessors.h"
 #include "hii/package.h"
+#include "tests/fuzz/forms/parser/quiet_parser_parts.h"
 #include "tests/support/hii/hii_database.h"
 #include "tests/support/host_firmware.h"
 
@@ -17,30 +18,6 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
-struct Cache : VariableCacheGrowth {
-  Status CachesResize(size_t) override { return EFI_SUCCESS; }
-  Status VariableLoad(VariableIndex) override { return EFI_SUCCESS; }
-  Status VariableReload(VariableIndex) override { return EFI_SUCCESS; }
-  void ControlDefaultsApply(PageIndex, size_t) override {}
-};
-struct Box : UnrecoverableErrorBox {
-  Status Show(StringView, StringView, uint32_t) override { return EFI_SUCCESS; }
-};
-struct View : DynamicPageView {
-  PageIndex DesignatedParentPage() override { return 0; }
-  void PageRowBuild(PageIndex) override {}
-  void PageRowRemove(PageIndex) override {}
-  std::optional<PageIndex> ShownPage() override { return std::nullopt; }
-  void PageShow(PageIndex) override {}
-  void TreeRebindPages() override {}
-};
-struct Refresh : QuestionRefresh {
-  void QuestionRefreshed(ControlIndex) override {}
-};
-struct Paths : DevicePathTexts {
-  String DevicePathTextOfHandle(HiiHandle) override { return u"PciRoot(0x0)"; }
-  String StringOf(HiiHandle, StringId) override { return u"PciRoot(0x0)"; }
-};
 // Alternates, so that both sides of every option condition are walked.
 struct Alternating : SuppressCondition {
   bool next = false;
@@ -63,25 +40,14 @@ std::vector<uint8_t> FormPackage(Bytes body) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostFirmware firmware;
   HostHiiDatabase database;
-  const std::vector<uint8_t> package = FormPackage({data, size});
-  const Bytes packages[] = {package};
-  const std::vector<uint8_t> list = *hii::PackageList(kListGuid, packages);
   HiiDatabaseProtocol* db = database.protocol();
-  HiiHandle handle = nullptr;
-  if (Failed(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list.data()), nullptr, &handle))) {
-    return 0;
-  }
+  const HiiHandle handle = FormPackagePublish(*db, FormPackage({data, size}), kListGuid);
+  if (!handle) return 0;
 
   SetupData setup;
-  setup.pages.push_back({});
-  setup.variables.resize(1);
-  setup.KeepAsCompiled();
-  Cache cache;
-  Box box;
-  View view;
-  Refresh refresh;
-  Paths paths;
-  FormSetParser parser(setup, {*db, cache, box, view, refresh, paths});
+  SetupDataBare(setup);
+  QuietParserParts parts;
+  FormSetParser parser(setup, parts.For(*db));
   Check(Succeeded(parser.HiiParseAllFormSets()));
 
   Alternating conditions;

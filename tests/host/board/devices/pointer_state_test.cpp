@@ -33,10 +33,20 @@ TEST(TabletReport, ReadsButtonsAxesAndTheOptionalWheel) {
 TEST(TabletScale, MapsTheWholeRangeOntoThePixelsOfTheArea) {
   EXPECT_EQ(TabletScale(0, 0, 1024), 0);
   EXPECT_EQ(TabletScale(kTabletMaximum, 0, 1024), 1023);
-  EXPECT_EQ(TabletScale(0x4000, 0, 1024), 511);
+  EXPECT_EQ(TabletScale(0x4000, 0, 1024), 512);
   EXPECT_EQ(TabletScale(kTabletMaximum, 0, 768), 767);
   EXPECT_EQ(TabletScale(kTabletMaximum, 100, 1), 100);
   EXPECT_EQ(TabletScale(0x1234, 50, 0), 50);
+}
+
+TEST(TabletScale, GivesBackThePixelWhoseNearestCoordinateWasSent) {
+  for (uint32_t extent : {1024u, 768u, 800u}) {
+    for (uint32_t pixel = 0; pixel < extent; ++pixel) {
+      const auto coordinate =
+          static_cast<uint16_t>((pixel * uint64_t{kTabletMaximum} + (extent - 1) / 2) / (extent - 1));
+      ASSERT_EQ(TabletScale(coordinate, 0, extent), static_cast<int32_t>(pixel)) << pixel << " of " << extent;
+    }
+  }
 }
 
 class PointerStateTest : public ::testing::Test {

@@ -32,6 +32,12 @@ class DynamicPagesTest : public ParserTest {
     ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
     ASSERT_EQ(StoredDynamicPageCount(), 1u);
   }
+  // The root page's entries that lead into a list.
+  size_t RootEntriesOf(HiiHandle list) const {
+    size_t count = 0;
+    for (ControlIndex index : data.pages[kRootPage].controls) count += index != 0 && data.controls[index].hii == list;
+    return count;
+  }
   size_t LiveSetupPages() const {
     size_t count = 0;
     for (const Page& page : data.pages) count += page.hii && page.life == PageLife::Live;
@@ -66,6 +72,10 @@ TEST_F(DynamicPagesTest, AddedUpdatedAndRemovedListChangesThePagesAndTheCount) {
   EXPECT_EQ(data.controls[pages[1]->controls[1]].hii, list);
   EXPECT_EQ(view.showRequests, std::vector<PageIndex>{second}) << "the page shown is shown again";
   EXPECT_EQ(StoredDynamicPageCount(), 2u);
+  ASSERT_EQ(RootEntriesOf(list), 1u) << "the updated list keeps its entry on the root page";
+  for (ControlIndex index : data.pages[kRootPage].controls) {
+    if (index != 0 && data.controls[index].hii == list) EXPECT_EQ(data.controls[index].destinationPage, top);
+  }
 
   // An update that changes a form's size: the form is parsed anew and the old page dies.
   Update(list, DriverForms(kSetGuid, 5));
@@ -84,6 +94,7 @@ TEST_F(DynamicPagesTest, AddedUpdatedAndRemovedListChangesThePagesAndTheCount) {
   EXPECT_EQ(LiveSetupPages(), before - 2);
   EXPECT_EQ(StoredDynamicPageCount(), 1u);
   for (const Control& control : data.controls) EXPECT_NE(control.hii, list);
+  EXPECT_EQ(RootEntriesOf(list), 0u);
 }
 
 TEST_F(DynamicPagesTest, ListAddedAndRemovedInOneTurnLeavesNothing) {

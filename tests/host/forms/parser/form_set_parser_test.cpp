@@ -203,6 +203,7 @@ TEST_F(ParserTest, NameValueStoreLeavesABufferStoreOfTheSameGuidAlone) {
     set.Numeric({.question = 3, .prompt = 6, .varStore = kNames, .offset = 51, .size = 2, .maximum = 9});
     set.Numeric({.question = 4, .prompt = 7, .varStore = kNames, .offset = 50, .size = 2, .maximum = 9});
   });
+  paths.strings = {{50, u"Speed"}, {51, u"AVeryLongValueNameThatDoesNotFitIntoTheFortyUnitsOfARecord"}};
   const HiiHandle list = Publish(Built(set));
   ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
   const Page& page = *LivePagesOf(list)[0];
@@ -217,6 +218,28 @@ TEST_F(ParserTest, NameValueStoreLeavesABufferStoreOfTheSameGuidAlone) {
   EXPECT_EQ(ControlOf(page, 3).variable, first) << "the same name shares its record";
   EXPECT_EQ(data.variables[second].nameValueName, 51);
   EXPECT_EQ(data.variables[second].size, 2);
+  EXPECT_EQ(data.variables[first].name, u"Speed") << "the driver knows a value by its name's text";
+  EXPECT_EQ(data.variables[second].name, String(u"AVeryLongValueNameThatDoesNotFitIntoTheFortyUnitsOfARecord", 39));
+}
+
+TEST_F(ParserTest, LockedOutsideAQuestionLocksTheNextControlOnly) {
+  FormSetBuilder set({.guid = kSetGuid, .title = 2});
+  set.VarStore(VarStoreInfo{.id = kBuffer, .guid = kBufferGuid, .name = "Config", .size = 16});
+  set.Form({.id = kMain, .title = 3}, [&] {
+    set.Subtitle({.prompt = 4}, [&] {
+      set.Locked();
+      set.CheckBox({.question = 1, .prompt = 5, .varStore = kBuffer, .offset = 0});
+      set.CheckBox({.question = 2, .prompt = 6, .varStore = kBuffer, .offset = 1});
+    });
+  });
+  const HiiHandle list = Publish(Built(set));
+  ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
+  const Page& page = *LivePagesOf(list)[0];
+  ASSERT_EQ(page.controls.size(), 4u);
+  EXPECT_EQ(ControlOf(page, 1).type, ControlType::None);
+  EXPECT_TRUE(ControlOf(page, 1).flags.readOnly);
+  EXPECT_TRUE(ControlOf(page, 2).flags.readOnly);
+  EXPECT_FALSE(ControlOf(page, 3).flags.readOnly);
 }
 
 TEST_F(ParserTest, EfiStoreNamingAFixedEngineVariableTakesItsRecordOver) {
