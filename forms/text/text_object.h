@@ -46,8 +46,9 @@ struct EditBoxEntry {
   uint32_t width;
   StringView text;
 };
+// The entry chosen in a list; the callee may move the list's highlight through it.
 struct ListChoice {
-  uint16_t index;
+  uint16_t* index;
 };
 using TextEvent = std::variant<MsgBoxChoice, EditBoxEntry, ListChoice>;
 

@@ -46,6 +46,10 @@ bool KeyMatches(const BoxKeyRecord& wanted, const KeyCodeData& key) {
   return wanted.shiftState == key.keyState.keyShiftState;
 }
 
+bool HasHotKeyMatch(const BoxKeyRecord& wanted, const KeyCodeData& key) {
+  return (wanted.scanCode != ScanCode::Null || wanted.unicodeChar != 0) && KeyMatches(wanted, key);
+}
+
 BoxKeyRecord RecordOf(const KeyCodeData& key) {
   return {key.key.scanCode, key.key.unicodeChar, key.keyState.keyShiftState};
 }
@@ -425,4 +429,160 @@ Status TextPostBoxes::TextInputBox(HiiHandle hii, StringId title, InputBoxItem* 
   gBoot->RaiseTPL(Tpl::HighLevel);
   gBoot->RestoreTPL(previous);
   return result == kEscaped ? EFI_ABORTED : status;
+}
+
+TextPostBoxes::PopupEntries TextPostBoxes::ControlPopupEntries(ControlPopupItem* items, uint16_t count,
+                                                               bool hideTokens) {
+  const auto hidden = [](const ControlPopupItem& item) {
+    return item.kind == PopupItemKind::Hidden || item.kind == PopupItemKind::ExitKey;
+  };
+  PopupEntries built;
+  for (uint16_t index = 0; index < count; ++index) {
+    if (hidden(items[index])) continue;
+    // An item whose token says so is hidden, and the caller sees it so.
+    if (hideTokens && items[index].token == ControlPopupItem::kHiddenToken) {
+      items[index].kind = PopupItemKind::Hidden;
+      continue;
+    }
+    built.entries.push_back(items[index]);
+    built.callerIndex.push_back(index);
+  }
+  for (uint16_t index = 0; index < count; ++index) {
+    if (!hidden(items[index])) continue;
+    built.entries.push_back(items[index]);
+    built.callerIndex.push_back(index);
+    ++built.hidden;
+  }
+  return built;
+}
+
+void TextPostBoxes::ControlPopupItemChosen(TextPopupList& list, uint16_t* index) {
+  ControlPopup& popup = *popup_;
+  if (!index || *index >= popup.callerIndex.size()) return;
+  const ControlPopupItem entry = list.entries()[*index];
+  if (entry.callback) {
+    ControlPopup* running = popup_;
+    entry.callback(entry.callbackContext, &list, index);
+    popup_ = running;
+  }
+  ControlPopupSync(list);
+  if (*index < list.entries().size() && !list.entries()[*index].callback) popup.close = true;
+}
+
+Status TextPostBoxes::ControlPopupRebuild(TextPopupList& list) {
+  ControlPopup& popup = *popup_;
+  PopupEntries built = ControlPopupEntries(popup.items, popup.count, false);
+  popup.callerIndex = std::move(built.callerIndex);
+  list.SetDimensions(0, 0);
+  TRY(list.InitFromList({.title = 0, .items = built.entries, .message = 0, .head = nullptr, .hidden = built.hidden}));
+  if (const ScreenBuffer* under = list.savedScreen()) context_.screen.ScreenLoad(*under);
+  return EFI_SUCCESS;
+}
+
+void TextPostBoxes::ControlPopupSync(TextPopupList& list) {
+  ControlPopup& popup = *popup_;
+  const auto same = [&](size_t entry) {
+    const ControlPopupItem& shown = list.entries()[entry];
+    const ControlPopupItem& item = popup.items[popup.callerIndex[entry]];
+    return shown.token == item.token && shown.kind == item.kind && shown.callback == item.callback &&
+           shown.hotKey.scanCode == item.hotKey.scanCode && shown.hotKey.unicodeChar == item.hotKey.unicodeChar &&
+           shown.hotKey.shiftState == item.hotKey.shiftState;
+  };
+  bool unchanged = list.entries().size() == popup.callerIndex.size();
+  for (size_t entry = 0; unchanged && entry < list.entries().size(); ++entry) unchanged = same(entry);
+  if (unchanged) return;
+
+  // The title and message stay as they were, and so does the highlight where the rebuilt list allows.
+  const std::optional<String> title = list.title();
+  const std::optional<String> message = list.message();
+  const uint16_t previous = list.current();
+  if (Failed(ControlPopupRebuild(list))) return;
+  list.SetTitle(title);
+  list.SetMessage(message);
+  if (previous >= list.entries().size()) return;
+  const ControlPopupItem& now = list.entries()[previous];
+  list.SetCurrent(previous);
+  if (now.kind == PopupItemKind::Disabled) {
+    TextAction down;
+    down.SetKey({.key = {ScanCode::Down, 0}});
+    list.HandleAction(down);
+  } else if ((now.kind == PopupItemKind::Hidden || now.kind == PopupItemKind::ExitKey) && !now.callback) {
+    list.SetCurrent(0);
+    popup.close = true;
+  }
+}
+
+Status TextPostBoxes::TextControlPopup(HiiHandle hii, StringId title, StringId message, ControlPopupItem* items,
+                                       uint16_t count, uint16_t* selection) {
+  if (!items || !selection) return EFI_INVALID_PARAMETER;
+  const TextControlHead head{.hii = hii ? hii : kEngineStrings, .shown = true};
+  TextAction action;
+  PopupEntries built = ControlPopupEntries(items, count, true);
+  ControlPopup popup{.items = items, .count = count, .callerIndex = std::move(built.callerIndex)};
+  ControlPopup* outer = popup_;
+  popup_ = &popup;
+  TextScreen& screen = context_.screen;
+
+  Status status = EFI_SUCCESS;
+  {
+    TextPopupList list(context_);
+    if (Status made = list.InitFromList(
+            {.title = title, .items = built.entries, .message = message, .head = &head, .hidden = built.hidden});
+        Failed(made)) {
+      popup_ = outer;
+      return made;
+    }
+    if (built.hidden == count) {
+      popup_ = outer;
+      return EFI_UNSUPPORTED;
+    }
+    const auto& callerIndex = popup.callerIndex;
+    const auto entryOf = std::find(callerIndex.begin(), callerIndex.end(), *selection);
+    size_t start = entryOf == callerIndex.end() ? 0 : entryOf - callerIndex.begin();
+    const auto hiddenOrDisabled = [&](size_t entry) { return list.entries()[entry].kind != PopupItemKind::Normal; };
+    if (entryOf == callerIndex.end() || hiddenOrDisabled(start)) {
+      start = 0;
+      while (start < list.entries().size() && hiddenOrDisabled(start)) ++start;
+    }
+    list.SetCurrent(static_cast<uint16_t>(start));
+    list.SetCallback([this](TextObject& sender, const TextEvent* event) {
+      const auto* choice = event ? std::get_if<ListChoice>(event) : nullptr;
+      ControlPopupItemChosen(static_cast<TextPopupList&>(sender), choice ? choice->index : nullptr);
+    });
+    const bool anyExitKey = std::any_of(list.entries().begin(), list.entries().end(),
+                                        [](const ControlPopupItem& e) { return e.kind == PopupItemKind::ExitKey; });
+    list.Draw();
+    screen.ScreenFlush();
+
+    while (!popup.close) {
+      if (action.pending()) action.ClearAction();
+      list.Draw();
+      screen.ScreenFlush();
+      if (Failed(action.GetAction())) continue;
+      *selection = popup.callerIndex[list.current()];
+      if (Failed(list.HandleAction(action))) continue;
+      const KeyCodeData* key = action.key();
+      if (!key) continue;
+      const KeyAction code = context_.hooks.HookMapKeyAction(*key);
+      *selection = popup.callerIndex[list.current()];
+      for (const ControlPopupItem& entry : list.entries()) {
+        if (entry.kind == PopupItemKind::ExitKey && HasHotKeyMatch(entry.hotKey, *key)) {
+          popup.close = true;
+          status = EFI_ABORTED;
+        }
+      }
+      if (code == KeyAction::Enter && title != 0 && list.title()) {
+        if (Result<String> text = context_.strings.HiiGetStringPlatformLang(head.hii, title)) list.SetTitle(*text);
+        ControlPopupSync(list);
+      }
+      if (code == KeyAction::Escape && !anyExitKey) {
+        popup.close = true;
+        status = EFI_ABORTED;
+      }
+    }
+  }
+  popup_ = outer;
+  screen.MarkDirty(0, screen.rows() - 1);
+  screen.ScreenFlush();
+  return status;
 }

@@ -11,6 +11,7 @@
 #include "forms/text/post_box_records.h"
 #include "forms/text/text_edit_box.h"
 #include "forms/text/text_msg_box.h"
+#include "forms/text/text_popup_list.h"
 #include "forms/text/text_string_ids.h"
 
 // The style bit of `TextMsgBox` that clears the whole screen before the box is shown; the rest picks the colours.
@@ -40,6 +41,11 @@ class TextPostBoxes {
   Status TextInputBox(HiiHandle hii, StringId title, InputBoxItem* items, uint16_t count,
                       InputBoxFilterFunction filter);
 
+  // A list of the caller's items; `selection` is the caller's index of the item to start on, and on return of the
+  // item the popup ended on. EFI_ABORTED when left by Escape or an exit key.
+  Status TextControlPopup(HiiHandle hii, StringId title, StringId message, ControlPopupItem* items, uint16_t count,
+                          uint16_t* selection);
+
   // For the information box's timer and for tests: whether it is on the screen.
   bool InfoBoxShown() const { return static_cast<bool>(infoBox_); }
 
@@ -49,6 +55,23 @@ class TextPostBoxes {
     BoxText text;
   };
   class InputBoxRun;
+  // A running control popup: the caller's items and, for each list entry, the caller's index of its item. Entries
+  // are matched to items by that index, never by token, which two items may share.
+  struct ControlPopup {
+    ControlPopupItem* items;
+    uint16_t count;
+    std::vector<uint16_t> callerIndex;
+    bool close = false;
+  };
+  struct PopupEntries {
+    std::vector<ControlPopupItem> entries;
+    std::vector<uint16_t> callerIndex;
+    uint16_t hidden = 0;
+  };
+  static PopupEntries ControlPopupEntries(ControlPopupItem* items, uint16_t count, bool hideTokens);
+  void ControlPopupItemChosen(TextPopupList& list, uint16_t* index);
+  void ControlPopupSync(TextPopupList& list);
+  Status ControlPopupRebuild(TextPopupList& list);
 
   StringId StoreString(StringId id, const char16_t* text);
   void Keep(KeptText& kept, const char16_t* title, const char16_t* message);
@@ -66,4 +89,6 @@ class TextPostBoxes {
   std::vector<std::unique_ptr<TextMsgBoxObject>> progressBoxes_;
   std::unique_ptr<TextMsgBoxObject> infoBox_;
   Event infoTimer_;
+  // The innermost running control popup; an item's callback may open another.
+  ControlPopup* popup_ = nullptr;
 };

@@ -172,6 +172,11 @@ void TextScreen::ScreenRestore(std::unique_ptr<ScreenBuffer>& copy) {
   copy.reset();
 }
 
+void TextScreen::ScreenLoad(const ScreenBuffer& copy) {
+  *draw_ = copy;
+  draw_->signature = ScreenBuffer::kLiveSignature;
+}
+
 void TextScreen::ConsoleSetModeForSize() {
   SimpleTextOutputProtocol* out = gSystem->conOut;
   if (!out) return;

@@ -57,6 +57,8 @@ class TextScreen {
   std::unique_ptr<ScreenBuffer> ScreenSave() const;
   // Puts a saved copy back on the screen and gives it up; a copy that was not saved by `ScreenSave` is ignored.
   void ScreenRestore(std::unique_ptr<ScreenBuffer>& copy);
+  // Puts a saved copy into the drawing buffer only, for a redraw that starts from what lay under a box.
+  void ScreenLoad(const ScreenBuffer& copy);
   void ConsoleSetModeForSize();
   void GopLocate();
   void GopClearScreen();
