@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/engine_strings.h"
+#include "engine/startup_needs.h"
 #include "uefi/graphics_output.h"
 #include "uefi/simple_text_output.h"
 
@@ -30,7 +31,7 @@ enum class TextAlign : uint8_t { Centre = 0, Left = 1, Right = 2 };
 inline constexpr uint8_t kTextAttributeNormal = 0x07;  // light grey on black
 inline constexpr char16_t kEscape = 0x1B;
 
-class TextScreen {
+class TextScreen : public StartupTextScreen {
  public:
   explicit TextScreen(EngineStrings& strings);
   TextScreen(const TextScreen&) = delete;
@@ -50,7 +51,7 @@ class TextScreen {
   GraphicsOutputProtocol* gop() const { return gop_; }
 
   // Grid and console.
-  void ScreenBuffersCreate();
+  void ScreenBuffersCreate() override;
   void ScreenBufferReset(uint8_t attribute);
   void ScreenClear();
   void ScreenFlush();
@@ -60,7 +61,7 @@ class TextScreen {
   // Puts a saved copy into the drawing buffer only, for a redraw that starts from what lay under a box.
   void ScreenLoad(const ScreenBuffer& copy);
   void ConsoleSetModeForSize();
-  void GopLocate();
+  void GopLocate() override;
   void GopClearScreen();
 
   // Rows a..b have been drawn since the last flush. Drawing does not mark rows: its callers do.
