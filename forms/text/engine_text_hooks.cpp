@@ -20,8 +20,8 @@ TextBoxColors EngineTextHooks::HookGetColorScheme() {
   outputs[kBoxForegroundPosition] = &colors.foreground;
   outputs[kBoxBackgroundPosition] = &colors.background;
   // Without a colour scheme of the build's own, the boxes keep their white on blue.
-  ::HookGetColorScheme(engine_, engine_.hooks().getColorScheme, [](SetupEngine&, const HookColorOutputs&) {
-    return uint64_t{0};
-  }, outputs);
+  ::HookGetColorScheme(
+      engine_, engine_.hooks().getColorScheme, [](SetupEngine&, const HookColorOutputs&) { return uint64_t{0}; },
+      outputs);
   return colors;
 }

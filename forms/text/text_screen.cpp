@@ -486,3 +486,118 @@ void TextScreen::ScreenFlush() {
   dirtyFirst_ = kNoRow;
   dirtyLast_ = kNoRow;
 }
+
+void TextScreen::PostMessageScroll() {
+  PostMessageRegion& region = postMessages_;
+  if (region.top >= region.bottomLimit) return;
+  const size_t right = std::min(region.rightLimit, columns_);
+  if (region.left >= right) return;
+  const size_t width = right - region.left;
+  // The bottom row may lie below the grid; its storage still has to be inside the buffer.
+  const auto inside = [&](size_t row) { return row * columns_ + right <= ScreenBuffer::kCells; };
+  for (size_t row = region.top + 1; row <= region.bottomLimit && inside(row); ++row) {
+    const size_t from = row * columns_ + region.left;
+    const size_t to = from - columns_;
+    std::copy_n(draw_->attributes.begin() + from, width, draw_->attributes.begin() + to);
+    std::copy_n(draw_->characters.begin() + from, width, draw_->characters.begin() + to);
+  }
+  if (inside(region.bottomLimit)) {
+    std::fill_n(draw_->characters.begin() + region.bottomLimit * columns_ + region.left, width, kBlank);
+  }
+}
+
+Status TextScreen::ScreenPrintPostMessage(StringView text, bool lineMode) {
+  PostMessageRegion& region = postMessages_;
+  if (lineMode && region.cursorRow > region.bottomLimit) {
+    PostMessageScroll();
+    region.cursorRow = region.bottomLimit;
+    region.cursorColumn = region.left;
+  }
+  const size_t available = lineMode ? region.rightLimit : columns_;
+  size_t line = 0;  // lines advanced so far
+  size_t column = region.cursorColumn;
+  StringView rest = text;
+  while (true) {
+    const size_t end = std::min(rest.find_first_of(u"\r\n"), rest.size());
+    StringView segment = rest.substr(0, end);
+    size_t fits = StrCharsForWidth(segment, available > column ? available - column : 0);
+    // A line with no room left moves on rather than drawing nothing for ever.
+    if (fits == 0 && !segment.empty() && column == 0) fits = 1;
+    if (lineMode && region.cursorRow + line >= rows_) {
+      PostMessageScroll();
+      region.cursorRow = rows_ - line - 1;
+    }
+    const bool cut = segment.size() > fits;
+    if (cut) segment = segment.substr(0, fits);
+    ScreenDrawString(column, region.cursorRow + line, segment, region.attribute);
+    column += segment.size();
+    if (cut) {
+      rest.remove_prefix(fits);
+      column = 0;
+      ++line;
+      continue;
+    }
+    if (end == rest.size()) break;
+    const bool lineFeed = rest[end] == u'\n' || (end + 1 < rest.size() && rest[end + 1] == u'\n');
+    rest.remove_prefix(end + (rest[end] == u'\r' && lineFeed ? 2 : 1));
+    column = 0;
+    if (lineFeed) ++line;
+  }
+  if (region.ready) {
+    MarkDirty(region.top, region.cursorRow + line);
+    ScreenFlush();
+  }
+  if (lineMode) {
+    region.cursorColumn = region.left;
+    region.cursorRow = std::min(region.cursorRow + line + 1, rows_);
+  } else {
+    region.cursorColumn = column >= columns_ ? column % columns_ : column;
+    region.cursorRow += line;
+    if (region.cursorRow > region.bottomLimit) {
+      PostMessageScroll();
+      region.cursorRow = region.bottomLimit;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+void TextScreen::PostMessageRegionPlace(size_t newTop) {
+  PostMessageRegion& region = postMessages_;
+  if (!region.ready) {
+    const size_t cursor = region.cursorRow;
+    // Messages that would fall off the bottom below the image are given up from the top.
+    if (cursor + newTop >= rows_) region.top = newTop + cursor - rows_;
+    if (region.top != newTop && cursor > region.top) {
+      // The message rows move to start at the new top; what they leave becomes blank.
+      const size_t rows = std::min(cursor - region.top, rows_ - std::min(rows_, std::max(region.top, newTop)));
+      std::vector<uint8_t> attributes(draw_->attributes.begin() + region.top * columns_,
+                                      draw_->attributes.begin() + (region.top + rows) * columns_);
+      std::vector<char16_t> characters(draw_->characters.begin() + region.top * columns_,
+                                       draw_->characters.begin() + (region.top + rows) * columns_);
+      std::fill_n(draw_->attributes.begin() + region.top * columns_, rows * columns_, kTextAttributeNormal);
+      std::fill_n(draw_->characters.begin() + region.top * columns_, rows * columns_, kBlank);
+      std::copy(attributes.begin(), attributes.end(), draw_->attributes.begin() + newTop * columns_);
+      std::copy(characters.begin(), characters.end(), draw_->characters.begin() + newTop * columns_);
+      region.cursorRow = region.cursorRow + newTop - region.top;
+      region.top = newTop;
+    }
+    region.bottomLimit = std::min(region.bottomLimit, rows_);
+    region.rightLimit = std::min(region.rightLimit, columns_);
+  }
+  region.ready = true;
+  if (region.cursorRow > region.top) {
+    MarkDirty(region.top, region.cursorRow - 1);
+    ScreenFlush();
+  }
+}
+
+void TextScreen::ScreenResizeColumns(size_t newColumns) {
+  if (newColumns >= columns_) return;
+  const size_t rows = postMessages_.cursorRow;
+  for (size_t row = 1; row < rows; ++row) {
+    std::copy_n(draw_->attributes.begin() + row * columns_, newColumns, draw_->attributes.begin() + row * newColumns);
+    std::copy_n(draw_->characters.begin() + row * columns_, newColumns, draw_->characters.begin() + row * newColumns);
+  }
+  const size_t end = std::min(columns_ * rows, ScreenBuffer::kCells);
+  for (size_t cell = newColumns * rows; cell < end; ++cell) draw_->characters[cell] = kBlank;
+}

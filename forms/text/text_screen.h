@@ -85,6 +85,26 @@ class TextScreen : public StartupTextScreen {
   };
   WrappedText ScreenWrapText(StringView text, size_t width);
 
+  // The POST messages: the region of the screen they scroll in and the cursor they continue from.
+  struct PostMessageRegion {
+    size_t top = 0;
+    size_t left = 0;
+    size_t cursorRow = 0;
+    size_t cursorColumn = 0;
+    size_t bottomLimit = ScreenBuffer::kMaxRows;
+    size_t rightLimit = ScreenBuffer::kMaxColumns;
+    uint8_t attribute = 0;
+    bool ready = false;  // placed by the first re-initialisation
+  };
+  PostMessageRegion& postMessages() { return postMessages_; }
+  // Line mode starts each message on a line of its own, within the right limit; cursor mode goes on where the last
+  // message stopped.
+  Status ScreenPrintPostMessage(StringView text, bool lineMode);
+  void PostMessageScroll();
+  void PostMessageRegionPlace(size_t newTop);
+  // Re-lays the message rows for a console with fewer columns; the caller sets the new grid size afterwards.
+  void ScreenResizeColumns(size_t newColumns);
+
   // Measuring, in cells.
   size_t TextWidth(StringView text);
   size_t CharWidth(char16_t character);
@@ -108,6 +128,7 @@ class TextScreen : public StartupTextScreen {
   size_t dirtyFirst_ = kNoRow;
   size_t dirtyLast_ = kNoRow;
   GraphicsOutputProtocol* gop_ = nullptr;
+  PostMessageRegion postMessages_;
 };
 
 // The colour that an ANSI sequence at the start of `text` sets, from the attribute its string is drawn with. The

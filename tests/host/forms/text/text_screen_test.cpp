@@ -173,3 +173,47 @@ TEST(TextStrings, StripsEscapesInBothSpellings) {
 }
 
 }  // namespace
+
+namespace {
+
+class PostMessageTest : public TextScreenTest {
+ protected:
+  PostMessageTest() {
+    TextScreen::PostMessageRegion& region = screen_.postMessages();
+    region.bottomLimit = 24;
+    region.rightLimit = 80;
+    region.attribute = 0x07;
+    screen_.PostMessageRegionPlace(0);
+  }
+};
+
+TEST_F(PostMessageTest, CursorModeGoesOnWhereTheLastMessageStopped) {
+  screen_.ScreenPrintPostMessage(u"abc", false);
+  screen_.ScreenPrintPostMessage(u"def", false);
+  EXPECT_EQ(console().Line(0), u"abcdef");
+  screen_.ScreenPrintPostMessage(u"\r\nnext\rN", false);
+  EXPECT_EQ(console().Line(1), u"Next");
+}
+
+TEST_F(PostMessageTest, LineModeScrollsBelowTheBottomLimit) {
+  for (int line = 0; line < 26; ++line) screen_.ScreenPrintPostMessage(u"line " + String(1, u'a' + line), true);
+  // The region holds the rows down to the bottom limit, 25 of them.
+  EXPECT_EQ(console().Line(0), u"line b");
+  EXPECT_EQ(console().Line(24), u"line z");
+  // A message wider than the right limit goes on on the next line.
+  screen_.ScreenPrintPostMessage(String(85, u'w'), true);
+  EXPECT_EQ(console().Line(23), u"line z");
+  EXPECT_EQ(console().Line(24), String(80, u'w'));
+  EXPECT_EQ(console().Line(25), u"wwwww");
+}
+
+TEST_F(PostMessageTest, MovesTheMessagesBelowTheImageWhenPlacedFirst) {
+  TextScreen fresh(strings_);
+  fresh.postMessages().attribute = 0x07;
+  fresh.ScreenPrintPostMessage(u"early", true);
+  fresh.PostMessageRegionPlace(5);
+  EXPECT_EQ(console().Line(5), u"early");
+  EXPECT_EQ(fresh.postMessages().cursorRow, 6u);
+}
+
+}  // namespace
