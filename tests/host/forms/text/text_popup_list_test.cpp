@@ -121,6 +121,10 @@ TEST_F(TextControlPopupTest, ExitKeyClosesAndEscapeDoesNot) {
                               Item(u"Exit", PopupItemKind::ExitKey, {ScanCode::F10, 0, 0})};
   uint16_t selection = 0;
   TypeInTurn({Key(ScanCode::Escape), Key(ScanCode::Down), Key(ScanCode::F10)});
+  Event look = *Event::Timer(Tpl::Callback, [this] {
+    if (toType_.size() == 1) Shot("post_control_popup");
+  });
+  ASSERT_EQ(look.StartPeriodic(TextFixture::kTypingInterval), EFI_SUCCESS);
   EXPECT_EQ(boxes_.TextControlPopup(nullptr, 0, 0, items, 3, &selection), EFI_ABORTED);
   EXPECT_EQ(selection, 1);
   EXPECT_TRUE(toType_.empty());

@@ -69,6 +69,11 @@ TEST_F(TextPostBoxesTest, EndsOnAHotKeyWithoutAButton) {
 TEST_F(TextPostBoxesTest, PlainMessageBoxWithoutButtonsClosesOnEscapeOnly) {
   uint8_t chosen = kUntouched;
   TypeInTurn({Key(u'x'), Key(u'\r'), Key(ScanCode::Escape)});
+  toType_.push_front(Key(ScanCode::Null));  // a bare record, typed while the screen is looked at
+  Event look = *Event::Timer(Tpl::Callback, [this] {
+    if (toType_.size() == 3) Shot("post_plain_msg_box");
+  });
+  ASSERT_EQ(look.StartPeriodic(kTypingInterval), EFI_SUCCESS);
   ASSERT_EQ(boxes_.TextPostMsgBox(u"Hard Disk Security", u"The disk is locked.", kNone, &chosen), EFI_SUCCESS);
   EXPECT_EQ(chosen, kMsgBoxCancel);
   EXPECT_FALSE(overrun_);
