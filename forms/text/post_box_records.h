@@ -2,7 +2,7 @@
 // the text boxes. Other drivers build them, so their layout is fixed.
 #pragma once
 
-#include "uefi/simple_text_input.h"
+#include "protocols/key_code.h"
 
 struct BoxKeyRecord {
   ScanCode scanCode;
@@ -10,6 +10,15 @@ struct BoxKeyRecord {
   uint32_t shiftState;
 };
 static_assert(sizeof(BoxKeyRecord) == 8);
+
+// A shift state with this bit says which shift keys must be down; without it any will do.
+inline constexpr uint32_t kBoxShiftStateValid = 0x80000000;
+
+inline bool BoxKeyMatches(const BoxKeyRecord& wanted, const KeyCodeData& key) {
+  if (wanted.scanCode != key.key.scanCode || wanted.unicodeChar != key.key.unicodeChar) return false;
+  return (wanted.shiftState & kBoxShiftStateValid) == 0 || wanted.shiftState == key.keyState.keyShiftState;
+}
+inline bool BoxKeySet(const BoxKeyRecord& key) { return key.scanCode != ScanCode::Null || key.unicodeChar != 0; }
 
 // Which characters an input field takes.
 enum class InputFilter : uint8_t { Any = 0, Digits = 1, Letters = 2, LettersAndDigits = 3, Caller = 4 };

@@ -23,7 +23,6 @@ class TextEditBox : public TextPopupWindow {
     focus_ = focus;
     return EFI_SUCCESS;
   }
-  Result<uint16_t> GetControlHeight() override { return EFI_UNSUPPORTED; }
   Status SetMask(bool masked);
   // Before Initialize; null is the empty text.
   Status SetText(const char16_t* text);

@@ -8,9 +8,7 @@ namespace {
 
 namespace ids = text_string;
 
-constexpr uint8_t kSubtitleOpcode = 0x02;
-constexpr uint8_t kSubtitleOpLength = 7;
-constexpr size_t kSubtitlePromptOffset = 2;
+constexpr size_t kSubtitlePromptOffset = kTextPromptOffset;
 
 constexpr uint16_t kMaxBoxWidth = 45;
 constexpr uint16_t kTextMargin = 4;
@@ -23,10 +21,6 @@ constexpr size_t kButtonLabelCells = 10;
 constexpr uint8_t kSelectedAttribute = 0x0F;
 constexpr uint8_t kProgressForeground = 0x03;  // cyan
 constexpr uint64_t kFullPercent = 100;
-constexpr char16_t kProgressBlock = u'\u2588';
-constexpr char16_t kSeparatorLeft = u'\u251C';
-constexpr char16_t kSeparatorRight = u'\u2524';
-constexpr char16_t kHorizontal = u'\u2500';
 
 uint8_t BoxAttribute(uint8_t colorKind) {
   switch (colorKind) {
@@ -38,15 +32,6 @@ uint8_t BoxAttribute(uint8_t colorKind) {
     case 7: return 0x7F;   // white on light grey
     default: return 0x1F;  // white on blue
   }
-}
-
-std::vector<uint8_t> SubtitleOp(StringId prompt) {
-  std::vector<uint8_t> op(kSubtitleOpLength, 0);
-  op[0] = kSubtitleOpcode;
-  op[1] = kSubtitleOpLength;
-  op[kSubtitlePromptOffset] = static_cast<uint8_t>(prompt);
-  op[kSubtitlePromptOffset + 1] = static_cast<uint8_t>(prompt >> 8);
-  return op;
 }
 
 // 100, 99 or 98 divided into equal steps, one block each, in at most `cells` blocks.
@@ -169,8 +154,10 @@ Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
     screen.ScreenClear();
   }
 
-  TextControlHead bodyHead{
-      .hii = text.strings, .type = ControlType::Subtitle, .shown = true, .op = SubtitleOp(text.message)};
+  TextControlHead bodyHead{.hii = text.strings,
+                           .type = ControlType::Subtitle,
+                           .shown = true,
+                           .op = TextPromptOp(kSubtitleOpcode, kSubtitleOpLength, text.message)};
   TRY(body_->Initialize(bodyHead));
   body_->SetDimensions(width_ - 2, 0);
   height_ = body_->GetControlHeight().ValueOr(0);
@@ -202,7 +189,7 @@ void TextMsgBoxObject::DrawProgress() {
   const uint8_t block = background_ | kProgressForeground;
   const size_t last = column_ + inner;  // the rightmost cell inside the frame
   size_t cell = column_ + 1;
-  const String blockText(1, kProgressBlock);
+  const String blockText(1, box_glyph::kBlock);
   for (uint64_t percent = 0; percent < value; ++percent) {
     if (percent % step != 0 || cell > last) continue;
     screen.ScreenDrawString(cell++, row_ + height_ - 2, blockText, block);
@@ -222,8 +209,7 @@ void TextMsgBoxObject::DrawProgress() {
 void TextMsgBoxObject::DrawButtons() {
   TextScreen& screen = context_.screen;
   const size_t buttonRow = row_ + height_ - 2;
-  screen.ScreenDrawString(column_, row_ + height_ - 3,
-                          kSeparatorLeft + String(width_ > 2 ? width_ - 2 : 0, kHorizontal) + kSeparatorRight, 0);
+  screen.ScreenDrawString(column_, row_ + height_ - 3, BoxSeparator(width_), 0);
   switch (kind()) {
     case MsgBoxKind::OkCancel:
     case MsgBoxKind::YesNo: {

@@ -49,7 +49,6 @@ class TextMsgBoxObject : public TextPopupWindow {
     focus_ = focus;
     return EFI_SUCCESS;
   }
-  Result<uint16_t> GetControlHeight() override { return EFI_UNSUPPORTED; }
   Status SetType(uint8_t type);
 
   // Set before Initialize, which sizes the box for them.

@@ -14,6 +14,15 @@ constexpr size_t kTitleBarRows = 2;
 
 }  // namespace
 
+std::vector<uint8_t> TextPromptOp(uint8_t opcode, uint8_t length, StringId prompt) {
+  std::vector<uint8_t> op(length, 0);
+  op[0] = opcode;
+  op[1] = length;
+  op[kTextPromptOffset] = static_cast<uint8_t>(prompt);
+  op[kTextPromptOffset + 1] = static_cast<uint8_t>(prompt >> 8);
+  return op;
+}
+
 Status TextObject::SetCallback(TextCallback callback) {
   callback_ = std::move(callback);
   return EFI_SUCCESS;

@@ -24,6 +24,12 @@ struct BoxText {
   StringId message = 0;
 };
 
+// A made-up statement of `length` bytes whose prompt is `prompt`, for a control that shows a string of its own.
+inline constexpr uint8_t kSubtitleOpcode = 0x02;
+inline constexpr uint8_t kSubtitleOpLength = 7;
+inline constexpr size_t kTextPromptOffset = 2;
+std::vector<uint8_t> TextPromptOp(uint8_t opcode, uint8_t length, StringId prompt);
+
 // What a control shows: the control's package, its type, its variable, and either the statement that it shows or
 // the text of a box.
 struct TextControlHead {

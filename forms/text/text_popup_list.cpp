@@ -15,23 +15,6 @@ constexpr size_t kScrollRowsMargin = 12;
 constexpr size_t kFrameRows = 2;
 constexpr uint8_t kSelectedAttribute = 0x0F;
 constexpr uint8_t kGreyForeground = 0x07;
-constexpr char16_t kArrowUp = u'\u25B2';
-constexpr char16_t kArrowDown = u'\u25BC';
-constexpr char16_t kThumb = u'\u2588';
-constexpr char16_t kTrack = u'\u2591';
-constexpr char16_t kSeparatorLeft = u'\u251C';
-constexpr char16_t kSeparatorRight = u'\u2524';
-constexpr char16_t kHorizontal = u'\u2500';
-constexpr uint32_t kShiftStateValid = 0x80000000;
-
-bool HasHotKey(const ControlPopupItem& item) {
-  return item.hotKey.scanCode != ScanCode::Null || item.hotKey.unicodeChar != 0;
-}
-
-bool HotKeyMatches(const BoxKeyRecord& wanted, const KeyCodeData& key) {
-  if (wanted.scanCode != key.key.scanCode || wanted.unicodeChar != key.key.unicodeChar) return false;
-  return (wanted.shiftState & kShiftStateValid) == 0 || wanted.shiftState == key.keyState.keyShiftState;
-}
 
 }  // namespace
 
@@ -127,12 +110,12 @@ void TextPopupList::DrawScrollBar() {
   TextScreen& screen = context_.screen;
   const size_t shown = shownCount();
   const size_t column = column_ + width_ - 2;
-  screen.ScreenDrawString(column, row_ + 1, StringView(&kArrowUp, 1), attribute());
-  screen.ScreenDrawString(column, row_ + height_ - 2, StringView(&kArrowDown, 1), attribute());
+  screen.ScreenDrawString(column, row_ + 1, StringView(&box_glyph::kArrowUp, 1), attribute());
+  screen.ScreenDrawString(column, row_ + height_ - 2, StringView(&box_glyph::kArrowDown, 1), attribute());
   const size_t thumbStart = row_ + (height_ - 2) * first_ / shown + 2;
   const size_t thumbEnd = row_ + (height_ - 2) * last_ / shown + 2;
   for (size_t row = row_ + 2; row + 2 < row_ + height_; ++row) {
-    const char16_t cell = row >= thumbStart && row < thumbEnd ? kThumb : kTrack;
+    const char16_t cell = row >= thumbStart && row < thumbEnd ? box_glyph::kBlock : box_glyph::kShade;
     screen.ScreenDrawString(column, row, StringView(&cell, 1), attribute());
   }
 }
@@ -143,11 +126,7 @@ void TextPopupList::DrawEntry(size_t index) {
   const size_t row = row_ + index - first_ + 1;
   if (entry.token == ControlPopupItem::kSeparatorToken) {
     if (!border_) return;
-    const size_t across = scrollBar_ ? width_ - 2 : width_;
-    String line(1, kSeparatorLeft);
-    line.append(across > 2 ? across - 2 : 0, kHorizontal);
-    if (!scrollBar_) line += kSeparatorRight;
-    screen.ScreenDrawString(column_, row, line, 0);
+    screen.ScreenDrawString(column_, row, BoxSeparator(scrollBar_ ? width_ - 2 : width_, !scrollBar_), 0);
     return;
   }
   const bool disabled = entry.kind == PopupItemKind::Disabled;
@@ -220,8 +199,9 @@ Status TextPopupList::HandleAction(TextAction& action) {
   for (size_t step = 0; step < count; ++step) {
     const size_t index = (current_ + step) % count;
     const ControlPopupItem& entry = entries_[index];
-    if (entry.kind == PopupItemKind::Disabled || entry.kind == PopupItemKind::ExitKey || !HasHotKey(entry)) continue;
-    if (!HotKeyMatches(entry.hotKey, *key)) continue;
+    if (entry.kind == PopupItemKind::Disabled || entry.kind == PopupItemKind::ExitKey || !BoxKeySet(entry.hotKey))
+      continue;
+    if (!BoxKeyMatches(entry.hotKey, *key)) continue;
     if (entry.kind == PopupItemKind::Hidden) {
       uint16_t hidden = static_cast<uint16_t>(index);
       const TextEvent choice = ListChoice{&hidden};

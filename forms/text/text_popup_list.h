@@ -31,7 +31,6 @@ class TextPopupList : public TextPopupWindow {
     focus_ = focus;
     return EFI_SUCCESS;
   }
-  Result<uint16_t> GetControlHeight() override { return EFI_UNSUPPORTED; }
   // Also rebuilds a live list, once its owner has reset its width and height.
   Status InitFromList(const PopupListSpec& spec);
 

@@ -7,11 +7,8 @@
 
 namespace {
 
-constexpr uint8_t kSubtitleOpcode = 0x02;
-constexpr uint8_t kSubtitleOpLength = 7;
 constexpr uint8_t kStringOpcode = 0x1C;
 constexpr uint8_t kStringOpLength = 16;
-constexpr size_t kPromptOffset = 2;
 constexpr size_t kStringMaxSizeOffset = 14;
 
 // The input box: a margin of 6 on each side of label and field, the title's margin, and the frame's rows.
@@ -28,27 +25,6 @@ constexpr size_t kFieldDirtyRows = 24;
 constexpr uint8_t kNoDecision = 0xFF;
 constexpr uint8_t kConfirmed = 0;
 constexpr uint8_t kEscaped = 1;
-// A shift state with this bit says which shift keys must be down; without it any will do.
-constexpr uint32_t kShiftStateValid = 0x80000000;
-
-std::vector<uint8_t> PromptOp(uint8_t opcode, uint8_t length, StringId prompt) {
-  std::vector<uint8_t> op(length, 0);
-  op[0] = opcode;
-  op[1] = length;
-  op[kPromptOffset] = static_cast<uint8_t>(prompt);
-  op[kPromptOffset + 1] = static_cast<uint8_t>(prompt >> 8);
-  return op;
-}
-
-bool KeyMatches(const BoxKeyRecord& wanted, const KeyCodeData& key) {
-  if (wanted.scanCode != key.key.scanCode || wanted.unicodeChar != key.key.unicodeChar) return false;
-  if ((wanted.shiftState & kShiftStateValid) == 0) return true;
-  return wanted.shiftState == key.keyState.keyShiftState;
-}
-
-bool HasHotKeyMatch(const BoxKeyRecord& wanted, const KeyCodeData& key) {
-  return (wanted.scanCode != ScanCode::Null || wanted.unicodeChar != 0) && KeyMatches(wanted, key);
-}
 
 BoxKeyRecord RecordOf(const KeyCodeData& key) {
   return {key.key.scanCode, key.key.unicodeChar, key.keyState.keyShiftState};
@@ -123,7 +99,7 @@ Status TextPostBoxes::TextMsgBox(const char16_t* title, const char16_t* message,
     if (!key) continue;
     if (!keys.empty()) {
       const auto hit =
-          std::find_if(keys.begin(), keys.end(), [&](const BoxKeyRecord& k) { return KeyMatches(k, *key); });
+          std::find_if(keys.begin(), keys.end(), [&](const BoxKeyRecord& k) { return BoxKeyMatches(k, *key); });
       if (hit != keys.end()) {
         if (pressed) *pressed = RecordOf(*key);
         hotKeyEnded = true;
@@ -362,7 +338,7 @@ Status TextPostBoxes::TextInputBox(HiiHandle hii, StringId title, InputBoxItem* 
   TRY(window.Initialize({.hii = hii,
                          .type = ControlType::String,
                          .shown = true,
-                         .op = PromptOp(kSubtitleOpcode, kSubtitleOpLength, title)}));
+                         .op = TextPromptOp(kSubtitleOpcode, kSubtitleOpLength, title)}));
   const TextBoxColors colors = context_.hooks.HookGetColorScheme();
   window.SetAttributes(colors.foreground, colors.background);
   window.SetBorder(true);
@@ -379,7 +355,7 @@ Status TextPostBoxes::TextInputBox(HiiHandle hii, StringId title, InputBoxItem* 
     const InputBoxItem& item = items[index];
     if (!item.text || item.maximumLength == 0) return EFI_INVALID_PARAMETER;
     auto field = std::make_unique<TextEditBox>(context_);
-    std::vector<uint8_t> op = PromptOp(kStringOpcode, kStringOpLength, item.label);
+    std::vector<uint8_t> op = TextPromptOp(kStringOpcode, kStringOpLength, item.label);
     op[kStringMaxSizeOffset] = item.maximumLength;
     field->SetText(item.text);
     field->SetMask(item.masked != 0);
@@ -566,7 +542,7 @@ Status TextPostBoxes::TextControlPopup(HiiHandle hii, StringId title, StringId m
       const KeyAction code = context_.hooks.HookMapKeyAction(*key);
       *selection = popup.callerIndex[list.current()];
       for (const ControlPopupItem& entry : list.entries()) {
-        if (entry.kind == PopupItemKind::ExitKey && HasHotKeyMatch(entry.hotKey, *key)) {
+        if (entry.kind == PopupItemKind::ExitKey && BoxKeySet(entry.hotKey) && BoxKeyMatches(entry.hotKey, *key)) {
           popup.close = true;
           status = EFI_ABORTED;
         }

@@ -11,12 +11,6 @@ namespace {
 constexpr char16_t kBlank = u' ';
 constexpr char16_t kNarrowMarker = 0xFFF0;
 constexpr char16_t kWideMarker = 0xFFF1;
-constexpr char16_t kBoxHorizontal = u'\u2500';
-constexpr char16_t kBoxVertical = u'\u2502';
-constexpr char16_t kBoxTopLeft = u'\u250C';
-constexpr char16_t kBoxTopRight = u'\u2510';
-constexpr char16_t kBoxBottomLeft = u'\u2514';
-constexpr char16_t kBoxBottomRight = u'\u2518';
 constexpr uint8_t kShadowAttribute = 0x00;
 
 // A run of this many cells or fewer is always sent whole: cutting it would cost more than it saves.
@@ -102,6 +96,13 @@ String StrStripEscapes(StringView text) {
     stripped += text[at++];
   }
   return stripped;
+}
+
+String BoxSeparator(size_t width, bool rightEnd) {
+  String line(1, box_glyph::kTeeRight);
+  line.append(width > 2 ? width - 2 : 0, box_glyph::kHorizontal);
+  if (rightEnd) line += box_glyph::kTeeLeft;
+  return line;
 }
 
 std::vector<StringView> TextLines(StringView text) {
@@ -343,12 +344,12 @@ void TextScreen::ScreenFillArea(size_t column, size_t row, size_t width, size_t 
 
 void TextScreen::ScreenDrawBoxBorder(size_t column, size_t row, size_t width, size_t height) {
   if (height == 0 || width < 2) return;
-  const String middle(width - 2, kBoxHorizontal);
-  ScreenDrawString(column, row, kBoxTopLeft + middle + kBoxTopRight, 0);
-  ScreenDrawString(column, row + height - 1, kBoxBottomLeft + middle + kBoxBottomRight, 0);
+  const String middle(width - 2, box_glyph::kHorizontal);
+  ScreenDrawString(column, row, box_glyph::kTopLeft + middle + box_glyph::kTopRight, 0);
+  ScreenDrawString(column, row + height - 1, box_glyph::kBottomLeft + middle + box_glyph::kBottomRight, 0);
   for (size_t y = row + 1; y + 1 < row + height; ++y) {
-    ScreenDrawString(column, y, StringView(&kBoxVertical, 1), 0);
-    ScreenDrawString(column + width - 1, y, StringView(&kBoxVertical, 1), 0);
+    ScreenDrawString(column, y, StringView(&box_glyph::kVertical, 1), 0);
+    ScreenDrawString(column + width - 1, y, StringView(&box_glyph::kVertical, 1), 0);
   }
 }
 

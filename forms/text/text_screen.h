@@ -29,6 +29,25 @@ struct ScreenBuffer {
 enum class TextAlign : uint8_t { Centre = 0, Left = 1, Right = 2 };
 
 inline constexpr uint8_t kTextAttributeNormal = 0x07;  // light grey on black
+
+// The line-drawing characters of boxes, separators and scroll bars.
+namespace box_glyph {
+inline constexpr char16_t kHorizontal = u'\u2500';
+inline constexpr char16_t kVertical = u'\u2502';
+inline constexpr char16_t kTopLeft = u'\u250C';
+inline constexpr char16_t kTopRight = u'\u2510';
+inline constexpr char16_t kBottomLeft = u'\u2514';
+inline constexpr char16_t kBottomRight = u'\u2518';
+inline constexpr char16_t kTeeRight = u'\u251C';  // a separator's left end
+inline constexpr char16_t kTeeLeft = u'\u2524';   // and its right end
+inline constexpr char16_t kBlock = u'\u2588';
+inline constexpr char16_t kShade = u'\u2591';
+inline constexpr char16_t kArrowUp = u'\u25B2';
+inline constexpr char16_t kArrowDown = u'\u25BC';
+}  // namespace box_glyph
+
+// A separator across a box `width` cells wide; without its right end where a scroll bar takes that place.
+String BoxSeparator(size_t width, bool rightEnd = true);
 inline constexpr char16_t kEscape = 0x1B;
 
 class TextScreen : public StartupTextScreen {
