@@ -98,6 +98,12 @@ String StrStripEscapes(StringView text) {
   return stripped;
 }
 
+void StrUpperCaseN(std::span<char16_t> text, size_t count) {
+  for (char16_t& unit : text.first(std::min(count, text.size()))) {
+    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+  }
+}
+
 String BoxSeparator(size_t width, bool rightEnd) {
   String line(1, box_glyph::kTeeRight);
   line.append(width > 2 ? width - 2 : 0, box_glyph::kHorizontal);

@@ -161,5 +161,8 @@ AnsiColor AnsiColorParse(StringView text, uint8_t base);
 // The text without its colour sequences, written either with the escape character or as the six characters "\x1b[".
 String StrStripEscapes(StringView text);
 
+// Turns 'a' to 'z' into capitals in the first `count` units of `text`, as passwords are compared.
+void StrUpperCaseN(std::span<char16_t> text, size_t count);
+
 // Lines split at CR LF, LF or a lone CR.
 std::vector<StringView> TextLines(StringView text);

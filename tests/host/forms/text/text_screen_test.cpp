@@ -172,6 +172,14 @@ TEST(TextStrings, StripsEscapesInBothSpellings) {
   EXPECT_EQ(StrStripEscapes(u"no \x1b[ end"), u"no \x1b[ end");
 }
 
+TEST(TextStrings, UpperCasesOnlyTheFirstUnitsAndOnlyLatinLetters) {
+  String text = u"ab\u00E9cd";
+  StrUpperCaseN(text, 4);
+  EXPECT_EQ(text, u"AB\u00E9Cd");
+  StrUpperCaseN(text, 99);
+  EXPECT_EQ(text, u"AB\u00E9CD");
+}
+
 }  // namespace
 
 namespace {
