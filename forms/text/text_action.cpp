@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr Duration kPollInterval = Milliseconds(1);
+
 bool BareShiftChange(const KeyCodeData& key) {
   return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
          key.key.unicodeChar == 0;
@@ -18,7 +20,19 @@ Result<KeyCodeData> KeyReadTimed() {
   TRY(timer.StartOnce(kKeyWait));
   const EventHandle events[] = {keys->waitForKey, timer.get()};
   size_t fired = 0;
-  TRY(gBoot->WaitForEvent(std::size(events), events, &fired));
+  const Status waited = gBoot->WaitForEvent(std::size(events), events, &fired);
+  if (waited == EFI_UNSUPPORTED) {
+    // Above the application level (a box opened from a timer or at POST) there is no waiting: poll instead.
+    for (fired = 0;; Stall(kPollInterval)) {
+      if (gBoot->CheckEvent(keys->waitForKey) == EFI_SUCCESS) break;
+      if (timer.Signalled()) {
+        fired = 1;
+        break;
+      }
+    }
+  } else if (Failed(waited)) {
+    return waited;
+  }
   if (fired == 1) return EFI_NOT_READY;
 
   KeyCodeData key{};

@@ -38,6 +38,15 @@ TEST_F(TextObjectTest, DropsKeysThatQueuedBehindTheOneRead) {
   EXPECT_EQ(KeyReadTimed().status(), EFI_NOT_READY);
 }
 
+TEST_F(TextObjectTest, ReadsKeysAboveTheApplicationLevelToo) {
+  TplGuard raised(Tpl::Callback);
+  EXPECT_EQ(KeyReadTimed().status(), EFI_NOT_READY);
+  keyboard().Press(u'z');
+  Result<KeyCodeData> key = KeyReadTimed();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->key.unicodeChar, u'z');
+}
+
 TEST_F(TextObjectTest, ChangesOnlyTheColoursItIsGiven) {
   TextControl control(context_);
   control.SetAttributes(0x0E, 0x40);
