@@ -17,7 +17,18 @@ add_library(firmware_options INTERFACE)
 target_link_libraries(firmware_options INTERFACE common_options)
 target_compile_options(firmware_options INTERFACE
   -fpie -mno-red-zone -fno-exceptions -fno-rtti -fno-stack-protector -fno-threadsafe-statics
-  -fno-asynchronous-unwind-tables -fno-unwind-tables -U_FORTIFY_SOURCE -O2)
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -U_FORTIFY_SOURCE -O2
+  # So that a square root is an instruction, not a call into the C library.
+  -fno-math-errno)
+
+# The libraries' headers are the same for both builds. The host links the system's shared libraries.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo freetype2 libpng zlib liblzma)
+target_include_directories(firmware_options SYSTEM INTERFACE ${GRAPHICS_INCLUDE_DIRS})
+target_include_directories(host_options SYSTEM INTERFACE ${GRAPHICS_INCLUDE_DIRS})
+add_library(graphics_host INTERFACE)
+target_link_libraries(graphics_host INTERFACE PkgConfig::GRAPHICS)
+set_property(GLOBAL APPEND PROPERTY HOST_LAYERS graphics_host)
 
 # Debian's static archives, built for Linux: they run only inside the library guard (runtime/library_guard.h).
 set(EFI_MUSL_DIR /usr/lib/x86_64-linux-musl)
@@ -35,11 +46,20 @@ endif()
 list(APPEND EFI_GRAPHICS_ARCHIVES ${EFI_MUSL_DIR}/libc.a ${EFI_LIBGCC})
 
 # The units that may refer to the archives' symbols: the guard and the wrappers over the libraries. A unit is its
-# source path from the top of the repository. Add a wrapper with `efi_allow_library_symbols(<path>...)`.
+# source path from the top of the repository. Add a wrapper with `efi_allow_library_symbols(<path>...)`, from any
+# CMakeLists.txt and before or after the images: the list is written out once the whole project is configured.
 set_property(GLOBAL PROPERTY EFI_LIBRARY_UNITS runtime/firmware/library_guard.cpp runtime/firmware/libc.cpp)
 function(efi_allow_library_symbols)
   set_property(GLOBAL APPEND PROPERTY EFI_LIBRARY_UNITS ${ARGN})
 endfunction()
+set(EFI_LIBRARY_UNITS_FILE ${EFI_OUTPUT_DIR}/library_units.txt)
+function(efi_write_library_units)
+  get_property(units GLOBAL PROPERTY EFI_LIBRARY_UNITS)
+  list(REMOVE_DUPLICATES units)
+  list(JOIN units "\n" text)
+  file(CONFIGURE OUTPUT ${EFI_LIBRARY_UNITS_FILE} CONTENT "${text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL efi_write_library_units)
 
 set(EFI_CHECK_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/efi_checks.sh)
 
@@ -53,9 +73,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(efi_library_symbols DEPENDS ${EFI_LIBRARY_SYMBOLS})
 
-# Called by add_layer: the layer's firmware objects. Files under `<folder>/host/` are for the host build alone.
+# Called by add_layer: the layer's firmware objects. Files in a `host/` folder under it are for the host build alone.
 function(add_efi_objects name)
-  list(FILTER ARGN EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/host/")
+  list(FILTER ARGN EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/(.*/)?host/")
   if(NOT ARGN)
     return()
   endif()
@@ -122,8 +142,8 @@ extern \"C\" Status ImageEntry(Handle image, SystemTable* system) { return ${IMA
     set(resource_arguments --hii ${IMAGE_HII_PACKAGE_LIST})
     set(resource_depends ${IMAGE_HII_PACKAGE_LIST})
   endif()
-  get_property(library_units GLOBAL PROPERTY EFI_LIBRARY_UNITS)
-  string(REPLACE ";" "," library_units "${library_units}")
+  # The check knows a unit by its object's path in its target, which for the image's own sources is relative to here.
+  file(RELATIVE_PATH image_dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 
   add_custom_command(
     OUTPUT ${elf}
@@ -131,9 +151,10 @@ extern \"C\" Status ImageEntry(Handle image, SystemTable* system) { return ${IMA
             -z max-page-size=4096 -z norelro --image-base=0x1000 -e EfiMain --no-undefined
             -o ${elf} ${objects} ${archives}
     COMMAND bash ${EFI_CHECK_SCRIPT} syscalls ${EFI_OBJDUMP} ${elf}
-    COMMAND bash ${EFI_CHECK_SCRIPT} library-references ${EFI_NM} ${EFI_LIBRARY_SYMBOLS} ${CMAKE_SOURCE_DIR}
-            ${library_units} ${objects}
-    DEPENDS ${layer_targets} ${target}_sources ${EFI_LIBRARY_SYMBOLS} ${EFI_CHECK_SCRIPT}
+    COMMAND bash ${EFI_CHECK_SCRIPT} library-references ${EFI_NM} ${EFI_LIBRARY_SYMBOLS} ${EFI_LIBRARY_UNITS_FILE}
+            "${image_dir}" ${objects}
+    DEPENDS ${objects} ${layer_targets} ${target}_sources ${EFI_LIBRARY_SYMBOLS} ${EFI_LIBRARY_UNITS_FILE}
+            ${EFI_CHECK_SCRIPT}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${IMAGE_NAME}.elf and checking it"
     VERBATIM)

@@ -1,5 +1,6 @@
 # A layer is a folder of the product. Its sources are found by themselves: a new file needs no entry anywhere.
-# Files under `<folder>/firmware/` are built only into the images, those under `<folder>/host/` only into the tests.
+# Files in a `firmware/` folder anywhere under a layer are built only into the images, those in a `host/` folder only
+# into the tests.
 
 add_library(common_options INTERFACE)
 target_include_directories(common_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -23,7 +24,7 @@ function(add_layer name)
     return()
   endif()
   add_efi_objects(${name} ${sources})
-  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/firmware/")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${name}/(.*/)?firmware/")
   if(NOT sources)
     return()
   endif()

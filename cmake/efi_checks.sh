@@ -2,9 +2,9 @@
 # The checks that an image must pass before it is converted. Each fails the build with a message that names the fault.
 #   efi_checks.sh library-symbols NM OUTPUT ARCHIVE...     lists the symbols that the archives define
 #   efi_checks.sh syscalls OBJDUMP ELF                     no system call instruction may remain in an image
-#   efi_checks.sh library-references NM SYMBOLS ROOT UNITS OBJECT...
-#       only the units in UNITS (comma-separated source paths from ROOT) may refer to a symbol in SYMBOLS that no
-#       object of the image defines itself
+#   efi_checks.sh library-references NM SYMBOLS UNITS IMAGE_DIR OBJECT...
+#       only the units listed in the file UNITS (source paths from the top, one a line) may refer to a symbol in
+#       SYMBOLS that no object of the image defines itself. IMAGE_DIR is where the image's own sources lie.
 set -euo pipefail
 export LC_ALL=C
 
@@ -20,17 +20,20 @@ library-symbols)
 
 syscalls)
   objdump=$1 elf=$2
-  found=$("$objdump" -d --no-show-raw-insn "$elf" | grep -E '^\s*[0-9a-f]+:\s+(syscall|sysenter|int\s+\$0x80)\b' || true)
+  # The functions that hold one, from the disassembly.
+  found=$("$objdump" -d --no-show-raw-insn "$elf" | awk '
+    /^[0-9a-f]+ <.*>:$/ { function_name = $2 }
+    $2 == "syscall" || $2 == "sysenter" || ($2 == "int" && $3 == "$0x80") { print function_name }' | sort -u)
   if [ -n "$found" ]; then
-    echo "error: $(basename "$elf") holds system call instructions, which no firmware image may:" >&2
-    echo "$found" | head -20 >&2
-    "$objdump" -d --no-show-raw-insn "$elf" | grep -E '^[0-9a-f]+ <|syscall' | grep -B1 syscall | grep '<' | head -20 >&2
+    echo "error: $(basename "$elf") holds system call instructions, which no firmware image may. They are in:" >&2
+    echo "$found" | tr -d '<>:' | sed 's/^/  /' >&2
+    echo "Give the runtime its own definition of the C library function that brought them in." >&2
     exit 1
   fi
   ;;
 
 library-references)
-  nm=$1 symbols=$2 root=$3 units=$4
+  nm=$1 symbols=$2 units=$3 image_dir=$4
   shift 4
   ours=$(mktemp)
   library=$(mktemp)
@@ -38,18 +41,22 @@ library-references)
   # What the image defines itself (memcpy, malloc, ...) is ours, even where an archive has a symbol of that name.
   "$nm" --defined-only --extern-only --format=just-symbols "$@" | sort -u >"$ours"
   comm -23 "$symbols" "$ours" >"$library"
-  IFS=, read -r -a allowed <<<"$units"
+  mapfile -t allowed <"$units"
   status=0
   for object in "$@"; do
+    # The unit's path within its target, as CMake names objects: "<target>.dir/./<path>.cpp.o".
+    unit=${object#*.dir/}
+    unit=${unit#./}
+    unit=${unit%.o}
+    case "$object" in *_image_sources.dir/*) unit=$image_dir/$unit ;; esac
     skip=0
-    for unit in "${allowed[@]}"; do
-      case "$object" in */"$unit".o | */"$unit".obj) skip=1 ;; esac
+    for allowed_unit in "${allowed[@]}"; do
+      [ "$unit" = "$allowed_unit" ] && skip=1
     done
     [ $skip -eq 1 ] && continue
     refs=$("$nm" --undefined-only --format=just-symbols "$object" | sort -u | comm -12 - "$library")
     if [ -n "$refs" ]; then
-      source=${object#*.dir/}
-      echo "error: ${source%.o} calls into the libraries outside their wrappers: $(echo $refs)" >&2
+      echo "error: $unit calls into the libraries outside their wrappers: $(echo $refs)" >&2
       status=1
     fi
   done

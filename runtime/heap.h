@@ -58,5 +58,6 @@ class Heap {
   size_t liveBytes_ = 0;
 };
 
-// The bytes that live blocks of the image's heap were asked for.
+// The bytes that live blocks of the image's heap were asked for. Defined in the images only: on the host, `new` and
+// `malloc` are the system's own, watched by the sanitizers.
 size_t HeapLiveBytes();

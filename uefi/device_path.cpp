@@ -72,3 +72,11 @@ OwnedDevicePath DevicePathAppend(const DevicePath* first, const DevicePath* seco
 OwnedDevicePath FileDevicePath(Handle device, StringView fileName) {
   return OwnedDevicePath::Of(device).Append(path_node::kFilePath, ByteWriter().Utf16String(fileName).View());
 }
+
+Result<Guid> FirmwareFileName(const DevicePath* path) {
+  const OwnedDevicePath copy = OwnedDevicePath::CopyOf(path);
+  for (const DevicePathNode& node : copy.Nodes()) {
+    if (node.kind == path_node::kFirmwareFile) return ReadAt<Guid>(node.payload, 0);
+  }
+  return EFI_NOT_FOUND;
+}

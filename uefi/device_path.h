@@ -91,3 +91,7 @@ OwnedDevicePath DevicePathAppend(const DevicePath* first, const DevicePath* seco
 
 // The path of a file on `device`; with a null handle, the file node alone.
 OwnedDevicePath FileDevicePath(Handle device, StringView fileName);
+
+// The name of the firmware file that a path ends in, as the file path of an image loaded from a firmware volume
+// does. EFI_NOT_FOUND when the path has no firmware-file node.
+Result<Guid> FirmwareFileName(const DevicePath* path);

@@ -30,15 +30,16 @@ struct FileInfo {
 };
 static_assert(sizeof(FileInfo) == 80);
 
-// Followed by the terminated volume label; `size` counts both.
-struct [[gnu::packed]] FileSystemInfo {
+// Followed, at `kFileSystemInfoLabelOffset`, by the terminated volume label; `size` counts both.
+struct FileSystemInfo {
   uint64_t size;
   Boolean readOnly;
   uint64_t volumeSize;
   uint64_t freeSpace;
   uint32_t blockSize;
 };
-static_assert(sizeof(FileSystemInfo) == 29);
+inline constexpr size_t kFileSystemInfoLabelOffset = offsetof(FileSystemInfo, blockSize) + sizeof(uint32_t);
+static_assert(offsetof(FileSystemInfo, volumeSize) == 16 && kFileSystemInfoLabelOffset == 36);
 
 struct FileProtocol {
   uint64_t revision;

@@ -3,6 +3,7 @@
 
 #include <bits/functexcept.h>
 
+#include <memory>
 #include <string>
 
 #include "uefi/base.h"
@@ -29,7 +30,13 @@ void __throw_underflow_error(const char* what) { Panic(what); }
 void __throw_system_error(int) { Panic("system error"); }
 void __throw_future_error(int) { Panic("future error"); }
 void __throw_bad_function_call() { Panic("empty std::function called"); }
+
+// Without RTTI, `std::make_shared` finds its own control block by this tag's address.
+bool _Sp_make_shared_tag::_S_eq(const type_info& info) noexcept { return &info == &_S_ti(); }
 }  // namespace std
+
+// The shared pointers' counts ask whether the process has a second thread; an image never has one.
+extern "C" char __libc_single_threaded = 1;
 
 extern "C" {
 void __cxa_pure_virtual() { Panic("pure virtual function called"); }

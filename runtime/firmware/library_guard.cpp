@@ -16,14 +16,24 @@ constexpr size_t kThreadLocalRoom = 4096;
 constexpr size_t kThreadControlRoom = 512;
 constexpr size_t kThreadAlignment = 64;
 
-// The shape of the thread pointer's block that code built for x86-64 Linux relies on.
+// Where code built for x86-64 Linux looks, relative to the thread pointer: the stack canary, and the C library's
+// thread structure with errno and the current locale in it.
+constexpr size_t kCanaryOffset = 0x28;
+constexpr size_t kLocaleOffset = 0xA8;
+
 struct ThreadControl {
   ThreadControl* self;
-  uint64_t words[4];
+  uint8_t beforeCanary[kCanaryOffset - sizeof(self)];
   uint64_t canary;
+  uint8_t beforeLocale[kLocaleOffset - kCanaryOffset - sizeof(canary)];
+  const void* locale;
   uint8_t rest[kThreadControlRoom];
 };
-static_assert(offsetof(ThreadControl, canary) == 0x28);
+static_assert(offsetof(ThreadControl, canary) == kCanaryOffset && offsetof(ThreadControl, locale) == kLocaleOffset);
+
+// The C locale: a locale whose categories are all unset.
+constexpr size_t kLocaleCategories = 6;
+constinit const void* gCLocale[kLocaleCategories] = {};
 
 struct alignas(kThreadAlignment) ThreadArea {
   uint8_t threadLocal[kThreadLocalRoom];
@@ -92,7 +102,8 @@ void PrepareThreadLocals() {
 
 void Prepare() {
   gArea.control.self = &gArea.control;
-  gArea.control.canary = TimeStampCounter() * 0x9E3779B97F4A7C15ull;
+  gArea.control.canary = TimeStampCounter() * 0x9E3779B97F4A7C15ull;  // Any odd multiplier spreads the bits.
+  gArea.control.locale = gCLocale;
   PrepareThreadLocals();
   gPrepared = true;
 }
@@ -100,8 +111,11 @@ void Prepare() {
 }  // namespace
 
 LibraryGuard::LibraryGuard() {
-  if (gDepth++ > 0) return;
-  gOuterTpl = gBoot->RaiseTPL(Tpl::HighLevel);
+  // The priority goes up before the depth counts the guard: a timer's handler that came in between would find the
+  // guard taken, skip its own, and run the libraries on the firmware's %fs.
+  const Tpl outerTpl = gBoot->RaiseTPL(Tpl::HighLevel);
+  if (gDepth++ > 0) return;  // An outer guard holds the priority and the block already.
+  gOuterTpl = outerTpl;
   if (!gPrepared) Prepare();
   gOuterFsBase = MsrRead(kFsBaseMsr);
   MsrWrite(kFsBaseMsr, reinterpret_cast<uint64_t>(&gArea.control));

@@ -1,7 +1,9 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] VARS DEBUG_LOG` prints the command, one argument a line:
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network] VARS DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
+# The NIC's network reaches nothing outside the guest. --no-network leaves the NIC out, for tests that go through
+# the firmware's own boot menu, which would first try to boot over it.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
@@ -9,15 +11,16 @@ MACHINE_WIDTH=1024
 MACHINE_HEIGHT=768
 
 machine_args() {
-  local kernel="" usb=""
+  local kernel="" usb="" network=1
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
       --usb) usb=$2; shift 2 ;;
+      --no-network) network=0; shift ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -25,10 +28,14 @@ machine_args() {
     -drive "if=pflash,format=raw,unit=1,file=$vars" \
     -vga none -device "VGA,id=video,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT" \
     -debugcon "file:$debug_log" \
-    -nic none \
     -device qemu-xhci,id=xhci \
     -device usb-tablet,bus=xhci.0,id=tablet,display=video
   # The keyboard is the chipset's PS/2 one.
+  if [ $network -eq 1 ]; then
+    printf '%s\n' -netdev user,id=net0,restrict=on -device virtio-net-pci,netdev=net0,romfile=
+  else
+    printf '%s\n' -nic none
+  fi
   if [ -n "$usb" ]; then
     printf '%s\n' -drive "if=none,id=usbstick,format=raw,file=$usb" -device usb-storage,bus=xhci.0,drive=usbstick
   fi

@@ -49,8 +49,8 @@ def board_settings():
     return Path(vars_template), int(width), int(height)
 
 
-def qemu_command(vars_file, debug_log, kernel=None, usb=None):
-    options = []
+def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True):
+    options = [] if network else ["--no-network"]
     if kernel:
         options += ["--kernel", str(kernel)]
     if usb:
@@ -88,7 +88,7 @@ class Machine:
     machine.variable("Timeout", GLOBAL_VARIABLE)
     """
 
-    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME):
+    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -99,6 +99,7 @@ class Machine:
         self.usb_image = self.folder / "usb.img"
         _make_fat_image(self.usb_image, usb_files or {})
         self.kernel = kernel
+        self.network = network
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -127,7 +128,7 @@ class Machine:
         listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         listener.bind(str(socket_path))
         listener.listen(1)
-        command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image)
+        command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control"]
         (self.folder / "command.txt").write_text(" ".join(command) + "\n")
@@ -326,6 +327,10 @@ class Machine:
             self.pointer_move(x, y)
         self._tablet([_button(button, True)])
         self._tablet([_button(button, False)])
+
+    def button(self, button, down):
+        """Presses or lets go of one tablet button ("left", "right", "middle"), for a test that looks in between."""
+        self._tablet([_button(button, down)])
 
     def wheel(self, clicks):
         """Turns the wheel: positive is away from the user (up), negative towards (down)."""

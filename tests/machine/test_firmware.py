@@ -17,7 +17,8 @@ def test_draws_its_screen_and_runs(folder):
 
 
 def test_keys_reach_it_and_what_it_writes_reaches_the_stick(folder):
-    with Machine(folder, usb_files={"notes/given.txt": b"from the test\n"}) as machine:
+    # Without a NIC, so that the firmware goes to its shell without trying to boot over the network first.
+    with Machine(folder, usb_files={"notes/given.txt": b"from the test\n"}, network=False) as machine:
         machine.wait_for_serial(SHELL_PROMPT)
         machine.type_text("echo typed >a fs0:\\typed.txt\n")
         machine.wait_for_serial(r"typed\.txt\r?\n[\s\S]*" + SHELL_PROMPT)

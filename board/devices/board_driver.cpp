@@ -1,0 +1,49 @@
+// The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
+// tablet, the image source, the answers for the write-protected global variables and the board's hardware answers.
+
+#include "board/devices/console_input.h"
+#include "board/devices/hardware_answers.h"
+#include "board/devices/image_library.h"
+#include "board/devices/usb_pointer.h"
+#include "board/devices/variable_answers.h"
+#include "uefi/debug.h"
+
+namespace {
+
+struct Board {
+  HardwareAnswers hardware;
+  InstalledProtocol hardwareInstalled;
+  std::unique_ptr<ConsoleInput> console;
+  std::unique_ptr<UsbPointer> pointer;
+};
+
+// Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
+void Report(std::string_view what, Status status) {
+  if (Failed(status)) DebugPrint("board: %a failed: %r", what, status);
+}
+
+}  // namespace
+
+Status BoardDriverEntry(Handle, SystemTable* system) {
+  SystemTableAttach(system);
+  // The driver stays resident for the rest of boot services; what it installs is never taken back.
+  static Board board;
+
+  auto hardware = InstalledProtocol::Install(board.hardware.protocol());
+  Report("hardware answers", hardware.status());
+  if (hardware) board.hardwareInstalled = *std::move(hardware);
+
+  Report("variable answers", VariableAnswersInstall());
+
+  auto console = ConsoleInput::Start();
+  Report("console input", console.status());
+  if (console) board.console = *std::move(console);
+
+  auto pointer = UsbPointer::Start();
+  Report("pointer", pointer.status());
+  if (pointer) board.pointer = *std::move(pointer);
+
+  Report("image source", ImageSourceInstall());
+  DebugPrint("board: platform services started");
+  return EFI_SUCCESS;
+}

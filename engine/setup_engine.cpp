@@ -1,0 +1,200 @@
+#include "engine/setup_engine.h"
+
+#include "engine/setup_data_section.h"
+#include "protocols/post_manager.h"
+#include "resources/setup_strings.h"
+#include "uefi/debug.h"
+#include "uefi/simple_text_output.h"
+
+namespace {
+
+// The engine's own strings for the screen's two header lines.
+constexpr StringId kScreenTitleString = 3;
+constexpr StringId kScreenSecondLineString = 4;
+
+}  // namespace
+
+SetupEngine::PackageListRegistration& SetupEngine::PackageListRegistration::operator=(PackageListRegistration&& other) {
+  if (this == &other) return *this;
+  this->~PackageListRegistration();
+  database_ = std::exchange(other.database_, nullptr);
+  handle_ = std::exchange(other.handle_, nullptr);
+  return *this;
+}
+
+SetupEngine::PackageListRegistration::~PackageListRegistration() {
+  if (database_ && handle_) database_->RemovePackageList(database_, std::exchange(handle_, nullptr));
+}
+
+SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database)
+    : parser(engine.setupData_, {.database = database,
+                                 .cache = engine.cacheGrowth_,
+                                 .errorBox = engine.errorBox_,
+                                 .view = engine.pageView_,
+                                 .refresh = engine.questionRefresh_,
+                                 .paths = engine.texts_}),
+      engineReload(reload, engine.variableCache_, engine.variableDefaults_) {}
+
+SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNeeds needs)
+    : image_(image),
+      build_(build),
+      needs_(needs),
+      consoles_({.postState = [this] { return postState; },
+                 .consolesArrived = [this] { PostScreenStartOnce(); },
+                 .graphicsOutputArrived =
+                     [this] {
+                       if (needs_.textScreen) needs_.textScreen->GopLocate();
+                     }}) {
+  // What the library constructor finds; start-up insists on the ones it needs.
+  HiiServicesFind(hii_);
+}
+
+SetupEngine::~SetupEngine() = default;
+
+void SetupEngine::EnginePackagesRegister() {
+  void* packages = nullptr;
+  if (Failed(
+          gBoot->OpenProtocol(image_, &HiiPackageListProtocol::kGuid, &packages, image_, nullptr, kOpenGetProtocol)) ||
+      !packages || !hii_.database) {
+    DebugPrint("%a: no string packages to register", build_.name);
+    return;
+  }
+  HiiHandle handle = nullptr;
+  const Status status = hii_.database->NewPackageList(hii_.database, static_cast<const HiiPackageListHeader*>(packages),
+                                                      nullptr, &handle);
+  if (Failed(status)) {
+    DebugPrint("%a: could not register its string packages: %r", build_.name, status);
+    return;
+  }
+  engineHiiHandle_ = handle;
+  engineStrings_ = PackageListRegistration(hii_.database, handle);
+}
+
+Status SetupEngine::SetupDataLoad() {
+  const Result<PoolBuffer> section = SetupDataSectionRead(image_);
+  if (!section) {
+    DebugPrint("%a: no compiled setup data in its file: %r", build_.name, section.status());
+    return section.status();
+  }
+  Result<CompiledSetupData> compiled = CompiledSetupDataParse(*section);
+  if (!compiled) {
+    DebugPrint("%a: its compiled setup data is malformed: %r", build_.name, compiled.status());
+    return compiled.status();
+  }
+  specialRecords_ = compiled->specialRecords;
+  SetupDataFixup(*std::move(compiled), setupData_);
+  DebugPrint("%a: compiled setup data: %u pages, %u controls, %u variables, %u form sets, %u special records",
+             build_.name, setupData_.pages.size(), setupData_.controls.size(), setupData_.variables.size(),
+             setupData_.formSets.size(), specialRecords_.size());
+  return EFI_SUCCESS;
+}
+
+void SetupEngine::ProtocolsInstall() {
+  if (!needs_.protocols) {
+    DebugPrint("%a: the post manager is not built into this driver; nothing installed", build_.name);
+    return;
+  }
+  Result<InstalledProtocol> postManager = InstalledProtocol::Install(*needs_.protocols->PostManager());
+  if (!postManager) {
+    // Start-up goes on: the consoles are still watched.
+    DebugPrint("%a: could not install the post manager: %r", build_.name, postManager.status());
+    return;
+  }
+  postManager_ = std::move(*postManager);
+  needs_.protocols->FormBrowserUninstallOthers();
+  formBrowserOthersRemoved_ = true;
+  if (auto browser = InstalledProtocol::Install(needs_.protocols->FormBrowserGuid(), needs_.protocols->FormBrowser(),
+                                                postManager_.handle())) {
+    formBrowser_ = std::move(*browser);
+  }
+  if (auto logo = InstalledProtocol::Install(kPostLogoStateProtocolGuid, needs_.protocols->PostLogoState(),
+                                             postManager_.handle())) {
+    postLogoState_ = std::move(*logo);
+  }
+}
+
+void SetupEngine::ProtocolsUninstall() {
+  postLogoState_.Uninstall();
+  formBrowser_.Uninstall();
+  postManager_.Uninstall();
+  if (formBrowserOthersRemoved_ && needs_.protocols) needs_.protocols->FormBrowserUninstallOthers();
+}
+
+void SetupEngine::PostScreenStartOnce() {
+  if (!needs_.postScreen) {
+    DebugPrint("%a: the consoles have arrived; the POST screen is not built into this driver", build_.name);
+    return;
+  }
+  DebugPrint("%a: the consoles have arrived; starting the POST screen", build_.name);
+  needs_.postScreen->PostScreenStart();
+  needs_.postScreen->BootKeyOptionsLoad();
+}
+
+Status SetupEngine::SetupModuleEntry() {
+  EnginePackagesRegister();
+  if (const Status located = HiiProtocolsLocate(hii_); Failed(located)) {
+    DebugPrint("%a: the HII services are missing: %r", build_.name, located);
+    return located;
+  }
+  if (engineHiiHandle_) {
+    const Result<String> greeting = strings_.HiiGetStringPlatformLang(kEngineStrings, Str::Greeting);
+    DebugPrint("%a: registered its string packages: \"%s\"", build_.name, greeting.ValueOr(u"(unreadable)"));
+  }
+  forms_.emplace(*this, *hii_.database);
+  bufferStores_.Connect(*hii_.database, *hii_.routing, callbackState_, callbackStrings_);
+  if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
+
+  if (const Status loaded = SetupDataLoad(); Failed(loaded)) return EngineCleanup(loaded);
+  if (setupData_.screenText.title != kScreenTitleString) setupData_.screenText.title = kScreenTitleString;
+  if (setupData_.screenText.secondLine != kScreenSecondLineString) {
+    setupData_.screenText.secondLine = kScreenSecondLineString;
+  }
+
+  if (const Status built = variableCache_.VarCacheBuild(nullptr); Failed(built)) {
+    DebugPrint("%a: could not build the variable cache: %r", build_.name, built);
+    return built;
+  }
+
+  // Its default handles OsIndications, which belongs to the boot flow.
+  HookCallVoid(*this, hooks().engineStartup, nullptr);
+  if (const std::vector<std::string_view> pending = HookPendingNames(hooks()); !pending.empty()) {
+    DebugPrint("%a: %u hook functions are not built into this driver yet", build_.name, pending.size());
+  }
+  postState = 0;
+
+  ProtocolsInstall();
+  if (const Status registered = consoles_.ConsoleNotifyRegister(); Failed(registered)) {
+    DebugPrint("%a: cannot watch for the consoles: %r", build_.name, registered);
+    ProtocolsUninstall();
+    return registered;
+  }
+  DebugPrint("%a: started; watching for the consoles", build_.name);
+  return EFI_SUCCESS;
+}
+
+Status SetupEngine::EngineCleanup(Status status) {
+  // The parsed tables go with their refresh events. The FORM_CLOSE callbacks join once configuration access is
+  // part of the driver.
+  if (forms_) forms_->parser.SetupDataFree();
+  variableCache_.VarCacheFree();
+  setupData_.RestoreCompiled();
+  strings_.WidthCacheRelease();
+  if (SimpleTextOutputProtocol* out = gSystem->conOut) {
+    out->Reset(out, false);
+    out->ClearScreen(out);
+    out->EnableCursor(out, false);
+  }
+  return status;
+}
+
+Status SetupDriverEntry(Handle image, SystemTable*, const BuildConfiguration& build, std::unique_ptr<SetupEngine>& slot,
+                        EngineNeeds needs) {
+  slot = std::make_unique<SetupEngine>(image, build, needs);
+  const Status status = slot->SetupModuleEntry();
+  if (Failed(status)) {
+    // Nothing of a driver that did not start may stay behind: its image is about to be unloaded.
+    slot.reset();
+    DebugPrint("%a: did not start: %r", build.name, status);
+  }
+  return status;
+}

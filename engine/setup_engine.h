@@ -1,0 +1,180 @@
+// The setup engine as one object: the driver's entry makes it, it owns every part of the engine and everything that
+// start-up put into the firmware (the string packages, the protocols, the notifications), and destroying it takes
+// all of that out again. It is the only object that lives for the whole life of the driver.
+//
+// A unit of the engine joins as a member that takes its collaborators by reference in its constructor, declared
+// after them:
+//
+//   SetupData setupData_;
+//   VariableCache variableCache_{setupData_, bufferStores_, ...};
+//
+// Where a unit needs a part that the driver does not have yet, a stand-in of engine/stand_ins.h takes its place.
+// Start-up reaches the screens and the protocols, which are not built here, through the pointers of `EngineNeeds`
+// (startup_needs.h), which a driver or a test may fill; a null one means that the step is not built into this
+// driver.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/console_watch.h"
+#include "engine/engine_strings.h"
+#include "engine/hii_services.h"
+#include "engine/hook_table.h"
+#include "engine/stand_ins.h"
+#include "engine/startup_needs.h"
+#include "engine/unit_links.h"
+#include "engine/variables/cache_growth.h"
+#include "engine/variables/engine_data_reload.h"
+#include "engine/variables/variable_cache.h"
+#include "engine/variables/variable_defaults.h"
+#include "forms/compiled_setup_data.h"
+#include "forms/expressions/control_conditions.h"
+#include "forms/expressions/expression_evaluator.h"
+#include "forms/expressions/form_map_evaluator.h"
+#include "forms/expressions/question_index.h"
+#include "forms/parser/dynamic_pages.h"
+#include "forms/parser/form_set_parser.h"
+#include "forms/setup_data.h"
+#include "uefi/handles.h"
+
+// What one build of the setup driver is made of.
+struct BuildConfiguration {
+  std::string_view name;  // the driver's name in the log
+  const HookTable* hooks;
+};
+
+struct EngineNeeds {
+  StartupTextScreen* textScreen = nullptr;
+  StartupPostScreen* postScreen = nullptr;
+  StartupProtocols* protocols = nullptr;
+};
+
+// A copy of the processor vendor's setup variable, which the second build's hooks keep.
+struct ProcessorSetupCopy {
+  std::vector<uint8_t> value;
+  bool present = false;
+};
+
+class SetupEngine {
+ public:
+  SetupEngine(Handle image, const BuildConfiguration& build, EngineNeeds needs = {});
+  SetupEngine(const SetupEngine&) = delete;
+  ~SetupEngine();
+
+  // The start-up sequence. On failure everything that it did is undone by the engine's destruction, which the
+  // caller then does.
+  Status SetupModuleEntry();
+
+  // Releases the engine's tables (the parsed forms, the variable cache, the width cache) and resets the console.
+  Status EngineCleanup(Status status);
+
+  // The units that serve the forms once the HII Database is known; they exist from start-up on.
+  struct FormUnits {
+    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database);
+
+    FormSetParser parser;
+    DynamicPages dynamicPages{parser};
+    ParserFormReload reload{parser};
+    EngineReload engineReload;
+  };
+
+  Handle image() const { return image_; }
+  const BuildConfiguration& build() const { return build_; }
+  const HookTable& hooks() const { return *build_.hooks; }
+  HiiServices& hii() { return hii_; }
+  HiiHandle engineHiiHandle() const { return engineHiiHandle_; }
+  EngineStrings& strings() { return strings_; }
+  SetupData& setupData() { return setupData_; }
+  const std::vector<SpecialRecord>& specialRecords() const { return specialRecords_; }
+  ConsoleWatch& consoles() { return consoles_; }
+  const EngineNeeds& needs() const { return needs_; }
+  ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  VariableCache& variableCache() { return variableCache_; }
+  VariableDefaults& variableDefaults() { return variableDefaults_; }
+  SetupStateMarks& stateMarks() { return stateMarks_; }
+  ExpressionEvaluator& expressions() { return expressions_; }
+  ControlConditions& conditions() { return conditions_; }
+  // Null before start-up has found the HII Database.
+  FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
+
+  uint64_t postState = 0;
+  uint64_t postNestingCount = 0;
+
+ private:
+  // The package list of the driver's own strings, removed from the database when the engine goes.
+  class PackageListRegistration {
+   public:
+    PackageListRegistration() = default;
+    PackageListRegistration(const HiiDatabaseProtocol* database, HiiHandle handle)
+        : database_(database), handle_(handle) {}
+    PackageListRegistration(PackageListRegistration&& other) { *this = std::move(other); }
+    PackageListRegistration& operator=(PackageListRegistration&& other);
+    ~PackageListRegistration();
+
+   private:
+    const HiiDatabaseProtocol* database_ = nullptr;
+    HiiHandle handle_ = nullptr;
+  };
+
+  void EnginePackagesRegister();
+  Status SetupDataLoad();
+  void ProtocolsInstall();
+  void ProtocolsUninstall();
+  void PostScreenStartOnce();
+
+  const Handle image_;
+  const BuildConfiguration& build_;
+  EngineNeeds needs_;
+
+  HiiServices hii_;
+  HiiHandle engineHiiHandle_ = nullptr;
+  PackageListRegistration engineStrings_;
+  EngineStrings strings_{hii_, engineHiiHandle_};
+  SetupData setupData_;
+  std::vector<SpecialRecord> specialRecords_;
+  ProcessorSetupCopy processorSetup_;
+
+  // The variable cache and its defaults, with what they need of parts that are not built here yet.
+  EnginePostState postView_{postState};
+  NoBootOptions bootOptions_;
+  NoLegacyBios legacyDevices_;
+  SetupStateMarks stateMarks_;
+  HookTableVariableHooks variableHooks_{*this, *build_.hooks};
+  CallbackState callbackState_;
+  EngineCallbackStrings callbackStrings_{strings_};
+  EngineBufferStores bufferStores_;
+  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
+  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
+  CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+
+  // The expressions and the controls' conditions, over the cache.
+  EngineTexts texts_{strings_};
+  QuestionIndex questions_{setupData_};
+  CacheVariableValues variableValues_{variableCache_};
+  EngineFormStrings formStrings_{strings_};
+  LatinCollation collation_;
+  NoPasswords accessLevel_;
+  NoMessageBox messageBox_;
+  ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
+  FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+
+  // What the parser needs of the graphical setup.
+  NoErrorBox errorBox_;
+  NoGraphicalSetup pageView_;
+  CacheQuestionRefresh questionRefresh_{setupData_, variableCache_};
+  std::optional<FormUnits> forms_;
+
+  InstalledProtocol postManager_;
+  InstalledProtocol formBrowser_;
+  InstalledProtocol postLogoState_;
+  bool formBrowserOthersRemoved_ = false;
+  // Declared last: its notifications call into everything above, so they go first.
+  ConsoleWatch consoles_;
+};
+
+// The driver entry: makes the engine into `slot` and starts it; a failed start leaves the slot empty and nothing
+// of the driver in the firmware.
+Status SetupDriverEntry(Handle image, SystemTable* system, const BuildConfiguration& build,
+                        std::unique_ptr<SetupEngine>& slot, EngineNeeds needs = {});

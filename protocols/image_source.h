@@ -1,0 +1,30 @@
+// The platform's image source: image files (PNG, JPEG or BMP) by image set and id, served from the board's files.
+// A caller opens a set before it asks for its images and closes it afterwards; the data stays the source's.
+#pragma once
+
+#include "uefi/guid.h"
+#include "uefi/status.h"
+
+// The images of the graphical setup: the pointer cursor and the rest of its art.
+inline constexpr Guid kSetupImageSetGuid = "CC5840D2-D8EA-459E-BAF4-349AC710EBBE"_guid;
+inline constexpr uint16_t kImageCursor = 2560;
+inline constexpr uint16_t kImageCursorOverActive = 2561;
+
+// The kind of the indexed member's images.
+inline constexpr uint32_t kImageKindIndexed = 28;
+
+struct ImageSourceProtocol {
+  static constexpr Guid kGuid = "DE97C321-8C29-4AA7-8543-18F4C3949A18"_guid;
+
+  void* reserved[16];
+  // Makes the set's images available, reading them from the board's files.
+  Status(EFIAPI* OpenSet)(const Guid* set);
+  Status(EFIAPI* GetImage)(const Guid* set, uint16_t id, const void** data, size_t* size);
+  // Lets the set's data go; pointers handed out for it are no longer valid.
+  Status(EFIAPI* CloseSet)(const Guid* set);
+  Status(EFIAPI* GetIndexedImage)(const Guid* set, uint16_t id, uint32_t kind, uint32_t index, const void** data,
+                                  size_t* size);
+};
+static_assert(offsetof(ImageSourceProtocol, OpenSet) == 0x80 && offsetof(ImageSourceProtocol, GetImage) == 17 * 8);
+static_assert(offsetof(ImageSourceProtocol, CloseSet) == 0x90 &&
+              offsetof(ImageSourceProtocol, GetIndexedImage) == 19 * 8);

@@ -1,0 +1,28 @@
+"""The setup driver on the board: the loader dispatches it from the board volume, and it registers its strings,
+reads its compiled setup data from its own file, starts and sees the consoles arrive, in both builds."""
+
+from qmp import Machine, build_dir
+
+
+def starts_from_the_volume(folder, pair, name):
+    with Machine(folder, kernel=build_dir() / "firmware" / f"Loader{pair}.efi") as machine:
+        machine.wait_for_log(r"loader: published the board volume")
+        machine.wait_for_log(rf"{name}: registered its string packages: \"Setup is starting\"")
+        machine.wait_for_log(
+            rf"{name}: compiled setup data: 2 pages, 1 controls, 55 variables, 2 form sets, 10 special records")
+        machine.wait_for_log(rf"{name}: the consoles have arrived")
+        machine.wait_for_log(rf"{name}: started; watching for the consoles")
+        if pair == "A":
+            # The first pair's volume carries the board's probe, which has the input until Escape once nothing boots.
+            machine.wait_for_log(r"probe: ready for keys", timeout=600)
+            machine.send_key("esc")
+        machine.wait_for_log(r"loader: nothing to boot; waiting for a key")
+        assert f"{name}: did not start" not in machine.log()
+
+
+def test_first_build_starts_from_the_volume(folder):
+    starts_from_the_volume(folder, "A", "SetupUi")
+
+
+def test_second_build_starts_from_the_volume(folder):
+    starts_from_the_volume(folder, "B", "SetupUiB")
