@@ -12,6 +12,7 @@ constexpr size_t kRecordFixedSize = 10;  // TYPE, CLASS, TTL, RDLENGTH.
 constexpr size_t kIpv4Size = 4;
 
 constexpr uint8_t kResponseBit = 0x80;
+constexpr uint8_t kRecursionAvailableBit = 0x80;
 constexpr uint8_t kOpcodeMask = 0x78;
 constexpr uint8_t kResponseCodeMask = 0x0F;
 constexpr uint8_t kLabelPointer = 0xC0;
@@ -94,7 +95,7 @@ Result<Ipv4Address> DnsParseResponse(const DnsQuery& query, Bytes reply) {
   const Header ours = *ReadHeader(asked);
   if (!header || header->id != ours.id) return Refuse("Transaction ID wrong!\n");
   if ((header->flagsHigh & kResponseBit) == 0 || (header->flagsHigh & kOpcodeMask) != 0 ||
-      (header->flagsLow & kResponseCodeMask) != 0) {
+      (header->flagsLow & kRecursionAvailableBit) == 0 || (header->flagsLow & kResponseCodeMask) != 0) {
     return Refuse("Query error: not standard query!\n");
   }
   if (header->questions != ours.questions) return Refuse("question count wrong!\n");

@@ -11,5 +11,5 @@ constexpr unsigned kYearShift = 7;
 uint32_t PPPOE_RandomFromTime(const Time& now) {
   const uint32_t clock = (kHourComplement - now.hour) << kHourShift | uint32_t{now.day} << kDayShift |
                          uint32_t{now.minute} << kMinuteShift | now.second;
-  return clock ^ uint32_t{now.year} << kYearShift ^ now.nanosecond;
+  return clock ^ uint32_t { now.year } << kYearShift ^ now.nanosecond;
 }

@@ -1,4 +1,5 @@
-// DNS replies from outside: any reply either gives four bytes of an A record or is refused, and never reads past itself.
+// DNS replies from outside: any reply either gives four bytes of an A record or is refused, and never reads past
+// itself.
 #include "update/net/dns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
