@@ -1,5 +1,6 @@
 #include "update/net/http.h"
 
+#include "uefi/bytes.h"
 #include "uefi/debug.h"
 #include "uefi/text.h"
 
@@ -71,7 +72,8 @@ std::optional<unsigned> GetResponseCode(std::string_view head) {
 
 Status HttpResponseReader::Fail(Status status) {
   state_ = HttpReceiveState::Failed;
-  body_.clear();
+  body_ = {};
+  bodySize_ = 0;
   pending_.clear();
   return status;
 }
@@ -131,7 +133,7 @@ Status HttpResponseReader::ReadHead() {
   if (*length > bodyLimit_) return Fail(EFI_OUT_OF_RESOURCES);
   expected_ = *length;
   remaining_ = *length;
-  body_.reserve(*length);
+  if (Failed(Reserve(*length))) return Fail(EFI_OUT_OF_RESOURCES);
   state_ = *length == 0 ? HttpReceiveState::Complete : HttpReceiveState::Body;
   return EFI_SUCCESS;
 }
@@ -139,7 +141,7 @@ Status HttpResponseReader::ReadHead() {
 Status HttpResponseReader::ReadChunkSize(std::string_view line) {
   const auto size = Number(Trim(line.substr(0, line.find(';'))), kHexBase);
   if (!size) return Fail(EFI_PROTOCOL_ERROR);
-  if (*size > bodyLimit_ - body_.size()) return Fail(EFI_OUT_OF_RESOURCES);
+  if (*size > bodyLimit_ - bodySize_) return Fail(EFI_OUT_OF_RESOURCES);
   remaining_ = *size;
   state_ = *size == 0 ? HttpReceiveState::Trailer : HttpReceiveState::ChunkData;
   return EFI_SUCCESS;
@@ -147,7 +149,9 @@ Status HttpResponseReader::ReadChunkSize(std::string_view line) {
 
 Status HttpResponseReader::TakeBody(Bytes& fragment, uint64_t count, HttpReceiveState next) {
   const size_t taken = static_cast<size_t>(std::min<uint64_t>(count, fragment.size()));
-  body_.insert(body_.end(), fragment.begin(), fragment.begin() + static_cast<std::ptrdiff_t>(taken));
+  if (Failed(Reserve(bodySize_ + taken))) return Fail(EFI_OUT_OF_RESOURCES);
+  BytesCopy(MutableBytes(body_).subspan(bodySize_), fragment.first(taken));
+  bodySize_ += taken;
   fragment = fragment.subspan(taken);
   remaining_ -= taken;
   if (remaining_ == 0) state_ = next;
@@ -203,6 +207,18 @@ Status HttpResponseReader::Feed(Bytes fragment) {
     }
   }
   return EFI_SUCCESS;
+}
+
+Status HttpResponseReader::Reserve(uint64_t size) {
+  if (size <= body_.size()) return EFI_SUCCESS;
+  const uint64_t grown = std::max<uint64_t>(size, std::min<uint64_t>(2 * body_.size(), bodyLimit_));
+  return body_.Resize(static_cast<size_t>(grown));
+}
+
+PoolBuffer HttpResponseReader::TakeBody() {
+  (void)body_.Resize(bodySize_);
+  bodySize_ = 0;
+  return std::move(body_);
 }
 
 Status HttpResponseReader::Closed() const {

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "uefi/base.h"
-#include "uefi/status.h"
+#include "uefi/pool.h"
 
 inline constexpr uint16_t kHttpPort = 80;
 inline constexpr size_t kHttpRequestLimit = 1023;
@@ -53,14 +52,16 @@ class HttpResponseReader {
   bool Done() const { return state_ == HttpReceiveState::Complete || state_ == HttpReceiveState::Failed; }
   // The announced body size; all ones while it is not known (before the head, and for a chunked body).
   uint64_t Expected() const { return expected_; }
-  uint64_t Received() const { return body_.size(); }
-  std::vector<uint8_t> TakeBody() { return std::move(body_); }
+  uint64_t Received() const { return bodySize_; }
+  PoolBuffer TakeBody();
 
  private:
   Status ReadHead();
   Status ReadChunkSize(std::string_view line);
   Status TakeBody(Bytes& fragment, uint64_t count, HttpReceiveState next);
   Status Fail(Status status);
+  // Room for `size` body bytes; a chunked body grows by doubling, so that many small chunks cost no more than one.
+  Status Reserve(uint64_t size);
   // Gathers one line of `pending_` from the fragment; true once it is whole (without its CR LF).
   Result<bool> GatherLine(Bytes& fragment);
 
@@ -69,5 +70,6 @@ class HttpResponseReader {
   std::string pending_;
   uint64_t expected_ = UINT64_MAX;
   uint64_t remaining_ = 0;
-  std::vector<uint8_t> body_;
+  PoolBuffer body_;
+  size_t bodySize_ = 0;
 };

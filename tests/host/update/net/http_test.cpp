@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/host_firmware.h"
+
 namespace {
 
 constexpr size_t kLimit = 1 << 20;
@@ -11,7 +13,7 @@ constexpr size_t kLimit = 1 << 20;
 Bytes Of(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 
 std::string BodyOf(HttpResponseReader& reader) {
-  const auto body = reader.TakeBody();
+  const PoolBuffer body = reader.TakeBody();
   return std::string(body.begin(), body.end());
 }
 
@@ -24,7 +26,13 @@ Status FeedInSteps(HttpResponseReader& reader, std::string_view response, size_t
   return EFI_SUCCESS;
 }
 
-TEST(Http, RequestHasTheExactBytes) {
+// The reader keeps the body in pool memory.
+class Http : public testing::Test {
+ protected:
+  HostFirmware firmware_;
+};
+
+TEST_F(Http, RequestHasTheExactBytes) {
   const auto request = HTTP_GET("update.kestrelon.example", "/fw/k.idx");
   ASSERT_TRUE(request);
   EXPECT_EQ(*request,
@@ -32,7 +40,7 @@ TEST(Http, RequestHasTheExactBytes) {
             "Host: update.kestrelon.example\r\nConnection: Keep-Alive\r\n\r\n");
 }
 
-TEST(Http, RequestRefusesTextThatWouldChangeIt) {
+TEST_F(Http, RequestRefusesTextThatWouldChangeIt) {
   EXPECT_FALSE(HTTP_GET("host", "/a b"));
   EXPECT_FALSE(HTTP_GET("host", "/a\r\nX-Injected: 1"));
   EXPECT_FALSE(HTTP_GET("ho st", "/a"));
@@ -43,7 +51,7 @@ TEST(Http, RequestRefusesTextThatWouldChangeIt) {
   EXPECT_FALSE(HTTP_GET(std::string(kHttpRequestLimit, 'h'), "/a"));
 }
 
-TEST(Http, TakesTheBodyByItsLengthWhereverTheFragmentsEnd) {
+TEST_F(Http, TakesTheBodyByItsLengthWhereverTheFragmentsEnd) {
   const std::string response =
       "HTTP/1.1 200 OK\r\ncontent-LENGTH:  11 \r\nServer: ours\r\n\r\nhello worldTHE NEXT RESPONSE";
   for (size_t step : {1, 2, 3, 7, 64, 4096}) {
@@ -56,7 +64,7 @@ TEST(Http, TakesTheBodyByItsLengthWhereverTheFragmentsEnd) {
   }
 }
 
-TEST(Http, DecodesAChunkedBody) {
+TEST_F(Http, DecodesAChunkedBody) {
   const std::string response =
       "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n5;name=x\r\nhello\r\n1\r\n \r\nA\r\n0123456789\r\n0\r\n"
       "X-Trailer: 1\r\n\r\n";
@@ -68,14 +76,14 @@ TEST(Http, DecodesAChunkedBody) {
   }
 }
 
-TEST(Http, AnEmptyBodyIsCompleteAtOnce) {
+TEST_F(Http, AnEmptyBodyIsCompleteAtOnce) {
   HttpResponseReader reader(kLimit);
   ASSERT_EQ(reader.Feed(Of("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")), EFI_SUCCESS);
   EXPECT_EQ(reader.State(), HttpReceiveState::Complete);
   EXPECT_EQ(reader.Received(), 0u);
 }
 
-TEST(Http, AShortBodyIsAFailure) {
+TEST_F(Http, AShortBodyIsAFailure) {
   HttpResponseReader reader(kLimit);
   ASSERT_EQ(reader.Feed(Of("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")), EFI_SUCCESS);
   EXPECT_EQ(reader.Received(), 3u);
@@ -85,7 +93,7 @@ TEST(Http, AShortBodyIsAFailure) {
   EXPECT_EQ(chunked.Closed(), EFI_CONNECTION_FIN);
 }
 
-TEST(Http, RefusesResponsesItCannotTakeWhole) {
+TEST_F(Http, RefusesResponsesItCannotTakeWhole) {
   struct Case {
     const char* what;
     std::string response;
