@@ -1,6 +1,7 @@
 #include "update/net/dns.h"
 
 #include "uefi/debug.h"
+#include "update/net/links.h"
 
 namespace {
 
@@ -125,4 +126,21 @@ Result<Ipv4Address> DnsParseResponse(const DnsQuery& query, Bytes reply) {
     }
   }
   return Refuse("no IP answer!\n");
+}
+
+Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId) {
+  DebugPrint("DNS_GetIPbyName TransactionID = %X", transactionId);
+  const DnsQuery query = TRY(DnsBuildQuery(hostName, transactionId));
+  if (const Status sent = link.Send(query.bytes); Failed(sent)) {
+    DebugWrite("DNSTransmit Fail\n");
+    return sent;
+  }
+  DebugWrite("DNS Receive\n");
+  const auto reply = link.Receive();
+  if (!reply) {
+    DebugPrint("DNS Receive Fail: %r", reply.status());
+    return reply.status();
+  }
+  DebugPrint("RxData size = %d", reply->size());
+  return DnsParseResponse(query, *reply);
 }

@@ -25,3 +25,9 @@ Result<DnsQuery> DnsBuildQuery(std::string_view hostName, uint16_t transactionId
 
 // The address of the first A record of the reply to `query`, or EFI_PROTOCOL_ERROR after logging the failed check.
 Result<Ipv4Address> DnsParseResponse(const DnsQuery& query, Bytes reply);
+
+class DatagramLink;
+
+// Sends the A query for `hostName` and checks the one reply. EFI_PROTOCOL_ERROR for a reply that fails a check,
+// else the link's status (EFI_TIMEOUT when the server is silent).
+Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId);
