@@ -103,16 +103,11 @@ Status EFIAPI ProbeHandshake() {
   return EFI_NOT_STARTED;
 }
 
-PostManagerProtocol gProbePostManager{ProbeHandshake};
-
 }  // namespace
 
 Status SetupUiFormsProbeMain(Handle image, SystemTable* system) {
   TRY(SetupDriverEntry(image, system, kSetupUiFormsProbeBuild, Engine()));
-  // Kept for the life of the driver, like the engine.
-  static InstalledProtocol postManager;
-  Result<InstalledProtocol> installed = InstalledProtocol::Install(gProbePostManager);
-  if (!installed) return installed.status();
-  postManager = *std::move(installed);
+  // The probe takes the hand-over's place in the engine's own post manager.
+  Engine()->post().protocol().PostHandshake = ProbeHandshake;
   return EFI_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/post/post_manager.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ constexpr HookTable kSharedHooks{
     .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
                          Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
-    .engineStartup = {Pending("OsIndicationsHandle"), Pending("PostHotKeyInstall")},
+    .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
     .mapKeyAction = {Pending("KeyMapDefault")},
-    .postKeyCheck = {Pending("PostHotKeyCheck"), Pending("PlatformKeyCheckCall")},
+    .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
     .beforeLegacyBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
@@ -43,7 +44,7 @@ constexpr HookTable kSharedHooks{
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},
     .mapMouseAction = {Pending("MouseMapDefault")},
-    .beforeOptionLaunch = {Pending("FlashUpdateLaunchReset"), kEmpty},
+    .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
     .setupFormsFilter = {Pending("SetupFormsAdjust")},
     .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},

@@ -5,6 +5,6 @@
 #include "uefi/pool.h"
 #include "uefi/system_table.h"
 
-// The data after the section's subtype GUID. The search tries section instance 0, 1, ... of the driver's file and
-// skips sections of another subtype; the status of the read that found nothing more is the result.
+// The data after the section's subtype GUID; EFI_NOT_FOUND when the driver's file has no such section, or the status
+// of a read that failed.
 Result<PoolBuffer> SetupDataSectionRead(Handle image);

@@ -39,7 +39,7 @@ SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNe
     : image_(image),
       build_(build),
       needs_(needs),
-      consoles_({.postState = [this] { return postState; },
+      consoles_({.postState = [this] { return static_cast<uint64_t>(post_.CurrentPostState()); },
                  .consolesArrived = [this] { PostScreenStartOnce(); },
                  .graphicsOutputArrived =
                      [this] {
@@ -90,25 +90,24 @@ Status SetupEngine::SetupDataLoad() {
 }
 
 void SetupEngine::ProtocolsInstall() {
-  if (!needs_.protocols) {
-    DebugPrint("%a: the post manager is not built into this driver; nothing installed", build_.name);
-    return;
-  }
-  Result<InstalledProtocol> postManager = InstalledProtocol::Install(*needs_.protocols->PostManager());
+  Result<InstalledProtocol> postManager = InstalledProtocol::Install(post_.protocol());
   if (!postManager) {
     // Start-up goes on: the consoles are still watched.
     DebugPrint("%a: could not install the post manager: %r", build_.name, postManager.status());
     return;
   }
   postManager_ = std::move(*postManager);
-  needs_.protocols->FormBrowserUninstallOthers();
-  formBrowserOthersRemoved_ = true;
-  if (auto browser = InstalledProtocol::Install(needs_.protocols->FormBrowserGuid(), needs_.protocols->FormBrowser(),
-                                                postManager_.handle())) {
-    formBrowser_ = std::move(*browser);
+  if (needs_.protocols) {
+    needs_.protocols->FormBrowserUninstallOthers();
+    formBrowserOthersRemoved_ = true;
+    if (auto browser = InstalledProtocol::Install(needs_.protocols->FormBrowserGuid(), needs_.protocols->FormBrowser(),
+                                                  postManager_.handle())) {
+      formBrowser_ = std::move(*browser);
+    }
+  } else {
+    DebugPrint("%a: the form browser is not built into this driver", build_.name);
   }
-  if (auto logo = InstalledProtocol::Install(kPostLogoStateProtocolGuid, needs_.protocols->PostLogoState(),
-                                             postManager_.handle())) {
+  if (auto logo = InstalledProtocol::Install(post_.logoState(), postManager_.handle())) {
     postLogoState_ = std::move(*logo);
   }
 }
@@ -160,7 +159,7 @@ Status SetupEngine::SetupModuleEntry() {
   if (const std::vector<std::string_view> pending = HookPendingNames(hooks()); !pending.empty()) {
     DebugPrint("%a: %u hook functions are not built into this driver yet", build_.name, pending.size());
   }
-  postState = 0;
+  post_.session().postState = PostState::StartUp;
 
   ProtocolsInstall();
   if (const Status registered = consoles_.ConsoleNotifyRegister(); Failed(registered)) {

@@ -21,6 +21,8 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/post/cache_post_variables.h"
+#include "engine/post/post_manager.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -48,6 +50,7 @@ struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
   StartupProtocols* protocols = nullptr;
+  PostNeeds post;
 };
 
 // A copy of the processor vendor's setup variable, which the second build's hooks keep.
@@ -97,9 +100,7 @@ class SetupEngine {
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
-
-  uint64_t postState = 0;
-  uint64_t postNestingCount = 0;
+  PostManager& post() { return post_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -134,9 +135,10 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
+  PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
-  EnginePostState postView_{postState};
   NoBootOptions bootOptions_;
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
@@ -144,9 +146,10 @@ class SetupEngine {
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, postView_, bootOptions_, variableHooks_, stateMarks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, bootOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
   EngineTexts texts_{strings_};

@@ -1,38 +1,16 @@
-// The least that the engine's units need of parts that the driver does not have yet: the post manager's state and
-// languages, the boot and driver options, legacy boot, the graphical setup and its boxes. Each answers as a setup
-// without that part would, and says nothing it cannot know; the unit that owns the interface replaces it.
+// The least that the engine's units need of parts that the driver does not have yet: the boot and driver options,
+// legacy boot, the graphical setup and its boxes. Each answers as a setup without that part would, and says nothing
+// it cannot know; the unit that owns the interface replaces it.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "engine/variables/legacy_devices.h"
 #include "engine/variables/order_options.h"
-#include "engine/variables/post_manager_state.h"
 #include "engine/variables/variable_hooks.h"
 #include "forms/expressions/access_level.h"
 #include "forms/expressions/check_messages.h"
 #include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
 #include "forms/parser/unrecoverable_error_box.h"
-
-// The hand-over's progress as the engine holds it, and the languages that the platform offers ("PlatformLangCodes",
-// read once when first asked), in their order there.
-class EnginePostState final : public PostManagerState {
- public:
-  explicit EnginePostState(const uint64_t& postState) : postState_(postState) {}
-
-  PostState CurrentPostState() const override { return static_cast<PostState>(postState_); }
-  size_t LanguageCount() const override;
-  std::string_view LanguageCode(size_t position) const override;
-
- private:
-  void LanguagesLoad() const;
-
-  const uint64_t& postState_;
-  mutable std::vector<std::string> languages_;
-  mutable bool languagesLoaded_ = false;
-};
 
 // No boot or driver option is known yet: nothing is switched off, and a row's new value is written into the cached
 // image as it stands.

@@ -3,7 +3,7 @@
 // composition; start-up then skips that step and logs that it did.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// the post manager's state and languages (`EnginePostState`), the boot and driver options (`NoBootOptions`), legacy
+// the boot and driver options (`NoBootOptions`), legacy
 // boot (`NoLegacyBios`), the graphical setup's marks, box and pages (`SetupStateMarks`, `NoErrorBox`,
 // `NoGraphicalSetup`, `NoMessageBox`), the passwords (`NoPasswords`), the firmware's text collation
 // (`LatinCollation`), and, in
@@ -13,11 +13,6 @@
 
 #include "uefi/guid.h"
 #include "uefi/status.h"
-
-struct PostManagerProtocol;
-
-// The engine's logo-state interface, installed next to the post manager.
-inline constexpr Guid kPostLogoStateProtocolGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
 
 // The text screen and its console.
 class StartupTextScreen {
@@ -42,15 +37,13 @@ class StartupPostScreen {
   ~StartupPostScreen() = default;
 };
 
-// The interfaces that the engine installs on its handle, and the clean-up calls of the units behind them.
+// The form browser that the engine installs next to its post manager.
 class StartupProtocols {
  public:
-  virtual PostManagerProtocol* PostManager() = 0;
   // Removes a Form Browser 2 protocol that another driver installed.
   virtual void FormBrowserUninstallOthers() = 0;
   virtual const Guid& FormBrowserGuid() = 0;
   virtual void* FormBrowser() = 0;
-  virtual void* PostLogoState() = 0;
 
  protected:
   ~StartupProtocols() = default;

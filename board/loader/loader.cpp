@@ -48,8 +48,9 @@ void RunProbe() {
   SimpleTextInputProtocol* in = gSystem->conIn;
   if (gSystem->conOut) gSystem->conOut->OutputString(gSystem->conOut, u"No boot device. Press a key to restart.\r\n");
   if (in) {
-    DebugPrint("loader: nothing to boot; waiting for a key");
+    // Keys typed before this point are dropped; one typed after the line below is not.
     in->Reset(in, false);
+    DebugPrint("loader: nothing to boot; waiting for a key");
     size_t index = 0;
     gBoot->WaitForEvent(1, &in->waitForKey, &index);
     InputKey key{};

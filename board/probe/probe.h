@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board/probe/canvas.h"
-#include "board/probe/own_sections.h"
 #include "uefi/hii_string.h"
+#include "uefi/own_sections.h"
 
 // The languages of the probe's strings, in the order in which its screen lists them.
 inline constexpr const char* kProbeLanguages[] = {"en-US", "fr-FR", "zh-cht", "chs",  "ja-JP",

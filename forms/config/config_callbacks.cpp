@@ -211,9 +211,8 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
   if (control.hii == kEngineStrings) return EFI_SUCCESS;
 
   // Set before the cache holds the old value again, so that a call that cannot be made loses no edit.
-  std::optional<ContextScope> context;
-  context.emplace(parts_.state, control.hii, control.variable);
-  TRY(context->status());
+  const ContextScope context(parts_.state, control.hii, control.variable);
+  TRY(context.status());
   CallValue call = TRY(PrepareValue(control, *action));
   if (!call.send) return EFI_SUCCESS;
   const ScopeExit wipeText([&] {
@@ -223,7 +222,6 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
   });
   discard_ = false;
   Status status = FormCallback(control.hii, question, call.type, call.value, *action);
-  context.reset();
   if (control.type == ControlType::Submenu) return status;
 
   // A driver that does not take CHANGING has not refused the user's edit: the value stays as the user made it.
@@ -235,6 +233,8 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
     if (Succeeded(status) && Failed(written)) status = written;
   }
   if (*action == BrowserAction::Changing && (Succeeded(status) || notHandled) && SendsChanged(op) && control.hii) {
+    // CHANGED runs in the question's context too: a driver that reads its store then gets its own, not that of
+    // another instance of the same driver with the same store name.
     (void)FormCallback(control.hii, question, call.type, call.value, BrowserAction::Changed);
     status = EFI_SUCCESS;
   }

@@ -27,6 +27,18 @@ size_t ValueWidth(IfrType type) {
   }
 }
 
+// A name/value store keeps each value in a record of its own, found by the string that names the value.
+std::optional<VariableIndex> NameValueRecord(const SetupData& setup, const VariableRecord& store, StringId name) {
+  for (VariableIndex index = 0; index < setup.variables.size(); ++index) {
+    const VariableRecord& record = setup.variables[index];
+    if (record.flags.nameValue && record.owner == store.owner && record.storeId == store.storeId &&
+        record.vendor == store.vendor && record.nameValueName == name) {
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FormMapEvaluator::FormMapEvaluator(SetupData& setup, ExpressionEvaluator& expressions, VariableValues& variables)
@@ -153,7 +165,14 @@ std::optional<FormMapEvaluator::StoreAccess> FormMapEvaluator::AccessOf(const If
   const Result<VariableIndex> variable = VarFindByStoreId(setup_, *storeId, control);
   if (!variable) return std::nullopt;
   const auto valueType = static_cast<IfrType>(*type);
-  return StoreAccess{*variable, *place, valueType, std::min(ValueWidth(valueType), kMaxValueWidth)};
+  const size_t width = std::min(ValueWidth(valueType), kMaxValueWidth);
+  // In a name/value store the VarStoreInfo names a value rather than giving a place in the store's bytes.
+  if (setup_.variables[*variable].flags.nameValue) {
+    const std::optional<VariableIndex> named = NameValueRecord(setup_, setup_.variables[*variable], *place);
+    if (!named) return std::nullopt;
+    return StoreAccess{*named, 0, valueType, width};
+  }
+  return StoreAccess{*variable, *place, valueType, width};
 }
 
 void FormMapEvaluator::Get(const IfrOpView& op, ExprStackEntry& working, const Control& control) {

@@ -154,7 +154,7 @@ void FormSetParser::DynamicPageCountWrite() {
 
 void FormSetParser::ParseLimitBox(StringView message) {
   if (Succeeded(parts_.errorBox.Show(kUnrecoverableErrorTitle, message, kUnrecoverableErrorSeconds))) return;
-  String line = String(kUnrecoverableErrorTitle) + u": " + String(message) + u"\r\n";
+  const String line = String(message) + u"\r\n";
   if (gSystem && gSystem->conOut) gSystem->conOut->OutputString(gSystem->conOut, line.c_str());
 }
 
@@ -485,7 +485,8 @@ void FormSetParser::ControlFromOp(FormSetScope& scope, ScanState& scan, const If
 
   bool hasChecks = false;
   if (IfrIsQuestion(Raw(code))) {
-    control.question = op.U16(kQuestionIdAt);
+    // A RESET_BUTTON has no question header: the bytes where a question keeps its id hold a default store id.
+    if (code != IfrOp::ResetButton) control.question = op.U16(kQuestionIdAt);
     QuestionDetails(scope, op, scopeEnd, page, control, hasChecks);
   }
   if (scan.lockNext) {

@@ -96,15 +96,12 @@ class FakeUnits : public StartupPostScreen, public StartupProtocols {
  public:
   void PostScreenStart() override { ++postScreenStarts; }
   void BootKeyOptionsLoad() override { ++keyOptionLoads; }
-  PostManagerProtocol* PostManager() override { return &postManager; }
   void FormBrowserUninstallOthers() override { ++othersRemoved; }
   const Guid& FormBrowserGuid() override { return kFormBrowserGuid; }
   void* FormBrowser() override { return &formBrowser; }
-  void* PostLogoState() override { return &logoState; }
 
   int postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0;
-  PostManagerProtocol postManager{};
-  int formBrowser = 0, logoState = 0;
+  int formBrowser = 0;
 };
 
 // Counts RegisterProtocolNotify calls and fails the one chosen.
@@ -162,7 +159,7 @@ class SetupEngineTest : public testing::Test {
     EXPECT_FALSE(EngineStringsRegistered());
     EXPECT_FALSE(LocateProtocol<PostManagerProtocol>());
     EXPECT_FALSE(ProtocolExists(kFormBrowserGuid));
-    EXPECT_FALSE(ProtocolExists(kPostLogoStateProtocolGuid));
+    EXPECT_FALSE(ProtocolExists(PostLogoStateProtocol::kGuid));
     EXPECT_EQ(firmware_.events().liveEvents(), baselineEvents_);
   }
 
@@ -215,16 +212,16 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   ASSERT_TRUE(engine_->variableCache().VarCache());
   EXPECT_EQ(engine_->variableCache().VarCache()->size(), 55u);
   EXPECT_EQ(Data(*engine_->variableCache().VarCacheGetCopy(engine_variable::kHotKeyWait)), Data({5, 0}));
-  EXPECT_EQ(engine_->postState, 0u);
+  EXPECT_EQ(engine_->post().CurrentPostState(), PostState::StartUp);
 
   // The post manager on a handle of its own, the browser and the logo state beside it, after the others' browser
   // was removed.
   PostManagerProtocol* postManager = LocateProtocol<PostManagerProtocol>();
-  EXPECT_EQ(postManager, &units_.postManager);
+  EXPECT_EQ(postManager, &engine_->post().protocol());
   const std::vector<Handle> handles = HandlesWith(PostManagerProtocol::kGuid);
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_TRUE(HandleHas(handles[0], kFormBrowserGuid));
-  EXPECT_TRUE(HandleHas(handles[0], kPostLogoStateProtocolGuid));
+  EXPECT_TRUE(HandleHas(handles[0], PostLogoStateProtocol::kGuid));
   EXPECT_EQ(units_.othersRemoved, 1);
 }
 
@@ -342,7 +339,7 @@ TEST_F(SetupEngineTest, TextInputCountsOnlyOnceTheFirmwareHasAConsoleIn) {
 TEST_F(SetupEngineTest, ConsolesAreIgnoredOnceSetupIsBeingEntered) {
   WithFont();
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
-  engine_->postState = kPostStateEnteringSetup;
+  engine_->post().session().postState = PostState::EnteringSetup;
   for (const Guid& guid :
        {ConsoleControlProtocol::kGuid, SimpleTextInputProtocol::kGuid, SimpleTextOutputProtocol::kGuid}) {
     Arrive(guid);

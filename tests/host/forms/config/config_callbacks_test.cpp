@@ -27,7 +27,9 @@ class ConfigCallbacksTest : public testing::Test, public CallbackBench {
 TEST_F(ConfigCallbacksTest, ChangingShowsTheNewValueWhileTheBrowserCopyStillHoldsTheOld) {
   Control& control = ChangeOneOf();
   String copyDuringChanging;
+  CallbackContext contextDuringChanged;
   driver.onCallback = [&](SeenCallback& seen, IfrTypeValue& value) {
+    if (seen.action == BrowserAction::Changed) contextDuringChanged = state.Current();
     if (seen.action != BrowserAction::Changing) return;
     copyDuringChanging = BrowserCopy();
     value.u16 = 9;  // the driver rewrites the value
@@ -41,6 +43,8 @@ TEST_F(ConfigCallbacksTest, ChangingShowsTheNewValueWhileTheBrowserCopyStillHold
   EXPECT_EQ(copyDuringChanging, u"OFFSET=0&WIDTH=8&VALUE=0000000000000005");
   EXPECT_EQ(driver.callbacks[1].action, BrowserAction::Changed);
   EXPECT_EQ(driver.callbacks[1].value.u16, 9);
+  EXPECT_EQ(contextDuringChanged.hii, driver.hii) << "CHANGED finds the question's own store";
+  EXPECT_EQ(contextDuringChanged.variable, kDriverStore);
   EXPECT_EQ(Cached(), 9);
   EXPECT_FALSE(state.InsideCall());
   EXPECT_EQ(state.Depth(), 0u);

@@ -161,6 +161,30 @@ TEST_F(FormMapEvaluatorTest, GetAndSetReachTheStore) {
   EXPECT_EQ(rig_.variables.writes, writes + 1);
 }
 
+TEST_F(FormMapEvaluatorTest, GetAndSetOfANameValueStoreReachTheNamedValue) {
+  // A name/value store of two values, each in a record of its own; its VarStoreInfo is the value's name string.
+  constexpr VarStoreId kNames = 5;
+  constexpr StringId kFirstName = 0x10;
+  constexpr StringId kSecondName = 0x20;
+  for (const auto& [name, value] : {std::pair{kFirstName, uint8_t{0x11}}, std::pair{kSecondName, uint8_t{0x22}}}) {
+    VariableRecord record{.vendor = kStoreGuid, .storeId = kNames, .owner = kHii, .size = 1};
+    record.flags.nameValue = true;
+    record.nameValueName = name;
+    rig_.setup.variables.push_back(record);
+    rig_.variables.values.resize(rig_.setup.variables.size());
+    rig_.variables.values.back() = {value};
+  }
+  EXPECT_EQ(Evaluate(Code().Access(IfrOp::Get, kNames, kSecondName, IfrType::Num8)), ExprStackEntry::Uint8(0x22));
+  EXPECT_EQ(Evaluate(Code()
+                         .Op(IfrOp::Read, true)
+                         .Constant(Expr::Uint8(0x33))
+                         .Access(IfrOp::Set, kNames, kFirstName, IfrType::Num8)
+                         .Op(IfrOp::End)),
+            ExprStackEntry::Uint8(0x33));
+  EXPECT_EQ(rig_.variables.values[rig_.setup.variables.size() - 2], std::vector<uint8_t>{0x33});
+  EXPECT_EQ(rig_.variables.values.back(), std::vector<uint8_t>{0x22});
+}
+
 TEST_F(FormMapEvaluatorTest, TheReadPassWritesTheQuestion) {
   // The question's op with a READ in its scope, as a form map would hold it.
   Control& control = Mapped();

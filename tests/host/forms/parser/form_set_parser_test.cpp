@@ -2,6 +2,7 @@
 
 #include "forms/parser/ifr_accessors.h"
 #include "tests/host/forms/parser/parser_fixture.h"
+#include "tests/support/host_consoles.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::vector<uint8_t> EveryKindOfQuestion() {
     set.Numeric({.question = 0x108, .prompt = 35, .varStore = kNames, .offset = 40, .size = 1, .maximum = 9},
                 [&] { set.RefreshId(kEventGroup); });
     set.Action({.question = 0x109, .prompt = 36});
-    set.ResetButton({.prompt = 37});
+    set.ResetButton({.prompt = 37, .store = 0x109});  // a default store id equal to the ACTION's question id
     set.Ref({.question = 0x10A, .prompt = 38, .form = kSub});
     set.NoSubmitIf({.message = 39, .condition = Question(0x101) == Expr::Uint8(1)});
   });
@@ -102,6 +103,8 @@ TEST_F(ParserTest, EveryKindOfQuestionBecomesAControlWithItsStoreWidthAndDefault
   const Control& text = ControlOf(main, 1);
   EXPECT_EQ(text.question, 0) << "a TEXT's second string is no question id";
   EXPECT_EQ(text.help, 13);
+
+  EXPECT_EQ(ControlOf(main, 13).question, 0) << "a RESET_BUTTON's default store id is no question id";
 
   const Control& oneOf = ControlOf(main, 2);
   EXPECT_EQ(oneOf.question, 0x100);
@@ -268,6 +271,13 @@ TEST_F(ParserTest, The300thVariableStoreShowsTheBoxAndIsStillUsed) {
   EXPECT_EQ(box.titles[0], u" Unrecoverable Error");
   EXPECT_EQ(box.messages[0], u"Reached LYN Maximum supported variables");
   EXPECT_EQ(ControlOf(*LivePagesOf(list)[0], 0).variable, kMaxSetupVariables);
+}
+
+TEST_F(ParserTest, ALimitMessageGoesToTheConsoleWhenNoBoxCanBeShown) {
+  box.status = EFI_NOT_FOUND;
+  parser.ParseLimitBox(kTooManyControls);
+  EXPECT_TRUE(box.messages.empty());
+  EXPECT_EQ(HostConsoles::Of(HostFirmware::Current()).screen().Text(), u"Reached LYN Maximum supported Controls\n");
 }
 
 TEST_F(ParserTest, FormsHangUnderTheFormThatLinksToThemAndLoopsFallBackToTheFirstForm) {

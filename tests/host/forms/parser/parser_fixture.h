@@ -49,10 +49,12 @@ struct FakeBox : UnrecoverableErrorBox {
   std::vector<String> titles;
   std::vector<String> messages;
   Status Show(StringView title, StringView message, uint32_t) override {
+    if (Failed(status)) return status;
     titles.emplace_back(title);
     messages.emplace_back(message);
     return EFI_SUCCESS;
   }
+  Status status = EFI_SUCCESS;  // what showing a box gives
 };
 
 struct FakeView : DynamicPageView {

@@ -1,4 +1,4 @@
-#include "board/probe/own_sections.h"
+#include "uefi/own_sections.h"
 
 #include "uefi/device_path.h"
 #include "uefi/firmware_volume.h"

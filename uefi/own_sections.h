@@ -1,5 +1,5 @@
 // The sections of a driver's own firmware file: the driver finds the volume that it was loaded from on its device
-// handle and its file's name in its file path, as the setup driver reads its setup data.
+// handle and its file's name in its file path.
 #pragma once
 
 #include <vector>
