@@ -109,21 +109,22 @@ void PppoeDiscovery::Send(const MacAddress& destination, PppoeCode code, uint16_
   sink_.SendFrame(*frame);
 }
 
-void PppoeDiscovery::SendPadi() {
-  DebugWrite("PPPOE PADI\n");
+ByteWriter PppoeDiscovery::RequestTags() {
   ++hostUniq_;
   ByteWriter tags;
   AppendTag(tags, PppoeTagType::ServiceName, ServiceName());
   AppendTag(tags, PppoeTagType::HostUniq, HostUniqBytes());
-  Send(kBroadcastMac, PppoeCode::Padi, 0, tags.View());
+  return tags;
+}
+
+void PppoeDiscovery::SendPadi() {
+  DebugWrite("PPPOE PADI\n");
+  Send(kBroadcastMac, PppoeCode::Padi, 0, RequestTags().View());
 }
 
 void PppoeDiscovery::SendPadr() {
   DebugWrite("PPPOE PADR\n");
-  ++hostUniq_;
-  ByteWriter tags;
-  AppendTag(tags, PppoeTagType::ServiceName, ServiceName());
-  AppendTag(tags, PppoeTagType::HostUniq, HostUniqBytes());
+  ByteWriter tags = RequestTags();
   if (!acCookie_.empty()) AppendTag(tags, PppoeTagType::AcCookie, acCookie_);
   Send(server_, PppoeCode::Padr, 0, tags.View());
 }

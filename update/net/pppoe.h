@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "uefi/status.h"
+#include "uefi/bytes.h"
 #include "update/net/net_types.h"
 
 inline constexpr uint16_t kPppoeDiscoveryEthertype = 0x8863;
@@ -84,6 +84,8 @@ class PppoeDiscovery {
   const std::vector<uint8_t>& AcName() const { return acName_; }
 
  private:
+  // The Service-Name and a new Host-Uniq, which every PADI and PADR carry.
+  ByteWriter RequestTags();
   void SendPadi();
   void SendPadr();
   void SendPadt();
