@@ -1,0 +1,126 @@
+#include "update/net/udp4_link.h"
+
+#include "uefi/bytes.h"
+#include "uefi/debug.h"
+
+namespace {
+
+constexpr uint8_t kTimeToLive = 64;
+constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
+
+}  // namespace
+
+Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const Udp4Endpoints& endpoints) {
+  DebugWrite("Locate Udp4 Binding Protocol\n");
+  ServiceBindingProtocol* binding = nullptr;
+  if (const Status status =
+          gBoot->HandleProtocol(nic, &Udp4Protocol::kServiceBindingGuid, reinterpret_cast<void**>(&binding));
+      Failed(status)) {
+    DebugWrite("Locate Udp4 Binding Protocol Fail\n");
+    return status;
+  }
+  auto link = std::make_unique<Udp4Link>(Key{}, binding, agent);
+  DebugWrite("Create Udp Instance\n");
+  if (const Status status = binding->CreateChild(binding, &link->child_); Failed(status)) {
+    DebugWrite("Create Udp Instance Fail\n");
+    link->child_ = nullptr;
+    return status;
+  }
+  DebugWrite("Open Udp Protocol\n");
+  if (const Status status =
+          gBoot->OpenProtocol(link->child_, &Udp4Protocol::kGuid, reinterpret_cast<void**>(&link->udp_), agent,
+                              link->child_, kOpenByDriver);
+      Failed(status)) {
+    DebugPrint("Open Udp Protocol Fail Status = %r", status);
+    link->udp_ = nullptr;
+    return status;
+  }
+  Udp4Link* self = link.get();
+  link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
+  link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
+  TRY(link->Configure(endpoints));
+  return link;
+}
+
+Status Udp4Link::Configure(const Udp4Endpoints& endpoints) {
+  Udp4ConfigData config{};
+  config.acceptBroadcast = true;
+  config.allowDuplicatePort = true;
+  config.timeToLive = kTimeToLive;
+  BytesCopy(config.stationAddress, endpoints.station);
+  BytesCopy(config.subnetMask, endpoints.subnetMask);
+  BytesCopy(config.remoteAddress, endpoints.server);
+  config.remotePort = endpoints.serverPort;
+  DebugPrint("SubnetMask = %d.%d.%d.%d ", endpoints.subnetMask[0], endpoints.subnetMask[1], endpoints.subnetMask[2],
+             endpoints.subnetMask[3]);
+  if (const Status status = udp_->Configure(udp_, &config); Failed(status)) {
+    DebugWrite("UDP Configure Fail\n");
+    return status;
+  }
+  for (const Ipv4Route& route : endpoints.routes) {
+    if (route.gateway == kNoGateway) continue;
+    Ipv4Bytes subnet, mask, gateway;
+    BytesCopy(subnet, route.subnet);
+    BytesCopy(mask, route.mask);
+    BytesCopy(gateway, route.gateway);
+    if (const Status status = udp_->Routes(udp_, false, &subnet, &mask, &gateway); Failed(status)) {
+      DebugPrint("Udp Add Route Fail, Status = %r", status);
+      return status;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+Udp4Link::~Udp4Link() {
+  if (udp_ != nullptr) {
+    (void)udp_->Configure(udp_, nullptr);
+    (void)gBoot->CloseProtocol(child_, &Udp4Protocol::kGuid, agent_, child_);
+  }
+  if (child_ != nullptr) (void)binding_->DestroyChild(binding_, child_);
+}
+
+Status Udp4Link::WaitFor(const volatile bool& done, Udp4CompletionToken& token) {
+  const Event timer = TRY(Event::Timer());
+  TRY(timer.StartOnce(Duration{kNetWaitTicks}));
+  while (!done) {
+    if (timer.Signalled()) {
+      (void)udp_->Cancel(udp_, &token);
+      return EFI_TIMEOUT;
+    }
+    (void)udp_->Poll(udp_);
+  }
+  return token.status;
+}
+
+Status Udp4Link::Send(Bytes datagram) {
+  Udp4TransmitData data{};
+  data.dataLength = static_cast<uint32_t>(datagram.size());
+  data.fragmentCount = 1;
+  data.fragmentTable[0] = {static_cast<uint32_t>(datagram.size()), const_cast<uint8_t*>(datagram.data())};
+  Udp4CompletionToken token{.event = transmitEvent_.get(), .status = EFI_NOT_READY, .packet = {.txData = &data}};
+  transmitted_ = false;
+  TRY(udp_->Transmit(udp_, &token));
+  return WaitFor(transmitted_, token);
+}
+
+Result<std::vector<uint8_t>> Udp4Link::Receive() {
+  DebugWrite("UDPReceive()\n");
+  Udp4CompletionToken token{.event = receiveEvent_.get(), .status = EFI_NOT_READY, .packet = {.rxData = nullptr}};
+  received_ = false;
+  if (const Status status = udp_->Receive(udp_, &token); Failed(status)) {
+    DebugPrint("DNSReceive failed: %r", status);
+    return status;
+  }
+  TRY(WaitFor(received_, token));
+  Udp4ReceiveData* data = token.packet.rxData;
+  if (data == nullptr) return EFI_PROTOCOL_ERROR;
+  // The stack may split a datagram over fragments; the reply is all of them, in order.
+  std::vector<uint8_t> datagram;
+  const auto* fragments = data->fragmentTable;
+  for (uint32_t index = 0; index < data->fragmentCount; ++index) {
+    const auto* bytes = static_cast<const uint8_t*>(fragments[index].fragmentBuffer);
+    datagram.insert(datagram.end(), bytes, bytes + fragments[index].fragmentLength);
+  }
+  (void)gBoot->SignalEvent(data->recycleSignal);
+  return datagram;
+}
