@@ -5,9 +5,26 @@
 #include <vector>
 
 #include "uefi/status.h"
+#include "update/net/net_types.h"
 
 // How long any one network wait lasts before it gives up: 10 s, in the timer's 100 ns units.
 inline constexpr uint64_t kNetWaitTicks = 100'000'000;
+
+struct Ipv4Route {
+  Ipv4Address subnet;
+  Ipv4Address mask;
+  Ipv4Address gateway;
+};
+
+// Where a link runs from and to, and the routes of the address configuration (those without a gateway are on-link
+// and need no route).
+struct LinkEndpoints {
+  Ipv4Address station;
+  Ipv4Address subnetMask;
+  Ipv4Address server;
+  uint16_t serverPort;
+  std::vector<Ipv4Route> routes;
+};
 
 class DatagramLink {
  public:

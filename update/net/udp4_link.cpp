@@ -10,7 +10,7 @@ constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
 
 }  // namespace
 
-Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const Udp4Endpoints& endpoints) {
+Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
   DebugWrite("Locate Udp4 Binding Protocol\n");
   ServiceBindingProtocol* binding = nullptr;
   if (const Status status =
@@ -42,7 +42,7 @@ Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const
   return link;
 }
 
-Status Udp4Link::Configure(const Udp4Endpoints& endpoints) {
+Status Udp4Link::Configure(const LinkEndpoints& endpoints) {
   Udp4ConfigData config{};
   config.acceptBroadcast = true;
   config.allowDuplicatePort = true;

@@ -8,21 +8,6 @@
 #include "uefi/service_binding.h"
 #include "uefi/udp4.h"
 #include "update/net/links.h"
-#include "update/net/net_types.h"
-
-struct Ipv4Route {
-  Ipv4Address subnet;
-  Ipv4Address mask;
-  Ipv4Address gateway;
-};
-
-struct Udp4Endpoints {
-  Ipv4Address station;
-  Ipv4Address subnetMask;
-  Ipv4Address server;
-  uint16_t serverPort;
-  std::vector<Ipv4Route> routes;
-};
 
 class Udp4Link : public DatagramLink {
   struct Key {
@@ -31,7 +16,7 @@ class Udp4Link : public DatagramLink {
 
  public:
   // A child of the UDP4 service on `nic`, opened by `agent`. Fails with the first failing step's status.
-  static Result<std::unique_ptr<Udp4Link>> Open(Handle nic, Handle agent, const Udp4Endpoints& endpoints);
+  static Result<std::unique_ptr<Udp4Link>> Open(Handle nic, Handle agent, const LinkEndpoints& endpoints);
   Udp4Link(Key, ServiceBindingProtocol* binding, Handle agent) : binding_(binding), agent_(agent) {}
   ~Udp4Link() override;
 
@@ -39,7 +24,7 @@ class Udp4Link : public DatagramLink {
   Result<std::vector<uint8_t>> Receive() override;
 
  private:
-  Status Configure(const Udp4Endpoints& endpoints);
+  Status Configure(const LinkEndpoints& endpoints);
   // Polls until `done` is set by the token's event, or cancels the token when the wait ends first.
   Status WaitFor(const volatile bool& done, Udp4CompletionToken& token);
 

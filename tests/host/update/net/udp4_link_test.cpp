@@ -106,7 +106,7 @@ class Udp4LinkTest : public testing::Test {
               EFI_SUCCESS);
   }
 
-  Udp4Endpoints Endpoints() const {
+  LinkEndpoints Endpoints() const {
     return {.station = {10, 0, 2, 15},
             .subnetMask = {255, 255, 255, 0},
             .server = {10, 0, 2, 3},
