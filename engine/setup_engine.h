@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+#include "engine/boot/boot_gaps.h"
+#include "engine/boot/boot_launch.h"
+#include "engine/boot/boot_options.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
@@ -93,6 +96,8 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  BootOptions& bootOptions() { return bootOptions_; }
+  BootLauncher& bootLauncher() { return bootLauncher_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -139,14 +144,19 @@ class SetupEngine {
   PostManager post_{*this, PostNeedsWithVariables(needs_.post, postVariables_)};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
-  NoBootOptions bootOptions_;
+  // The boot options read and reload the cache's orders, which the cache marks from the options' states.
+  BootPlatformGaps bootGaps_{variableCache_};
+  BootOptions bootOptions_{bootGaps_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
+  NoBootOptions orderRows_;
+  BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
   HookTableVariableHooks variableHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, post_, bootOptions_, variableHooks_, stateMarks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, variableHooks_, stateMarks_};
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   CachePostVariables postVariables_{variableCache_};

@@ -1,5 +1,6 @@
 #include "board/loader/loader.h"
 
+#include "board/boot/boot_policy.h"
 #include "board/loader/board_volume.h"
 #include "board/probe/probe_protocol.h"
 #include "protocols/post_manager.h"
@@ -132,6 +133,8 @@ Status LoaderMain(Handle image, SystemTable*) {
   }
   DebugPrint("loader: dispatched drivers in %u rounds", DispatchAll(*dxe));
   ConnectAll(*dxe);
+  const board::BootPolicyResult boot = board::BootOptionsPrepare();
+  DebugPrint("loader: boot options ready (%u of the firmware's dropped, %u added)", boot.dropped, boot.added);
   BootManager(image);
 }
 
