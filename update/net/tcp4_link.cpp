@@ -27,30 +27,10 @@ constexpr Tcp4Option kOptions = {
 }  // namespace
 
 Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
-  DebugWrite("Locate Tcp4 Binding Protocol\n");
-  ServiceBindingProtocol* binding = nullptr;
-  if (const Status status =
-          gBoot->HandleProtocol(nic, &Tcp4Protocol::kServiceBindingGuid, reinterpret_cast<void**>(&binding));
-      Failed(status)) {
-    DebugWrite("Locate Tcp4 Binding Protocol Fail\n");
-    return status;
-  }
-  auto link = std::make_unique<Tcp4Link>(Key{}, binding, agent);
-  DebugWrite("Create Tcp Instance\n");
-  if (const Status status = binding->CreateChild(binding, &link->child_); Failed(status)) {
-    DebugWrite("Create Tcp Instance Fail\n");
-    link->child_ = nullptr;
-    return status;
-  }
-  DebugWrite("Open Tcp Protocol\n");
-  if (const Status status =
-          gBoot->OpenProtocol(link->child_, &Tcp4Protocol::kGuid, reinterpret_cast<void**>(&link->tcp_), agent,
-                              link->child_, kOpenByDriver);
-      Failed(status)) {
-    DebugWrite("Open Tcp Protocol Fail\n");
-    link->tcp_ = nullptr;
-    return status;
-  }
+  static constexpr NetworkChild::Kind kKind = {Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, "Tcp4", "Tcp"};
+  auto link = std::make_unique<Tcp4Link>(Key{});
+  link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
+  link->tcp_ = static_cast<Tcp4Protocol*>(link->child_.interface());
   Tcp4Link* self = link.get();
   link->connectEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->connected_ = true; }));
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
@@ -148,9 +128,6 @@ Tcp4Link::~Tcp4Link() {
                          .abortOnClose = false};
     if (Succeeded(tcp_->Close(tcp_, &token))) (void)WaitFor(closed_, nullptr);
   }
-  if (tcp_ != nullptr) {
-    (void)tcp_->Configure(tcp_, nullptr);
-    (void)gBoot->CloseProtocol(child_, &Tcp4Protocol::kGuid, agent_, child_);
-  }
-  if (child_ != nullptr) (void)binding_->DestroyChild(binding_, child_);
+  // The child itself is closed and destroyed after this, when `child_` goes.
+  if (tcp_ != nullptr) (void)tcp_->Configure(tcp_, nullptr);
 }

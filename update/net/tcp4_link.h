@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "uefi/event.h"
-#include "uefi/service_binding.h"
 #include "uefi/tcp4.h"
 #include "update/net/links.h"
+#include "update/net/network_child.h"
 
 class Tcp4Link : public StreamLink {
   struct Key {
@@ -22,7 +22,7 @@ class Tcp4Link : public StreamLink {
   // Connects; the connection's own timeout ends a connect to a silent server. Fails with the first failing step's
   // status.
   static Result<std::unique_ptr<Tcp4Link>> Open(Handle nic, Handle agent, const LinkEndpoints& endpoints);
-  Tcp4Link(Key, ServiceBindingProtocol* binding, Handle agent) : binding_(binding), agent_(agent) {}
+  explicit Tcp4Link(Key) {}
   ~Tcp4Link() override;
 
   Status Send(Bytes data) override;
@@ -34,9 +34,7 @@ class Tcp4Link : public StreamLink {
   // Polls until `done` is set by the token's event; a wait that ends first cancels the token when one is given.
   Status WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit = Duration{kNetWaitTicks});
 
-  ServiceBindingProtocol* binding_;
-  Handle agent_;
-  Handle child_ = nullptr;
+  NetworkChild child_;
   Tcp4Protocol* tcp_ = nullptr;
   Event connectEvent_, transmitEvent_, receiveEvent_, closeEvent_;
   volatile bool connected_ = false, transmitted_ = false, received_ = false, closed_ = false;

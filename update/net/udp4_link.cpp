@@ -11,30 +11,10 @@ constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
 }  // namespace
 
 Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
-  DebugWrite("Locate Udp4 Binding Protocol\n");
-  ServiceBindingProtocol* binding = nullptr;
-  if (const Status status =
-          gBoot->HandleProtocol(nic, &Udp4Protocol::kServiceBindingGuid, reinterpret_cast<void**>(&binding));
-      Failed(status)) {
-    DebugWrite("Locate Udp4 Binding Protocol Fail\n");
-    return status;
-  }
-  auto link = std::make_unique<Udp4Link>(Key{}, binding, agent);
-  DebugWrite("Create Udp Instance\n");
-  if (const Status status = binding->CreateChild(binding, &link->child_); Failed(status)) {
-    DebugWrite("Create Udp Instance Fail\n");
-    link->child_ = nullptr;
-    return status;
-  }
-  DebugWrite("Open Udp Protocol\n");
-  if (const Status status =
-          gBoot->OpenProtocol(link->child_, &Udp4Protocol::kGuid, reinterpret_cast<void**>(&link->udp_), agent,
-                              link->child_, kOpenByDriver);
-      Failed(status)) {
-    DebugPrint("Open Udp Protocol Fail Status = %r", status);
-    link->udp_ = nullptr;
-    return status;
-  }
+  static constexpr NetworkChild::Kind kKind = {Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, "Udp4", "Udp"};
+  auto link = std::make_unique<Udp4Link>(Key{});
+  link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
+  link->udp_ = static_cast<Udp4Protocol*>(link->child_.interface());
   Udp4Link* self = link.get();
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
   link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
@@ -72,11 +52,8 @@ Status Udp4Link::Configure(const LinkEndpoints& endpoints) {
 }
 
 Udp4Link::~Udp4Link() {
-  if (udp_ != nullptr) {
-    (void)udp_->Configure(udp_, nullptr);
-    (void)gBoot->CloseProtocol(child_, &Udp4Protocol::kGuid, agent_, child_);
-  }
-  if (child_ != nullptr) (void)binding_->DestroyChild(binding_, child_);
+  // The child itself is closed and destroyed after this, when `child_` goes.
+  if (udp_ != nullptr) (void)udp_->Configure(udp_, nullptr);
 }
 
 Status Udp4Link::WaitFor(const volatile bool& done, Udp4CompletionToken& token) {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "uefi/event.h"
-#include "uefi/service_binding.h"
 #include "uefi/udp4.h"
 #include "update/net/links.h"
+#include "update/net/network_child.h"
 
 class Udp4Link : public DatagramLink {
   struct Key {
@@ -17,7 +17,7 @@ class Udp4Link : public DatagramLink {
  public:
   // A child of the UDP4 service on `nic`, opened by `agent`. Fails with the first failing step's status.
   static Result<std::unique_ptr<Udp4Link>> Open(Handle nic, Handle agent, const LinkEndpoints& endpoints);
-  Udp4Link(Key, ServiceBindingProtocol* binding, Handle agent) : binding_(binding), agent_(agent) {}
+  explicit Udp4Link(Key) {}
   ~Udp4Link() override;
 
   Status Send(Bytes datagram) override;
@@ -28,9 +28,7 @@ class Udp4Link : public DatagramLink {
   // Polls until `done` is set by the token's event, or cancels the token when the wait ends first.
   Status WaitFor(const volatile bool& done, Udp4CompletionToken& token);
 
-  ServiceBindingProtocol* binding_;
-  Handle agent_;
-  Handle child_ = nullptr;
+  NetworkChild child_;
   Udp4Protocol* udp_ = nullptr;
   Event transmitEvent_;
   Event receiveEvent_;
