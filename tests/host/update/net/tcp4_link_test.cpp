@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "tests/host/update/net/fake_network_service.h"
 #include "tests/support/host_events.h"
 #include "tests/support/host_firmware.h"
 
@@ -14,12 +15,10 @@ namespace {
 // takes the next scripted fragment, or the status that ends the script's entry.
 struct FakeTcp4 {
   Tcp4Protocol protocol{};
-  ServiceBindingProtocol binding{};
   HostEvents* events = nullptr;
   Status connectResult = EFI_SUCCESS;
   bool configured = false;
   bool closed = false;
-  bool destroyed = false;
   std::string sent;
   std::deque<Result<std::string>> script;
   Tcp4CompletionToken* connect = nullptr;
@@ -91,40 +90,21 @@ struct FakeTcp4 {
   }
 };
 
-FakeTcp4* gFake = nullptr;
-
 class Tcp4LinkTest : public testing::Test {
  protected:
-  void SetUp() override {
-    fake_.events = &firmware_.events();
-    gFake = &fake_;
-    fake_.binding.CreateChild = [](ServiceBindingProtocol*, Handle* child) EFIAPI -> Status {
-      return gBoot->InstallProtocolInterface(child, &Tcp4Protocol::kGuid, InterfaceType::Native, &gFake->protocol);
-    };
-    fake_.binding.DestroyChild = [](ServiceBindingProtocol*, Handle) EFIAPI -> Status {
-      gFake->destroyed = true;
-      return EFI_SUCCESS;
-    };
-    constexpr Guid kAgentGuid = "6A1F2D4E-4C7B-4E0D-9B3A-5D2C8E7F1A61"_guid;
-    ASSERT_EQ(gBoot->InstallProtocolInterface(&agent_, &kAgentGuid, InterfaceType::Native, &agentMarker_), EFI_SUCCESS);
-    ASSERT_EQ(gBoot->InstallProtocolInterface(&nic_, &Tcp4Protocol::kServiceBindingGuid, InterfaceType::Native,
-                                              &fake_.binding),
-              EFI_SUCCESS);
-  }
+  void SetUp() override { fake_.events = &firmware_.events(); }
 
   const LinkEndpoints endpoints_{
       .station = {10, 0, 2, 15}, .subnetMask = {255, 255, 255, 0}, .server = {10, 0, 2, 2}, .serverPort = 80};
   HostFirmware firmware_;
   FakeTcp4 fake_;
-  Handle nic_ = nullptr;
-  Handle agent_ = nullptr;
-  int agentMarker_ = 0;
+  FakeNetworkService service_{Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, &fake_.protocol};
 };
 
 TEST_F(Tcp4LinkTest, ConnectsSendsReceivesAndCloses) {
   fake_.script.emplace_back(std::string("HTTP/1.1 200 OK\r\n"));
   fake_.script.emplace_back(EFI_CONNECTION_FIN);
-  auto link = Tcp4Link::Open(nic_, agent_, endpoints_);
+  auto link = Tcp4Link::Open(service_.nic(), service_.agent(), endpoints_);
   ASSERT_TRUE(link);
   EXPECT_EQ((*link)->Send(BytesOfElements(std::string_view("GET / HTTP/1.1\r\n\r\n"))), EFI_SUCCESS);
   EXPECT_EQ(fake_.sent, "GET / HTTP/1.1\r\n\r\n");
@@ -135,18 +115,18 @@ TEST_F(Tcp4LinkTest, ConnectsSendsReceivesAndCloses) {
   link->reset();
   EXPECT_TRUE(fake_.closed);
   EXPECT_FALSE(fake_.configured);
-  EXPECT_TRUE(fake_.destroyed);
+  EXPECT_TRUE(service_.destroyed());
 }
 
 TEST_F(Tcp4LinkTest, ARefusedConnectFails) {
   fake_.connectResult = EFI_CONNECTION_REFUSED;
-  EXPECT_EQ(Tcp4Link::Open(nic_, agent_, endpoints_).status(), EFI_CONNECTION_REFUSED);
+  EXPECT_EQ(Tcp4Link::Open(service_.nic(), service_.agent(), endpoints_).status(), EFI_CONNECTION_REFUSED);
   EXPECT_FALSE(fake_.closed);
-  EXPECT_TRUE(fake_.destroyed);
+  EXPECT_TRUE(service_.destroyed());
 }
 
 TEST_F(Tcp4LinkTest, ASilentServerEndsTheReceive) {
-  auto link = Tcp4Link::Open(nic_, agent_, endpoints_);
+  auto link = Tcp4Link::Open(service_.nic(), service_.agent(), endpoints_);
   ASSERT_TRUE(link);
   const uint64_t start = firmware_.events().now().hundredsOfNanoseconds;
   EXPECT_EQ((*link)->Receive().status(), EFI_TIMEOUT);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/update/net/fake_network_service.h"
 #include "tests/support/host_events.h"
 #include "tests/support/host_firmware.h"
 
@@ -11,7 +12,6 @@ namespace {
 // A UDP4 service whose one child answers each receive from a queue; each Poll is 10 ms of the stack's time.
 struct FakeUdp4 {
   Udp4Protocol protocol{};
-  ServiceBindingProtocol binding{};
   HostEvents* events = nullptr;
   Udp4ConfigData config{};
   bool configured = false;
@@ -21,7 +21,6 @@ struct FakeUdp4 {
   Udp4CompletionToken* pendingReceive = nullptr;
   Udp4CompletionToken* pendingTransmit = nullptr;
   bool cancelled = false;
-  bool destroyed = false;
   bool transmitStuck = false;
   Udp4ReceiveData rx{};
   std::vector<uint8_t> rxBuffer;
@@ -84,27 +83,9 @@ struct FakeUdp4 {
   }
 };
 
-FakeUdp4* gFake = nullptr;
-
 class Udp4LinkTest : public testing::Test {
  protected:
-  void SetUp() override {
-    fake_.events = &firmware_.events();
-    gFake = &fake_;
-    fake_.binding.CreateChild = [](ServiceBindingProtocol*, Handle* child) EFIAPI -> Status {
-      return gBoot->InstallProtocolInterface(child, &Udp4Protocol::kGuid, InterfaceType::Native, &gFake->protocol);
-    };
-    fake_.binding.DestroyChild = [](ServiceBindingProtocol*, Handle) EFIAPI -> Status {
-      gFake->destroyed = true;
-      return EFI_SUCCESS;
-    };
-    // The agent is the driver's image handle; any handle of its own serves here.
-    constexpr Guid kAgentGuid = "6A1F2D4E-4C7B-4E0D-9B3A-5D2C8E7F1A60"_guid;
-    ASSERT_EQ(gBoot->InstallProtocolInterface(&agent_, &kAgentGuid, InterfaceType::Native, &agentMarker_), EFI_SUCCESS);
-    ASSERT_EQ(gBoot->InstallProtocolInterface(&nic_, &Udp4Protocol::kServiceBindingGuid, InterfaceType::Native,
-                                              &fake_.binding),
-              EFI_SUCCESS);
-  }
+  void SetUp() override { fake_.events = &firmware_.events(); }
 
   LinkEndpoints Endpoints() const {
     return {.station = {10, 0, 2, 15},
@@ -116,13 +97,11 @@ class Udp4LinkTest : public testing::Test {
 
   HostFirmware firmware_;
   FakeUdp4 fake_;
-  Handle nic_ = nullptr;
-  Handle agent_ = nullptr;
-  int agentMarker_ = 0;
+  FakeNetworkService service_{Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, &fake_.protocol};
 };
 
 TEST_F(Udp4LinkTest, ConfiguresSendsAndReceives) {
-  auto link = Udp4Link::Open(nic_, agent_, Endpoints());
+  auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
   ASSERT_TRUE(link);
   EXPECT_TRUE(fake_.configured);
   EXPECT_EQ(fake_.config.remotePort, 53);
@@ -142,11 +121,11 @@ TEST_F(Udp4LinkTest, ConfiguresSendsAndReceives) {
 
   link->reset();
   EXPECT_FALSE(fake_.configured);
-  EXPECT_TRUE(fake_.destroyed);
+  EXPECT_TRUE(service_.destroyed());
 }
 
 TEST_F(Udp4LinkTest, EveryWaitEndsAfterTenSeconds) {
-  auto link = Udp4Link::Open(nic_, agent_, Endpoints());
+  auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
   ASSERT_TRUE(link);
   const Duration start = firmware_.events().now();
   EXPECT_EQ((*link)->Receive().status(), EFI_TIMEOUT);
@@ -165,7 +144,7 @@ TEST_F(Udp4LinkTest, FailsWithoutAUdp4Service) {
   Handle bare = nullptr;
   int marker = 0;
   ASSERT_EQ(gBoot->InstallProtocolInterface(&bare, &Udp4Protocol::kGuid, InterfaceType::Native, &marker), EFI_SUCCESS);
-  EXPECT_EQ(Udp4Link::Open(bare, agent_, Endpoints()).status(), EFI_UNSUPPORTED);
+  EXPECT_EQ(Udp4Link::Open(bare, service_.agent(), Endpoints()).status(), EFI_UNSUPPORTED);
 }
 
 }  // namespace
