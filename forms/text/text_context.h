@@ -3,37 +3,9 @@
 #pragma once
 
 #include "engine/engine_strings.h"
+#include "engine/mappings/key_action.h"
 #include "forms/text/text_screen.h"
 #include "protocols/key_code.h"
-
-// The action codes that the key-mapping hook gives a key.
-enum class KeyAction : uint32_t {
-  None = 0,
-  Left = 1,
-  Right = 2,
-  Up = 3,
-  Down = 4,
-  PageUp = 5,
-  PageDown = 6,
-  Tab = 7,
-  ShiftTab = 8,
-  Enter = 9,
-  Plus = 10,
-  Minus = 11,
-  Backspace = 12,
-  Escape = 13,
-  Letter = 14,
-  Digit = 15,
-  LetterK = 16,
-  LetterM = 17,
-  Home = 18,
-  End = 19,
-  // The pointer's actions.
-  PointerFirst = 20,
-  PointerSecond = 21,
-  PointerThird = 22,
-  Space = 24,
-};
 
 // The box colours that the colour-scheme hook may change: white on blue unless it says otherwise.
 struct TextBoxColors {
