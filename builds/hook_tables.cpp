@@ -1,6 +1,10 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/logo/post_hooks.h"
+#include "engine/mappings/drive_names.h"
+#include "engine/mappings/forms_adjust.h"
+#include "engine/mappings/input_map.h"
 #include "engine/post/post_manager.h"
 
 namespace {
@@ -8,20 +12,21 @@ namespace {
 // What the two builds share. The lists run in the order written; `Pending` names a function that belongs to a part
 // of the engine that this driver does not have yet.
 constexpr HookTable kSharedHooks{
-    .postScreenStart = {Pending("PostLogoShow"), Pending("PostPendingReset"), Pending("PostLogoUhd"),
-                        Pending("SetupEnteredSignal"), Pending("PostBoardImageUhd")},
+    .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
+                        Hook("PostLogoUhd", PostLogoUhd), Pending("SetupEnteredSignal"),
+                        Hook("PostBoardImageUhd", PostBoardImageUhd)},
     .postPasswordCheck = {Pending("PostPasswordOnRequest"), Pending("HddSecNotifyRegister")},
-    .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Pending("BootOptionDriveNames"),
+    .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Hook("BootOptionDriveNames", BootOptionDriveNames),
                          Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
     .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
-    .mapKeyAction = {Pending("KeyMapDefault")},
+    .mapKeyAction = {Hook("KeyMapDefault", KeyMapDefault)},
     .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
-    .beforeLegacyBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionRsdpClear"),
+    .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionRsdpClear"),
                          Pending("RsdpAddrPublish")},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
-    .beforeEfiBoot = {kEmpty, Pending("BootLogoBeforeLaunch"), Pending("LegacyRegionTablesCopy"),
+    .beforeEfiBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionTablesCopy"),
                       Pending("PlatformBootCall"), Pending("RsdpAddrPublish"), Pending("BootManagerFileStart")},
     .afterEfiBoot = {kEmpty, Pending("PlatformBootReturnCall")},
     .changesSaved = {kEmpty, Pending("SetupUpdateCount")},
@@ -32,7 +37,7 @@ constexpr HookTable kSharedHooks{
     .spare12 = {kReturnsZero},
     .spare13 = {kReturnsZero},
     .encodePassword = {Pending("PasswordEncode")},
-    .getColorScheme = {Pending("ColorSchemeDefault")},
+    .getColorScheme = {Hook("ColorSchemeDefault", ColorSchemeDefault)},
     .rejectedKey = {kEmpty},
     .userDefaultsRestored = {kEmpty},
     .defaultsPrepared = {kEmpty},
@@ -43,10 +48,10 @@ constexpr HookTable kSharedHooks{
     .loadDefaults = {Pending("LoadDefaultsHook")},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},
-    .mapMouseAction = {Pending("MouseMapDefault")},
+    .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
     .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
-    .setupFormsFilter = {Pending("SetupFormsAdjust")},
+    .setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust)},
     .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},
     .spare24 = {kEmptyArgs2},
     .postLogoDismissed = {kEmpty},
@@ -56,7 +61,7 @@ constexpr HookTable kSharedHooks{
 
 constexpr HookTable SetupUiHooks() {
   HookTable table = kSharedHooks;
-  table.setupFormsFilter = {Pending("SetupFormsAdjust"),
+  table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models00>),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models10>)};
   return table;
@@ -67,7 +72,7 @@ constexpr HookTable SetupUiBHooks() {
   table.beforeSetupReset = {Pending("ResetHookClearCmosFlag"),
                             Hook("ZebSetupVarProbeHook", ZebSetupVarProbeHook<kSignatureFamily17Models70>), kEmpty,
                             kEmpty, Pending("SataSettingsPreservationOff")};
-  table.setupFormsFilter = {Pending("SetupFormsAdjust"),
+  table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models70>)};
   return table;
 }

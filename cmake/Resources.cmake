@@ -7,6 +7,9 @@
 #
 #   add_art_png(<target> SVG <file.svg> WIDTH <pixels> HEIGHT <pixels> [NAME <name>] [OUTPUT <variable>])
 #     Rasterises one SVG (resources/art/) into build/resources/art/<name>.png; the name defaults to the SVG's.
+#
+#   add_art_bmp(<target> SVG <file.svg> WIDTH <pixels> HEIGHT <pixels> [NAME <name>] [OUTPUT <variable>])
+#     The same, then build/resources/art/<name>.bmp: 24 bits a pixel on black, for what the firmware draws at POST.
 
 set(RESOURCES_OUTPUT_DIR ${CMAKE_BINARY_DIR}/resources)
 set(FONT_SOURCE_DIR /usr/share/fonts CACHE PATH "Where the packaged fonts that the choice lists name are installed")
@@ -16,6 +19,7 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(FONT_SUBSET_TOOL ${CMAKE_SOURCE_DIR}/tools/fonts/subset_fonts.py)
 set(ART_RASTERISE_TOOL ${CMAKE_SOURCE_DIR}/tools/art/rasterise.sh)
+set(ART_BMP_TOOL ${CMAKE_SOURCE_DIR}/tools/art/png_to_bmp.py)
 
 function(add_font_subset target)
   cmake_parse_arguments(PARSE_ARGV 1 FONT "" "CHOICES;OUTPUTS" "STRINGS")
@@ -83,5 +87,24 @@ function(add_art_png target)
   add_custom_target(${target} ALL DEPENDS ${png})
   if(ART_OUTPUT)
     set(${ART_OUTPUT} ${png} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(add_art_bmp target)
+  cmake_parse_arguments(PARSE_ARGV 1 ART "" "SVG;WIDTH;HEIGHT;NAME;OUTPUT" "")
+  if(NOT ART_NAME)
+    get_filename_component(ART_NAME ${ART_SVG} NAME_WE)
+  endif()
+  add_art_png(${target}_png SVG ${ART_SVG} WIDTH ${ART_WIDTH} HEIGHT ${ART_HEIGHT} NAME ${ART_NAME} OUTPUT png)
+  set(bmp ${RESOURCES_OUTPUT_DIR}/art/${ART_NAME}.bmp)
+  add_custom_command(
+    OUTPUT ${bmp}
+    COMMAND ${RESOURCES_PYTHON} ${ART_BMP_TOOL} ${png} ${bmp}
+    DEPENDS ${ART_BMP_TOOL} ${png}
+    COMMENT "Converting ${ART_NAME}.png to BMP"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${bmp})
+  if(ART_OUTPUT)
+    set(${ART_OUTPUT} ${bmp} PARENT_SCOPE)
   endif()
 endfunction()

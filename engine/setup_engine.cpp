@@ -26,14 +26,47 @@ SetupEngine::PackageListRegistration::~PackageListRegistration() {
   if (database_ && handle_) database_->RemovePackageList(database_, std::exchange(handle_, nullptr));
 }
 
-SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database)
+SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database,
+                                  const HiiConfigRoutingProtocol& routing)
     : parser(engine.setupData_, {.database = database,
                                  .cache = engine.cacheGrowth_,
                                  .errorBox = engine.errorBox_,
                                  .view = engine.pageView_,
                                  .refresh = engine.questionRefresh_,
                                  .paths = engine.texts_}),
-      engineReload(reload, engine.variableCache_, engine.variableDefaults_) {}
+      storage(database, routing, engine.callbackState_, engine.callbackStrings_),
+      pageTree(engine.setupData_, engine.cacheLink_, engine.questionFields_, storage),
+      callbacks({.setup = engine.setupData_,
+                 .database = database,
+                 .routing = routing,
+                 .state = engine.callbackState_,
+                 .cache = engine.cacheLink_,
+                 .fields = engine.questionFields_,
+                 .strings = engine.callbackStrings_,
+                 .passwords = engine.passwordEncoding_,
+                 .pages = pagesCleanup,
+                 .actions = engine.pageActions_,
+                 .pageTree = pageTree}),
+      save({.setup = engine.setupData_,
+            .cache = engine.cacheLink_,
+            .fields = engine.questionFields_,
+            .callbacks = callbacks,
+            .options = engine.optionRecords_,
+            .legacy = engine.legacyGroups_,
+            .hooks = engine.buildHooks_,
+            .forms = engine.commitForms_}),
+      sendForm(parser, database, save.setupResetRequired),
+      browser({.setup = engine.setupData_,
+               .state = engine.callbackState_,
+               .cache = engine.cacheLink_,
+               .storage = storage,
+               .host = sendForm,
+               .legacy = engine.legacyGroups_}),
+      engineReload(reload, engine.variableCache_, engine.variableDefaults_) {
+  sendForm.Serve(browser);
+  // Loading the defaults raises saving's reset flag.
+  engine.stateMarks_.resetRequired = &save.setupResetRequired;
+}
 
 SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNeeds needs)
     : image_(image),
@@ -47,9 +80,14 @@ SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNe
                      }}) {
   // What the library constructor finds; start-up insists on the ones it needs.
   HiiServicesFind(hii_);
+  if (!needs_.postScreen) needs_.postScreen = &logo_;
 }
 
-SetupEngine::~SetupEngine() = default;
+SetupEngine::~SetupEngine() {
+  // The units below outlive the form units, which go first.
+  stateMarks_.resetRequired = nullptr;
+  bufferStores_.Connect(nullptr);
+}
 
 void SetupEngine::EnginePackagesRegister() {
   void* packages = nullptr;
@@ -97,15 +135,10 @@ void SetupEngine::ProtocolsInstall() {
     return;
   }
   postManager_ = std::move(*postManager);
-  if (needs_.protocols) {
-    needs_.protocols->FormBrowserUninstallOthers();
-    formBrowserOthersRemoved_ = true;
-    if (auto browser = InstalledProtocol::Install(needs_.protocols->FormBrowserGuid(), needs_.protocols->FormBrowser(),
-                                                  postManager_.handle())) {
-      formBrowser_ = std::move(*browser);
-    }
-  } else {
-    DebugPrint("%a: the form browser is not built into this driver", build_.name);
+  FormBrowser::FormBrowserUninstallOthers();
+  formBrowserOthersRemoved_ = true;
+  if (auto browser = InstalledProtocol::Install(forms_->browser.protocol(), postManager_.handle())) {
+    formBrowser_ = std::move(*browser);
   }
   if (auto logo = InstalledProtocol::Install(post_.logoState(), postManager_.handle())) {
     postLogoState_ = std::move(*logo);
@@ -116,7 +149,7 @@ void SetupEngine::ProtocolsUninstall() {
   postLogoState_.Uninstall();
   formBrowser_.Uninstall();
   postManager_.Uninstall();
-  if (formBrowserOthersRemoved_ && needs_.protocols) needs_.protocols->FormBrowserUninstallOthers();
+  if (std::exchange(formBrowserOthersRemoved_, false)) FormBrowser::FormBrowserUninstallOthers();
 }
 
 void SetupEngine::PostScreenStartOnce() {
@@ -139,8 +172,8 @@ Status SetupEngine::SetupModuleEntry() {
     const Result<String> greeting = strings_.HiiGetStringPlatformLang(kEngineStrings, Str::Greeting);
     DebugPrint("%a: registered its string packages: \"%s\"", build_.name, greeting.ValueOr(u"(unreadable)"));
   }
-  forms_.emplace(*this, *hii_.database);
-  bufferStores_.Connect(*hii_.database, *hii_.routing, callbackState_, callbackStrings_);
+  forms_.emplace(*this, *hii_.database, *hii_.routing);
+  bufferStores_.Connect(&forms_->storage);
   if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
 
   if (const Status loaded = SetupDataLoad(); Failed(loaded)) return EngineCleanup(loaded);
@@ -172,9 +205,11 @@ Status SetupEngine::SetupModuleEntry() {
 }
 
 Status SetupEngine::EngineCleanup(Status status) {
-  // The parsed tables go with their refresh events. The FORM_CLOSE callbacks join once configuration access is
-  // part of the driver.
-  if (forms_) forms_->parser.SetupDataFree();
+  // The drivers hear that their forms close before the parsed tables go with their refresh events.
+  if (forms_) {
+    if (forms_->parser.parsed()) forms_->callbacks.FormRefreshCallbacks(callback_code::kFormClose);
+    forms_->parser.SetupDataFree();
+  }
   variableCache_.VarCacheFree();
   setupData_.RestoreCompiled();
   strings_.WidthCacheRelease();

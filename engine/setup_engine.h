@@ -9,7 +9,7 @@
 //   VariableCache variableCache_{setupData_, bufferStores_, ...};
 //
 // Where a unit needs a part that the driver does not have yet, a stand-in of engine/stand_ins.h takes its place.
-// Start-up reaches the screens and the protocols, which are not built here, through the pointers of `EngineNeeds`
+// Start-up reaches the screens, which are not built here, through the pointers of `EngineNeeds`
 // (startup_needs.h), which a driver or a test may fill; a null one means that the step is not built into this
 // driver.
 #pragma once
@@ -25,8 +25,13 @@
 #include "engine/engine_strings.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
+#include "engine/logo/firmware_peers.h"
+#include "engine/logo/post_screen.h"
+#include "engine/logo/post_screen_link.h"
+#include "engine/logo/version_strings.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
+#include "engine/save/setup_save.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -34,13 +39,20 @@
 #include "engine/variables/engine_data_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_defaults.h"
+#include "forms/browser/form_browser.h"
+#include "forms/browser/page_tree.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/config/config_callbacks.h"
+#include "forms/config/variable_cache_link.h"
 #include "forms/expressions/control_conditions.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_map_evaluator.h"
 #include "forms/expressions/question_index.h"
+#include "forms/health/driver_health.h"
+#include "forms/health/post_manager_health_needs.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
 
@@ -53,7 +65,6 @@ struct BuildConfiguration {
 struct EngineNeeds {
   StartupTextScreen* textScreen = nullptr;
   StartupPostScreen* postScreen = nullptr;
-  StartupProtocols* protocols = nullptr;
   PostNeeds post;
 };
 
@@ -76,13 +87,21 @@ class SetupEngine {
   // Releases the engine's tables (the parsed forms, the variable cache, the width cache) and resets the console.
   Status EngineCleanup(Status status);
 
-  // The units that serve the forms once the HII Database is known; they exist from start-up on.
+  // The units that serve the forms once the HII services are known; they exist from start-up on.
   struct FormUnits {
-    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database);
+    FormUnits(SetupEngine& engine, const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing);
+    FormUnits(const FormUnits&) = delete;
 
     FormSetParser parser;
     DynamicPages dynamicPages{parser};
-    ParserFormReload reload{parser};
+    DynamicPagesCleanupLink pagesCleanup{dynamicPages};
+    ConfigStorage storage;
+    PageTree pageTree;
+    ConfigCallbacks callbacks;
+    SetupSave save;
+    ParserSendForm sendForm;
+    FormBrowser browser;
+    ParserFormReload reload{parser, callbacks};
     EngineReload engineReload;
   };
 
@@ -97,12 +116,15 @@ class SetupEngine {
   ConsoleWatch& consoles() { return consoles_; }
   const EngineNeeds& needs() const { return needs_; }
   ProcessorSetupCopy& processorSetup() { return processorSetup_; }
+  PostLogoScreen& logo() { return logo_; }
+  VersionStrings& versionStrings() { return versionStrings_; }
   BootOptions& bootOptions() { return bootOptions_; }
   BootLauncher& bootLauncher() { return bootLauncher_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
   ExpressionEvaluator& expressions() { return expressions_; }
+  DriverHealth& driverHealth() { return driverHealth_; }
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
@@ -131,7 +153,7 @@ class SetupEngine {
   void PostScreenStartOnce();
   // The hand-over's needs: what a test gave, else the engine's own variables and boot options.
   PostNeeds PostNeedsJoined() {
-    PostNeeds needs = PostNeedsWithVariables(needs_.post, postVariables_);
+    PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     return needs;
   }
@@ -147,8 +169,16 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
+  // The POST screen and the logo, before the hand-over that shows them.
+  BmpDecoder logoDecoders_;
+  FirmwarePostScreenPeers logoPeers_{strings_};
+  PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
+  PostScreenLink logoLink_{logo_};
+  PostManagerHealthNeeds healthNeeds_{strings_};
+  DriverHealth driverHealth_{setupData_, healthNeeds_};
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
   PostManager post_{*this, PostNeedsJoined()};
+  VersionStrings versionStrings_{strings_, post_};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
@@ -160,13 +190,14 @@ class SetupEngine {
   PostBootLink postBoot_{bootOptions_, bootLauncher_};
   NoLegacyBios legacyDevices_;
   SetupStateMarks stateMarks_;
-  HookTableVariableHooks variableHooks_{*this, *build_.hooks};
+  HookTableHooks buildHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
   EngineCallbackStrings callbackStrings_{strings_};
   EngineBufferStores bufferStores_;
-  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, variableHooks_, stateMarks_};
-  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, variableHooks_};
+  VariableCache variableCache_{setupData_, bufferStores_, post_, orderOptions_, buildHooks_, stateMarks_};
+  VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
+  VariableCacheLink cacheLink_{variableCache_};
   CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
@@ -180,6 +211,14 @@ class SetupEngine {
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
   ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
+
+  // What callbacks, Form Browser 2 and saving need of parts not built here.
+  NoPasswordEncoding passwordEncoding_;
+  NoPageActions pageActions_;
+  NoOptionRecords optionRecords_;
+  NoLegacyGroups legacyGroups_;
+  EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;

@@ -3,9 +3,14 @@
 // it cannot know; the unit that owns the interface replaces it.
 #pragma once
 
+#include <vector>
+
+#include "engine/save/commit_needs.h"
 #include "engine/variables/legacy_devices.h"
 #include "engine/variables/order_options.h"
 #include "engine/variables/variable_hooks.h"
+#include "forms/browser/send_form_needs.h"
+#include "forms/config/callback_needs.h"
 #include "forms/expressions/access_level.h"
 #include "forms/expressions/check_messages.h"
 #include "forms/expressions/text_collation.h"
@@ -34,14 +39,17 @@ class NoLegacyBios final : public LegacyDevices {
   bool IsUsbDevice(uint16_t) const override { return false; }
 };
 
-// What the graphical setup would be told: the page to redraw, and that a reset is due when setup ends.
+// What the graphical setup would be told: the page to redraw. That a reset is due when setup ends goes to the
+// flag that saving keeps, once the engine has connected it.
 class SetupStateMarks final : public SetupStateFlags {
  public:
   void MarkPageForRedraw() override { redrawPending = true; }
-  void SetResetPending() override { resetPending = true; }
+  void SetResetPending() override {
+    if (resetRequired) *resetRequired = true;
+  }
 
   bool redrawPending = false;
-  bool resetPending = false;
+  bool* resetRequired = nullptr;
 };
 
 // Without the graphical setup the box cannot be shown, so the parser writes its message to the console.
@@ -80,4 +88,49 @@ class LatinCollation final : public TextCollation {
   Result<bool> MetaiMatch(StringView, StringView) override { return EFI_UNSUPPORTED; }
   Status ToLower(String& text) override;
   Status ToUpper(String& text) override;
+};
+
+// Without setup passwords there is no stored form of one; a password question of a password store keeps its value.
+class NoPasswordEncoding final : public PasswordEncoding {
+ public:
+  Result<std::vector<uint8_t>> PasswordEncodeCopy(Bytes) override { return EFI_UNSUPPORTED; }
+};
+
+// Without the graphical setup there is no dialog to confirm a driver's request and no page shown: the root page is
+// the current one, and a request to show it again fails.
+class NoPageActions final : public BrowserPageActions {
+ public:
+  void ActionResetWithoutSaving() override {}
+  void ActionSaveAndExit() override {}
+  void ActionExitWithoutSaving() override {}
+  Status GuiReshowCurrentPage() override { return EFI_UNSUPPORTED; }
+  PageIndex CurrentPage() const override { return kRootPage; }
+};
+
+// No boot or driver option is known, so saving writes no order and deletes none.
+class NoOptionRecords final : public BootOptionList {
+ public:
+  std::vector<OptionRecord> Options(OptionKind) const override { return {}; }
+  void SetAttributes(OptionKind, uint16_t, uint32_t) override {}
+  uint16_t DisabledMarker(OptionKind) const override { return kDisabledMarker; }
+  bool Remove(OptionKind, uint16_t) override { return false; }
+  void RestoreRemoved() override {}
+  void ForgetRemoved() override {}
+  uint16_t BootEntryCount() const override { return 0; }
+
+ private:
+  static constexpr uint16_t kDisabledMarker = 0x8000;
+};
+
+// No legacy option exists: no group, no selection, and a device order that no driver may change.
+class NoLegacyGroups final : public LegacyBootGroups, public LegacySelection {
+ public:
+  std::optional<LegacyOptionGroup> GroupOf(uint16_t) override { return std::nullopt; }
+  bool IsLegacy(uint16_t) override { return false; }
+  void SetLegacyOffset(uint16_t, uint64_t) override {}
+  std::vector<uint8_t> DevicePathOf(uint16_t) override { return {}; }
+  std::optional<uint16_t> SelectedNumber() override { return std::nullopt; }
+  std::optional<uint16_t> Select(uint16_t) override { return std::nullopt; }
+  std::optional<std::vector<uint8_t>> FollowBootOrder(Bytes) override { return std::nullopt; }
+  bool LegacySelectionRefresh() override { return false; }
 };

@@ -1,46 +1,145 @@
 // Where one unit of the engine serves an interface that another declares: the hook table behind the variable
-// units' hooks, the form-set parser behind a reload of the engine's data, the engine's strings behind the parser's
-// texts, and the variable cache behind a refreshed question.
+// units' and the commits' hooks, the form-set parser and the callback passes behind a reload of the engine's data,
+// the engine's strings behind the parser's texts, the variable cache behind a refreshed question, the question
+// accessors behind configuration access, and the parser behind Form Browser 2's calls.
 #pragma once
 
 #include "engine/engine_strings.h"
 #include "engine/hook_table.h"
+#include "engine/save/commit_needs.h"
 #include "engine/variables/form_reload.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_hooks.h"
+#include "forms/browser/form_browser.h"
+#include "forms/config/callback_needs.h"
+#include "forms/config/config_callbacks.h"
 #include "forms/config/config_storage.h"
+#include "forms/config/question_fields.h"
+#include "forms/expressions/control_conditions.h"
 #include "forms/expressions/form_strings.h"
 #include "forms/expressions/variable_values.h"
 #include "forms/parser/device_path_texts.h"
+#include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/parser/hii_handle_list.h"
+#include "forms/parser/ifr_accessors.h"
 #include "forms/parser/question_refresh.h"
 
-// The variable units' hooks fire the build's hook lists, with no default of their own.
-class HookTableVariableHooks final : public VariableHooks {
+// The variable units' and the commits' hooks fire the build's hook lists, with no default of their own.
+class HookTableHooks final : public VariableHooks, public CommitHooks {
  public:
-  HookTableVariableHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
+  HookTableHooks(SetupEngine& engine, const HookTable& hooks) : engine_(engine), hooks_(hooks) {}
 
   void HookValueChanged() override { HookCallVoid(engine_, hooks_.valueChanged, nullptr); }
   void HookDefaultsPrepared() override { HookCallVoid(engine_, hooks_.defaultsPrepared, nullptr); }
   void HookUserDefaultsRestored() override { HookCallVoid(engine_, hooks_.userDefaultsRestored, nullptr); }
+  void ChangesSaved() override { HookCallVoid(engine_, hooks_.changesSaved, nullptr); }
+  void ChangesDiscarded() override { HookCallVoid(engine_, hooks_.changesDiscarded, nullptr); }
+  void DefaultsLoaded() override { HookCallVoid(engine_, hooks_.defaultsLoaded, nullptr); }
 
  private:
   SetupEngine& engine_;
   const HookTable& hooks_;
 };
 
-// A reload parses every form set again. The FORM_OPEN and RETRIEVE callbacks reach the drivers once configuration
-// access is part of the driver; until then they are left out.
+// A reload parses every form set again and calls every callback question's driver with FORM_OPEN and RETRIEVE.
 class ParserFormReload final : public FormReload {
  public:
-  explicit ParserFormReload(FormSetParser& parser) : parser_(parser) {}
+  ParserFormReload(FormSetParser& parser, QuestionCallbacks& callbacks) : parser_(parser), callbacks_(callbacks) {}
 
   Status HiiParseAllFormSets() override { return parser_.HiiParseAllFormSets(); }
-  void FormOpenCallbacks() override {}
-  void RetrieveCallbacks() override {}
+  void FormOpenCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kFormOpen); }
+  void RetrieveCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kRetrieve); }
 
  private:
   FormSetParser& parser_;
+  QuestionCallbacks& callbacks_;
+};
+
+// Where a question's value lies and how wide it is, read from its IFR op by the parser's accessors.
+class IfrQuestionFields final : public QuestionFields {
+ public:
+  IfrQuestionFields(const SetupData& data, SuppressCondition& conditions, const HiiHandle& engineStrings)
+      : data_(data), conditions_(conditions), engineStrings_(engineStrings) {}
+
+  uint16_t VarOffset(const Control& control) override { return IfrGetVarOffset(control.op.bytes, data_, control.hii); }
+  uint16_t ValueWidth(const Control& control) override {
+    if (control.op.opcode() == Raw(hii::IfrOp::OrderedList)) return 0;
+    return IfrGetValueWidth(control.op.bytes);
+  }
+  OrderedListEntry OrderedListType(const Control& control) override {
+    const std::optional<::OrderedListType> type = IfrOrderedListType(control, conditions_);
+    if (!type) return {};
+    return {Raw(type->type), type->size};
+  }
+  uint32_t OptionCount(const Control& control) override {
+    const Result<OptionList> options = IfrGetOptionList(control, engineStrings_, conditions_);
+    return options ? static_cast<uint32_t>(options->values.size()) : 0;
+  }
+
+ private:
+  const SetupData& data_;
+  SuppressCondition& conditions_;
+  const HiiHandle& engineStrings_;
+};
+
+// A driver that was called may have changed its package list; the queued notices are acted on by the main loop,
+// and what is left to do here is ending a re-parse.
+class DynamicPagesCleanupLink final : public DynamicPageCleanup {
+ public:
+  explicit DynamicPagesCleanupLink(DynamicPages& pages) : pages_(pages) {}
+
+  Status DynamicPagesCleanup() override { return pages_.DynPageCleanup(); }
+
+ private:
+  DynamicPages& pages_;
+};
+
+// A save asks the forms' no-submit-if checks. The post manager's message box is not built into this driver, so a
+// message goes to the debug log.
+class EngineCommitForms final : public CommitForms {
+ public:
+  explicit EngineCommitForms(ControlConditions& conditions) : conditions_(conditions) {}
+
+  bool FormCheckNoSubmit() override { return conditions_.FormCheckNoSubmit(); }
+  void ShowMessage(StringView title, StringView message) override;
+
+ private:
+  ControlConditions& conditions_;
+};
+
+// Form Browser 2's calls over the parser: a package list holds a form set when it exports one, a SendForm's package
+// lists and form set are the parse's scope while its setup runs, and its end drops the queued package notices. The
+// graphical setup that a SendForm runs, and the POST hand-over's state around it, are not built into this driver:
+// the run fails with EFI_UNSUPPORTED.
+class ParserSendForm final : public SendFormHost {
+ public:
+  ParserSendForm(FormSetParser& parser, const HiiDatabaseProtocol& database, bool& resetRequired)
+      : parser_(parser), database_(database), resetRequired_(resetRequired) {}
+  // The browser whose call is served; it is made after this.
+  void Serve(const FormBrowser& browser) { browser_ = &browser; }
+
+  bool InSetup() const override { return false; }
+  void ShowMessage(StringView title, StringView message) override;
+  void ConsoleScreenPrepare() override {}
+  bool HoldsFormSet(HiiHandle hii) override { return HiiExportPackageList(database_, hii) != nullptr; }
+  void VersionStringsRebuild() override {}
+  void ConsoleInputReset() override {}
+  bool SetupRequested() const override { return false; }
+  void SetSetupRequested(bool) override {}
+  void PostTimerClose() override {}
+  Status GuiSetupRun() override;
+  bool TakeResetRequest() override { return std::exchange(resetRequired_, false); }
+  void PendingHiiNotificationsDrop() override {
+    parser_.notifications().Clear();
+    parser_.notifications().PendingClear();
+  }
+
+ private:
+  FormSetParser& parser_;
+  const HiiDatabaseProtocol& database_;
+  bool& resetRequired_;
+  const FormBrowser* browser_ = nullptr;
 };
 
 // The strings of a package list in the platform language. The device path texts of drivers are not built into
@@ -132,10 +231,7 @@ class EngineCallbackStrings final : public CallbackStrings {
 // before that they read as not ready.
 class EngineBufferStores final : public BufferStoreAccess {
  public:
-  void Connect(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing, CallbackState& state,
-               CallbackStrings& strings) {
-    storage_.emplace(database, routing, state, strings);
-  }
+  void Connect(ConfigStorage* storage) { storage_ = storage; }
 
   Result<PoolBuffer> HiiConfigRead(const VariableRecord& record, uint32_t offset, uint32_t width) override {
     if (!storage_) return EFI_NOT_READY;
@@ -147,5 +243,5 @@ class EngineBufferStores final : public BufferStoreAccess {
   }
 
  private:
-  std::optional<ConfigStorage> storage_;
+  ConfigStorage* storage_ = nullptr;
 };

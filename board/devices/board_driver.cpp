@@ -1,11 +1,14 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
-// tablet, the image source, the answers for the write-protected global variables and the board's hardware answers.
+// tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
+// variables, the board's hardware answers and the fan controller's health.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
 #include "board/devices/image_library.h"
 #include "board/devices/usb_pointer.h"
 #include "board/devices/variable_answers.h"
+#include "board/platform/post_platform.h"
+#include "board/health/board_health.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -15,6 +18,8 @@ struct Board {
   InstalledProtocol hardwareInstalled;
   std::unique_ptr<ConsoleInput> console;
   std::unique_ptr<UsbPointer> pointer;
+  std::unique_ptr<PostPlatform> postPlatform;
+  std::unique_ptr<BoardHealth> health;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -44,6 +49,13 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   if (pointer) board.pointer = *std::move(pointer);
 
   Report("image source", ImageSourceInstall());
+
+  auto postPlatform = PostPlatform::Start();
+  Report("POST platform", postPlatform.status());
+  if (postPlatform) board.postPlatform = *std::move(postPlatform);
+  auto health = BoardHealth::Start();
+  Report("fan controller health", health.status());
+  if (health) board.health = *std::move(health);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

@@ -52,7 +52,7 @@ void MarkLegacyDevices(MutableBytes order, uint16_t marker) {
 }  // namespace
 
 bool VarIsPlainUefiVariable(VariableIndex index, const VariableRecord& record) {
-  return record.flags.efiVarStore || IsFixedPlainVariable(index);
+  return IsPlainVariable(index, record);
 }
 
 VariableCache::VariableCache(SetupData& data, BufferStoreAccess& stores, PostManagerState& post, OrderOptions& orders,

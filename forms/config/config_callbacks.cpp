@@ -1,6 +1,7 @@
 #include "forms/config/config_callbacks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/engine_strings.h"
@@ -11,6 +12,14 @@
 #include "uefi/text.h"
 
 namespace {
+
+// A callback's value with every byte zero: the bytes that its type does not use reach the driver too, and an empty
+// brace list would set only the union's first member.
+IfrTypeValue ZeroValue() {
+  IfrTypeValue value;
+  std::memset(&value, 0, sizeof(value));
+  return value;
+}
 
 using hii::IfrOp;
 
@@ -64,7 +73,7 @@ String TextOf(Bytes buffer) { return Utf16Field(buffer); }
 struct ConfigCallbacks::CallValue {
   bool send = false;
   IfrType type = IfrType::Undefined;
-  IfrTypeValue value{};
+  IfrTypeValue value = ZeroValue();
   uint32_t offset = 0;
   uint32_t width = 0;       // of the value that is written back; 0 for none
   StringId madeString = 0;  // the string that holds a text value for the call
@@ -100,7 +109,7 @@ Status ConfigCallbacks::FormCallback(HiiHandle hii, QuestionId question, IfrType
 
 Status ConfigCallbacks::ConfigAccessCall(HiiHandle hii, QuestionId question, uint64_t data) {
   HiiConfigAccessProtocol* access = TRY(AccessFor(hii));
-  IfrTypeValue value{};
+  IfrTypeValue value = ZeroValue();
   value.u64 = data;
   ::BrowserActionRequest ignored = ::BrowserActionRequest::None;
   {
@@ -244,7 +253,7 @@ Status ConfigCallbacks::ControlValueUpdate(const Control& given, QuestionId ques
 Status ConfigCallbacks::ControlCallbackAction(const Control& control, QuestionId question) {
   const ContextScope context(parts_.state, control.hii, control.variable);
   TRY(context.status());
-  IfrTypeValue value{};
+  IfrTypeValue value = ZeroValue();
   value.string = OpField<StringId>(control.op, ifr_field::kPrompt);
   return FormCallback(control.hii, question, IfrType::Other, value, BrowserAction::Changing);
 }

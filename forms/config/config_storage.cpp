@@ -32,9 +32,7 @@ std::optional<StringView> NameValueDigits(StringView response, StringView name) 
 
 }  // namespace
 
-bool VarIsNvram(VariableIndex index, const VariableRecord& record) {
-  return record.flags.efiVarStore || IsFixedPlainVariable(index);
-}
+bool VarIsNvram(VariableIndex index, const VariableRecord& record) { return IsPlainVariable(index, record); }
 
 ConfigStorage::ConfigStorage(const HiiDatabaseProtocol& database, const HiiConfigRoutingProtocol& routing,
                              CallbackState& state, CallbackStrings& strings)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/test_forms/test_forms_driver.h"
 #include "engine/setup_data_section.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
@@ -68,6 +69,14 @@ std::vector<uint8_t> EveryKindOfQuestion(const Guid& guid) {
   set.Form({.id = 2, .title = 40},
            [&] { set.CheckBox({.question = 0x110, .prompt = 41, .varStore = kBuffer, .offset = 48}); });
   return *set.Finish();
+}
+
+// The text between the first `begin` and the next `end` after it; empty when either is missing.
+std::string Between(const std::string& log, std::string_view begin, std::string_view end) {
+  const size_t start = log.find(begin);
+  if (start == std::string::npos) return {};
+  const size_t stop = log.find(end, start);
+  return stop == std::string::npos ? std::string() : log.substr(start, stop - start);
 }
 
 class FormsProbeTest : public testing::Test {
@@ -206,6 +215,48 @@ TEST_F(FormsProbeTest, APackageListAddedUpdatedAndRemovedWhileTheEngineRunsChang
   ASSERT_EQ(dynamic.HiiNotifyQueueRun(), EFI_SUCCESS);
   EXPECT_EQ(LivePagesOf(other), 2u);
   EXPECT_EQ(DynamicPageCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsProbeTest, TheTestDriverIsCalledBackAndGetsWhatIsSaved) {
+  ASSERT_EQ(run_.status, EFI_SUCCESS);
+  ASSERT_EQ(firmware_.StartDriver(TestFormsDriverMain).status, EFI_SUCCESS);
+  testing::internal::CaptureStderr();
+  const Status probed = FormsProbeRun(*engine_);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(probed, EFI_SUCCESS);
+
+  EXPECT_NE(log.find("TestForms: callback FORM_OPEN question 2001 type 9 value 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("TestForms: callback RETRIEVE question 2001 type 1 value 0"), std::string::npos);
+
+  // In CHANGING the driver has the new value, the browser's copy the old one.
+  const std::string change =
+      Between(log, "TestForms: callback CHANGING question 2001 type 1 value 201", "cached test value 01 02");
+  EXPECT_NE(change.find("TestForms: browser copy Success: OFFSET=0&WIDTH=2&VALUE=0000"), std::string::npos) << log;
+  EXPECT_NE(change.find("TestForms: callback CHANGED question 2001 type 1 value 201"), std::string::npos);
+
+  const std::string save = Between(log, "test save begins", "test save ends: Success");
+  EXPECT_NE(save.find("&OFFSET=0&WIDTH=2&VALUE=0201\n"), std::string::npos) << log;
+  EXPECT_NE(save.find("TestForms: store now 01 02: Success"), std::string::npos);
+
+  const std::string rewrite = Between(log, "TestForms: rewrote the value to 606", "cached test value 06 06: Success");
+  EXPECT_NE(rewrite.find("TestForms: callback CHANGED question 2001 type 1 value 606"), std::string::npos) << log;
+
+  const std::string refused = Between(log, "refused save begins", "refused save ends: Aborted");
+  EXPECT_FALSE(refused.empty()) << log;
+  EXPECT_EQ(refused.find("RouteConfig"), std::string::npos);
+
+  // Loading defaults asks for a reset, which saving keeps; the end of setup tells the drivers that their forms close.
+  engine_->stateMarks().SetResetPending();
+  EXPECT_TRUE(engine_->forms()->save.setupResetRequired);
+  testing::internal::CaptureStderr();
+  engine_->EngineCleanup(EFI_SUCCESS);
+  const std::string closing = testing::internal::GetCapturedStderr();
+  EXPECT_NE(closing.find("TestForms: callback FORM_CLOSE question 2001 type 1 value 201"), std::string::npos)
+      << closing;
 }
 
 }  // namespace

@@ -92,16 +92,11 @@ class FakeFont {
 };
 
 // Everything that start-up asks of the units that it does not hold itself.
-class FakeUnits : public StartupPostScreen, public StartupProtocols {
+class FakeUnits : public StartupPostScreen {
  public:
   void PostScreenStart() override { ++postScreenStarts; }
   void BootKeyOptionsLoad() override { ++keyOptionLoads; }
-  void FormBrowserUninstallOthers() override { ++othersRemoved; }
-  const Guid& FormBrowserGuid() override { return kFormBrowserGuid; }
-  void* FormBrowser() override { return &formBrowser; }
-
-  int postScreenStarts = 0, keyOptionLoads = 0, othersRemoved = 0;
-  int formBrowser = 0;
+  int postScreenStarts = 0, keyOptionLoads = 0;
 };
 
 // Counts RegisterProtocolNotify calls and fails the one chosen.
@@ -140,7 +135,7 @@ class SetupEngineTest : public testing::Test {
     options.imageProtocols = {{HiiPackageListProtocol::kGuid, packages_.data()}};
     return firmware_.StartDriver(
         [this](Handle image, SystemTable* system) {
-          return SetupDriverEntry(image, system, build_, engine_, {.postScreen = &units_, .protocols = &units_});
+          return SetupDriverEntry(image, system, build_, engine_, {.postScreen = &units_});
         },
         std::move(options));
   }
@@ -194,6 +189,7 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   WithFont();
   const uint8_t timeout[] = {5, 0};
   ASSERT_EQ(kTimeout.Write(kVariableNvBootRuntime, timeout), EFI_SUCCESS);
+  const Handle othersBrowser = Arrive(kFormBrowserGuid);
   const ImageRun run = StartWithSetupData();
   ASSERT_EQ(run.status, EFI_SUCCESS);
   ASSERT_TRUE(engine_);
@@ -222,7 +218,8 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_TRUE(HandleHas(handles[0], kFormBrowserGuid));
   EXPECT_TRUE(HandleHas(handles[0], PostLogoStateProtocol::kGuid));
-  EXPECT_EQ(units_.othersRemoved, 1);
+  EXPECT_FALSE(HandleHas(othersBrowser, kFormBrowserGuid));
+  EXPECT_EQ(HandlesWith(kFormBrowserGuid), handles);
 }
 
 TEST_F(SetupEngineTest, FindsItsSectionAmongOthers) {
@@ -280,7 +277,6 @@ TEST_F(SetupEngineTest, ANotificationThatCannotBeRegisteredUndoesTheInstallation
   gBoot->RegisterProtocolNotify = gRealRegister;
 
   EXPECT_EQ(run.status, EFI_OUT_OF_RESOURCES);
-  EXPECT_EQ(units_.othersRemoved, 2);
   ExpectNothingLeft();
 }
 

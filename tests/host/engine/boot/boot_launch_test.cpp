@@ -262,8 +262,8 @@ TEST_F(BootLaunchTest, AnOptionForAWholeFileSystemBootsItsRemovableMediaFile) {
 
 // A driver whose device needs a repair before it can boot: the repair makes the image loadable.
 struct RepairingDriver : DriverHealthProtocol {
-  static Status EFIAPI ReportHealth(DriverHealthProtocol* self, Handle, Handle, DriverHealthStatus* status, void**,
-                                    void**) {
+  static Status EFIAPI ReportHealth(DriverHealthProtocol* self, Handle, Handle, DriverHealthStatus* status,
+                                    DriverHealthHiiMessage**, HiiHandle*) {
     *status = static_cast<RepairingDriver*>(self)->repaired ? DriverHealthStatus::Healthy
                                                             : DriverHealthStatus::RepairRequired;
     return EFI_SUCCESS;

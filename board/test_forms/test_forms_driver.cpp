@@ -1,0 +1,203 @@
+#include "board/test_forms/test_forms_driver.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "hii/form_set_builder.h"
+#include "hii/package.h"
+#include "uefi/debug.h"
+#include "uefi/device_path.h"
+#include "uefi/form_browser2.h"
+#include "uefi/format.h"
+#include "uefi/handles.h"
+#include "uefi/hii_config.h"
+#include "uefi/hii_database.h"
+#include "uefi/text.h"
+
+namespace test_forms {
+namespace {
+
+constexpr uint16_t kStoreId = 1;
+constexpr uint16_t kMainForm = 1;
+constexpr uint8_t kCallbackFlag = 0x04;
+constexpr size_t kStoreSize = 2;
+constexpr char kEnglish[] = "en-US";
+// What a caller's request names when it names the whole store.
+constexpr StringView kWholeStore = u"&OFFSET=0&WIDTH=2";
+
+enum TestString : StringId {
+  kLanguageNameString = 1,
+  kTitleString,
+  kHelpString,
+  kFormTitleString,
+  kValueString,
+  kRefusedString,
+};
+
+constexpr hii::StringEntry kStrings[] = {
+    {kLanguageNameString, u"English"},
+    {kTitleString, u"Test forms"},
+    {kHelpString, u"A form of the machine tests"},
+    {kFormTitleString, u"Test form"},
+    {kValueString, u"Test value"},
+    {kRefusedString, u"The value FFFF cannot be saved"},
+};
+
+constexpr std::string_view ActionName(BrowserAction action) {
+  switch (action) {
+    case BrowserAction::Changing: return "CHANGING";
+    case BrowserAction::Changed: return "CHANGED";
+    case BrowserAction::Retrieve: return "RETRIEVE";
+    case BrowserAction::FormOpen: return "FORM_OPEN";
+    case BrowserAction::FormClose: return "FORM_CLOSE";
+    case BrowserAction::DefaultStandard: return "DEFAULT_STANDARD";
+    case BrowserAction::DefaultManufacturing: return "DEFAULT_MANUFACTURING";
+    default: return "OTHER";
+  }
+}
+
+std::vector<uint8_t> PackageListBuild() {
+  hii::FormSetBuilder set({.guid = kFormSetGuid, .title = kTitleString, .help = kHelpString});
+  set.DefaultStore({.id = hii::kDefaultStoreStandard, .name = kTitleString});
+  set.VarStore(hii::VarStoreInfo{.id = kStoreId, .guid = kStoreGuid, .name = kStoreFormName, .size = kStoreSize});
+  set.Form({.id = kMainForm, .title = kFormTitleString}, [&] {
+    set.Numeric({.question = kValueQuestion,
+                 .prompt = kValueString,
+                 .flags = kCallbackFlag,
+                 .varStore = kStoreId,
+                 .offset = 0,
+                 .size = kStoreSize,
+                 .display = hii::NumericDisplay::Hex,
+                 .maximum = 0xFFFF});
+    set.NoSubmitIf({.message = kRefusedString, .condition = hii::Question(kValueQuestion) == kRefusedValue});
+  });
+  const auto form = set.Finish();
+  const auto strings = hii::StringPackage(kEnglish, kLanguageNameString, kStrings);
+  if (!form || !strings) Panic("the test form does not build");
+  const Bytes views[] = {*form, *strings};
+  auto list = hii::PackageList(kPackageListGuid, views);
+  if (!list) Panic("the test package list does not build");
+  return *std::move(list);
+}
+
+// The driver's handle, its store and its package list; it stays for the rest of boot services.
+class TestFormsDriver {
+ public:
+  Status Start() {
+    routing_ = LocateProtocol<HiiConfigRoutingProtocol>();
+    database_ = LocateProtocol<HiiDatabaseProtocol>();
+    if (!routing_ || !database_) return EFI_NOT_FOUND;
+    access_ = {{ExtractConfig, RouteConfig, Callback}, this};
+    path_ = OwnedDevicePath();
+    handle_ = nullptr;
+    path_.Append(path_node::kHardwareVendor, BytesOf(kStoreGuid));
+    TRY(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
+                                                 &HiiConfigAccessProtocol::kGuid, &access_, nullptr));
+    list_ = PackageListBuild();
+    return database_->NewPackageList(database_, reinterpret_cast<const HiiPackageListHeader*>(list_.data()), handle_,
+                                     &hii_);
+  }
+
+ private:
+  struct Access : HiiConfigAccessProtocol {
+    TestFormsDriver* owner;
+  };
+  static TestFormsDriver& Of(const HiiConfigAccessProtocol* self) { return *static_cast<const Access*>(self)->owner; }
+
+  // The store's name and its driver's path, as the configuration strings that reach it begin.
+  bool NamesStore(StringView text) const {
+    constexpr StringView kNameKey = u"&NAME=";
+    String name;
+    for (const char16_t unit : StringView(kStoreName)) name += StrFormat(u"%04x", unit);
+    const size_t at = text.find(kNameKey);
+    return at != StringView::npos && EqualIgnoringCase(text.substr(at + kNameKey.size(), name.size()), name);
+  }
+
+  static Status EFIAPI ExtractConfig(const HiiConfigAccessProtocol* self, const char16_t* request,
+                                     const char16_t** progress, char16_t** results) {
+    if (!progress || !results) return EFI_INVALID_PARAMETER;
+    TestFormsDriver& driver = Of(self);
+    DebugPrint("TestForms: ExtractConfig %s", request ? request : u"(the whole store)");
+    if (!request || !driver.NamesStore(request)) {
+      *progress = request;
+      return EFI_NOT_FOUND;
+    }
+    String full(request);
+    if (full.find(u"&OFFSET=") == String::npos) full += kWholeStore;
+    const char16_t* inner = nullptr;
+    const Status status = driver.routing_->BlockToConfig(driver.routing_, full.c_str(), driver.store_.data(),
+                                                         kStoreSize, results, &inner);
+    *progress = Failed(status) ? request : request + StringView(request).size();
+    return status;
+  }
+
+  static Status EFIAPI RouteConfig(const HiiConfigAccessProtocol* self, const char16_t* configuration,
+                                   const char16_t** progress) {
+    if (!configuration || !progress) return EFI_INVALID_PARAMETER;
+    TestFormsDriver& driver = Of(self);
+    DebugPrint("TestForms: RouteConfig %s", configuration);
+    if (!driver.NamesStore(configuration)) {
+      *progress = configuration;
+      return EFI_NOT_FOUND;
+    }
+    size_t size = kStoreSize;
+    const Status status =
+        driver.routing_->ConfigToBlock(driver.routing_, configuration, driver.store_.data(), &size, progress);
+    DebugPrint("TestForms: store now %02x %02x: %r", driver.store_[0], driver.store_[1], status);
+    return status;
+  }
+
+  static Status EFIAPI Callback(const HiiConfigAccessProtocol*, BrowserAction action, QuestionId question, IfrType type,
+                                IfrTypeValue* value, BrowserActionRequest* request) {
+    const uint64_t number = value ? value->u64 : 0;
+    DebugPrint("TestForms: callback %a question %x type %u value %x", ActionName(action), question,
+               static_cast<uint32_t>(type), number);
+    if (request) *request = BrowserActionRequest::None;
+    if (question != kValueQuestion || !value) return EFI_SUCCESS;
+    if (action == BrowserAction::Changing) {
+      BrowserCopyLog();
+      if (value->u16 == kRewrittenValue) {
+        value->u16 = kRewriteResult;
+        DebugPrint("TestForms: rewrote the value to %x", kRewriteResult);
+      }
+    }
+    return EFI_SUCCESS;
+  }
+
+  // What the form browser holds of the store while the driver is called.
+  static void BrowserCopyLog() {
+    FormBrowser2Protocol* browser = LocateProtocol<FormBrowser2Protocol>();
+    if (!browser) {
+      DebugPrint("TestForms: browser copy: no form browser");
+      return;
+    }
+    size_t size = 0;
+    Status status = browser->BrowserCallback(browser, &size, nullptr, true, &kStoreGuid, kStoreName);
+    std::vector<char16_t> results(size / sizeof(char16_t) + 1);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+      status = browser->BrowserCallback(browser, &size, results.data(), true, &kStoreGuid, kStoreName);
+    }
+    DebugPrint("TestForms: browser copy %r: %s", status, Succeeded(status) ? results.data() : u"");
+  }
+
+  HiiConfigRoutingProtocol* routing_ = nullptr;
+  HiiDatabaseProtocol* database_ = nullptr;
+  Access access_{};
+  OwnedDevicePath path_;
+  Handle handle_ = nullptr;
+  std::vector<uint8_t> list_;
+  HiiHandle hii_ = nullptr;
+  std::array<uint8_t, kStoreSize> store_{};
+};
+
+}  // namespace
+}  // namespace test_forms
+
+Status TestFormsDriverMain(Handle, SystemTable* system) {
+  SystemTableAttach(system);
+  static test_forms::TestFormsDriver driver;
+  const Status status = driver.Start();
+  DebugPrint("TestForms: started: %r", status);
+  return status;
+}

@@ -1,0 +1,53 @@
+#include "forms/text/all_languages_string.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_strings.h"
+#include "tests/host/support/hii/hii_fixtures.h"
+#include "tests/support/hii/host_hii.h"
+
+namespace {
+
+std::vector<uint8_t> Strings(std::initializer_list<StringView> texts) {
+  ByteWriter blocks;
+  for (const StringView text : texts) blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
+  return blocks.Take();
+}
+
+class AllLanguagesStringTest : public testing::Test {
+ protected:
+  void Register(std::vector<std::vector<uint8_t>> packages) {
+    HiiServicesFind(hii_);
+    const std::vector<uint8_t> list = hii_fixture::PackageList(hii_fixture::kListGuid, packages);
+    ASSERT_EQ(hii_.database->NewPackageList(hii_.database, hii_fixture::AsList(list), nullptr, &handle_), EFI_SUCCESS);
+  }
+  String Text(const char* language, StringId id) {
+    char16_t buffer[64] = {};
+    size_t size = sizeof(buffer);
+    if (Failed(hii_.strings->GetString(hii_.strings, language, handle_, id, buffer, &size, nullptr))) return u"?";
+    return buffer;
+  }
+
+  HostFirmware firmware_;
+  HiiServices hii_;
+  HiiHandle handle_ = nullptr;
+};
+
+TEST_F(AllLanguagesStringTest, SetsTheNewStringInEveryLanguage) {
+  Register({hii_fixture::StringsPackage("en-US", Strings({u"One"})),
+            hii_fixture::StringsPackage("fr-FR", Strings({u"Un"})),
+            hii_fixture::StringsPackage("de-DE", Strings({u"Eins"}))});
+  EXPECT_EQ(HiiPackageLanguages(hii_, handle_), (std::vector<std::string>{"en-US", "fr-FR", "de-DE"}));
+  const StringId id = HiiNewStringAllLanguages(hii_, handle_, u"Computed");
+  ASSERT_NE(id, EngineStrings::kInvalidStringId);
+  EXPECT_EQ(Text("en-US", id), u"Computed");
+  EXPECT_EQ(Text("fr-FR", id), u"Computed");
+  EXPECT_EQ(Text("de-DE", id), u"Computed");
+}
+
+TEST_F(AllLanguagesStringTest, FailsWithoutALanguage) {
+  Register({});
+  EXPECT_EQ(HiiNewStringAllLanguages(hii_, handle_, u"Lost"), EngineStrings::kInvalidStringId);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The UDP4 link on a scripted UDP4 child: what it configures, sends and receives, and that every wait ends.
+#include "update/net/udp4_link.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/host/update/net/fake_network_service.h"
+#include "tests/support/host_events.h"
+#include "tests/support/host_firmware.h"
+
+namespace {
+
+// A UDP4 service whose one child answers each receive from a queue; each Poll is 10 ms of the stack's time.
+struct FakeUdp4 {
+  Udp4Protocol protocol{};
+  HostEvents* events = nullptr;
+  Udp4ConfigData config{};
+  bool configured = false;
+  std::vector<std::array<uint8_t, 12>> routes;
+  std::vector<std::vector<uint8_t>> sent;
+  std::vector<std::vector<uint8_t>> replies;
+  Udp4CompletionToken* pendingReceive = nullptr;
+  Udp4CompletionToken* pendingTransmit = nullptr;
+  bool cancelled = false;
+  bool transmitStuck = false;
+  Udp4ReceiveData rx{};
+  std::vector<uint8_t> rxBuffer;
+
+  static FakeUdp4& Of(Udp4Protocol* self) { return *reinterpret_cast<FakeUdp4*>(self); }
+
+  FakeUdp4() {
+    protocol.Configure = [](Udp4Protocol* self, const Udp4ConfigData* data) EFIAPI -> Status {
+      Of(self).configured = data != nullptr;
+      if (data) Of(self).config = *data;
+      return EFI_SUCCESS;
+    };
+    protocol.Routes = [](Udp4Protocol* self, Boolean, const Ipv4Bytes* subnet, const Ipv4Bytes* mask,
+                         const Ipv4Bytes* gateway) EFIAPI -> Status {
+      std::array<uint8_t, 12> route;
+      std::copy_n(*subnet, 4, route.begin());
+      std::copy_n(*mask, 4, route.begin() + 4);
+      std::copy_n(*gateway, 4, route.begin() + 8);
+      Of(self).routes.push_back(route);
+      return EFI_SUCCESS;
+    };
+    protocol.Transmit = [](Udp4Protocol* self, Udp4CompletionToken* token) EFIAPI -> Status {
+      const auto& fragment = token->packet.txData->fragmentTable[0];
+      const auto* bytes = static_cast<const uint8_t*>(fragment.fragmentBuffer);
+      Of(self).sent.emplace_back(bytes, bytes + fragment.fragmentLength);
+      Of(self).pendingTransmit = token;
+      return EFI_SUCCESS;
+    };
+    protocol.Receive = [](Udp4Protocol* self, Udp4CompletionToken* token) EFIAPI -> Status {
+      Of(self).pendingReceive = token;
+      return EFI_SUCCESS;
+    };
+    protocol.Cancel = [](Udp4Protocol* self, Udp4CompletionToken* token) EFIAPI -> Status {
+      Of(self).cancelled = true;
+      if (Of(self).pendingReceive == token) Of(self).pendingReceive = nullptr;
+      if (Of(self).pendingTransmit == token) Of(self).pendingTransmit = nullptr;
+      return EFI_SUCCESS;
+    };
+    protocol.Poll = [](Udp4Protocol* self) EFIAPI -> Status { return Of(self).Poll(); };
+  }
+
+  Status Poll() {
+    events->Advance(Milliseconds(10));
+    if (pendingTransmit && !transmitStuck) {
+      pendingTransmit->status = EFI_SUCCESS;
+      gBoot->SignalEvent(std::exchange(pendingTransmit, nullptr)->event);
+    }
+    if (pendingReceive && !replies.empty()) {
+      rxBuffer = replies.front();
+      replies.erase(replies.begin());
+      rx = {};
+      rx.dataLength = static_cast<uint32_t>(rxBuffer.size());
+      rx.fragmentCount = 1;
+      rx.fragmentTable[0] = {rx.dataLength, rxBuffer.data()};
+      pendingReceive->packet.rxData = &rx;
+      pendingReceive->status = EFI_SUCCESS;
+      gBoot->SignalEvent(std::exchange(pendingReceive, nullptr)->event);
+    }
+    return EFI_SUCCESS;
+  }
+};
+
+class Udp4LinkTest : public testing::Test {
+ protected:
+  void SetUp() override { fake_.events = &firmware_.events(); }
+
+  LinkEndpoints Endpoints() const {
+    return {.station = {10, 0, 2, 15},
+            .subnetMask = {255, 255, 255, 0},
+            .server = {10, 0, 2, 3},
+            .serverPort = 53,
+            .routes = {{{0, 0, 0, 0}, {0, 0, 0, 0}, {10, 0, 2, 2}}, {{10, 0, 2, 0}, {255, 255, 255, 0}, {0, 0, 0, 0}}}};
+  }
+
+  HostFirmware firmware_;
+  FakeUdp4 fake_;
+  FakeNetworkService service_{Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, &fake_.protocol};
+};
+
+TEST_F(Udp4LinkTest, ConfiguresSendsAndReceives) {
+  auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(fake_.configured);
+  EXPECT_EQ(fake_.config.remotePort, 53);
+  EXPECT_EQ(fake_.config.stationAddress[3], 15);
+  EXPECT_EQ(fake_.config.timeToLive, 64);
+  // Only the route with a gateway is added.
+  ASSERT_EQ(fake_.routes.size(), 1u);
+  EXPECT_EQ(fake_.routes[0][11], 2);
+
+  const std::vector<uint8_t> query = {1, 2, 3};
+  EXPECT_EQ((*link)->Send(query), EFI_SUCCESS);
+  EXPECT_EQ(fake_.sent, std::vector<std::vector<uint8_t>>{query});
+  fake_.replies.push_back({4, 5, 6, 7});
+  const auto reply = (*link)->Receive();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, (std::vector<uint8_t>{4, 5, 6, 7}));
+
+  link->reset();
+  EXPECT_FALSE(fake_.configured);
+  EXPECT_TRUE(service_.destroyed());
+}
+
+TEST_F(Udp4LinkTest, EveryWaitEndsAfterTenSeconds) {
+  auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
+  ASSERT_TRUE(link);
+  const Duration start = firmware_.events().now();
+  EXPECT_EQ((*link)->Receive().status(), EFI_TIMEOUT);
+  EXPECT_TRUE(fake_.cancelled);
+  const uint64_t waited = firmware_.events().now().hundredsOfNanoseconds - start.hundredsOfNanoseconds;
+  EXPECT_GE(waited, kNetWaitTicks);
+  EXPECT_LT(waited, kNetWaitTicks + Seconds(1).hundredsOfNanoseconds);
+
+  fake_.cancelled = false;
+  fake_.transmitStuck = true;
+  EXPECT_EQ((*link)->Send(std::vector<uint8_t>{1}), EFI_TIMEOUT);
+  EXPECT_TRUE(fake_.cancelled);
+}
+
+TEST_F(Udp4LinkTest, FailsWithoutAUdp4Service) {
+  Handle bare = nullptr;
+  int marker = 0;
+  ASSERT_EQ(gBoot->InstallProtocolInterface(&bare, &Udp4Protocol::kGuid, InterfaceType::Native, &marker), EFI_SUCCESS);
+  EXPECT_EQ(Udp4Link::Open(bare, service_.agent(), Endpoints()).status(), EFI_UNSUPPORTED);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "update/net/http_client.h"
+
+#include "uefi/bytes.h"
+#include "uefi/debug.h"
+
+namespace {
+
+Result<PoolBuffer> ReceiveBody(StreamLink& link, HttpResponseReader& reader, HttpProgress& progress) {
+  while (!reader.Done()) {
+    const auto fragment = link.Receive();
+    if (fragment.status() == EFI_CONNECTION_FIN) {
+      TRY(reader.Closed());
+      break;
+    }
+    if (!fragment) {
+      DebugPrint("HTTP Receive Fail: %r", fragment.status());
+      return fragment.status();
+    }
+    TRY(reader.Feed(*fragment));
+    progress.total = reader.Expected();
+    progress.received = reader.Received();
+  }
+  return reader.TakeBody();
+}
+
+}  // namespace
+
+Result<PoolBuffer> HttpFetch(StreamLink& link, std::string_view host, std::string_view path, size_t bodyLimit,
+                             HttpProgress& progress) {
+  const auto request = HTTP_GET(host, path);
+  if (!request) {
+    DebugWrite("GET Fail\n");
+    return request.status();
+  }
+  DebugPrint("TransferData = %a", *request);
+  TRY(link.Send(BytesOfElements(*request)));
+  HttpResponseReader reader(bodyLimit);
+  auto body = ReceiveBody(link, reader, progress);
+  progress.total = 0;
+  progress.received = 0;
+  DebugPrint("ReceiveFile fin, Status = %r", body.status());
+  return body;
+}

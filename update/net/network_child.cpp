@@ -1,0 +1,50 @@
+#include "update/net/network_child.h"
+
+#include "uefi/debug.h"
+#include "uefi/system_table.h"
+
+NetworkChild& NetworkChild::operator=(NetworkChild&& other) {
+  if (this != &other) {
+    Release();
+    protocolGuid_ = std::exchange(other.protocolGuid_, nullptr);
+    binding_ = std::exchange(other.binding_, nullptr);
+    agent_ = std::exchange(other.agent_, nullptr);
+    child_ = std::exchange(other.child_, nullptr);
+    interface_ = std::exchange(other.interface_, nullptr);
+  }
+  return *this;
+}
+
+Result<NetworkChild> NetworkChild::Create(Handle nic, Handle agent, const Kind& kind) {
+  NetworkChild child;
+  child.protocolGuid_ = &kind.protocolGuid;
+  child.agent_ = agent;
+  DebugPrint("Locate %a Binding Protocol", kind.bindingName);
+  if (const Status status = gBoot->HandleProtocol(nic, &kind.bindingGuid, reinterpret_cast<void**>(&child.binding_));
+      Failed(status)) {
+    DebugPrint("Locate %a Binding Protocol Fail", kind.bindingName);
+    return status;
+  }
+  DebugPrint("Create %a Instance", kind.instanceName);
+  if (const Status status = child.binding_->CreateChild(child.binding_, &child.child_); Failed(status)) {
+    DebugPrint("Create %a Instance Fail", kind.instanceName);
+    child.child_ = nullptr;
+    return status;
+  }
+  DebugPrint("Open %a Protocol", kind.instanceName);
+  if (const Status status =
+          gBoot->OpenProtocol(child.child_, &kind.protocolGuid, &child.interface_, agent, child.child_, kOpenByDriver);
+      Failed(status)) {
+    DebugPrint("Open %a Protocol Fail Status = %r", kind.instanceName, status);
+    child.interface_ = nullptr;
+    return status;
+  }
+  return child;
+}
+
+void NetworkChild::Release() {
+  if (interface_ != nullptr) (void)gBoot->CloseProtocol(child_, protocolGuid_, agent_, child_);
+  if (child_ != nullptr) (void)binding_->DestroyChild(binding_, child_);
+  interface_ = nullptr;
+  child_ = nullptr;
+}

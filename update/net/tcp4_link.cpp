@@ -1,0 +1,133 @@
+#include "update/net/tcp4_link.h"
+
+#include "uefi/bytes.h"
+#include "uefi/debug.h"
+
+namespace {
+
+constexpr uint8_t kTimeToLive = 128;
+constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
+constexpr uint64_t kConnectMargin = 5;  // seconds
+
+// The connection's settings; the connect waits at most `connectionTimeout` seconds.
+constexpr Tcp4Option kOptions = {
+    .receiveBufferSize = 0xFFFF,
+    .sendBufferSize = 0xFFFF,
+    .maxSynBackLog = 5,
+    .connectionTimeout = 15,
+    .dataRetries = 12,
+    .finTimeout = 2,
+    .timeWaitTimeout = 1,
+    .keepAliveProbes = 6,
+    .keepAliveTime = 7200,
+    .keepAliveInterval = 30,
+    .enableNagle = true,
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
+  static constexpr NetworkChild::Kind kKind = {Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, "Tcp4", "Tcp"};
+  auto link = std::make_unique<Tcp4Link>(Key{});
+  link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
+  link->tcp_ = static_cast<Tcp4Protocol*>(link->child_.interface());
+  Tcp4Link* self = link.get();
+  link->connectEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->connected_ = true; }));
+  link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
+  link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
+  link->closeEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->closed_ = true; }));
+  TRY(link->Configure(endpoints));
+  TRY(link->Connect());
+  return link;
+}
+
+Status Tcp4Link::Configure(const LinkEndpoints& endpoints) {
+  Tcp4Option options = kOptions;
+  Tcp4ConfigData config{.timeToLive = kTimeToLive, .controlOption = &options};
+  BytesCopy(config.accessPoint.stationAddress, endpoints.station);
+  BytesCopy(config.accessPoint.subnetMask, endpoints.subnetMask);
+  BytesCopy(config.accessPoint.remoteAddress, endpoints.server);
+  config.accessPoint.remotePort = endpoints.serverPort;
+  config.accessPoint.activeFlag = true;
+  DebugPrint("RemoteAddr = %d.%d.%d.%d ", endpoints.server[0], endpoints.server[1], endpoints.server[2],
+             endpoints.server[3]);
+  DebugPrint("RemotePort = %d", endpoints.serverPort);
+  if (const Status status = tcp_->Configure(tcp_, &config); Failed(status)) {
+    DebugWrite("TCP Configure Fail\n");
+    return status;
+  }
+  for (const Ipv4Route& route : endpoints.routes) {
+    if (route.gateway == kNoGateway) continue;
+    if (const Status status = tcp_->Routes(tcp_, false, route.subnet.data(), route.mask.data(), route.gateway.data());
+        Failed(status)) {
+      DebugPrint("TCP Add Route Fail, Status = %r", status);
+      return status;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+Status Tcp4Link::Connect() {
+  DebugWrite("TCP Connect\n");
+  Tcp4CompletionToken token{.event = connectEvent_.get(), .status = EFI_NOT_READY};
+  if (const Status status = tcp_->Connect(tcp_, &token); Failed(status)) {
+    DebugWrite("Connect to Server Fail\n");
+    return status;
+  }
+  // The stack ends the connect after its connection timeout; our bound is there only for a stack that does not.
+  TRY(WaitFor(connected_, &token, Seconds(kOptions.connectionTimeout + kConnectMargin)));
+  if (Failed(token.status)) {
+    DebugPrint("Connect to Flag Fail=%r", token.status);
+    return token.status;
+  }
+  open_ = true;
+  DebugWrite("HTTP Start\n");
+  return EFI_SUCCESS;
+}
+
+Status Tcp4Link::WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit) {
+  const Event timer = TRY(Event::Timer());
+  TRY(timer.StartOnce(limit));
+  while (!done) {
+    if (timer.Signalled()) {
+      if (token != nullptr) (void)tcp_->Cancel(tcp_, token);
+      return EFI_TIMEOUT;
+    }
+    (void)tcp_->Poll(tcp_);
+  }
+  return EFI_SUCCESS;
+}
+
+Status Tcp4Link::Send(Bytes data) {
+  Tcp4TransmitData transmit{.push = true, .dataLength = static_cast<uint32_t>(data.size()), .fragmentCount = 1};
+  transmit.fragmentTable[0] = {static_cast<uint32_t>(data.size()), const_cast<uint8_t*>(data.data())};
+  Tcp4IoToken token{.completionToken = {.event = transmitEvent_.get(), .status = EFI_NOT_READY},
+                    .packet = {.txData = &transmit}};
+  transmitted_ = false;
+  TRY(tcp_->Transmit(tcp_, &token));
+  TRY(WaitFor(transmitted_, &token.completionToken));
+  return token.completionToken.status;
+}
+
+Result<Bytes> Tcp4Link::Receive() {
+  Tcp4ReceiveData receive{.dataLength = kReceiveBufferSize, .fragmentCount = 1};
+  receive.fragmentTable[0] = {kReceiveBufferSize, buffer_.data()};
+  Tcp4IoToken token{.completionToken = {.event = receiveEvent_.get(), .status = EFI_NOT_READY},
+                    .packet = {.rxData = &receive}};
+  received_ = false;
+  TRY(tcp_->Receive(tcp_, &token));
+  TRY(WaitFor(received_, &token.completionToken));
+  TRY(token.completionToken.status);
+  return Bytes(buffer_).first(std::min<size_t>(receive.fragmentTable[0].fragmentLength, buffer_.size()));
+}
+
+Tcp4Link::~Tcp4Link() {
+  if (open_) {
+    DebugWrite("Net: HTTP Disconnect\n");
+    Tcp4CloseToken token{.completionToken = {.event = closeEvent_.get(), .status = EFI_NOT_READY},
+                         .abortOnClose = false};
+    if (Succeeded(tcp_->Close(tcp_, &token))) (void)WaitFor(closed_, nullptr);
+  }
+  // The child itself is closed and destroyed after this, when `child_` goes.
+  if (tcp_ != nullptr) (void)tcp_->Configure(tcp_, nullptr);
+}

@@ -1,0 +1,103 @@
+#include "update/net/udp4_link.h"
+
+#include "uefi/bytes.h"
+#include "uefi/debug.h"
+
+namespace {
+
+constexpr uint8_t kTimeToLive = 64;
+constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
+
+}  // namespace
+
+Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
+  static constexpr NetworkChild::Kind kKind = {Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, "Udp4", "Udp"};
+  auto link = std::make_unique<Udp4Link>(Key{});
+  link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
+  link->udp_ = static_cast<Udp4Protocol*>(link->child_.interface());
+  Udp4Link* self = link.get();
+  link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
+  link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
+  TRY(link->Configure(endpoints));
+  return link;
+}
+
+Status Udp4Link::Configure(const LinkEndpoints& endpoints) {
+  Udp4ConfigData config{};
+  config.acceptBroadcast = true;
+  config.allowDuplicatePort = true;
+  config.timeToLive = kTimeToLive;
+  BytesCopy(config.stationAddress, endpoints.station);
+  BytesCopy(config.subnetMask, endpoints.subnetMask);
+  BytesCopy(config.remoteAddress, endpoints.server);
+  config.remotePort = endpoints.serverPort;
+  DebugPrint("SubnetMask = %d.%d.%d.%d ", endpoints.subnetMask[0], endpoints.subnetMask[1], endpoints.subnetMask[2],
+             endpoints.subnetMask[3]);
+  if (const Status status = udp_->Configure(udp_, &config); Failed(status)) {
+    DebugWrite("UDP Configure Fail\n");
+    return status;
+  }
+  for (const Ipv4Route& route : endpoints.routes) {
+    if (route.gateway == kNoGateway) continue;
+    Ipv4Bytes subnet, mask, gateway;
+    BytesCopy(subnet, route.subnet);
+    BytesCopy(mask, route.mask);
+    BytesCopy(gateway, route.gateway);
+    if (const Status status = udp_->Routes(udp_, false, &subnet, &mask, &gateway); Failed(status)) {
+      DebugPrint("Udp Add Route Fail, Status = %r", status);
+      return status;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+Udp4Link::~Udp4Link() {
+  // The child itself is closed and destroyed after this, when `child_` goes.
+  if (udp_ != nullptr) (void)udp_->Configure(udp_, nullptr);
+}
+
+Status Udp4Link::WaitFor(const volatile bool& done, Udp4CompletionToken& token) {
+  const Event timer = TRY(Event::Timer());
+  TRY(timer.StartOnce(Duration{kNetWaitTicks}));
+  while (!done) {
+    if (timer.Signalled()) {
+      (void)udp_->Cancel(udp_, &token);
+      return EFI_TIMEOUT;
+    }
+    (void)udp_->Poll(udp_);
+  }
+  return token.status;
+}
+
+Status Udp4Link::Send(Bytes datagram) {
+  Udp4TransmitData data{};
+  data.dataLength = static_cast<uint32_t>(datagram.size());
+  data.fragmentCount = 1;
+  data.fragmentTable[0] = {static_cast<uint32_t>(datagram.size()), const_cast<uint8_t*>(datagram.data())};
+  Udp4CompletionToken token{.event = transmitEvent_.get(), .status = EFI_NOT_READY, .packet = {.txData = &data}};
+  transmitted_ = false;
+  TRY(udp_->Transmit(udp_, &token));
+  return WaitFor(transmitted_, token);
+}
+
+Result<std::vector<uint8_t>> Udp4Link::Receive() {
+  DebugWrite("UDPReceive()\n");
+  Udp4CompletionToken token{.event = receiveEvent_.get(), .status = EFI_NOT_READY, .packet = {.rxData = nullptr}};
+  received_ = false;
+  if (const Status status = udp_->Receive(udp_, &token); Failed(status)) {
+    DebugPrint("DNSReceive failed: %r", status);
+    return status;
+  }
+  TRY(WaitFor(received_, token));
+  Udp4ReceiveData* data = token.packet.rxData;
+  if (data == nullptr) return EFI_PROTOCOL_ERROR;
+  // The stack may split a datagram over fragments; the reply is all of them, in order.
+  std::vector<uint8_t> datagram;
+  const auto* fragments = data->fragmentTable;
+  for (uint32_t index = 0; index < data->fragmentCount; ++index) {
+    const auto* bytes = static_cast<const uint8_t*>(fragments[index].fragmentBuffer);
+    datagram.insert(datagram.end(), bytes, bytes + fragments[index].fragmentLength);
+  }
+  (void)gBoot->SignalEvent(data->recycleSignal);
+  return datagram;
+}
