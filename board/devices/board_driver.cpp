@@ -7,8 +7,8 @@
 #include "board/devices/image_library.h"
 #include "board/devices/usb_pointer.h"
 #include "board/devices/variable_answers.h"
-#include "board/platform/post_platform.h"
 #include "board/health/board_health.h"
+#include "board/platform/post_platform.h"
 #include "uefi/debug.h"
 
 namespace {

@@ -62,9 +62,11 @@ def test_every_form_set_of_the_firmware_is_parsed(folder):
     # The platform driver's form declares its store as "MainFormState", but the driver knows that store by another
     # name: it refuses every request that names "MainFormState" (as a range or whole), and asked with no request it
     # answers for "PlatformConfig" under the same GUID. A browser names a store as its form declares it, so the
-    # store reads as not found, before and after FORM_OPEN alike.
-    failed = [store for store in stores if store[5] != "Success"]
-    assert [(store[1], store[5]) for store in failed] in ([], [("MainFormState", "Not")]), failed
+    # store reads as not found, before and after FORM_OPEN alike. The board's fan controller keeps its profile in a
+    # UEFI variable that exists only once the profile has been chosen, which on a new machine it has not.
+    failed = [(store[1], store[5]) for store in stores if store[5] != "Success"]
+    assert set(failed) <= {("MainFormState", "Not"), ("KestrelonFanProfile", "Not")}, failed
+    assert len(failed) == len(set(failed)), failed
     assert re.search(rf"{NAME}: unread store \d+ asked with no request: Success, \d+ units answered: "
                      rf"GUID=1cc53572800cab4c87ac3b084a6304b1&NAME=" + "".join(f"{ord(c):04x}" for c in "PlatformConfig"),
                      log)
