@@ -216,7 +216,7 @@ class SetupEngine {
   // What callbacks, Form Browser 2 and saving need of parts not built here.
   NoPasswordEncoding passwordEncoding_;
   NoPageActions pageActions_;
-  NoOptionRecords optionRecords_;
+  BootOptionRecords optionRecords_{bootOptions_};
   NoLegacyGroups legacyGroups_;
   EngineCommitForms commitForms_{conditions_};
 

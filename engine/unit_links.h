@@ -4,6 +4,7 @@
 // accessors behind configuration access, and the parser behind Form Browser 2's calls.
 #pragma once
 
+#include "engine/boot/boot_options.h"
 #include "engine/engine_strings.h"
 #include "engine/hook_table.h"
 #include "engine/save/commit_needs.h"
@@ -93,6 +94,36 @@ class DynamicPagesCleanupLink final : public DynamicPageCleanup {
 
  private:
   DynamicPages& pages_;
+};
+
+// Saving's view of the boot and driver options: the engine's option records, with the options that a deletion took
+// out kept aside, in their places, until the save forgets them or a discard puts them back.
+class BootOptionRecords final : public BootOptionList {
+ public:
+  explicit BootOptionRecords(BootOptions& options) : options_(options) {}
+
+  std::vector<OptionRecord> Options(OptionKind kind) const override;
+  void SetAttributes(OptionKind kind, uint16_t number, uint32_t attributes) override;
+  uint16_t DisabledMarker(OptionKind kind) const override { return options_.OrderDisabledMarker(OrderOf(kind)); }
+  bool Remove(OptionKind kind, uint16_t number) override;
+  void RestoreRemoved() override;
+  void ForgetRemoved() override { removed_.clear(); }
+  uint16_t BootEntryCount() const override { return options_.BootEntryCount(); }
+
+ private:
+  struct Removed {
+    OptionKind kind;
+    size_t position;
+    BootOption option;
+  };
+
+  static OrderKind OrderOf(OptionKind kind) { return kind == OptionKind::Boot ? OrderKind::Boot : OrderKind::Driver; }
+  std::vector<BootOption>& Array(OptionKind kind) const {
+    return kind == OptionKind::Boot ? options_.bootOptions() : options_.driverOptions();
+  }
+
+  BootOptions& options_;
+  std::vector<Removed> removed_;
 };
 
 // A save asks the forms' no-submit-if checks. The post manager's message box is not built into this driver, so a
