@@ -52,6 +52,7 @@
 #include "forms/health/post_manager_health_needs.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/parser/hii_device_path_texts.h"
 #include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
@@ -201,7 +202,7 @@ class SetupEngine {
   CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
-  EngineTexts texts_{strings_};
+  HiiDevicePathTexts texts_{hii_, strings_};
   QuestionIndex questions_{setupData_};
   CacheVariableValues variableValues_{variableCache_};
   EngineFormStrings formStrings_{strings_};

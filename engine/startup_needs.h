@@ -6,8 +6,8 @@
 // the boot and driver options (`NoBootOptions`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
 // `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the passwords (`NoPasswords`,
-// `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in engine/unit_links.h, the device
-// path texts of drivers (`EngineTexts`) and the post manager's message box for saving (`EngineCommitForms`).
+// `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in engine/unit_links.h, the post
+// manager's message box for saving (`EngineCommitForms`).
 #pragma once
 
 #include "uefi/status.h"

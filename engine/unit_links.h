@@ -1,7 +1,7 @@
 // Where one unit of the engine serves an interface that another declares: the hook table behind the variable
 // units' and the commits' hooks, the form-set parser and the callback passes behind a reload of the engine's data,
-// the engine's strings behind the parser's texts, the variable cache behind a refreshed question, the question
-// accessors behind configuration access, and the parser behind Form Browser 2's calls.
+// the boot option records behind saving, the variable cache behind a refreshed question, the question accessors
+// behind configuration access, and the parser behind Form Browser 2's calls.
 #pragma once
 
 #include "engine/boot/boot_options.h"
@@ -19,7 +19,6 @@
 #include "forms/expressions/control_conditions.h"
 #include "forms/expressions/form_strings.h"
 #include "forms/expressions/variable_values.h"
-#include "forms/parser/device_path_texts.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/hii_handle_list.h"
@@ -171,21 +170,6 @@ class ParserSendForm final : public SendFormHost {
   const HiiDatabaseProtocol& database_;
   bool& resetRequired_;
   const FormBrowser* browser_ = nullptr;
-};
-
-// The strings of a package list in the platform language. The device path texts of drivers are not built into
-// this driver yet, so a link that names a device path leads to its own page.
-class EngineTexts final : public DevicePathTexts {
- public:
-  explicit EngineTexts(EngineStrings& strings) : strings_(strings) {}
-
-  String DevicePathTextOfHandle(HiiHandle) override { return {}; }
-  String StringOf(HiiHandle list, StringId id) override {
-    return strings_.HiiGetStringPlatformLang(list, id).ValueOr(String{});
-  }
-
- private:
-  EngineStrings& strings_;
 };
 
 // A question whose refresh group is signalled is read again from its store.
