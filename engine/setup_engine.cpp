@@ -62,6 +62,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
                .storage = storage,
                .host = sendForm,
                .legacy = engine.legacyGroups_}),
+      tables(parser, dynamicPages, engine.questions_, engine.expressions_),
       engineReload(reload, engine.variableCache_, engine.variableDefaults_) {
   sendForm.Serve(browser);
   // Loading the defaults raises saving's reset flag.

@@ -102,7 +102,8 @@ class SetupEngine {
     SetupSave save;
     ParserSendForm sendForm;
     FormBrowser browser;
-    ParserFormReload reload{parser, callbacks};
+    FormTableUpdates tables;
+    ParserFormReload reload{tables, callbacks};
     EngineReload engineReload;
   };
 
@@ -125,6 +126,7 @@ class SetupEngine {
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
   ExpressionEvaluator& expressions() { return expressions_; }
+  QuestionIndex& questions() { return questions_; }
   DriverHealth& driverHealth() { return driverHealth_; }
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.

@@ -4,6 +4,23 @@
 
 #include "uefi/debug.h"
 
+Status FormTableUpdates::HiiParseAllFormSets() {
+  const Status status = parser_.HiiParseAllFormSets();
+  questions_.Invalidate();
+  return status;
+}
+
+Status FormTableUpdates::HiiNotifyQueueRun() {
+  const std::vector<PackageNotice>& notices = parser_.notifications().notices();
+  const bool listsGone = std::any_of(notices.begin(), notices.end(), [](const PackageNotice& notice) {
+    return notice.change == PackageChange::Removed || notice.change == PackageChange::Added;
+  });
+  const Status status = pages_.HiiNotifyQueueRun();
+  questions_.Invalidate();
+  if (listsGone) expressions_.ForgetScratchStrings();
+  return status;
+}
+
 std::vector<OptionRecord> BootOptionRecords::Options(OptionKind kind) const {
   std::vector<OptionRecord> records;
   for (const BootOption& option : Array(kind)) records.push_back({option.number, option.attributes, option.legacy()});

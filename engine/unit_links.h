@@ -17,7 +17,9 @@
 #include "forms/config/config_storage.h"
 #include "forms/config/question_fields.h"
 #include "forms/expressions/control_conditions.h"
+#include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_strings.h"
+#include "forms/expressions/question_index.h"
 #include "forms/expressions/variable_values.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
@@ -42,17 +44,37 @@ class HookTableHooks final : public VariableHooks, public CommitHooks {
   const HookTable& hooks_;
 };
 
+// The two ways in which the engine changes the parsed tables: a whole parse and a turn of the package notices.
+// After either, the question index is built again on its next look-up; once a package list went away or changed,
+// the expressions' scratch strings of it are forgotten, since its string ids are no longer theirs.
+class FormTableUpdates {
+ public:
+  FormTableUpdates(FormSetParser& parser, DynamicPages& pages, QuestionIndex& questions,
+                   ExpressionEvaluator& expressions)
+      : parser_(parser), pages_(pages), questions_(questions), expressions_(expressions) {}
+  FormTableUpdates(const FormTableUpdates&) = delete;
+
+  Status HiiParseAllFormSets();
+  Status HiiNotifyQueueRun();
+
+ private:
+  FormSetParser& parser_;
+  DynamicPages& pages_;
+  QuestionIndex& questions_;
+  ExpressionEvaluator& expressions_;
+};
+
 // A reload parses every form set again and calls every callback question's driver with FORM_OPEN and RETRIEVE.
 class ParserFormReload final : public FormReload {
  public:
-  ParserFormReload(FormSetParser& parser, QuestionCallbacks& callbacks) : parser_(parser), callbacks_(callbacks) {}
+  ParserFormReload(FormTableUpdates& tables, QuestionCallbacks& callbacks) : tables_(tables), callbacks_(callbacks) {}
 
-  Status HiiParseAllFormSets() override { return parser_.HiiParseAllFormSets(); }
+  Status HiiParseAllFormSets() override { return tables_.HiiParseAllFormSets(); }
   void FormOpenCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kFormOpen); }
   void RetrieveCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kRetrieve); }
 
  private:
-  FormSetParser& parser_;
+  FormTableUpdates& tables_;
   QuestionCallbacks& callbacks_;
 };
 
