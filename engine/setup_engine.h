@@ -99,6 +99,7 @@ class SetupEngine {
     ConfigStorage storage;
     PageTree pageTree;
     ConfigCallbacks callbacks;
+    ValueReload valueReload;
     SetupSave save;
     ParserSendForm sendForm;
     FormBrowser browser;
@@ -226,7 +227,7 @@ class SetupEngine {
   // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;
   NoGraphicalSetup pageView_;
-  CacheQuestionRefresh questionRefresh_{setupData_, variableCache_};
+  CacheQuestionRefresh questionRefresh_{setupData_, stateMarks_};
   std::optional<FormUnits> forms_;
 
   InstalledProtocol postManager_;

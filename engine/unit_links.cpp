@@ -68,3 +68,13 @@ Status ParserSendForm::GuiSetupRun() {
   parser_.SendFormScopeSet(std::nullopt);
   return status;
 }
+
+void CacheQuestionRefresh::QuestionRefreshed(ControlIndex control) {
+  if (!reload_ || control >= data_.controls.size()) return;
+  const Status status = reload_->ControlReloadValue(data_.controls[control]);
+  if (Failed(status)) {
+    DebugPrint("SetupUi: control %u could not be refreshed: %r", control, status);
+    return;
+  }
+  marks_.MarkPageForRedraw();
+}

@@ -16,6 +16,7 @@
 #include "forms/config/config_callbacks.h"
 #include "forms/config/config_storage.h"
 #include "forms/config/question_fields.h"
+#include "forms/config/value_reload.h"
 #include "forms/expressions/control_conditions.h"
 #include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_strings.h"
@@ -194,20 +195,20 @@ class ParserSendForm final : public SendFormHost {
   const FormBrowser* browser_ = nullptr;
 };
 
-// A question whose refresh group is signalled is read again from its store.
+// A question whose refresh group is signalled is read again from its store, through its driver's callback when it
+// has one, and the page is marked for redrawing. Before start-up has made the form units there is nothing to read
+// through, and a refresh does nothing.
 class CacheQuestionRefresh final : public QuestionRefresh {
  public:
-  CacheQuestionRefresh(SetupData& data, VariableCache& cache) : data_(data), cache_(cache) {}
+  CacheQuestionRefresh(const SetupData& data, SetupStateFlags& marks) : data_(data), marks_(marks) {}
+  void Connect(ValueReload* reload) { reload_ = reload; }
 
-  void QuestionRefreshed(ControlIndex control) override {
-    if (control >= data_.controls.size()) return;
-    const VariableIndex variable = data_.controls[control].variable;
-    if (variable != 0) cache_.VarCacheReloadOne(variable);
-  }
+  void QuestionRefreshed(ControlIndex control) override;
 
  private:
-  SetupData& data_;
-  VariableCache& cache_;
+  const SetupData& data_;
+  SetupStateFlags& marks_;
+  ValueReload* reload_ = nullptr;
 };
 
 // The expressions read and write question values in the variable cache.
