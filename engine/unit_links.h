@@ -107,12 +107,16 @@ class IfrQuestionFields final : public QuestionFields {
 };
 
 // A driver that was called may have changed its package list; the queued notices are acted on by the main loop,
-// and what is left to do here is ending a re-parse.
+// and what is left to do here is ending a re-parse. Without pages or listed package lists (before the first parse)
+// there is nothing to end, and the callback stands as the driver answered it.
 class DynamicPagesCleanupLink final : public DynamicPageCleanup {
  public:
   explicit DynamicPagesCleanupLink(DynamicPages& pages) : pages_(pages) {}
 
-  Status DynamicPagesCleanup() override { return pages_.DynPageCleanup(); }
+  Status DynamicPagesCleanup() override {
+    const Status status = pages_.DynPageCleanup();
+    return status == EFI_UNSUPPORTED ? EFI_SUCCESS : status;
+  }
 
  private:
   DynamicPages& pages_;

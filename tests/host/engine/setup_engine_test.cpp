@@ -414,4 +414,12 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   EXPECT_EQ(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
 }
 
+TEST_F(SetupEngineTest, ACallbackBeforeAnyParseHasNoPagesToCleanUpAndStandsAsAnswered) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  SetupEngine::FormUnits& forms = *engine_->forms();
+  ASSERT_EQ(forms.dynamicPages.DynPageCleanup(), EFI_UNSUPPORTED);
+  EXPECT_EQ(forms.pagesCleanup.DynamicPagesCleanup(), EFI_SUCCESS);
+}
+
 }  // namespace
