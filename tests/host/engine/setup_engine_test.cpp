@@ -422,4 +422,22 @@ TEST_F(SetupEngineTest, ACallbackBeforeAnyParseHasNoPagesToCleanUpAndStandsAsAns
   EXPECT_EQ(forms.pagesCleanup.DynamicPagesCleanup(), EFI_SUCCESS);
 }
 
+TEST_F(SetupEngineTest, ThePackageNoticesAndAParseHaveTheQuestionIndexBuiltAgain) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  QuestionIndex& questions = engine_->questions();
+  const auto lookUp = [&] { (void)questions.OnPage(kRootPage, 1); };
+  lookUp();
+  const uint32_t built = questions.Generation();
+  lookUp();
+  ASSERT_EQ(questions.Generation(), built) << "unchanged tables keep their index";
+
+  ASSERT_EQ(engine_->forms()->tables.HiiNotifyQueueRun(), EFI_SUCCESS);
+  lookUp();
+  EXPECT_EQ(questions.Generation(), built + 1);
+  (void)engine_->forms()->tables.HiiParseAllFormSets();
+  lookUp();
+  EXPECT_EQ(questions.Generation(), built + 2);
+}
+
 }  // namespace
