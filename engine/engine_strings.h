@@ -15,6 +15,8 @@ class EngineStrings {
  public:
   EngineStrings(const HiiServices& hii, const HiiHandle& engineHandle) : hii_(hii), engineHandle_(engineHandle) {}
 
+  const HiiServices& hii() const { return hii_; }
+
   // In `language`, else in the platform language (read from PlatformLang once, then kept), falling back to
   // "en-US" when the string does not exist in that language. EFI_NOT_FOUND when it exists in neither.
   Result<String> HiiGetStringPlatformLang(HiiHandle handle, StringId id, std::optional<std::string_view> language = {});

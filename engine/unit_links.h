@@ -27,6 +27,7 @@
 #include "forms/parser/hii_handle_list.h"
 #include "forms/parser/ifr_accessors.h"
 #include "forms/parser/question_refresh.h"
+#include "forms/text/all_languages_string.h"
 
 // The variable units' and the commits' hooks fire the build's hook lists, with no default of their own.
 class HookTableHooks final : public VariableHooks, public CommitHooks {
@@ -237,27 +238,33 @@ class EngineFormStrings final : public FormStrings {
   explicit EngineFormStrings(EngineStrings& strings) : strings_(strings) {}
 
   Result<String> Get(HiiHandle hii, StringId id) override { return strings_.HiiGetStringPlatformLang(hii, id); }
-  Result<StringId> Add(HiiHandle hii, StringView text) override { return Set(hii, 0, text); }
-  Status Update(HiiHandle hii, StringId id, StringView text) override { return Set(hii, id, text).status(); }
-
- private:
-  Result<StringId> Set(HiiHandle hii, StringId id, StringView text) {
-    const StringId set = strings_.HiiSetStringLang(hii, id, strings_.PlatformLanguage(), text);
-    if (set == EngineStrings::kInvalidStringId) return EFI_NOT_FOUND;
-    return set;
+  // A computed text is shown in whatever language the user picks, so it goes into every language of its list.
+  Result<StringId> Add(HiiHandle hii, StringView text) override {
+    const StringId added = HiiNewStringAllLanguages(strings_.hii(), hii, text);
+    if (added == EngineStrings::kInvalidStringId) return EFI_NOT_FOUND;
+    return added;
+  }
+  Status Update(HiiHandle hii, StringId id, StringView text) override {
+    const std::vector<std::string> languages = HiiPackageLanguages(strings_.hii(), hii);
+    if (languages.empty()) return EFI_NOT_FOUND;
+    for (const std::string& language : languages) {
+      if (strings_.HiiSetStringLang(hii, id, language, text) == EngineStrings::kInvalidStringId) return EFI_NOT_FOUND;
+    }
+    return EFI_SUCCESS;
   }
 
+ private:
   EngineStrings& strings_;
 };
 
-// The callbacks' strings, in the platform language. Setting a string in every language a package list supports
-// joins with the parser's string helpers.
+// The callbacks' strings: a driver's new text goes into every language of its package list; reading and wiping
+// work in the platform language.
 class EngineCallbackStrings final : public CallbackStrings {
  public:
   explicit EngineCallbackStrings(EngineStrings& strings) : strings_(strings) {}
 
   StringId NewStringAllLanguages(HiiHandle hii, StringView text) override {
-    return strings_.HiiSetStringLang(hii, 0, strings_.PlatformLanguage(), text);
+    return HiiNewStringAllLanguages(strings_.hii(), hii, text);
   }
   Result<String> GetString(HiiHandle hii, StringId id) override { return strings_.HiiGetStringPlatformLang(hii, id); }
   void WipeString(HiiHandle hii, StringId id) override {

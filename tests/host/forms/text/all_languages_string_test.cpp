@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_strings.h"
+#include "engine/unit_links.h"
 #include "tests/host/support/hii/hii_fixtures.h"
 #include "tests/support/hii/host_hii.h"
 
@@ -48,6 +49,20 @@ TEST_F(AllLanguagesStringTest, SetsTheNewStringInEveryLanguage) {
 TEST_F(AllLanguagesStringTest, FailsWithoutALanguage) {
   Register({});
   EXPECT_EQ(HiiNewStringAllLanguages(hii_, handle_, u"Lost"), EngineStrings::kInvalidStringId);
+}
+
+TEST_F(AllLanguagesStringTest, TheEvaluatorsComputedTextsAreInEveryLanguageAndStayThere) {
+  Register({hii_fixture::StringsPackage("en-US", Strings({u"One"})),
+            hii_fixture::StringsPackage("fr-FR", Strings({u"Un"}))});
+  const HiiHandle engineHandle = nullptr;
+  EngineStrings strings(hii_, engineHandle);
+  EngineFormStrings forms(strings);
+  const Result<StringId> id = forms.Add(handle_, u"First");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(Text("fr-FR", *id), u"First");
+  ASSERT_EQ(forms.Update(handle_, *id, u"Second"), EFI_SUCCESS);
+  EXPECT_EQ(Text("en-US", *id), u"Second");
+  EXPECT_EQ(Text("fr-FR", *id), u"Second");
 }
 
 }  // namespace
