@@ -10,8 +10,8 @@
 
 class OrderRowsNeeds {
  public:
-  // The variable cache's copy of an engine variable; empty when there is none.
-  virtual Bytes CachedVariable(VariableIndex index) const = 0;
+  // A copy of the variable cache's value of an engine variable; empty when there is none.
+  virtual PoolBuffer CachedVariable(VariableIndex index) const = 0;
   // The legacy option whose group the device-order rows edit; null when no legacy group is selected.
   virtual const BootOption* SelectedLegacyOption() const = 0;
   // The name of the BBS device with this index; nothing when the legacy side does not know it.

@@ -76,7 +76,7 @@ Result<PoolBuffer> OrderRows::LegacyDevOrderApplyValue(Bytes cached, uint32_t of
   PoolBuffer image = TRY(PoolBuffer::CopyOf(cached));
   const BootOption* option = needs_.SelectedLegacyOption();
   if (!option) return std::move(image);
-  const std::optional<Bytes> devices = GroupDevices(*option);
+  const std::optional<Bytes> devices = GroupDevices(*option, cached);
   const uint64_t first = option->legacyOffset + legacy_order::kHeaderSize;
   if (!devices || offset < first || (offset - first) / kEntrySize >= option->deviceCount) return std::move(image);
   const uint16_t marker = options_.OrderDisabledMarker(OrderKind::Boot);
@@ -86,8 +86,7 @@ Result<PoolBuffer> OrderRows::LegacyDevOrderApplyValue(Bytes cached, uint32_t of
   return std::move(image);
 }
 
-std::optional<Bytes> OrderRows::GroupDevices(const BootOption& option) const {
-  const Bytes order = needs_.CachedVariable(engine_variable::kLegacyDevOrder);
+std::optional<Bytes> OrderRows::GroupDevices(const BootOption& option, Bytes order) {
   // The group's length counts itself and its devices; it must lie wholly inside the variable, and so must the
   // devices the option claims, whatever the offset the option was given.
   const uint64_t lengthAt = option.legacyOffset + legacy_order::kTypeSize;
@@ -121,7 +120,8 @@ bool OrderRows::BootEntryDisabled(size_t n, bool fromCache) const {
   if (!entry.option) return false;
   if (UefiOptionDisabled(*entry.option, fromCache)) return true;
   if (!entry.option->legacy()) return false;
-  const std::optional<Bytes> devices = GroupDevices(*entry.option);
+  const PoolBuffer order = needs_.CachedVariable(engine_variable::kLegacyDevOrder);
+  const std::optional<Bytes> devices = GroupDevices(*entry.option, order);
   if (!devices) return true;
   const uint16_t marker = options_.OrderDisabledMarker(OrderKind::Boot);
   const std::vector<uint16_t> group = EntriesOf(*devices, devices->size() / kEntrySize, marker);
@@ -132,7 +132,8 @@ bool OrderRows::BootEntryDisabled(size_t n, bool fromCache) const {
 
 const String* OrderRows::BootOptionLegacyName(const BootOption& option) const {
   if (!option.legacy()) return &option.name;
-  const std::optional<Bytes> devices = GroupDevices(option);
+  const PoolBuffer order = needs_.CachedVariable(engine_variable::kLegacyDevOrder);
+  const std::optional<Bytes> devices = GroupDevices(option, order);
   if (!devices) return nullptr;
   if (devices->size() < kEntrySize) return &option.name;
   const uint16_t first = static_cast<uint16_t>(LoadLittleEndian(devices->first(kEntrySize)));
@@ -146,7 +147,8 @@ const String* OrderRows::BootOptionName(size_t n) const {
   const Entry entry = EntryAt(n);
   if (!entry.option) return nullptr;
   if (!entry.option->legacy()) return &entry.option->name;
-  const std::optional<Bytes> devices = GroupDevices(*entry.option);
+  const PoolBuffer order = needs_.CachedVariable(engine_variable::kLegacyDevOrder);
+  const std::optional<Bytes> devices = GroupDevices(*entry.option, order);
   if (devices && (entry.device + 1) * kEntrySize <= devices->size()) {
     const uint16_t index =
         static_cast<uint16_t>(LoadLittleEndian(devices->subspan(entry.device * kEntrySize, kEntrySize)));

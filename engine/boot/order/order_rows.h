@@ -44,8 +44,8 @@ class OrderRows final : public OrderOptions {
 
   Result<PoolBuffer> OrderApply(OrderKind kind, Bytes cached, uint32_t offset, Bytes value);
   Entry EntryAt(size_t n) const;
-  // The device indices of a legacy option's group inside the cached LegacyDevOrder; empty when it lies outside.
-  std::optional<Bytes> GroupDevices(const BootOption& option) const;
+  // The device indices of a legacy option's group inside `order`; nothing when the group lies outside it.
+  static std::optional<Bytes> GroupDevices(const BootOption& option, Bytes order);
   bool UefiOptionDisabled(const BootOption& option, bool fromCache) const;
 
   BootOptions& options_;
