@@ -3,10 +3,12 @@
 // variable, the legacy image keeps the variable's size, and a BootOrder that named each option once still does.
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 #include "engine/boot/order/order_rows.h"
+#include "tests/host/engine/boot/order/order_fixture.h"
 #include "tests/support/host_firmware.h"
+
+using namespace order_test;
 
 namespace {
 
@@ -15,24 +17,6 @@ void Check(bool holds) {
 }
 
 constexpr uint16_t kOptionCount = 4;
-
-struct NoOptionNeeds final : BootOptionsNeeds {
-  Result<PoolBuffer> VarReadCachedOrStored(VariableIndex) override { return EFI_NOT_FOUND; }
-  void VarCacheReloadOne(VariableIndex) override {}
-  void LegacyDevOrderRebuild() override {}
-};
-
-struct InputNeeds final : OrderRowsNeeds {
-  PoolBuffer CachedVariable(VariableIndex index) const override {
-    const auto found = cache.find(index);
-    return found == cache.end() ? PoolBuffer{} : *PoolBuffer::CopyOf(found->second);
-  }
-  const BootOption* SelectedLegacyOption() const override { return selected; }
-  std::optional<String> LegacyDeviceName(uint16_t) const override { return u"device"; }
-
-  std::map<VariableIndex, std::vector<uint8_t>> cache;
-  const BootOption* selected = nullptr;
-};
 
 }  // namespace
 
@@ -58,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bootOrder.push_back(static_cast<uint16_t>((i + *row) % kOptionCount));
   }
   BootOption& legacy = options.bootOptions()[kOptionCount - 1];
-  legacy.devicePath = {0x05, 0x01, 0x08, 0x00, 0, 0, 0, 0, 0x7F, 0xFF, 0x04, 0x00};
+  legacy.devicePath = LegacyPath();
   legacy.legacyOffset = *legacyOffset;
   legacy.deviceCount = *deviceCount;
 
-  InputNeeds needs;
+  FakeOrderNeeds needs;
   needs.cache[engine_variable::kLegacyDevOrder].assign(legacyOrder.begin(), legacyOrder.end());
   needs.cache[engine_variable::kBootOrder].assign(BytesOfElements(bootOrder).begin(), BytesOfElements(bootOrder).end());
   needs.selected = &legacy;

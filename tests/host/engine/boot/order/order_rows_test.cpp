@@ -2,41 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "engine/boot/order/boot_menu.h"
 #include "engine/variables/legacy_dev_order.h"
+#include "tests/host/engine/boot/order/order_fixture.h"
 #include "tests/support/host_firmware.h"
 
 namespace {
 
+using namespace order_test;
+
 constexpr uint16_t M = 0xFFFF;  // the markers of options that leave 0xFFFF unused
 constexpr uint32_t kActive = load_option::kActive;
 
-struct NoOptionNeeds final : BootOptionsNeeds {
-  Result<PoolBuffer> VarReadCachedOrStored(VariableIndex) override { return EFI_NOT_FOUND; }
-  void VarCacheReloadOne(VariableIndex) override {}
-  void LegacyDevOrderRebuild() override {}
-};
-
-struct FakeOrderNeeds final : OrderRowsNeeds {
-  PoolBuffer CachedVariable(VariableIndex index) const override {
-    const auto found = cache.find(index);
-    return found == cache.end() ? PoolBuffer{} : *PoolBuffer::CopyOf(found->second);
-  }
-  const BootOption* SelectedLegacyOption() const override { return selected; }
-  std::optional<String> LegacyDeviceName(uint16_t index) const override {
-    return u"BBS device " + String(1, static_cast<char16_t>(u'0' + index));
-  }
-
-  std::map<VariableIndex, std::vector<uint8_t>> cache;
-  const BootOption* selected = nullptr;
-};
-
 std::vector<uint16_t> Entries(Bytes bytes) { return ElementsOf<uint16_t>(bytes); }
-
-// A BBS path node as the first node makes an option legacy.
-std::vector<uint8_t> LegacyPath() { return {0x05, 0x01, 0x08, 0x00, 0, 0, 0, 0, 0x7F, 0xFF, 0x04, 0x00}; }
 
 class OrderRowsTest : public testing::Test {
  protected:
