@@ -1,6 +1,7 @@
 #include "builds/hook_tables.h"
 
 #include "builds/processor_hooks.h"
+#include "engine/boot/order/boot_menu_hooks.h"
 #include "engine/logo/post_hooks.h"
 #include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
@@ -44,7 +45,7 @@ constexpr HookTable kSharedHooks{
     .changesDiscarded = {kEmpty, Pending("SecureVarPresentUpdate")},
     .valueChanged = {kEmpty},
     .bootMenuPopup = {kEmpty},
-    .bootMenuHotKey = {Pending("BootMenuHotKeyDefault")},
+    .bootMenuHotKey = {Hook("BootMenuHotKeyDefault", BootMenuHotKeyDefault)},
     .loadDefaults = {Pending("LoadDefaultsHook")},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Pending("SataSettingsPreservationOff")},

@@ -20,6 +20,9 @@
 #include "engine/boot/boot_gaps.h"
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
+#include "engine/boot/order/boot_menu.h"
+#include "engine/boot/order/boot_menu_link.h"
+#include "engine/boot/order/order_link.h"
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
@@ -123,6 +126,8 @@ class SetupEngine {
   VersionStrings& versionStrings() { return versionStrings_; }
   BootOptions& bootOptions() { return bootOptions_; }
   BootLauncher& bootLauncher() { return bootLauncher_; }
+  OrderRows& orderRows() { return orderRows_; }
+  BootMenu& bootMenu() { return bootMenu_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -189,7 +194,8 @@ class SetupEngine {
   BootPlatformGaps bootGaps_{variableCache_};
   BootOptions bootOptions_{bootGaps_};
   BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
-  NoBootOptions orderRows_;
+  CacheOrderRowsNeeds orderNeeds_{variableCache_};
+  OrderRows orderRows_{bootOptions_, orderNeeds_};
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   PostBootLink postBoot_{bootOptions_, bootLauncher_};
   NoLegacyBios legacyDevices_;
@@ -202,6 +208,8 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
+  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_};
+  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.

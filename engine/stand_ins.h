@@ -7,7 +7,6 @@
 
 #include "engine/save/commit_needs.h"
 #include "engine/variables/legacy_devices.h"
-#include "engine/variables/order_options.h"
 #include "engine/variables/variable_hooks.h"
 #include "forms/browser/send_form_needs.h"
 #include "forms/config/callback_needs.h"
@@ -16,21 +15,6 @@
 #include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
 #include "forms/parser/unrecoverable_error_box.h"
-
-// No boot or driver option is known yet: nothing is switched off, and a row's new value is written into the cached
-// image as it stands.
-class NoBootOptions final : public OrderOptions {
- public:
-  size_t OptionCount(OrderKind) const override { return 0; }
-  bool OptionSwitchedOff(OrderKind, uint16_t) const override { return false; }
-  uint16_t OrderDisabledMarker(OrderKind) const override { return kDisabledMarker; }
-  Result<PoolBuffer> BootOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
-  Result<PoolBuffer> DriverOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
-  Result<PoolBuffer> LegacyDevOrderApplyValue(Bytes cached, uint32_t offset, Bytes value) override;
-
- private:
-  static constexpr uint16_t kDisabledMarker = 0x8000;
-};
 
 // The platform has no legacy BIOS, so there is no BBS table.
 class NoLegacyBios final : public LegacyDevices {

@@ -1,0 +1,37 @@
+// What the order rows and the boot menu need of units that live elsewhere: the cached order variables, the legacy
+// option whose device group the setup page has selected, and the boot menu's surroundings at POST.
+#pragma once
+
+#include <optional>
+
+#include "engine/boot/boot_options.h"
+#include "forms/setup_data.h"
+#include "uefi/pool.h"
+
+class OrderRowsNeeds {
+ public:
+  // A copy of the variable cache's value of an engine variable; empty when there is none.
+  virtual PoolBuffer CachedVariable(VariableIndex index) const = 0;
+  // The legacy option whose group the device-order rows edit; null when no legacy group is selected.
+  virtual const BootOption* SelectedLegacyOption() const = 0;
+  // The name of the BBS device with this index; nothing when the legacy side does not know it.
+  virtual std::optional<String> LegacyDeviceName(uint16_t bbsIndex) const = 0;
+
+ protected:
+  ~OrderRowsNeeds() = default;
+};
+
+class BootMenuNeeds {
+ public:
+  // The setup-enter signal and the before-setup hooks, at most once per boot.
+  virtual void GuiSetupEnterNotify() = 0;
+  // Rebuilds the variable cache from storage, the standard defaults filling what is missing.
+  virtual Status VarCacheRebuild() = 0;
+  virtual void TextScreenSizeSet(size_t rows, size_t columns) = 0;
+  // True when the menu's "Enter Setup" item was chosen.
+  virtual bool EnterSetupFlag() const = 0;
+  virtual Status BootLaunchEntry(size_t n) = 0;
+
+ protected:
+  ~BootMenuNeeds() = default;
+};
