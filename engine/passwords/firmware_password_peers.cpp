@@ -59,7 +59,7 @@ InputKey KeyRead() {
 }  // namespace
 
 String ConsolePasswordPrompt::Text(StringId id) {
-  Result<String> text = engine_.strings().HiiGetStringPlatformLang(kEngineStrings, id);
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id);
   return text ? *std::move(text) : String();
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "forms/setup_data.h"
+#include "resources/setup_strings.h"
+#include "uefi/debug.h"
 #include "uefi/variable.h"
 
 namespace {
@@ -25,8 +27,8 @@ constexpr uint32_t kPromptProgress = 0x03051006;
 constexpr uint32_t kPromptFailure = 0x03051001;
 
 // The engine's strings of the prompt.
-constexpr StringId kEnterPasswordString = 19;    // "Enter Password"
-constexpr StringId kInvalidPasswordString = 20;  // "Invalid Password"
+constexpr StringId kEnterPasswordString = Str::EnterPassword;
+constexpr StringId kInvalidPasswordString = Str::InvalidPassword;
 constexpr size_t kPromptMinimumWidth = 20;
 
 // The platform security record's bytes that ask for the POST prompt.
@@ -77,6 +79,7 @@ Result<std::vector<uint8_t>> SetupPasswords::PasswordEncodeCopy(Bytes password) 
 void SetupPasswords::AccessLevelSet(AccessLevel level) {
   session_.accessLevel = level;
   if (level == AccessLevel::None) return;
+  DebugPrint("Passwords: access level %u granted", static_cast<uint32_t>(level));
   const uint8_t access = level == AccessLevel::User ? kSystemAccessUser : kSystemAccessAdministrator;
   (void)kSystemAccess.WriteAs(kVariableBootAccess, access);
 }
@@ -144,6 +147,7 @@ AccessLevel SetupPasswords::PasswordPromptText(PromptMode, size_t& attemptsLeft)
   const size_t width = std::max(console_.StringWidth(kInvalidPasswordString), kPromptMinimumWidth);
   size_t column = 0, row = 0;
   console_.PasswordPromptBoxDraw(kEnterPasswordString, width, column, row);
+  DebugPrint("Passwords: prompt shown");
 
   std::array<char16_t, kPasswordCharacters> entry{};
   AccessLevel match = AccessLevel::None;
