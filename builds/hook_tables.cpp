@@ -6,6 +6,7 @@
 #include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
+#include "engine/passwords/firmware_password_peers.h"
 #include "engine/post/post_manager.h"
 
 namespace {
@@ -16,9 +17,9 @@ constexpr HookTable kSharedHooks{
     .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
                         Hook("PostLogoUhd", PostLogoUhd), Pending("SetupEnteredSignal"),
                         Hook("PostBoardImageUhd", PostBoardImageUhd)},
-    .postPasswordCheck = {Pending("PostPasswordOnRequest"), Pending("HddSecNotifyRegister")},
-    .beforeSetupEnter = {Pending("SetupEntryPasswordCheck"), Hook("BootOptionDriveNames", BootOptionDriveNames),
-                         Pending("OsBootPolicyNotify")},
+    .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest), Pending("HddSecNotifyRegister")},
+    .beforeSetupEnter = {Hook("SetupEntryPasswordCheck", SetupEntryPasswordCheck),
+                         Hook("BootOptionDriveNames", BootOptionDriveNames), Pending("OsBootPolicyNotify")},
     .bootSelectionDone = {kEmpty},
     .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
@@ -37,7 +38,7 @@ constexpr HookTable kSharedHooks{
     .spare11 = {kReturnsZero},
     .spare12 = {kReturnsZero},
     .spare13 = {kReturnsZero},
-    .encodePassword = {Pending("PasswordEncode")},
+    .encodePassword = {Hook<PointerValueHook>("PasswordEncode", PasswordEncode)},
     .getColorScheme = {Hook("ColorSchemeDefault", ColorSchemeDefault)},
     .rejectedKey = {kEmpty},
     .userDefaultsRestored = {kEmpty},

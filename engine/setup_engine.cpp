@@ -43,7 +43,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
                  .cache = engine.cacheLink_,
                  .fields = engine.questionFields_,
                  .strings = engine.callbackStrings_,
-                 .passwords = engine.passwordEncoding_,
+                 .passwords = engine.passwords_,
                  .pages = pagesCleanup,
                  .actions = engine.pageActions_,
                  .pageTree = pageTree}),

@@ -32,6 +32,8 @@
 #include "engine/logo/post_screen.h"
 #include "engine/logo/post_screen_link.h"
 #include "engine/logo/version_strings.h"
+#include "engine/passwords/firmware_password_peers.h"
+#include "engine/passwords/setup_passwords.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
 #include "engine/save/setup_save.h"
@@ -138,6 +140,7 @@ class SetupEngine {
   // Null before start-up has found the HII Database.
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
   PostManager& post() { return post_; }
+  SetupPasswords& passwords() { return passwords_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -164,6 +167,7 @@ class SetupEngine {
   PostNeeds PostNeedsJoined() {
     PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
+    if (!needs.passwords) needs.passwords = &passwords_;
     return needs;
   }
 
@@ -211,6 +215,10 @@ class SetupEngine {
   EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_};
   BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   CachePostVariables postVariables_{variableCache_};
+  // The setup passwords grant the hand-over's access level; they read their variable through the cache.
+  ConsolePasswordPrompt passwordPrompt_{*this};
+  EnginePasswordPlatform passwordPlatform_{*this};
+  SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
 
   // The expressions and the controls' conditions, over the cache.
   HiiDevicePathTexts texts_{hii_, strings_};
@@ -226,7 +234,6 @@ class SetupEngine {
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.
-  NoPasswordEncoding passwordEncoding_;
   NoPageActions pageActions_;
   BootOptionRecords optionRecords_{bootOptions_};
   NoLegacyGroups legacyGroups_;

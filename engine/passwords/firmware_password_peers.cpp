@@ -1,0 +1,173 @@
+#include "engine/passwords/firmware_password_peers.h"
+
+#include <algorithm>
+
+#include "engine/passwords/setup_passwords.h"
+#include "engine/setup_engine.h"
+#include "uefi/debug.h"
+#include "uefi/event.h"
+#include "uefi/handles.h"
+#include "uefi/simple_text_input.h"
+#include "uefi/simple_text_output.h"
+#include "uefi/system_table.h"
+#include "uefi/variable.h"
+
+namespace {
+
+constexpr Guid kSecurityRecordGuid = "0302CB4F-AF05-4A16-99A9-31ADCF870890"_guid;
+// The record's bytes that the prompt reads: 0 to 69.
+constexpr size_t kSecurityRecordSize = 70;
+constexpr Variable kCheckUserPassword{u"CheckUserPSW", "EF08280A-BC68-491B-AB3B-592562DAE583"_guid};
+
+constexpr size_t kBoxAttribute = 0x1F;
+constexpr size_t kFieldAttribute = 0x71;
+constexpr size_t kScreenAttribute = 0x07;
+constexpr size_t kBoxRows = 5;
+constexpr size_t kBoxMargin = 4;
+constexpr size_t kTitleMargin = 6;
+constexpr size_t kDefaultColumns = 80, kDefaultRows = 24;
+constexpr char16_t kEnter = 13, kBackspace = 8;
+constexpr char16_t kFirstPrintable = 0x20, kLastPrintable = 0x7E;
+constexpr Duration kKeyPoll = Milliseconds(10);
+
+SimpleTextOutputProtocol* ConsoleOut() { return gSystem->conOut; }
+
+void Grid(size_t& columns, size_t& rows) {
+  SimpleTextOutputProtocol* out = ConsoleOut();
+  if (!out || !out->mode || Failed(out->QueryMode(out, static_cast<size_t>(out->mode->mode), &columns, &rows))) {
+    columns = kDefaultColumns;
+    rows = kDefaultRows;
+  }
+}
+
+void Print(size_t column, size_t row, size_t attribute, StringView text) {
+  SimpleTextOutputProtocol* out = ConsoleOut();
+  if (!out) return;
+  out->SetAttribute(out, attribute);
+  out->SetCursorPosition(out, column, row);
+  String line(text);
+  out->OutputString(out, line.c_str());
+}
+
+// The next key, polled.
+InputKey KeyRead() {
+  InputKey key{};
+  while (!gSystem->conIn || Failed(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key))) Stall(kKeyPoll);
+  return key;
+}
+
+}  // namespace
+
+String ConsolePasswordPrompt::Text(StringId id) {
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id);
+  return text ? *std::move(text) : String();
+}
+
+void ConsolePasswordPrompt::ScreenClear() {
+  SimpleTextOutputProtocol* out = ConsoleOut();
+  if (!out) return;
+  out->SetAttribute(out, kScreenAttribute);
+  out->ClearScreen(out);
+}
+
+size_t ConsolePasswordPrompt::StringWidth(StringId id) { return Text(id).size(); }
+
+void ConsolePasswordPrompt::PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) {
+  size_t columns = 0, rows = 0;
+  Grid(columns, rows);
+  const String text = Text(title);
+  const size_t boxWidth = std::min(std::max(width + kBoxMargin, text.size() + kTitleMargin), columns - 2);
+  const size_t left = (columns - boxWidth) / 2;
+  const size_t top = (rows - kBoxRows) / 2;
+  ScreenClear();
+  const String inner(boxWidth - 2, u' ');
+  Print(left, top, kBoxAttribute, u"\u250C" + String(boxWidth - 2, u'\u2500') + u"\u2510");
+  for (size_t line = 1; line + 1 < kBoxRows; ++line)
+    Print(left, top + line, kBoxAttribute, u"\u2502" + inner + u"\u2502");
+  Print(left, top + kBoxRows - 1, kBoxAttribute, u"\u2514" + String(boxWidth - 2, u'\u2500') + u"\u2518");
+  const String shown = text.substr(0, boxWidth - 2);
+  Print(left + (boxWidth - shown.size()) / 2, top + 1, kBoxAttribute, shown);
+  column = (columns - width) / 2 + 1;
+  row = top + 2;
+}
+
+void ConsolePasswordPrompt::PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) {
+  Print(column, row, kBoxAttribute, String(width, u' '));
+  Print(column, row, kBoxAttribute, Text(id).substr(0, width));
+  if (!wait) return;
+  while (KeyRead().unicodeChar != kEnter) {
+  }
+  Print(column, row, kBoxAttribute, String(width, u' '));
+}
+
+Status ConsolePasswordPrompt::PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) {
+  std::fill(buffer.begin(), buffer.end(), 0);
+  size_t length = 0;
+  for (;;) {
+    String field(length, u'*');
+    field.resize(buffer.size(), u' ');
+    Print(column, row, kFieldAttribute, field);
+    if (SimpleTextOutputProtocol* out = ConsoleOut()) {
+      out->SetCursorPosition(out, column + std::min(length, buffer.size() - 1), row);
+    }
+    const InputKey key = KeyRead();
+    if (key.scanCode == ScanCode::Escape) {
+      std::fill(buffer.begin(), buffer.end(), 0);
+      return EFI_ABORTED;
+    }
+    if (key.unicodeChar == 0 && key.scanCode == ScanCode::Null) {
+      HookCallVoid(engine_, engine_.hooks().rejectedKey, EmptyHook);
+    } else if (key.unicodeChar == kBackspace) {
+      if (length > 0) buffer[--length] = 0;
+    } else if (key.unicodeChar == kEnter) {
+      return EFI_SUCCESS;
+    } else if (key.unicodeChar >= kFirstPrintable && key.unicodeChar <= kLastPrintable && length < buffer.size()) {
+      buffer[length++] = key.unicodeChar;
+    }
+  }
+}
+
+void ConsolePasswordPrompt::DeadKeyLoop() {
+  DebugPrint("Passwords: every try failed; the machine stops here");
+  for (;;) (void)KeyRead();
+}
+
+std::optional<std::span<const uint8_t>> EnginePasswordPlatform::SecurityRecord() {
+  const uint8_t* record = LocateProtocol<uint8_t>(kSecurityRecordGuid);
+  if (!record) return std::nullopt;
+  return std::span<const uint8_t>(record, kSecurityRecordSize);
+}
+
+uint8_t EnginePasswordPlatform::CheckUserPasswordRequest() {
+  const Result<uint8_t> value = kCheckUserPassword.ReadAs<uint8_t>();
+  return value ? *value : 0;
+}
+
+void EnginePasswordPlatform::GroupSignal(const Guid& group) {
+  Result<Event> event = Event::InGroup(group, Tpl::Callback, [] {});
+  if (!event) return;
+  (void)event->Signal();
+  event->Close();
+}
+
+// The firmware offers no status-code service that the engine reaches yet; the log keeps the codes.
+void EnginePasswordPlatform::StatusCodeReport(uint32_t type, uint32_t value) {
+  DebugPrint("Passwords: status code %x of type %x", value, type);
+}
+
+void EnginePasswordPlatform::PromptKeysPrepare() {
+  HookCallArgs2(engine_, engine_.hooks().postKeyCheck, nullptr, nullptr, 0);
+  if (gSystem->conIn) gSystem->conIn->Reset(gSystem->conIn, false);
+}
+
+void EnginePasswordPlatform::EncodeThroughHook(MutableBytes buffer) {
+  HookCallArgs2(engine_, engine_.hooks().encodePassword, PasswordEncode, buffer.data(), buffer.size());
+}
+
+uint64_t PostPasswordOnRequest(SetupEngine& engine) { return engine.passwords().PostPasswordOnRequest(); }
+
+void SetupEntryPasswordCheck(SetupEngine& engine) { engine.passwords().SetupEntryPasswordCheck(); }
+
+void PasswordEncode(SetupEngine&, void* buffer, uint64_t byteLength) {
+  if (buffer) PasswordEncode(MutableBytes(static_cast<uint8_t*>(buffer), static_cast<size_t>(byteLength)));
+}

@@ -1,0 +1,50 @@
+// The setup passwords' screen, keys and platform in the firmware: the prompt drawn straight on ConOut and read from
+// ConIn, the security record, the event groups and the build's hooks.
+#pragma once
+
+#include "engine/passwords/password_needs.h"
+#include "uefi/text.h"
+
+class SetupEngine;
+
+// The prompt on the console. Keys are polled, never waited for: the POST prompt may run at TPL_CALLBACK, where
+// WaitForEvent fails.
+class ConsolePasswordPrompt final : public PasswordConsole {
+ public:
+  explicit ConsolePasswordPrompt(SetupEngine& engine) : engine_(engine) {}
+
+  // Without the text screen's buffer the screen under the prompt cannot be kept; restoring clears it.
+  void ScreenSave() override {}
+  void ScreenRestore() override { ScreenClear(); }
+  void ScreenClear() override;
+  size_t StringWidth(StringId id) override;
+  void PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) override;
+  void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) override;
+  Status PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) override;
+  [[noreturn]] void DeadKeyLoop() override;
+
+ private:
+  String Text(StringId id);
+
+  SetupEngine& engine_;
+};
+
+class EnginePasswordPlatform final : public PasswordPlatform {
+ public:
+  explicit EnginePasswordPlatform(SetupEngine& engine) : engine_(engine) {}
+
+  std::optional<std::span<const uint8_t>> SecurityRecord() override;
+  uint8_t CheckUserPasswordRequest() override;
+  void GroupSignal(const Guid& group) override;
+  void StatusCodeReport(uint32_t type, uint32_t value) override;
+  void PromptKeysPrepare() override;
+  void EncodeThroughHook(MutableBytes buffer) override;
+
+ private:
+  SetupEngine& engine_;
+};
+
+// The passwords' functions as the hook table names them.
+uint64_t PostPasswordOnRequest(SetupEngine& engine);
+void SetupEntryPasswordCheck(SetupEngine& engine);
+void PasswordEncode(SetupEngine& engine, void* buffer, uint64_t byteLength);

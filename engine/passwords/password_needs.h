@@ -1,0 +1,56 @@
+// What the setup passwords need of the screen, the keys and the platform: the prompt's box, message line and entry
+// field, the dead stop after a failed prompt, the platform security record and the encoding hooks. The engine gives
+// them from the text screen and the firmware; a test gives fakes.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+
+#include "uefi/base.h"
+#include "uefi/bytes.h"
+#include "uefi/guid.h"
+#include "uefi/status.h"
+
+// The prompt's drawing and input steps.
+class PasswordConsole {
+ public:
+  // Saves the text screen before the prompt and puts it back after.
+  virtual void ScreenSave() = 0;
+  virtual void ScreenRestore() = 0;
+  // Clears the text screen and flushes it, once the prompt has succeeded.
+  virtual void ScreenClear() = 0;
+  // The display width of the string, in cells.
+  virtual size_t StringWidth(StringId id) = 0;
+  // Draws the box titled with the string; returns the entry position.
+  virtual void PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) = 0;
+  // Shows the string on one line; with `wait`, waits for Enter and then blanks the line.
+  virtual void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) = 0;
+  // Reads up to `buffer.size()` characters, shown as '*'; EFI_ABORTED on Escape.
+  virtual Status PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) = 0;
+  // Waits for keys for ever. The prompt can run at TPL_CALLBACK, where WaitForEvent fails, so this polls.
+  // It returns only in a test.
+  virtual void DeadKeyLoop() = 0;
+
+ protected:
+  ~PasswordConsole() = default;
+};
+
+// The platform around the prompt.
+class PasswordPlatform {
+ public:
+  // The platform security record's bytes, or nothing when the record is missing.
+  virtual std::optional<std::span<const uint8_t>> SecurityRecord() = 0;
+  // CheckUserPSW: a one-byte request to prompt at POST; 0 when it cannot be read.
+  virtual uint8_t CheckUserPasswordRequest() = 0;
+  // Signals an event group, and reports a status code (progress or error).
+  virtual void GroupSignal(const Guid& group) = 0;
+  virtual void StatusCodeReport(uint32_t type, uint32_t value) = 0;
+  // Runs the key-check hooks and resets ConIn before the prompt.
+  virtual void PromptKeysPrepare() = 0;
+  // Encodes in place through the build's encoding hooks.
+  virtual void EncodeThroughHook(MutableBytes buffer) = 0;
+
+ protected:
+  ~PasswordPlatform() = default;
+};
