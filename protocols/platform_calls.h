@@ -5,13 +5,21 @@
 #include "uefi/guid.h"
 #include "uefi/status.h"
 
+// Which OS boot manager the platform wants started before an EFI boot: `wanted` is 1 when it wants one, `name` the
+// folder under EFI\ that holds it, terminated.
+inline constexpr size_t kOsBootManagerNameLength = 64;
+struct OsBootManagerRecord {
+  uint8_t wanted;
+  char16_t name[kOsBootManagerNameLength];
+};
+
 // Told before setup opens; also says whether, and which, OS boot manager to start before an EFI boot.
 struct OsBootPolicyProtocol {
   static constexpr Guid kGuid = "473A2909-ED0E-4A61-8792-DC3383C8C01A"_guid;
   void* reserved;
   void(EFIAPI* SetupEnterNotify)();
   Boolean(EFIAPI* BootManagerWanted)();
-  void(EFIAPI* BootManagerRecordFill)(void* record);
+  void(EFIAPI* BootManagerRecordFill)(OsBootManagerRecord* record);
 };
 
 // Asked after the POST hot keys have been read.

@@ -1,8 +1,14 @@
 #include "engine/platform/platform_hooks.h"
 
+#include "engine/boot/boot_launch.h"
+#include "engine/setup_engine.h"
 #include "protocols/platform_calls.h"
+#include "uefi/block_io.h"
+#include "uefi/device_path.h"
 #include "uefi/event.h"
+#include "uefi/file_system.h"
 #include "uefi/handles.h"
+#include "uefi/text.h"
 #include "uefi/variable.h"
 
 namespace {
@@ -22,6 +28,19 @@ constexpr Variable kSetUpdateCount{u"SetUpdateCountVar", kSetUpdateCountGuid};
 const void* RsdpFind() {
   if (const void* rsdp = ConfigurationTableFind(kAcpi20TableGuid)) return rsdp;
   return ConfigurationTableFind(kAcpi10TableGuid);
+}
+
+bool FixedVolumeHasFile(Handle handle, const String& path) {
+  auto* blocks = ProtocolOn<BlockIoProtocol>(handle);
+  if (!blocks || !blocks->media || blocks->media->removableMedia) return false;
+  auto* fileSystem = ProtocolOn<SimpleFileSystemProtocol>(handle);
+  FileProtocol* root = nullptr;
+  if (!fileSystem || Failed(fileSystem->OpenVolume(fileSystem, &root))) return false;
+  FileProtocol* file = nullptr;
+  const bool found = Succeeded(root->Open(root, &file, path.c_str(), kFileModeRead, 0));
+  if (found) file->Close(file);
+  root->Close(root);
+  return found;
 }
 
 }  // namespace
@@ -64,4 +83,22 @@ void SetupUpdateCount(SetupEngine&) {
   // An absent or unreadable count starts again from 0.
   auto count = kSetUpdateCount.ReadAs<uint32_t>();
   (void)kSetUpdateCount.WriteAs(kVariableNvBootRuntime, (count ? *count : 0u) + 1);
+}
+
+void BootManagerFileStart(SetupEngine& engine) {
+  auto* policy = LocateProtocol<OsBootPolicyProtocol>();
+  if (!policy) return;
+  OsBootManagerRecord record{};
+  policy->BootManagerRecordFill(&record);
+  if (record.wanted != 1 || !policy->BootManagerWanted()) return;
+  const Bytes nameField(reinterpret_cast<const uint8_t*>(record.name), sizeof(record.name));
+  const String path = u"EFI\\" + Utf16Field(nameField) + u"\\Boot\\bootmgfw.efi";
+  for (Handle handle : HandlesWith(SimpleFileSystemProtocol::kGuid)) {
+    if (!FixedVolumeHasFile(handle, path)) continue;
+    const OwnedDevicePath file = FileDevicePath(handle, path);
+    Handle image = nullptr;
+    if (Failed(gBoot->LoadImage(true, engine.image(), file.get(), nullptr, 0, &image))) continue;
+    ProtocolSignal(kBeforeImageStartSignal);
+    (void)gBoot->StartImage(image, nullptr, nullptr);
+  }
 }

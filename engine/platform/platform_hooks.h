@@ -21,3 +21,5 @@ void PlatformBootCall(SetupEngine& engine);
 void PlatformBootReturnCall(SetupEngine& engine);
 void RsdpAddrPublish(SetupEngine& engine);
 void SetupUpdateCount(SetupEngine& engine);
+// Starts the OS boot manager that the platform names, from every fixed volume that holds it, before an EFI boot.
+void BootManagerFileStart(SetupEngine& engine);

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "builds/hook_tables.h"
+#include "engine/boot/boot_launch.h"
 #include "engine/setup_engine.h"
 #include "protocols/platform_calls.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
+#include "tests/support/host_volume.h"
+#include "uefi/block_io.h"
+#include "uefi/event.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -37,7 +42,9 @@ class PlatformHooksTest : public testing::Test {
   HostFirmware firmware_;
   HookTable table_;
   BuildConfiguration build_{.name = "test", .hooks = &table_};
-  SetupEngine engine_{nullptr, build_};
+  // The parent of the images that the hooks load.
+  Handle engineImage_ = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
+  SetupEngine engine_{engineImage_, build_};
 };
 
 TEST_F(PlatformHooksTest, CallsThePlatformProtocolsOnlyWhenTheyAreThere) {
@@ -96,6 +103,53 @@ TEST_F(PlatformHooksTest, CountsSavesFromOne) {
   EXPECT_EQ(count(), 1u);
   SetupUpdateCount(engine_);
   EXPECT_EQ(count(), 2u);
+}
+
+OsBootManagerRecord gRecord;
+Boolean gBootManagerWanted;
+void EFIAPI RecordFill(OsBootManagerRecord* record) { *record = gRecord; }
+Boolean EFIAPI BootManagerWanted() { return gBootManagerWanted; }
+
+TEST_F(PlatformHooksTest, StartsTheNamedBootManagerFromEveryFixedVolumeThatHoldsIt) {
+  constexpr StringView kFile = u"\\EFI\\Vendor\\Boot\\bootmgfw.efi";
+  // The file on a removable and on two fixed volumes, one of which lacks it.
+  HostVolume removable, fixed, other, empty;
+  BlockIoMedia removableMedia{.removableMedia = true}, fixedMedia{};
+  BlockIoProtocol removableBlocks{.media = &removableMedia}, fixedBlocks{.media = &fixedMedia};
+  const auto withBlocks = [&](HostVolume& volume, BlockIoProtocol& blocks, bool file) {
+    Handle handle = volume.handle();
+    ASSERT_EQ(firmware_.protocols().Install(&handle, &BlockIoProtocol::kGuid, InterfaceType::Native, &blocks),
+              EFI_SUCCESS);
+    if (file) volume.WriteFile(kFile, BytesOf(kFile[0]));
+    firmware_.images().Register(FileDevicePath(handle, kFile.substr(1)), [&, handle](Handle, SystemTable*) {
+      gCalls.push_back(handle == fixed.handle() ? "fixed" : handle == other.handle() ? "other" : "wrong volume");
+      return EFI_SUCCESS;
+    });
+  };
+  withBlocks(removable, removableBlocks, true);
+  withBlocks(fixed, fixedBlocks, true);
+  withBlocks(empty, fixedBlocks, false);
+  withBlocks(other, fixedBlocks, true);
+  auto signal = Event::OnProtocol(kBeforeImageStartSignal, Tpl::Callback, [] { gCalls.push_back("signal"); });
+  ASSERT_TRUE(signal);
+
+  BootManagerFileStart(engine_);
+  OsBootPolicyProtocol policy{nullptr, SetupEnter, BootManagerWanted, RecordFill};
+  Handle handle = nullptr;
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &OsBootPolicyProtocol::kGuid, InterfaceType::Native, &policy),
+            EFI_SUCCESS);
+  gRecord = {.wanted = 1};
+  TextCopy(gRecord.name, u"Vendor");
+  gBootManagerWanted = false;
+  BootManagerFileStart(engine_);
+  gRecord.wanted = 2;
+  gBootManagerWanted = true;
+  BootManagerFileStart(engine_);
+  EXPECT_TRUE(gCalls.empty()) << "nothing wanted";
+
+  gRecord.wanted = 1;
+  BootManagerFileStart(engine_);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"signal", "fixed", "signal", "other"}));
 }
 
 TEST_F(PlatformHooksTest, SignalsTheSetupEnteredGroup) {
