@@ -47,6 +47,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
                  .pages = pagesCleanup,
                  .actions = engine.pageActions_,
                  .pageTree = pageTree}),
+      valueReload(engine.setupData_, storage, engine.cacheLink_, engine.questionFields_, callbacks),
       save({.setup = engine.setupData_,
             .cache = engine.cacheLink_,
             .fields = engine.questionFields_,
@@ -62,6 +63,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
                .storage = storage,
                .host = sendForm,
                .legacy = engine.legacyGroups_}),
+      tables(parser, dynamicPages, engine.questions_, engine.expressions_),
       engineReload(reload, engine.variableCache_, engine.variableDefaults_) {
   sendForm.Serve(browser);
   // Loading the defaults raises saving's reset flag.
@@ -87,6 +89,7 @@ SetupEngine::~SetupEngine() {
   // The units below outlive the form units, which go first.
   stateMarks_.resetRequired = nullptr;
   bufferStores_.Connect(nullptr);
+  questionRefresh_.Connect(nullptr);
 }
 
 void SetupEngine::EnginePackagesRegister() {
@@ -174,6 +177,7 @@ Status SetupEngine::SetupModuleEntry() {
   }
   forms_.emplace(*this, *hii_.database, *hii_.routing);
   bufferStores_.Connect(&forms_->storage);
+  questionRefresh_.Connect(&forms_->valueReload);
   if (needs_.textScreen) needs_.textScreen->ScreenBuffersCreate();
 
   if (const Status loaded = SetupDataLoad(); Failed(loaded)) return EngineCleanup(loaded);

@@ -52,6 +52,7 @@
 #include "forms/health/post_manager_health_needs.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
+#include "forms/parser/hii_device_path_texts.h"
 #include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "uefi/handles.h"
@@ -98,10 +99,12 @@ class SetupEngine {
     ConfigStorage storage;
     PageTree pageTree;
     ConfigCallbacks callbacks;
+    ValueReload valueReload;
     SetupSave save;
     ParserSendForm sendForm;
     FormBrowser browser;
-    ParserFormReload reload{parser, callbacks};
+    FormTableUpdates tables;
+    ParserFormReload reload{tables, callbacks};
     EngineReload engineReload;
   };
 
@@ -124,6 +127,7 @@ class SetupEngine {
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
   ExpressionEvaluator& expressions() { return expressions_; }
+  QuestionIndex& questions() { return questions_; }
   DriverHealth& driverHealth() { return driverHealth_; }
   ControlConditions& conditions() { return conditions_; }
   // Null before start-up has found the HII Database.
@@ -201,7 +205,7 @@ class SetupEngine {
   CachePostVariables postVariables_{variableCache_};
 
   // The expressions and the controls' conditions, over the cache.
-  EngineTexts texts_{strings_};
+  HiiDevicePathTexts texts_{hii_, strings_};
   QuestionIndex questions_{setupData_};
   CacheVariableValues variableValues_{variableCache_};
   EngineFormStrings formStrings_{strings_};
@@ -216,14 +220,14 @@ class SetupEngine {
   // What callbacks, Form Browser 2 and saving need of parts not built here.
   NoPasswordEncoding passwordEncoding_;
   NoPageActions pageActions_;
-  NoOptionRecords optionRecords_;
+  BootOptionRecords optionRecords_{bootOptions_};
   NoLegacyGroups legacyGroups_;
   EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.
   NoErrorBox errorBox_;
   NoGraphicalSetup pageView_;
-  CacheQuestionRefresh questionRefresh_{setupData_, variableCache_};
+  CacheQuestionRefresh questionRefresh_{setupData_, stateMarks_};
   std::optional<FormUnits> forms_;
 
   InstalledProtocol postManager_;

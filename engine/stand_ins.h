@@ -107,21 +107,6 @@ class NoPageActions final : public BrowserPageActions {
   PageIndex CurrentPage() const override { return kRootPage; }
 };
 
-// No boot or driver option is known, so saving writes no order and deletes none.
-class NoOptionRecords final : public BootOptionList {
- public:
-  std::vector<OptionRecord> Options(OptionKind) const override { return {}; }
-  void SetAttributes(OptionKind, uint16_t, uint32_t) override {}
-  uint16_t DisabledMarker(OptionKind) const override { return kDisabledMarker; }
-  bool Remove(OptionKind, uint16_t) override { return false; }
-  void RestoreRemoved() override {}
-  void ForgetRemoved() override {}
-  uint16_t BootEntryCount() const override { return 0; }
-
- private:
-  static constexpr uint16_t kDisabledMarker = 0x8000;
-};
-
 // No legacy option exists: no group, no selection, and a device order that no driver may change.
 class NoLegacyGroups final : public LegacyBootGroups, public LegacySelection {
  public:

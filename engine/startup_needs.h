@@ -3,11 +3,11 @@
 // and logs that it did.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// the boot and driver options (`NoBootOptions`, `NoOptionRecords`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
+// the boot and driver options (`NoBootOptions`), legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
 // `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the passwords (`NoPasswords`,
-// `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in engine/unit_links.h, the device
-// path texts of drivers (`EngineTexts`) and the post manager's message box for saving (`EngineCommitForms`).
+// `NoPasswordEncoding`), the firmware's text collation (`LatinCollation`), and, in engine/unit_links.h, the post
+// manager's message box for saving (`EngineCommitForms`).
 #pragma once
 
 #include "uefi/status.h"

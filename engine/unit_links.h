@@ -1,9 +1,10 @@
 // Where one unit of the engine serves an interface that another declares: the hook table behind the variable
 // units' and the commits' hooks, the form-set parser and the callback passes behind a reload of the engine's data,
-// the engine's strings behind the parser's texts, the variable cache behind a refreshed question, the question
-// accessors behind configuration access, and the parser behind Form Browser 2's calls.
+// the boot option records behind saving, the variable cache behind a refreshed question, the question accessors
+// behind configuration access, and the parser behind Form Browser 2's calls.
 #pragma once
 
+#include "engine/boot/boot_options.h"
 #include "engine/engine_strings.h"
 #include "engine/hook_table.h"
 #include "engine/save/commit_needs.h"
@@ -15,10 +16,12 @@
 #include "forms/config/config_callbacks.h"
 #include "forms/config/config_storage.h"
 #include "forms/config/question_fields.h"
+#include "forms/config/value_reload.h"
 #include "forms/expressions/control_conditions.h"
+#include "forms/expressions/expression_evaluator.h"
 #include "forms/expressions/form_strings.h"
+#include "forms/expressions/question_index.h"
 #include "forms/expressions/variable_values.h"
-#include "forms/parser/device_path_texts.h"
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/hii_handle_list.h"
@@ -42,17 +45,37 @@ class HookTableHooks final : public VariableHooks, public CommitHooks {
   const HookTable& hooks_;
 };
 
+// The two ways in which the engine changes the parsed tables: a whole parse and a turn of the package notices.
+// After either, the question index is built again on its next look-up; once a package list went away or changed,
+// the expressions' scratch strings of it are forgotten, since its string ids are no longer theirs.
+class FormTableUpdates {
+ public:
+  FormTableUpdates(FormSetParser& parser, DynamicPages& pages, QuestionIndex& questions,
+                   ExpressionEvaluator& expressions)
+      : parser_(parser), pages_(pages), questions_(questions), expressions_(expressions) {}
+  FormTableUpdates(const FormTableUpdates&) = delete;
+
+  Status HiiParseAllFormSets();
+  Status HiiNotifyQueueRun();
+
+ private:
+  FormSetParser& parser_;
+  DynamicPages& pages_;
+  QuestionIndex& questions_;
+  ExpressionEvaluator& expressions_;
+};
+
 // A reload parses every form set again and calls every callback question's driver with FORM_OPEN and RETRIEVE.
 class ParserFormReload final : public FormReload {
  public:
-  ParserFormReload(FormSetParser& parser, QuestionCallbacks& callbacks) : parser_(parser), callbacks_(callbacks) {}
+  ParserFormReload(FormTableUpdates& tables, QuestionCallbacks& callbacks) : tables_(tables), callbacks_(callbacks) {}
 
-  Status HiiParseAllFormSets() override { return parser_.HiiParseAllFormSets(); }
+  Status HiiParseAllFormSets() override { return tables_.HiiParseAllFormSets(); }
   void FormOpenCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kFormOpen); }
   void RetrieveCallbacks() override { callbacks_.FormRefreshCallbacks(callback_code::kRetrieve); }
 
  private:
-  FormSetParser& parser_;
+  FormTableUpdates& tables_;
   QuestionCallbacks& callbacks_;
 };
 
@@ -84,15 +107,49 @@ class IfrQuestionFields final : public QuestionFields {
 };
 
 // A driver that was called may have changed its package list; the queued notices are acted on by the main loop,
-// and what is left to do here is ending a re-parse.
+// and what is left to do here is ending a re-parse. Without pages or listed package lists (before the first parse)
+// there is nothing to end, and the callback stands as the driver answered it.
 class DynamicPagesCleanupLink final : public DynamicPageCleanup {
  public:
   explicit DynamicPagesCleanupLink(DynamicPages& pages) : pages_(pages) {}
 
-  Status DynamicPagesCleanup() override { return pages_.DynPageCleanup(); }
+  Status DynamicPagesCleanup() override {
+    const Status status = pages_.DynPageCleanup();
+    return status == EFI_UNSUPPORTED ? EFI_SUCCESS : status;
+  }
 
  private:
   DynamicPages& pages_;
+};
+
+// Saving's view of the boot and driver options: the engine's option records, with the options that a deletion took
+// out kept aside, in their places, until the save forgets them or a discard puts them back.
+class BootOptionRecords final : public BootOptionList {
+ public:
+  explicit BootOptionRecords(BootOptions& options) : options_(options) {}
+
+  std::vector<OptionRecord> Options(OptionKind kind) const override;
+  void SetAttributes(OptionKind kind, uint16_t number, uint32_t attributes) override;
+  uint16_t DisabledMarker(OptionKind kind) const override { return options_.OrderDisabledMarker(OrderOf(kind)); }
+  bool Remove(OptionKind kind, uint16_t number) override;
+  void RestoreRemoved() override;
+  void ForgetRemoved() override { removed_.clear(); }
+  uint16_t BootEntryCount() const override { return options_.BootEntryCount(); }
+
+ private:
+  struct Removed {
+    OptionKind kind;
+    size_t position;
+    BootOption option;
+  };
+
+  static OrderKind OrderOf(OptionKind kind) { return kind == OptionKind::Boot ? OrderKind::Boot : OrderKind::Driver; }
+  std::vector<BootOption>& Array(OptionKind kind) const {
+    return kind == OptionKind::Boot ? options_.bootOptions() : options_.driverOptions();
+  }
+
+  BootOptions& options_;
+  std::vector<Removed> removed_;
 };
 
 // A save asks the forms' no-submit-if checks. The post manager's message box is not built into this driver, so a
@@ -142,35 +199,20 @@ class ParserSendForm final : public SendFormHost {
   const FormBrowser* browser_ = nullptr;
 };
 
-// The strings of a package list in the platform language. The device path texts of drivers are not built into
-// this driver yet, so a link that names a device path leads to its own page.
-class EngineTexts final : public DevicePathTexts {
- public:
-  explicit EngineTexts(EngineStrings& strings) : strings_(strings) {}
-
-  String DevicePathTextOfHandle(HiiHandle) override { return {}; }
-  String StringOf(HiiHandle list, StringId id) override {
-    return strings_.HiiGetStringPlatformLang(list, id).ValueOr(String{});
-  }
-
- private:
-  EngineStrings& strings_;
-};
-
-// A question whose refresh group is signalled is read again from its store.
+// A question whose refresh group is signalled is read again from its store, through its driver's callback when it
+// has one, and the page is marked for redrawing. Before start-up has made the form units there is nothing to read
+// through, and a refresh does nothing.
 class CacheQuestionRefresh final : public QuestionRefresh {
  public:
-  CacheQuestionRefresh(SetupData& data, VariableCache& cache) : data_(data), cache_(cache) {}
+  CacheQuestionRefresh(const SetupData& data, SetupStateFlags& marks) : data_(data), marks_(marks) {}
+  void Connect(ValueReload* reload) { reload_ = reload; }
 
-  void QuestionRefreshed(ControlIndex control) override {
-    if (control >= data_.controls.size()) return;
-    const VariableIndex variable = data_.controls[control].variable;
-    if (variable != 0) cache_.VarCacheReloadOne(variable);
-  }
+  void QuestionRefreshed(ControlIndex control) override;
 
  private:
-  SetupData& data_;
-  VariableCache& cache_;
+  const SetupData& data_;
+  SetupStateFlags& marks_;
+  ValueReload* reload_ = nullptr;
 };
 
 // The expressions read and write question values in the variable cache.

@@ -25,6 +25,9 @@ constexpr uint32_t kFormMapStandard = 0x40;
 
 namespace control_flag {
 constexpr uint32_t kParsed = 0x1;
+// Who may see and change the control, over what its conditions say; only compiled controls carry it.
+constexpr uint32_t kAccessShift = 1;
+constexpr uint32_t kAccessMask = 0x3;
 constexpr uint32_t kResetRequired = 0x8;
 constexpr uint32_t kReadOnly = 0x10;
 constexpr uint32_t kCallback = 0x20;
@@ -132,6 +135,7 @@ Result<Control> ReadControl(Bytes area, size_t at, size_t& size) {
       .refreshInterval = static_cast<uint8_t>(flags >> control_flag::kRefreshShift & control_flag::kRefreshMask),
       .refreshGroup = (flags & control_flag::kRefreshGroup) != 0,
       .formMapAccess = (flags & control_flag::kFormMapAccess) != 0,
+      .access = ControlAccess(flags >> control_flag::kAccessShift & control_flag::kAccessMask),
   };
   control.help = TRY(Field<uint16_t>(head, 32));
   control.opsInEarlierScopes = TRY(Field<uint16_t>(head, 36));
@@ -279,7 +283,8 @@ uint32_t ControlFlagBits(const ControlFlags& flags) {
          (flags.defaultNotStored ? control_flag::kDefaultNotStored : 0) |
          uint32_t{flags.refreshInterval} << control_flag::kRefreshShift |
          (flags.refreshGroup ? control_flag::kRefreshGroup : 0) |
-         (flags.formMapAccess ? control_flag::kFormMapAccess : 0);
+         (flags.formMapAccess ? control_flag::kFormMapAccess : 0) |
+         (uint32_t{Raw(flags.access)} & control_flag::kAccessMask) << control_flag::kAccessShift;
 }
 
 uint32_t VariableFlagBits(const VariableFlags& flags) {

@@ -1,14 +1,15 @@
 #include "engine/logo/version_strings.h"
 
 #include "protocols/post_platform.h"
+#include "resources/setup_strings.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
 #include "uefi/pool.h"
 
 namespace {
 
-constexpr StringId kTitleLine = 3;    // one placeholder: the year
-constexpr StringId kVersionLine = 4;  // four: major, minor, build, year
+constexpr StringId kTitleLine = Str::SetupTitleLine;  // one placeholder: the year
+constexpr StringId kVersionLine = Str::VersionLine;   // four: major, minor, build, year
 
 // What the line says when the platform has no version record. The year is the build year, 2020.
 constexpr VersionStrings::Version kDefaultVersion{.major = 2, .minor = 0x17, .build = 0x1246, .year = 0x2020};

@@ -7,6 +7,7 @@
 
 #include "forms/health/driver_health_needs.h"
 #include "forms/setup_data.h"
+#include "resources/setup_strings.h"
 #include "uefi/driver_health.h"
 #include "uefi/pool.h"
 #include "uefi/variable.h"
@@ -16,9 +17,9 @@ inline constexpr Variable kDrvHealthCtrlCnt{u"DrvHealthCtrlCnt", "58279C2D-FB19-
 
 // The engine's strings of the driver-health flows.
 namespace health_string {
-inline constexpr StringId kTitle = 123;  // "Driver Health"
-inline constexpr StringId kReconnectQuestion = 124;
-inline constexpr StringId kRebootQuestion = 125;
+inline constexpr StringId kTitle = Str::DriverHealthTitle;
+inline constexpr StringId kReconnectQuestion = Str::ReconnectControllerQuestion;
+inline constexpr StringId kRebootQuestion = Str::SystemRebootQuestion;
 }  // namespace health_string
 
 // At most this many of a driver's messages are shown.

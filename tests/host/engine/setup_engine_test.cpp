@@ -9,6 +9,7 @@
 #include "protocols/console_control.h"
 #include "protocols/own_pointer.h"
 #include "protocols/post_manager.h"
+#include "tests/host/engine/boot/boot_fixture.h"
 #include "tests/support/hii/host_hii.h"
 #include "uefi/graphics_output.h"
 #include "uefi/simple_text_input.h"
@@ -373,6 +374,70 @@ TEST_F(SetupEngineTest, CleanupReleasesTheTablesAndTheWidthCache) {
   EXPECT_FALSE(engine_->setupData().pagesReady);
   strings.StrDisplayWidth(u"A");
   EXPECT_EQ(font_.glyphRequests, requests + 1);
+}
+
+TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne) {
+  WithFont();
+  boot_test::FakeCollation collation;
+  installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
+  for (uint16_t number : {1, 2, 3}) {
+    const String file = StrFormat(StringView(u"f%u"), number);
+    firmware_.variables().Seed(boot_test::OptionName(number), kGlobalVariableGuid, kVariableNvBootRuntime,
+                               boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
+  }
+  firmware_.variables().Seed(u"BootOrder", kGlobalVariableGuid, kVariableNvBootRuntime, boot_test::Order({2, 3, 1}));
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
+  SetupSave& save = engine_->forms()->save;
+  const auto stored = [&] {
+    const HostVariable* order = firmware_.variables().Find(u"BootOrder", kGlobalVariableGuid);
+    return order ? order->data : std::vector<uint8_t>{};
+  };
+
+  ASSERT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
+  EXPECT_EQ(stored(), boot_test::Order({2, 3, 1}));
+
+  // A deletion waits for the save; discarding puts the option back in its place.
+  save.BootOptionDelete(3);
+  EXPECT_EQ(engine_->bootOptions().BootOptionFind(3), nullptr);
+  ASSERT_EQ(save.DiscardChanges(), EFI_SUCCESS);
+  ASSERT_NE(engine_->bootOptions().BootOptionFind(3), nullptr);
+  std::vector<uint16_t> numbers;
+  for (const BootOption& option : engine_->bootOptions().bootOptions()) numbers.push_back(option.number);
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 2, 3}));
+  EXPECT_NE(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
+
+  // Saved, it is gone from the order and from storage.
+  save.BootOptionDelete(3);
+  ASSERT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
+  EXPECT_EQ(stored(), boot_test::Order({2, 1}));
+  EXPECT_EQ(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
+}
+
+TEST_F(SetupEngineTest, ACallbackBeforeAnyParseHasNoPagesToCleanUpAndStandsAsAnswered) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  SetupEngine::FormUnits& forms = *engine_->forms();
+  ASSERT_EQ(forms.dynamicPages.DynPageCleanup(), EFI_UNSUPPORTED);
+  EXPECT_EQ(forms.pagesCleanup.DynamicPagesCleanup(), EFI_SUCCESS);
+}
+
+TEST_F(SetupEngineTest, ThePackageNoticesAndAParseHaveTheQuestionIndexBuiltAgain) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  QuestionIndex& questions = engine_->questions();
+  const auto lookUp = [&] { (void)questions.OnPage(kRootPage, 1); };
+  lookUp();
+  const uint32_t built = questions.Generation();
+  lookUp();
+  ASSERT_EQ(questions.Generation(), built) << "unchanged tables keep their index";
+
+  ASSERT_EQ(engine_->forms()->tables.HiiNotifyQueueRun(), EFI_SUCCESS);
+  lookUp();
+  EXPECT_EQ(questions.Generation(), built + 1);
+  (void)engine_->forms()->tables.HiiParseAllFormSets();
+  lookUp();
+  EXPECT_EQ(questions.Generation(), built + 2);
 }
 
 }  // namespace

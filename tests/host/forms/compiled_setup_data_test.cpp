@@ -37,7 +37,12 @@ CompiledSetupData Sample() {
        .refQuestion = 0x22,
        .type = ControlType::Numeric,
        .page = 1,
-       .flags = {.parsed = true, .readOnly = true, .callback = true, .refreshInterval = 5, .refreshGroup = true},
+       .flags = {.parsed = true,
+                 .readOnly = true,
+                 .callback = true,
+                 .refreshInterval = 5,
+                 .refreshGroup = true,
+                 .access = ControlAccess::GreyedForUser},
        .prompt = 0x30,
        .help = 0x31,
        .opsInEarlierScopes = 2,
@@ -115,6 +120,7 @@ TEST(CompiledSetupData, ReadsBackWhatWasWritten) {
   EXPECT_EQ(numeric.condition.packageOffset, 0x60u);
   EXPECT_TRUE(numeric.flags.parsed && numeric.flags.readOnly && numeric.flags.callback && numeric.flags.refreshGroup);
   EXPECT_EQ(numeric.flags.refreshInterval, 5);
+  EXPECT_EQ(numeric.flags.access, ControlAccess::GreyedForUser);
   EXPECT_EQ(numeric.manufacturingDefault, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(numeric.standardDefault, (std::vector<uint8_t>{3, 4}));
   ASSERT_EQ(numeric.defaults.size(), 2u);
@@ -152,7 +158,7 @@ TEST(CompiledSetupData, LaysOutTheRecordsAsTheEngineReadsThem) {
   EXPECT_EQ(U16(data, numeric + 12), 0x1001);
   EXPECT_EQ(data[numeric + 16], 2);  // default count
   EXPECT_EQ(U16(data, numeric + 20), 11);
-  EXPECT_EQ(U32(data, numeric + 28), 0x10531u);
+  EXPECT_EQ(U32(data, numeric + 28), 0x10535u);  // access 2 in bits 1-2
   EXPECT_EQ(*ReadAt<uint64_t>(data, numeric + 40), 0x80u);
   EXPECT_EQ(*ReadAt<int64_t>(data, numeric + 48), -0x20);  // the condition counts from the op
   EXPECT_EQ(U16(data, numeric + 56), 2);
