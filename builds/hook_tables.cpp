@@ -7,6 +7,7 @@
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
 #include "engine/passwords/firmware_password_peers.h"
+#include "engine/platform/platform_hooks.h"
 #include "engine/post/post_manager.h"
 
 namespace {
@@ -15,23 +16,25 @@ namespace {
 // of the engine that this driver does not have yet.
 constexpr HookTable kSharedHooks{
     .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
-                        Hook("PostLogoUhd", PostLogoUhd), Pending("SetupEnteredSignal"),
+                        Hook("PostLogoUhd", PostLogoUhd), Hook("SetupEnteredSignal", SetupEnteredSignal),
                         Hook("PostBoardImageUhd", PostBoardImageUhd)},
     .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest), Pending("HddSecNotifyRegister")},
     .beforeSetupEnter = {Hook("SetupEntryPasswordCheck", SetupEntryPasswordCheck),
-                         Hook("BootOptionDriveNames", BootOptionDriveNames), Pending("OsBootPolicyNotify")},
+                         Hook("BootOptionDriveNames", BootOptionDriveNames),
+                         Hook("OsBootPolicyNotify", OsBootPolicyNotify)},
     .bootSelectionDone = {kEmpty},
     .engineStartup = {Hook("OsIndicationsHandle", OsIndicationsHandle), Hook("PostHotKeyInstall", PostHotKeyInstall)},
     .postStart = {kEmpty},
     .mapKeyAction = {Hook("KeyMapDefault", KeyMapDefault)},
-    .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Pending("PlatformKeyCheckCall")},
+    .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Hook("PlatformKeyCheckCall", PlatformKeyCheckCall)},
     .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionRsdpClear"),
-                         Pending("RsdpAddrPublish")},
+                         Hook("RsdpAddrPublish", RsdpAddrPublish)},
     .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
     .beforeEfiBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionTablesCopy"),
-                      Pending("PlatformBootCall"), Pending("RsdpAddrPublish"), Pending("BootManagerFileStart")},
-    .afterEfiBoot = {kEmpty, Pending("PlatformBootReturnCall")},
-    .changesSaved = {kEmpty, Pending("SetupUpdateCount")},
+                      Hook("PlatformBootCall", PlatformBootCall), Hook("RsdpAddrPublish", RsdpAddrPublish),
+                      Hook("BootManagerFileStart", BootManagerFileStart)},
+    .afterEfiBoot = {kEmpty, Hook("PlatformBootReturnCall", PlatformBootReturnCall)},
+    .changesSaved = {kEmpty, Hook("SetupUpdateCount", SetupUpdateCount)},
     .defaultsLoaded = {kEmpty, Pending("SecureVarPresentUpdate"), Pending("TpmDefaultsApply")},
     .setupNotEntered = {kEmpty},
     .spare10 = {kReturnsZero},
@@ -54,7 +57,7 @@ constexpr HookTable kSharedHooks{
     .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
     .setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust)},
-    .screenReinitialized = {kEmpty, Pending("SetupEnteredSignal")},
+    .screenReinitialized = {kEmpty, Hook("SetupEnteredSignal", SetupEnteredSignal)},
     .spare24 = {kEmptyArgs2},
     .postLogoDismissed = {kEmpty},
     .setupStartServices = {kEmpty, kEmpty, Pending("CsmPolicyServicesStart"), Pending("SetupServicesInstall")},
