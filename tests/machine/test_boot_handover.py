@@ -78,6 +78,7 @@ def test_boot_next_once_then_the_boot_order_with_boot_current_and_optional_data(
         machine.wait_for_log(r"boot target: \\EFI\\TARGETS\\ONE\.EFI ran as Boot0010 with optional data \[\]")
     runs = re.findall(r"boot target: \\EFI\\TARGETS\\(\w+)\.EFI ran as (Boot\w{4})", machine.log())
     assert runs[:3] == [("NEXT", "Boot0013"), ("TWO", "Boot0011"), ("ONE", "Boot0010")]
-    assert [name for name, _ in runs].count("NEXT") == 1
+    # BootNext is taken once; the option itself may come round again where the rebuilt boot order names it.
+    assert machine.log().count("POST: BootNext ") == 1
     assert "OFF" not in [name for name, _ in runs]
     assert machine.variable("BootNext", GLOBAL_VARIABLE) is None
