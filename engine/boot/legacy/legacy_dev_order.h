@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/variables/variable_defaults.h"
 #include "uefi/bytes.h"
 #include "uefi/variable.h"
 
-inline constexpr Guid kLegacyDevOrderGuid = "A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid;
-inline constexpr Variable kLegacyDevOrderVariable{u"LegacyDevOrder", kLegacyDevOrderGuid};
+// LegacyDevOrder itself is named with the defaults, which keep its default image.
+inline constexpr Guid kLegacyDevOrderGuid = kLegacyDevOrderVariable.vendor;
 inline constexpr Variable kLegacyDevVariable{u"LegacyDev", kLegacyDevOrderGuid};
 inline constexpr Variable kLegacyGroupVariable{u"LegacyGroup", kLegacyDevOrderGuid};
 inline constexpr Variable kDisabledDevsVariable{u"DisabledDevs", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid};
