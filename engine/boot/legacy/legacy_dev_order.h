@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/variables/variable_defaults.h"
+#include "protocols/legacy_bios.h"
 #include "uefi/bytes.h"
 #include "uefi/variable.h"
 
@@ -50,36 +51,6 @@ LegacyGroups LegacyDevOrderParse(Bytes image);
 Result<LegacyGroup> LegacyGroupAt(Bytes image, size_t offset);
 // Appends a group in stored form.
 void LegacyGroupAppend(std::vector<uint8_t>& image, uint32_t type, std::span<const uint16_t> entries);
-
-// BBS record fields that the engine reads and writes.
-namespace bbs {
-inline constexpr size_t kRecordSize = 69;
-inline constexpr size_t kBootPriority = 0;
-inline constexpr size_t kBus = 2;
-inline constexpr size_t kDevice = 6;
-inline constexpr size_t kFunction = 10;
-inline constexpr size_t kDeviceType = 20;
-inline constexpr size_t kDescOffset = 28;
-inline constexpr size_t kDescSegment = 30;
-inline constexpr size_t kAssignedDriveNumber = 52;
-inline constexpr size_t kHandle = 61;
-inline constexpr uint32_t kSegmentScale = 16;
-
-inline constexpr uint16_t kDoNotBoot = 0xFFFC;
-inline constexpr uint16_t kLowestPriority = 0xFFFD;
-inline constexpr uint16_t kUnprioritized = 0xFFFE;
-inline constexpr uint16_t kIgnore = 0xFFFF;
-
-inline constexpr uint16_t kFloppy = 1;
-inline constexpr uint16_t kHardDisk = 2;
-inline constexpr uint16_t kCdDvd = 3;
-inline constexpr uint16_t kUsb = 5;
-inline constexpr uint16_t kEmbeddedNetwork = 6;
-inline constexpr uint16_t kBev = 0x80;
-
-// The u16 device type at offset 4 of a BBS device-path node (header 4 bytes, then the type).
-inline constexpr size_t kNodeDeviceType = 4;
-}  // namespace bbs
 
 // The BBS table as the Legacy BIOS hands it out: `count` packed records that the engine may write through.
 class BbsTable {
