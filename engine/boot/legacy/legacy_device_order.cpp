@@ -250,6 +250,8 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
       const uint16_t number = *entries.U16();
       BootOption* option = options_.BootOptionFind(number);
       if (!option) continue;
+      // A number written twice by some other program would give one option two groups.
+      if (std::ranges::count(OrderEntries(newBoot.View()), number)) continue;
       if (!option->legacy()) {
         newBoot.U16(number);
         continue;
@@ -285,7 +287,7 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
       option->deviceCount = static_cast<uint16_t>(copy.entries.size());
       LegacyGroupAppend(newOrder, copy.type, copy.entries);
       ++groupCount;
-      std::vector<BbsDeviceEntry>& devices = devices_[number];
+      std::vector<BbsDeviceEntry>& devices = devices_.emplace_back(OptionDevices{number, {}}).devices;
       for (uint16_t entry : copy.entries) {
         const uint16_t index = entry & kIndexMask;
         devices.push_back({index, DeviceNameOf(info, index)});
@@ -443,6 +445,7 @@ BootOption* LegacyDeviceOrder::SelectedLegacyOption() {
 
 const std::vector<BbsDeviceEntry>& LegacyDeviceOrder::DevicesOf(uint16_t number) const {
   static const std::vector<BbsDeviceEntry>& kNone = *new std::vector<BbsDeviceEntry>;
-  auto found = devices_.find(number);
-  return found == devices_.end() ? kNone : found->second;
+  auto found =
+      std::find_if(devices_.begin(), devices_.end(), [&](const OptionDevices& o) { return o.number == number; });
+  return found == devices_.end() ? kNone : found->devices;
 }

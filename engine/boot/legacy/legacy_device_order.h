@@ -4,7 +4,6 @@
 // a legacy option is launched. Without a Legacy BIOS every operation returns at once.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -68,7 +67,11 @@ class LegacyDeviceOrder {
 
   BootOptions& options_;
   LegacyBiosProtocol* bios_ = nullptr;
-  std::map<uint16_t, std::vector<BbsDeviceEntry>> devices_;
+  struct OptionDevices {
+    uint16_t number;
+    std::vector<BbsDeviceEntry> devices;
+  };
+  std::vector<OptionDevices> devices_;
   // A number rather than a pointer: the boot array is rebuilt by each enumeration.
   std::optional<uint16_t> selected_;
 };
