@@ -20,6 +20,7 @@
 #include "engine/boot/boot_gaps.h"
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
+#include "engine/boot/legacy/legacy_boot_needs.h"
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
@@ -183,8 +184,11 @@ class SetupEngine {
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
   BootPlatformGaps bootGaps_{variableCache_};
-  BootOptions bootOptions_{bootGaps_};
-  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
+  // The legacy side reads the option records, which are made just after it and are not used before.
+  LegacyDeviceOrder legacyOrder_{bootOptions_};
+  LegacyBootNeeds<BootPlatformGaps> bootNeeds_{bootGaps_, legacyOrder_};
+  BootOptions bootOptions_{bootNeeds_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};
   NoBootOptions orderRows_;
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   PostBootLink postBoot_{bootOptions_, bootLauncher_};
