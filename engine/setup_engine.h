@@ -20,6 +20,7 @@
 #include "engine/boot/boot_gaps.h"
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
+#include "engine/boot/legacy/legacy_boot_needs.h"
 #include "engine/boot/order/boot_menu.h"
 #include "engine/boot/order/boot_menu_link.h"
 #include "engine/boot/order/order_link.h"
@@ -196,8 +197,11 @@ class SetupEngine {
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
   BootPlatformGaps bootGaps_{variableCache_};
-  BootOptions bootOptions_{bootGaps_};
-  BootLauncher bootLauncher_{*this, bootOptions_, bootGaps_};
+  // The legacy side reads the option records, which are made just after it and are not used before.
+  LegacyDeviceOrder legacyOrder_{bootOptions_};
+  LegacyBootNeeds<BootPlatformGaps> bootNeeds_{bootGaps_, legacyOrder_};
+  BootOptions bootOptions_{bootNeeds_};
+  BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};
   CacheOrderRowsNeeds orderNeeds_{variableCache_};
   OrderRows orderRows_{bootOptions_, orderNeeds_};
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};

@@ -1,6 +1,6 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers and the fan controller's health.
+// variables, the board's hardware answers, the fan controller's health and the legacy BIOS stand-in.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
@@ -8,6 +8,7 @@
 #include "board/devices/usb_pointer.h"
 #include "board/devices/variable_answers.h"
 #include "board/health/board_health.h"
+#include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
 #include "uefi/debug.h"
 
@@ -20,6 +21,7 @@ struct Board {
   std::unique_ptr<UsbPointer> pointer;
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
+  std::unique_ptr<BoardLegacyBios> legacyBios;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -56,6 +58,9 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   auto health = BoardHealth::Start();
   Report("fan controller health", health.status());
   if (health) board.health = *std::move(health);
+  auto legacyBios = BoardLegacyBios::Start();
+  Report("legacy BIOS", legacyBios.status());
+  if (legacyBios) board.legacyBios = *std::move(legacyBios);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

@@ -1,0 +1,187 @@
+#include "engine/boot/legacy/legacy_device_order.h"
+
+#include "tests/host/engine/boot/legacy/legacy_fixture.h"
+
+namespace legacy_test {
+namespace {
+
+using boot_test::Order;
+
+TEST(LegacyDevOrderParse, StopsAtGroupsThatDoNotFitTheirVariable) {
+  const std::vector<uint8_t> good = Group(bbs::kHardDisk, {0x0003});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    size_t groups;
+    bool intact;
+  };
+  std::vector<uint8_t> zeroLength = Joined({good, Group(bbs::kCdDvd, {})});
+  zeroLength[good.size() + legacy_order::kTypeSize] = 0;
+  std::vector<uint8_t> pastEnd = Joined({good, Group(bbs::kCdDvd, {1, 2})});
+  pastEnd.resize(pastEnd.size() - 2);
+  std::vector<uint8_t> odd = Joined({good, Group(bbs::kCdDvd, {1, 2})});
+  odd[good.size() + legacy_order::kTypeSize] = 5;
+  const Case cases[] = {
+      {"two groups", Joined({good, Group(bbs::kCdDvd, {1, 2})}), 2, true},
+      {"a short tail", Joined({good, {0, 0, 0}}), 1, true},
+      {"a group of length 0", zeroLength, 1, false},
+      {"a group ending past the variable", pastEnd, 1, false},
+      {"an odd length", odd, 1, false},
+  };
+  for (const Case& c : cases) {
+    const LegacyGroups parsed = LegacyDevOrderParse(c.image);
+    EXPECT_EQ(parsed.groups.size(), c.groups) << c.what;
+    EXPECT_EQ(parsed.intact, c.intact) << c.what;
+  }
+  EXPECT_EQ(LegacyDevOrderParse(Joined({good, Group(bbs::kCdDvd, {1, 2})})).groups[1].entries,
+            (std::vector<uint16_t>{1, 2}));
+}
+
+class LegacyRebuild : public LegacyFixture {
+ protected:
+  LegacyRebuild() {
+    InstallBios();
+    Device(3, bbs::kHardDisk);
+    Device(5, bbs::kHardDisk);
+    Device(6, bbs::kCdDvd);
+    SeedLegacyOption(1, bbs::kHardDisk);
+    SeedOption(2, load_option::kActive, u"\\EFI\\BOOT\\BOOTX64.EFI");
+  }
+};
+
+TEST_F(LegacyRebuild, SwitchesBackOnWhatDisabledDevsDoesNotHold) {
+  Seed(u"BootOrder", Order({1, 2}));
+  SeedOrder(Group(bbs::kHardDisk, {0x0003, 0xFF05}));
+  Enumerate();
+  ASSERT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  EXPECT_EQ(StoredOrder(), Group(bbs::kHardDisk, {0x0003, 0x0005}));
+  EXPECT_EQ(Stored(u"BootOrder"), Order({1, 2}));
+  ASSERT_EQ(legacy.DevicesOf(1).size(), 2u);
+  EXPECT_EQ(legacy.DevicesOf(1)[1].index, 5);
+  EXPECT_EQ(legacy.DevicesOf(1)[1].name, u"Unknown HDD");
+  EXPECT_EQ(options.BootOptionFind(1)->deviceCount, 2);
+}
+
+TEST_F(LegacyRebuild, KeepsSwitchedOffDevicesBehindTheEnabledOnes) {
+  Seed(u"BootOrder", Order({1, 2}));
+  SeedOrder(Group(bbs::kHardDisk, {0xFF05, 0x0003}));
+  Disable(5);
+  Enumerate();
+  ASSERT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  EXPECT_EQ(StoredOrder(), Group(bbs::kHardDisk, {0x0003, 0xFF05}));
+}
+
+TEST_F(LegacyRebuild, AGroupIsTakenOnceAndAnOptionWithoutOneLeavesBootOrder) {
+  SeedLegacyOption(3, bbs::kHardDisk);
+  SeedLegacyOption(4, bbs::kCdDvd);
+  Seed(u"BootOrder", Order({4, 1, 3, 2}));
+  SeedOrder(Joined({Group(bbs::kHardDisk, {0x0003, 0x0005}), Group(bbs::kCdDvd, {0x0006})}));
+  Enumerate();
+  ASSERT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  EXPECT_EQ(Stored(u"BootOrder"), Order({4, 1, 2}));
+  EXPECT_EQ(StoredOrder(), Joined({Group(bbs::kCdDvd, {0x0006}), Group(bbs::kHardDisk, {0x0003, 0x0005})}));
+  EXPECT_EQ(options.BootOptionFind(1)->legacyOffset, Group(bbs::kCdDvd, {0x0006}).size());
+  EXPECT_EQ(Stored(u"LegacyDev", kLegacyDevOrderGuid), Order({2}));
+  EXPECT_EQ(Stored(u"LegacyGroup", kLegacyDevOrderGuid), Order({0}));
+}
+
+TEST_F(LegacyRebuild, WithoutLegacyDevOrderBootOrderStaysAsStored) {
+  Seed(u"BootOrder", Order({1, 2}));
+  Enumerate();
+  const std::vector<uint8_t> before = Stored(u"BootOrder");
+  ASSERT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  EXPECT_EQ(Stored(u"BootOrder"), before);
+  EXPECT_EQ(Stored(u"LegacyDev", kLegacyDevOrderGuid), Order({0}));
+  EXPECT_TRUE(Exists(u"LegacyGroup", kLegacyDevOrderGuid));
+}
+
+TEST_F(LegacyRebuild, AMalformedGroupInTheSearchRewritesNothing) {
+  Seed(u"BootOrder", Order({1, 2}));
+  std::vector<uint8_t> image = Joined({Group(bbs::kCdDvd, {0x0006}), Group(bbs::kHardDisk, {0x0003})});
+  image[Group(bbs::kCdDvd, {0x0006}).size() + legacy_order::kTypeSize] = 0x40;  // reaches past the variable
+  SeedOrder(image);
+  Enumerate();
+  const std::vector<uint8_t> before = Stored(u"BootOrder");
+  EXPECT_TRUE(Failed(legacy.LegacyDevOrderRebuild()));
+  EXPECT_EQ(Stored(u"BootOrder"), before);
+  EXPECT_EQ(StoredOrder(), image);
+  EXPECT_FALSE(Exists(u"LegacyDev", kLegacyDevOrderGuid));
+}
+
+TEST_F(LegacyFixture, WithoutALegacyBiosNothingIsWritten) {
+  SeedLegacyOption(1, bbs::kHardDisk);
+  Seed(u"BootOrder", Order({1}));
+  SeedOrder(Group(bbs::kHardDisk, {0x0003}));
+  Enumerate();
+  EXPECT_EQ(legacy.LegacyDevOrderRebuild(), EFI_NOT_FOUND);
+  EXPECT_FALSE(Exists(u"LegacyDev", kLegacyDevOrderGuid));
+  EXPECT_EQ(legacy.BbsPrioritiesForDevice(*options.BootOptionFind(1), 0), EFI_NOT_FOUND);
+}
+
+class LegacyPriorities : public LegacyRebuild {
+ protected:
+  LegacyPriorities() {
+    Device(2, bbs::kHardDisk);
+    Device(7, bbs::kCdDvd);
+    SeedLegacyOption(4, bbs::kCdDvd);
+    Seed(u"BootOrder", Order({4, 1, 2}));
+    Disable(5);
+    SeedOrder(Joined({Group(bbs::kCdDvd, {0x0006, 0x0007}), Group(bbs::kHardDisk, {0x0003, 0x0002, 0xFF05})}));
+    Enumerate();
+    EXPECT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  }
+  std::vector<uint16_t> Priorities(std::initializer_list<size_t> indices) {
+    std::vector<uint16_t> found;
+    for (size_t index : indices) found.push_back(bios.Table().Priority(index));
+    return found;
+  }
+};
+
+TEST_F(LegacyPriorities, TheLaunchedDeviceComesFirstThenTheGroupsInBootOrder) {
+  ASSERT_EQ(legacy.BbsPrioritiesForDevice(*options.BootOptionFind(1), 1), EFI_SUCCESS);
+  // Device 2 is the second of the hard-disk group.
+  EXPECT_EQ(Priorities({2, 6, 7, 3, 5}), (std::vector<uint16_t>{0, 1, 2, 3, bbs::kDoNotBoot}));
+  EXPECT_EQ(legacy.BbsPrioritiesForDevice(*options.BootOptionFind(1), 9), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(LegacyPriorities, ARunPrioritisesItsLegacyGroupsInOrder) {
+  const std::vector<uint16_t> run = {1, 2, 4};
+  ASSERT_EQ(legacy.BbsPrioritiesForOrder(*options.BootOptionFind(1), run), EFI_SUCCESS);
+  EXPECT_EQ(Priorities({3, 2, 6, 7, 5}), (std::vector<uint16_t>{0, 1, 2, 3, bbs::kDoNotBoot}));
+  ASSERT_EQ(legacy.BbsPrioritiesForOrder(*options.BootOptionFind(4), {}), EFI_SUCCESS);
+  EXPECT_EQ(Priorities({6, 7, 3, 2}), (std::vector<uint16_t>{0, 1, bbs::kUnprioritized, bbs::kUnprioritized}));
+}
+
+TEST_F(LegacyPriorities, AGroupOffsetBeyondTheVariableIsPassedOver) {
+  options.BootOptionFind(4)->legacyOffset = 200;
+  ASSERT_EQ(legacy.BbsPrioritiesForOrder(*options.BootOptionFind(1), std::vector<uint16_t>{4, 1}), EFI_SUCCESS);
+  EXPECT_EQ(Priorities({3, 2, 6}), (std::vector<uint16_t>{0, 1, bbs::kUnprioritized}));
+  EXPECT_FALSE(legacy.LegacyGroupBootable(*options.BootOptionFind(4)));
+  EXPECT_TRUE(legacy.LegacyGroupBootable(*options.BootOptionFind(1)));
+}
+
+TEST_F(LegacyPriorities, SelectionCountsLegacyOptionsOnly) {
+  legacy.BbsSelectLegacyEntry(1);
+  ASSERT_NE(legacy.SelectedLegacyOption(), nullptr);
+  EXPECT_EQ(legacy.SelectedLegacyOption()->number, 4);
+  legacy.BbsSelectLegacyEntry(5);
+  EXPECT_EQ(legacy.SelectedLegacyOption()->number, 4);
+}
+
+TEST_F(LegacyPriorities, DefaultsFollowBootOrder) {
+  std::vector<uint8_t> buffer;
+  const std::vector<uint8_t> defaults =
+      Joined({Group(bbs::kHardDisk, {0x0002, 0x0003, 0x0005}), Group(bbs::kCdDvd, {0x0007, 0x0006})});
+  ASSERT_EQ(legacy.LegacyDevOrderFollowBootOrder(buffer, defaults), EFI_SUCCESS);
+  EXPECT_EQ(buffer, Joined({Group(bbs::kCdDvd, {0x0007, 0x0006}), Group(bbs::kHardDisk, {0x0002, 0x0003, 0x0005})}));
+  EXPECT_EQ(options.BootOptionFind(1)->legacyOffset, Group(bbs::kCdDvd, {0x0007, 0x0006}).size());
+
+  std::vector<uint8_t> broken = defaults;
+  broken[legacy_order::kTypeSize] = 0;
+  std::vector<uint8_t> kept = {1, 2, 3};
+  EXPECT_TRUE(Failed(legacy.LegacyDevOrderFollowBootOrder(kept, broken)));
+  EXPECT_EQ(kept, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace legacy_test
