@@ -1,4 +1,4 @@
-// Injected failures, one way for every service of the host layer. A test names the service as the specification
+// Injected failures, one way for every service of the host layer. A test names the service as the UEFI interfaces
 // names it ("SetVariable", "AllocatePool", "Write") and, where the service has one, the subject of the call: a
 // variable's name, a file's path from the root of its volume, an allocation's size in bytes written in decimal.
 //

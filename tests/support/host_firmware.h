@@ -80,5 +80,5 @@ class HostFirmware {
 
 // Fails the running test: the code did something that real firmware forbids.
 void ReportMisuse(std::string_view what);
-// Reports a call of `service` above the highest task priority at which the specification allows it.
+// Reports a call of `service` above the highest task priority at which UEFI allows it.
 void CheckTplAtMost(Tpl highest, std::string_view service);

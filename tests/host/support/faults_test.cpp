@@ -1,5 +1,5 @@
 // Injected faults: counting, subjects, and that a refused call is not a counted one; and calls made at a task
-// priority that the specification forbids them.
+// priority at which UEFI forbids them.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
