@@ -7,21 +7,12 @@
 
 #include "uefi/bytes.h"
 #include "uefi/guid.h"
+#include "uefi/hii_package.h"
 
 namespace hii {
 
-enum class PackageType : uint8_t {
-  Guid = 0x01,
-  Forms = 0x02,
-  Strings = 0x04,
-  Fonts = 0x05,
-  Images = 0x06,
-  SimpleFonts = 0x07,
-  DevicePath = 0x08,
-  KeyboardLayout = 0x09,
-  Animations = 0x0A,
-  End = 0xDF,
-};
+// The package types are the firmware's own.
+using PackageType = HiiPackageType;
 
 inline constexpr size_t kPackageHeaderSize = 4;
 inline constexpr size_t kPackageListHeaderSize = sizeof(Guid) + sizeof(uint32_t);

@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kSystemTableSignature = 0x5453'5953'2049'4249;      // "IBI SYST"
 constexpr uint64_t kBootServicesSignature = 0x5652'4553'544F'4F42;     // "BOOTSERV"
 constexpr uint64_t kRuntimeServicesSignature = 0x5652'4553'544E'5552;  // "RUNTSERV"
-constexpr uint32_t kSpecificationRevision = 2 << 16 | 70;
+constexpr uint32_t kUefiRevision = 2 << 16 | 70;
 constexpr uint32_t kFirmwareRevision = 0x0001'0000;
 constexpr char16_t kFirmwareVendor[] = u"SetupUi host";
 
@@ -114,7 +114,7 @@ HostFirmware::~HostFirmware() {
 }
 
 void HostFirmware::FillTables() {
-  boot_.header = {kBootServicesSignature, kSpecificationRevision, sizeof(BootServices), 0, 0};
+  boot_.header = {kBootServicesSignature, kUefiRevision, sizeof(BootServices), 0, 0};
   pool_->Fill(boot_);
   events_->Fill(boot_);
   protocols_->Fill(boot_);
@@ -130,11 +130,11 @@ void HostFirmware::FillTables() {
   boot_.DisconnectController = DisconnectController;
   Checksum(boot_.header);
 
-  runtime_.header = {kRuntimeServicesSignature, kSpecificationRevision, sizeof(RuntimeServices), 0, 0};
+  runtime_.header = {kRuntimeServicesSignature, kUefiRevision, sizeof(RuntimeServices), 0, 0};
   variables_->Fill(runtime_);
   Checksum(runtime_.header);
 
-  system_.header = {kSystemTableSignature, kSpecificationRevision, sizeof(SystemTable), 0, 0};
+  system_.header = {kSystemTableSignature, kUefiRevision, sizeof(SystemTable), 0, 0};
   system_.firmwareVendor = kFirmwareVendor;
   system_.firmwareRevision = kFirmwareRevision;
   system_.bootServices = &boot_;
