@@ -83,8 +83,13 @@ void CView::UpdateDescendantPositions() {
     CView& child = *children_[i];
     child.UpdateAbsolutePosition();
     child.UpdateDescendantPositions();
-    if (child.needsRepaint_ && !child.IsOffScreen()) Renderer().Invalidate(child);
+    child.RepaintIfBack();
   }
+}
+
+void CView::RepaintIfBack() {
+  // A view that lost its surface beside the screen and has come back asks for the paint that makes a new one.
+  if (needsRepaint_ && !IsOffScreen()) Renderer().Invalidate(*this);
 }
 
 void CView::SetLeft(int32_t left) {
@@ -94,6 +99,7 @@ void CView::SetLeft(int32_t left) {
   UpdateAbsolutePosition();
   AddDirtyArea();
   UpdateDescendantPositions();
+  RepaintIfBack();
   InvalidateAncestorImages(parent_);
   FireListeners(ViewEvent::LeftChanged);
   if (control_) control_->OnLeftChanged();
@@ -107,6 +113,7 @@ void CView::SetTop(int32_t top) {
   UpdateAbsolutePosition();
   AddDirtyArea();
   UpdateDescendantPositions();
+  RepaintIfBack();
   InvalidateAncestorImages(parent_);
   FireListeners(ViewEvent::TopChanged);
   if (control_) control_->OnTopChanged();

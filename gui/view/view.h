@@ -378,6 +378,7 @@ class CView : public RefCounted {
   // The absolute position from the position reference, then that of every descendant.
   void UpdateAbsolutePosition();
   void UpdateDescendantPositions();
+  void RepaintIfBack();
   // From `view` up to the root, every cached subtree image is out of date.
   static void InvalidateAncestorImages(CView* view);
   void SetDrawingFlag(bool& flag, bool on);
