@@ -388,7 +388,7 @@ class CView : public RefCounted {
   void RenderSubtreeImage();
   // The parts of `source` (this view's surface or subtree image) that lie in the dirty rectangles and `area`.
   void CompositeBitmap(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area, int32_t offsetX,
-                       int32_t offsetY, bool withColorFilter);
+                       int32_t offsetY, bool withColorFilter, bool opaque);
 
   CView* parent_ = nullptr;
   std::vector<Ref<CView>> children_;
