@@ -374,6 +374,13 @@ class CView : public RefCounted {
     ViewEventMask mask = 0;
   };
 
+  // The position and size setters, for either axis.
+  void MoveTo(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)());
+  void Resize(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)());
+  // A pointer event for the control; `Bubble` gives it to the parent when there is no control.
+  void Forward(void (ViewController::*handler)(const PointerAt&), const PointerAt& event);
+  void Bubble(void (ViewController::*handler)(const PointerAt&), void (CView::*up)(const PointerAt&),
+              const PointerAt& event);
   void ApplyAnchors();
   // The absolute position from the position reference, then that of every descendant.
   void UpdateAbsolutePosition();
