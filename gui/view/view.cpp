@@ -92,21 +92,30 @@ void CView::RepaintIfBack() {
   if (needsRepaint_ && !IsOffScreen()) Renderer().Invalidate(*this);
 }
 
-void CView::SetLeft(int32_t left) { MoveTo(left_, left, ViewEvent::LeftChanged, &ViewController::OnLeftChanged); }
+void CView::SetLeft(int32_t left) { MoveTo(left, top_, Axes::Horizontal); }
 
-void CView::SetTop(int32_t top) { MoveTo(top_, top, ViewEvent::TopChanged, &ViewController::OnTopChanged); }
+void CView::SetTop(int32_t top) { MoveTo(left_, top, Axes::Vertical); }
 
-void CView::MoveTo(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)()) {
-  const bool changed = value != field;
+void CView::SetPosition(int32_t left, int32_t top) { MoveTo(left, top, Axes::Both); }
+
+void CView::MoveTo(int32_t left, int32_t top, Axes axes) {
+  const bool changed = left != left_ || top != top_;
   AddDirtyArea();
-  field = value;
+  left_ = left;
+  top_ = top;
   UpdateAbsolutePosition();
   AddDirtyArea();
   UpdateDescendantPositions();
   RepaintIfBack();
   InvalidateAncestorImages(parent_);
-  FireListeners(event);
-  if (control_) (control_.Get()->*notify)();
+  if (axes != Axes::Vertical) {
+    FireListeners(ViewEvent::LeftChanged);
+    if (control_) control_->OnLeftChanged();
+  }
+  if (axes != Axes::Horizontal) {
+    FireListeners(ViewEvent::TopChanged);
+    if (control_) control_->OnTopChanged();
+  }
   if (changed && parent_) parent_->ChildGeometryChanged(!layoutExcluded_);
 }
 

@@ -277,6 +277,9 @@ class CView : public RefCounted {
   void SetLeft(int32_t left);
   int32_t GetTop() const { return top_; }
   void SetTop(int32_t top);
+  // `SetLeft` and `SetTop` in one step, which makes only the old and the new area dirty, not the one between: for the
+  // pointer's cursor.
+  void SetPosition(int32_t left, int32_t top);
   int32_t GetWidth() const { return width_; }
   void SetWidth(int32_t width);
   int32_t GetHeight() const { return height_; }
@@ -375,7 +378,8 @@ class CView : public RefCounted {
   };
 
   // The position and size setters, for either axis.
-  void MoveTo(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)());
+  enum class Axes { Horizontal, Vertical, Both };
+  void MoveTo(int32_t left, int32_t top, Axes axes);
   void Resize(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)());
   // A pointer event for the control; `Bubble` gives it to the parent when there is no control.
   void Forward(void (ViewController::*handler)(const PointerAt&), const PointerAt& event);

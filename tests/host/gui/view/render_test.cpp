@@ -103,6 +103,13 @@ TEST_F(RenderTest, AnIdleScreenCopiesNothingAndAMoveCopiesOnlyTheOldAndNewAreas)
   EXPECT_EQ(gop_.pixels, 2u * 8 * 8);
   EXPECT_EQ(Screen(12, 12), 0x101820u);
   EXPECT_EQ(Screen(103, 13), 0xFFFFFFu);
+
+  // Both ways at once, as the pointer moves it.
+  gop_.Reset();
+  cursor.SetPosition(40, 90);
+  Frame();
+  EXPECT_EQ(gop_.pixels, 2u * 8 * 8);
+  EXPECT_EQ(Screen(43, 93), 0xFFFFFFu);
 }
 
 TEST_F(RenderTest, HidingAViewTakesItsPixelsOffTheScreen) {
