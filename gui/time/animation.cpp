@@ -44,7 +44,18 @@ void AnimationManager::Start(Animation& animation) {
 
 void AnimationManager::Stop(Animation& animation) {
   animation.running = false;
+  // Counted from the stop itself: while nothing runs no frame comes to note it.
+  if (animation.stoppedSinceMs == 0) animation.stoppedSinceMs = GuiNowMs();
   animation.listener().OnAnimStopped(animation);
+}
+
+void AnimationManager::Resume(Animation& animation) {
+  if (animation.stoppedSinceMs != 0) {
+    animation.startMs += GuiNowMs() - animation.stoppedSinceMs;
+    animation.stoppedSinceMs = 0;
+  }
+  animation.running = true;
+  if (!frameRequested_) RequestFrame();
 }
 
 void AnimationManager::Remove(Animation& animation) {

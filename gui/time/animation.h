@@ -69,8 +69,10 @@ class AnimationManager final : public ModeListener {
   // Starts the run from now and gives the record a slot (its own when it has one); without a free slot the record
   // gets none and never advances.
   void Start(Animation& animation);
-  // Running := false, and the listener hears that it stopped.
-  static void Stop(Animation& animation);
+  // Running := false from now, and the listener hears that it stopped.
+  void Stop(Animation& animation);
+  // Running again, with the time left that it had when it stopped.
+  void Resume(Animation& animation);
   // Forgets the record; its owner is going.
   void Remove(Animation& animation);
 
