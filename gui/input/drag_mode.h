@@ -1,7 +1,10 @@
-// What the drag, fling and resize trackers move, and the value that leaves a bound open.
+// What the drag, fling and resize trackers share: the axes they move, the value that leaves a bound open, and what
+// they put into the application object's capture slot while the button is held.
 #pragma once
 
 #include <cstdint>
+
+#include "gui/app/listeners.h"
 
 enum class DragMode : int32_t {
   Horizontal = 0,
@@ -21,3 +24,14 @@ inline constexpr int32_t HoldWithin(int32_t value, int32_t minimum, int32_t maxi
   if (maximum != kNoBound && value > maximum) value = maximum;
   return value;
 }
+
+// A capture that hands every pointer move to its tracker and hears nothing else.
+template <typename Tracker>
+class MoveCapture final : public PointerListener {
+ public:
+  explicit MoveCapture(Tracker& tracker) : tracker_(tracker) {}
+  void OnMove(const PointerPoint& point) override { tracker_.Move(point.x, point.y); }
+
+ private:
+  Tracker& tracker_;
+};

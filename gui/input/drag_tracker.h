@@ -43,15 +43,6 @@ class DragTracker {
   double ReleaseVelocityY() const { return releaseVelocityY_; }
 
  private:
-  // What sits in the capture slot: it hears the moves only.
-  class Capture final : public PointerListener {
-   public:
-    explicit Capture(DragTracker& tracker) : tracker_(tracker) {}
-    void OnMove(const PointerPoint& point) override { tracker_.Move(point.x, point.y); }
-
-   private:
-    DragTracker& tracker_;
-  };
   struct Sample {
     uint64_t counter = 0;
     int32_t x = 0;
@@ -61,7 +52,7 @@ class DragTracker {
   void TakeSample(int32_t x, int32_t y);
 
   GuiApplication& app_;
-  Capture capture_{*this};
+  MoveCapture<DragTracker> capture_{*this};
   bool captured_ = false;
   WeakRef<CView> target_;
   DragMode mode_;

@@ -27,17 +27,8 @@ class ResizeTracker {
   int32_t CaptureSlot() const { return captureSlot_; }
 
  private:
-  class Capture final : public PointerListener {
-   public:
-    explicit Capture(ResizeTracker& tracker) : tracker_(tracker) {}
-    void OnMove(const PointerPoint& point) override { tracker_.Move(point.x, point.y); }
-
-   private:
-    ResizeTracker& tracker_;
-  };
-
   GuiApplication& app_;
-  Capture capture_{*this};
+  MoveCapture<ResizeTracker> capture_{*this};
   WeakRef<CView> target_;
   DragMode mode_;
   int32_t minimumWidth_ = kNoBound;

@@ -41,7 +41,13 @@ class LoggingKeys final : public KeyListener {
   WeakRef<CView> focused;
 };
 
-using ApplicationTest = AppTest;
+class ApplicationTest : public AppTest {
+ protected:
+  void TimersAfter(uint64_t ms) {
+    firmware_.Advance(Milliseconds(ms));
+    app_.RunTimers();
+  }
+};
 
 TEST_F(ApplicationTest, TheButtonStateMachinesSendTheirEventsInOrder) {
   struct Case {
@@ -178,15 +184,12 @@ class CountingTimer final : public PeriodicTimer {
 TEST_F(ApplicationTest, MissedPeriodsAreCaughtUpInOneTurn) {
   CountingTimer timer;
   ASSERT_EQ(app_.AddPeriodicTimer(timer, 100), 0);
-  firmware_.Advance(Milliseconds(350));
-  app_.RunTimers();
+  TimersAfter(350);
   EXPECT_EQ(timer.ticks, 3);
   // The last call's time moved on by 300 ms, not 350: the next is due at 400.
-  firmware_.Advance(Milliseconds(49));
-  app_.RunTimers();
+  TimersAfter(49);
   EXPECT_EQ(timer.ticks, 3);
-  firmware_.Advance(Milliseconds(1));
-  app_.RunTimers();
+  TimersAfter(1);
   EXPECT_EQ(timer.ticks, 4);
 }
 
@@ -199,16 +202,13 @@ TEST_F(ApplicationTest, AModalLoopInsideATickDoesNotWrapTheTimeOfLaterTimers) {
   dialog.then = [&] {
     dialog.then = nullptr;
     for (int turn = 0; turn < 10; ++turn) {
-      firmware_.Advance(Milliseconds(100));
-      app_.RunTimers();
+      TimersAfter(100);
     }
   };
-  firmware_.Advance(Milliseconds(100));
-  app_.RunTimers();
+  TimersAfter(100);
   EXPECT_EQ(later.ticks, 11);
   EXPECT_EQ(dialog.ticks, 11);
-  firmware_.Advance(Milliseconds(100));
-  app_.RunTimers();
+  TimersAfter(100);
   EXPECT_EQ(later.ticks, 12);
 }
 
