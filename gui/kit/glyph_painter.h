@@ -1,12 +1,12 @@
-// Where the text layout puts its glyphs: one glyph at a time, at a pen position on a baseline. `BitmapGlyphPainter`
-// draws them with Cairo into a bitmap; a canvas that draws elsewhere gives its own painter.
+// Where the text layout puts its glyphs: one glyph at a time, at a pen position on a baseline. Cairo draws them, onto
+// a canvas (in its transform and clip) or straight into a bitmap.
 #pragma once
 
 #include "gui/kit/bitmap.h"
+#include "gui/kit/canvas.h"
 #include "gui/kit/glyph_cache.h"
 #include "gui/kit/text_paint.h"
 
-typedef struct _cairo cairo_t;
 
 class GlyphPainter {
  public:
@@ -15,17 +15,23 @@ class GlyphPainter {
   virtual void DrawGlyph(const TextPaint& paint, const CachedGlyph& glyph, float x, float baseline) = 0;
 };
 
-class BitmapGlyphPainter final : public GlyphPainter {
+class CanvasGlyphPainter final : public GlyphPainter {
  public:
-  // Draws into `target`, which must outlive the painter; (`originX`, `originY`) of the painter's pixels lies on the
-  // bitmap's top left corner.
-  explicit BitmapGlyphPainter(Bitmap& target, float originX = 0, float originY = 0);
-  ~BitmapGlyphPainter() override;
-  BitmapGlyphPainter(const BitmapGlyphPainter&) = delete;
-  BitmapGlyphPainter& operator=(const BitmapGlyphPainter&) = delete;
-
+  // The canvas must outlive the painter.
+  explicit CanvasGlyphPainter(Canvas& canvas) : canvas_(canvas) {}
   void DrawGlyph(const TextPaint& paint, const CachedGlyph& glyph, float x, float baseline) override;
 
  private:
-  cairo_t* cairo_ = nullptr;
+  Canvas& canvas_;
+};
+
+// A painter with a canvas of its own over a bitmap.
+class BitmapGlyphPainter final : public GlyphPainter {
+ public:
+  // Draws into `target`, which must outlive the painter; nothing is drawn when no canvas can be had.
+  explicit BitmapGlyphPainter(Bitmap& target);
+  void DrawGlyph(const TextPaint& paint, const CachedGlyph& glyph, float x, float baseline) override;
+
+ private:
+  Canvas canvas_;
 };
