@@ -52,3 +52,7 @@ struct RectI {
   bool IsEmpty() const { return width <= 0 || height <= 0; }
   bool operator==(const RectI&) const = default;
 };
+
+// The axis-aligned hull of `rect` turned by `degrees` clockwise about (`pivotX`, `pivotY`), its corners truncated to
+// whole pixels.
+RectF RotatedHull(const RectF& rect, int32_t degrees, float pivotX, float pivotY);

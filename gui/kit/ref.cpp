@@ -1,9 +1,12 @@
 #include "gui/kit/ref.h"
 
-RefCounted::~RefCounted() {
-  if (anchor_ == nullptr) return;
-  anchor_->Forget();
-  if (anchor_->Drop()) delete anchor_;
+RefCounted::~RefCounted() { ForgetWeakReferences(); }
+
+void RefCounted::ForgetWeakReferences() {
+  WeakAnchor* anchor = std::exchange(anchor_, nullptr);
+  if (anchor == nullptr) return;
+  anchor->Forget();
+  if (anchor->Drop()) delete anchor;
 }
 
 WeakAnchor* RefCounted::WeakAnchorOf() {

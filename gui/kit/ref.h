@@ -51,6 +51,8 @@ class RefCounted {
  protected:
   RefCounted() = default;
   virtual ~RefCounted();
+  // From here on every weak reference reads null: for a destructor that calls out before the object is gone.
+  void ForgetWeakReferences();
 
  private:
   int32_t references_ = 0;

@@ -17,6 +17,7 @@
 
 #include "engine/mappings/key_action.h"
 #include "gui/kit/bitmap.h"
+#include "gui/kit/color_matrix.h"
 #include "gui/kit/rect.h"
 #include "gui/kit/ref.h"
 #include "uefi/guid.h"
@@ -118,9 +119,6 @@ enum class ViewAnchor : uint32_t {
   None = 3,    // where left or top put it
 };
 
-// Four rows (red, green, blue, alpha) of four factors and an offset, applied to unpremultiplied channels 0-255.
-using ColorMatrix = std::array<float, 20>;
-
 class CView : public RefCounted {
  public:
   // A root view, held by the caller.
@@ -128,6 +126,8 @@ class CView : public RefCounted {
   // A view appended to `parent`, which holds it. The result is borrowed: it lives while the parent keeps it.
   static CView& Create(CView& parent);
 
+  // A root view; `CreateRoot` says so at the call.
+  CView();
   ~CView() override;
 
   // ---- Position on the screen.
@@ -261,7 +261,7 @@ class CView : public RefCounted {
   void SetColorMatrix(const ColorMatrix& matrix) { colorMatrix_ = matrix; }
   const ColorMatrix& GetColorMatrix() const { return colorMatrix_; }
   // The image manager's picture of a path or URL name.
-  void SetImageByName(std::u16string_view name);
+  void SetImageByName(StringView name);
   // The image manager's picture of a firmware file or image set and an image id.
   void SetImageById(const Guid& file, uint32_t id);
   // A picture decoded from `data` at the view's size and cached under `key`; the caller may free `data` afterwards.
@@ -368,9 +368,6 @@ class CView : public RefCounted {
   bool GetFocusMark() const { return focusMark_; }
   void SetFocusMark(bool on) { focusMark_ = on; }
 
- protected:
-  CView();
-
  private:
   struct ListenerEntry {
     Ref<ViewListener> listener;  // Null: a free entry.
@@ -386,9 +383,11 @@ class CView : public RefCounted {
   void SetDrawingFlag(bool& flag, bool on);
   size_t IndexOfChild(const CView& child) const;
   void ShowPicture(Ref<Picture> picture);
+  void PaintContent();
   void RenderSubtreeImage();
-  void CompositeSurface(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area,
-                        int32_t offsetX, int32_t offsetY, bool withColorFilter);
+  // The parts of `source` (this view's surface or subtree image) that lie in the dirty rectangles and `area`.
+  void CompositeBitmap(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area, int32_t offsetX,
+                       int32_t offsetY, bool withColorFilter);
 
   CView* parent_ = nullptr;
   std::vector<Ref<CView>> children_;
