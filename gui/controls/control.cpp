@@ -3,11 +3,8 @@
 void CControl::Bubble(void (CView::*handler)(const PointerAt&), const PointerAt& event) const {
   CView* view = GetView();
   CView* parent = view != nullptr ? view->GetParent() : nullptr;
-  if (parent == nullptr) return;
-  PointerAt forParent = event;
-  forParent.x += parent->GetRelativeX(*view);
-  forParent.y += parent->GetRelativeY(*view);
-  (parent->*handler)(forParent);
+  // As the view itself passes an event that it has no control for: unchanged.
+  if (parent != nullptr) (parent->*handler)(event);
 }
 
 void CControl::OnLeftDown(const PointerAt& event) { Bubble(&CView::OnLeftDown, event); }

@@ -41,7 +41,7 @@ class CControl : public ViewController {
   explicit CControl(const ControlClass* tag) : tag_(tag) {}
 
  private:
-  // Hands the event, in the parent's coordinates, to the parent view's handler; nowhere when there is no parent.
+  // Hands the event to the parent view's handler; nowhere when there is no parent.
   void Bubble(void (CView::*handler)(const PointerAt&), const PointerAt& event) const;
 
   WeakRef<CView> view_;

@@ -119,16 +119,12 @@ void CTextLabel::Fit(CView& view) {
 void CTextLabel::AlignVertically(RectF& box, TextLayout& layout) const {
   layout.box = box;
   switch (verticalAlign) {
-    case LabelVerticalAlign::Top:
-      layout.vertical = TextVerticalMode::Top;
-      break;
+    case LabelVerticalAlign::Top: layout.vertical = TextVerticalMode::Top; break;
     case LabelVerticalAlign::Centre:
       layout.vertical = TextVerticalMode::Bottom;
       box.top += (box.Height() - TextLayoutLineMetrics(layout)) * 0.5f;
       break;
-    case LabelVerticalAlign::Bottom:
-      box.top = box.bottom - TextLayoutLineMetrics(layout);
-      break;
+    case LabelVerticalAlign::Bottom: box.top = box.bottom - TextLayoutLineMetrics(layout); break;
   }
   layout.box = box;
 }

@@ -7,7 +7,6 @@
 #include "gui/kit/glyph_cache.h"
 #include "gui/kit/text_paint.h"
 
-
 class GlyphPainter {
  public:
   virtual ~GlyphPainter() = default;
