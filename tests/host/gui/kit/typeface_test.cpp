@@ -2,6 +2,7 @@
 
 #include "gui/kit/glyph_cache.h"
 #include "gui/kit/glyph_painter.h"
+#include "gui/text/builtin_font.h"
 #include "tests/host/gui/text/font_fixture.h"
 
 namespace {
@@ -21,6 +22,15 @@ TEST_F(TypefaceTest, ACharacterThatAFaceLacksComesFromTheNextLoadedFace) {
   GlyphCacheLease cache(Paint());
   EXPECT_EQ(cache.Find(U'\uE000').face, text_.get());
   EXPECT_EQ(cache.Find(U'\uE000').index, 0u);
+}
+
+TEST_F(TypefaceTest, TheBuiltInFontIsTheTextFace) {
+  const std::vector<uint8_t> file = ReadFontFile(SETUP_FONT_TEXT);
+  const Bytes builtIn = GuiBuiltInFont();
+  EXPECT_TRUE(std::equal(builtIn.begin(), builtIn.end(), file.begin(), file.end()));
+  auto face = Typeface::FromFile(*PoolBuffer::CopyOf(builtIn));
+  ASSERT_TRUE(face);
+  EXPECT_NE((*face)->GlyphIndex(U'A'), 0u);
 }
 
 TEST_F(TypefaceTest, APaintWithoutTypefaceMeasuresWithTheFirstLoaded) {
