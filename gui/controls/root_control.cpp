@@ -2,7 +2,7 @@
 
 #include "gui/view/render_manager.h"
 
-RootControl& RootControl::Get() {
+RootControl& RootControlGet() {
   static Ref<RootControl> root = MakeRef<RootControl>();
   return *root;
 }

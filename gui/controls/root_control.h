@@ -16,9 +16,7 @@ inline constexpr int32_t kCursorSide = 32;
 
 class RootControl final : public CControl {
  public:
-  // The one root control, made on first use and kept.
-  static RootControl& Get();
-  // Use `Get`.
+  // Use `RootControlGet`.
   RootControl() = default;
 
   // The page view lets go of the root control, and the view tree goes with the root view.
@@ -39,6 +37,9 @@ class RootControl final : public CControl {
   WeakRef<CControl> cursor_;
   WeakRef<CTextBox> tooltip_;
 };
+
+// The one root control, made on first use and kept.
+RootControl& RootControlGet();
 
 // The cursor: a plain control in a new 32 x 32 view under `parent` that shows the cursor picture; its view becomes
 // the render manager's cursor view, which the pointer code moves.

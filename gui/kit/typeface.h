@@ -1,6 +1,6 @@
 // A typeface: one TrueType font file of the setup, loaded through FreeType, with the Cairo face that draws it. Every
-// typeface that loads joins one list in load order; a character that a face lacks is taken from the next face of that
-// list that has it, so that one face for Latin and Cyrillic and one for the CJK languages read as a single font.
+// typeface that loads joins one list in load order; a character that a face lacks is taken from the first other face
+// of that list that has it, so that one face for Latin and Cyrillic and one for the CJK languages read as one font.
 #pragma once
 
 #include <cstdint>

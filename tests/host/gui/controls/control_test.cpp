@@ -93,7 +93,7 @@ TEST_F(ControlTest, TheCursorIsAPictureViewThatTheRenderManagerMoves) {
 }
 
 TEST_F(ControlTest, TearingTheRootDownFreesTheViewTreeAndKeepsTheRootControl) {
-  RootControl& root = RootControl::Get();
+  RootControl& root = RootControlGet();
   Ref<CView> rootView = CView::CreateRoot();
   CView& pageView = CView::Create(*rootView);
   pageView.SetControl(Ref<RootControl>(&root));
@@ -110,7 +110,7 @@ TEST_F(ControlTest, TearingTheRootDownFreesTheViewTreeAndKeepsTheRootControl) {
   EXPECT_EQ(root.Tooltip(), nullptr);
   EXPECT_EQ(root.Cursor(), nullptr);
   EXPECT_EQ(root.GetView(), nullptr);
-  EXPECT_EQ(&RootControl::Get(), &root);
+  EXPECT_EQ(&RootControlGet(), &root);
 }
 
 }  // namespace
