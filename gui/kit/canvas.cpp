@@ -26,21 +26,29 @@ cairo_surface_t* SurfaceOver(const Bitmap& bitmap) {
                                              static_cast<int>(bitmap.Height()), static_cast<int>(bitmap.Stride()));
 }
 
+bool Turned(cairo_t* cairo) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cairo, &matrix);
+  return matrix.xy != 0 || matrix.yx != 0;
+}
+
 // A pixel-for-pixel copy stays exact; anything stretched or turned is filtered.
 cairo_filter_t FilterFor(cairo_t* cairo, double scaleX, double scaleY) {
   cairo_matrix_t matrix;
   cairo_get_matrix(cairo, &matrix);
-  const bool turned = matrix.xy != 0 || matrix.yx != 0;
   const bool stretched = scaleX * matrix.xx != 1 || scaleY * matrix.yy != 1;
-  return turned || stretched ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
+  return Turned(cairo) || stretched ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
 }
 
 // Draws the surface's `source` part over `destination`, with the paint's alpha.
 void PaintSurface(cairo_t* cairo, cairo_surface_t* surface, const RectI& source, const RectF& destination,
-                  uint8_t alpha) {
+                  const BitmapPaint& paint) {
+  const uint8_t alpha = paint.alpha;
   const double scaleX = destination.Width() / source.width;
   const double scaleY = destination.Height() / source.height;
   cairo_save(cairo);
+  // Nothing of what lies under an opaque picture shows through: a copy does the same as a blend, and costs less.
+  if (paint.opaque && alpha == 255 && !Turned(cairo)) cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
   cairo_rectangle(cairo, destination.left, destination.top, destination.Width(), destination.Height());
   cairo_clip(cairo);
   cairo_translate(cairo, destination.left, destination.top);
@@ -222,7 +230,7 @@ void Canvas::DrawBitmapRect(const Bitmap& bitmap, const RectI& source, const Rec
 
   WithLibraries([&] {
     cairo_surface_t* surface = SurfaceOver(bitmap);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) PaintSurface(cairo_, surface, part, target, paint.alpha);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) PaintSurface(cairo_, surface, part, target, paint);
     cairo_surface_destroy(surface);
   });
 }

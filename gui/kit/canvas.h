@@ -21,6 +21,8 @@ typedef struct _cairo cairo_t;
 struct BitmapPaint {
   uint8_t alpha = 255;
   const ColorMatrix* colorMatrix = nullptr;  // Lives for the call only.
+  // Every pixel of the bitmap is opaque: at full alpha and without a turn it is copied rather than blended.
+  bool opaque = false;
 };
 
 class Canvas {

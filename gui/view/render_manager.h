@@ -26,7 +26,7 @@ class RenderManager : public ModeListener {
   // Takes the root view that covers the screen and makes a frame of its size. The views themselves belong to the root
   // control; the render manager only names them.
   Status Start(CView& root);
-  // Forgets the views and frees the frame.
+  // Forgets the views and frees the frame; leaving setup stops it, before the pool goes.
   void Stop();
 
   void SetScheduler(FrameScheduler* scheduler) { scheduler_ = scheduler; }

@@ -24,6 +24,9 @@ class OffscreenSurface {
   const Bitmap& GetBitmap() const { return bitmap_; }
   int32_t Width() const { return static_cast<int32_t>(bitmap_.Width()); }
   int32_t Height() const { return static_cast<int32_t>(bitmap_.Height()); }
+  // Every pixel that the view paints is opaque, so the surface may be copied rather than blended.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
   uint64_t Bytes() const { return uint64_t{bitmap_.Width()} * bitmap_.Height() * sizeof(Pixel); }
 
   // The pixel bytes of every surface alive.
@@ -33,4 +36,5 @@ class OffscreenSurface {
   // The canvas draws into the bitmap: it goes first.
   Bitmap bitmap_;
   Canvas canvas_;
+  bool opaque_ = false;
 };

@@ -83,63 +83,60 @@ void CView::UpdateDescendantPositions() {
     CView& child = *children_[i];
     child.UpdateAbsolutePosition();
     child.UpdateDescendantPositions();
-    if (child.needsRepaint_ && !child.IsOffScreen()) Renderer().Invalidate(child);
+    child.RepaintIfBack();
   }
 }
 
-void CView::SetLeft(int32_t left) {
-  const bool changed = left != left_;
-  AddDirtyArea();
-  left_ = left;
-  UpdateAbsolutePosition();
-  AddDirtyArea();
-  UpdateDescendantPositions();
-  InvalidateAncestorImages(parent_);
-  FireListeners(ViewEvent::LeftChanged);
-  if (control_) control_->OnLeftChanged();
-  if (changed && parent_) parent_->ChildGeometryChanged(!layoutExcluded_);
+void CView::RepaintIfBack() {
+  // A view that lost its surface beside the screen and has come back asks for the paint that makes a new one.
+  if (needsRepaint_ && !IsOffScreen()) Renderer().Invalidate(*this);
 }
 
-void CView::SetTop(int32_t top) {
-  const bool changed = top != top_;
+void CView::SetLeft(int32_t left) { MoveTo(left, top_, Axes::Horizontal); }
+
+void CView::SetTop(int32_t top) { MoveTo(left_, top, Axes::Vertical); }
+
+void CView::SetPosition(int32_t left, int32_t top) { MoveTo(left, top, Axes::Both); }
+
+void CView::MoveTo(int32_t left, int32_t top, Axes axes) {
+  const bool changed = left != left_ || top != top_;
   AddDirtyArea();
+  left_ = left;
   top_ = top;
   UpdateAbsolutePosition();
   AddDirtyArea();
   UpdateDescendantPositions();
+  RepaintIfBack();
   InvalidateAncestorImages(parent_);
-  FireListeners(ViewEvent::TopChanged);
-  if (control_) control_->OnTopChanged();
+  if (axes != Axes::Vertical) {
+    FireListeners(ViewEvent::LeftChanged);
+    if (control_) control_->OnLeftChanged();
+  }
+  if (axes != Axes::Horizontal) {
+    FireListeners(ViewEvent::TopChanged);
+    if (control_) control_->OnTopChanged();
+  }
   if (changed && parent_) parent_->ChildGeometryChanged(!layoutExcluded_);
 }
 
-void CView::SetWidth(int32_t width) {
-  const bool changed = width != width_;
+void CView::SetWidth(int32_t width) { Resize(width_, width, ViewEvent::WidthChanged, &ViewController::OnWidthChanged); }
+
+void CView::SetHeight(int32_t height) {
+  Resize(height_, height, ViewEvent::HeightChanged, &ViewController::OnHeightChanged);
+}
+
+void CView::Resize(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)()) {
+  const bool changed = value != field;
   AddDirtyArea();
-  width_ = width;
+  field = value;
   if (layout_) layout_->Layout(*this);
   if (parent_) parent_->Relayout();
   // A surface has the old size: the next paint makes one of the new.
   surface_.reset();
   ApplyAnchors();
   Renderer().Invalidate(*this);
-  FireListeners(ViewEvent::WidthChanged);
-  if (control_) control_->OnWidthChanged();
-  if (changed && parent_) parent_->ChildGeometryChanged(!layoutExcluded_);
-  if (keepInsideClip_) KeepInsideClip();
-}
-
-void CView::SetHeight(int32_t height) {
-  const bool changed = height != height_;
-  AddDirtyArea();
-  height_ = height;
-  if (layout_) layout_->Layout(*this);
-  if (parent_) parent_->Relayout();
-  surface_.reset();
-  ApplyAnchors();
-  Renderer().Invalidate(*this);
-  FireListeners(ViewEvent::HeightChanged);
-  if (control_) control_->OnHeightChanged();
+  FireListeners(event);
+  if (control_) (control_.Get()->*notify)();
   if (changed && parent_) parent_->ChildGeometryChanged(!layoutExcluded_);
   if (keepInsideClip_) KeepInsideClip();
 }
@@ -428,61 +425,38 @@ void CView::OnBlur() {
   if (control_) control_->OnBlur();
 }
 
-void CView::OnPointerMove(const PointerAt& event) {
-  if (control_) control_->OnPointerMove(event);
+void CView::Forward(void (ViewController::*handler)(const PointerAt&), const PointerAt& event) {
+  if (control_) (control_.Get()->*handler)(event);
 }
 
-void CView::OnLeftDown(const PointerAt& event) {
+void CView::Bubble(void (ViewController::*handler)(const PointerAt&), void (CView::*up)(const PointerAt&),
+                   const PointerAt& event) {
   if (control_) {
-    control_->OnLeftDown(event);
+    (control_.Get()->*handler)(event);
   } else if (parent_) {
-    parent_->OnLeftDown(event);
+    (parent_->*up)(event);
   }
 }
 
-void CView::OnLeftUp(const PointerAt& event) {
-  if (control_) {
-    control_->OnLeftUp(event);
-  } else if (parent_) {
-    parent_->OnLeftUp(event);
-  }
-}
+void CView::OnPointerMove(const PointerAt& event) { Forward(&ViewController::OnPointerMove, event); }
 
-void CView::OnClick(const PointerAt& event) {
-  if (control_) control_->OnClick(event);
-}
+void CView::OnLeftDown(const PointerAt& event) { Bubble(&ViewController::OnLeftDown, &CView::OnLeftDown, event); }
+
+void CView::OnLeftUp(const PointerAt& event) { Bubble(&ViewController::OnLeftUp, &CView::OnLeftUp, event); }
+
+void CView::OnClick(const PointerAt& event) { Forward(&ViewController::OnClick, event); }
 
 void CView::OnReleasedOver(const PointerAt& event) {
-  if (control_) {
-    control_->OnReleasedOver(event);
-  } else if (parent_) {
-    parent_->OnReleasedOver(event);
-  }
+  Bubble(&ViewController::OnReleasedOver, &CView::OnReleasedOver, event);
 }
 
-void CView::OnMiddleButton(const PointerAt& event) {
-  if (control_) control_->OnMiddleButton(event);
-}
+void CView::OnMiddleButton(const PointerAt& event) { Forward(&ViewController::OnMiddleButton, event); }
 
-void CView::OnCapturedMove(const PointerAt& event) {
-  if (control_) control_->OnCapturedMove(event);
-}
+void CView::OnCapturedMove(const PointerAt& event) { Forward(&ViewController::OnCapturedMove, event); }
 
-void CView::OnHover(const PointerAt& event) {
-  if (control_) {
-    control_->OnHover(event);
-  } else if (parent_) {
-    parent_->OnHover(event);
-  }
-}
+void CView::OnHover(const PointerAt& event) { Bubble(&ViewController::OnHover, &CView::OnHover, event); }
 
-void CView::OnLeave(const PointerAt& event) {
-  if (control_) {
-    control_->OnLeave(event);
-  } else if (parent_) {
-    parent_->OnLeave(event);
-  }
-}
+void CView::OnLeave(const PointerAt& event) { Bubble(&ViewController::OnLeave, &CView::OnLeave, event); }
 
 void CView::OnTimer(uint32_t argument) {
   if (control_) control_->OnTimer(argument);

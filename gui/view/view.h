@@ -277,6 +277,9 @@ class CView : public RefCounted {
   void SetLeft(int32_t left);
   int32_t GetTop() const { return top_; }
   void SetTop(int32_t top);
+  // `SetLeft` and `SetTop` in one step, which makes only the old and the new area dirty, not the one between: for the
+  // pointer's cursor.
+  void SetPosition(int32_t left, int32_t top);
   int32_t GetWidth() const { return width_; }
   void SetWidth(int32_t width);
   int32_t GetHeight() const { return height_; }
@@ -374,10 +377,19 @@ class CView : public RefCounted {
     ViewEventMask mask = 0;
   };
 
+  // The position and size setters, for either axis.
+  enum class Axes { Horizontal, Vertical, Both };
+  void MoveTo(int32_t left, int32_t top, Axes axes);
+  void Resize(int32_t& field, int32_t value, ViewEvent event, void (ViewController::*notify)());
+  // A pointer event for the control; `Bubble` gives it to the parent when there is no control.
+  void Forward(void (ViewController::*handler)(const PointerAt&), const PointerAt& event);
+  void Bubble(void (ViewController::*handler)(const PointerAt&), void (CView::*up)(const PointerAt&),
+              const PointerAt& event);
   void ApplyAnchors();
   // The absolute position from the position reference, then that of every descendant.
   void UpdateAbsolutePosition();
   void UpdateDescendantPositions();
+  void RepaintIfBack();
   // From `view` up to the root, every cached subtree image is out of date.
   static void InvalidateAncestorImages(CView* view);
   void SetDrawingFlag(bool& flag, bool on);
@@ -387,7 +399,7 @@ class CView : public RefCounted {
   void RenderSubtreeImage();
   // The parts of `source` (this view's surface or subtree image) that lie in the dirty rectangles and `area`.
   void CompositeBitmap(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area, int32_t offsetX,
-                       int32_t offsetY, bool withColorFilter);
+                       int32_t offsetY, bool withColorFilter, bool opaque);
 
   CView* parent_ = nullptr;
   std::vector<Ref<CView>> children_;

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr Pixel kTransparent = 0;
+constexpr uint8_t kOpaqueAlpha = 255;
 
 RectI SourceIn(const RectF& area, int32_t originX, int32_t originY) {
   return {static_cast<int32_t>(area.left - originX), static_cast<int32_t>(area.top - originY),
@@ -68,6 +69,8 @@ void CView::PaintContent() {
     if (!surface) return;
     surface_ = std::move(*surface);
   }
+  // Marked opaque by the view, or filled with an opaque colour before anything else is drawn.
+  surface_->SetOpaque(opaqueSurface_ || PixelAlpha(backColor_) == kOpaqueAlpha);
   Canvas& canvas = surface_->GetCanvas();
   if (!keepSurfaceContent_) canvas.Erase(kTransparent);
   canvas.Save();
@@ -113,19 +116,22 @@ void CView::Composite(Canvas& canvas, std::span<RectF> dirty, const RectF& clip,
   }
   if (cacheSubtree_ && !subtreeImageValid_) RenderSubtreeImage();
   if (cacheSubtree_ && subtreeImageValid_) {
-    CompositeBitmap(canvas, subtreeImage_, dirty, area, offsetX, offsetY, false);
+    CompositeBitmap(canvas, subtreeImage_, dirty, area, offsetX, offsetY, false, false);
   } else {
     // Also the way for a cached subtree whose image could not be had.
-    if (surface_) CompositeBitmap(canvas, surface_->GetBitmap(), dirty, area, offsetX, offsetY, colorFilter_);
+    if (surface_) {
+      CompositeBitmap(canvas, surface_->GetBitmap(), dirty, area, offsetX, offsetY, colorFilter_, surface_->Opaque());
+    }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->Composite(canvas, dirty, clip, offsetX, offsetY);
   }
   canvas.Restore();
 }
 
 void CView::CompositeBitmap(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area,
-                            int32_t offsetX, int32_t offsetY, bool withColorFilter) {
+                            int32_t offsetX, int32_t offsetY, bool withColorFilter, bool opaque) {
   const uint8_t alpha = GetEffectiveAlpha();
-  const BitmapPaint paint{.alpha = alpha, .colorMatrix = withColorFilter ? &colorMatrix_ : nullptr};
+  const BitmapPaint paint{
+      .alpha = alpha, .colorMatrix = withColorFilter ? &colorMatrix_ : nullptr, .opaque = opaque && !withColorFilter};
   for (const RectF& rectangle : dirty) {
     if (!(rectangle.Width() > 0)) continue;
     const RectF part = rectangle.Intersection(area);
