@@ -159,6 +159,17 @@ TEST_F(TextLayoutTest, DrawingStopsAtTheBottomOfTheBoxAndCentresVertically) {
   EXPECT_EQ(drawn[0].baseline, -ascent + (100 - lineHeight) * 0.5f);
 }
 
+TEST_F(TextLayoutTest, LinesAboveTheSurfaceAreSkippedButTheirColoursHold) {
+  const float lineHeight = Paint().size;
+  // Scrolled up by two lines and a half: the first two lie wholly above the surface.
+  TextLayout layout = Layout(u"a\n\x1b[0;31;40mb\nc\nd", {0, -2.5f * lineHeight, 500, 300});
+  const auto drawn = Draw(layout);
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].index, text_->GlyphIndex(U'c'));
+  EXPECT_EQ(drawn[0].color, 0xffff0037);
+  EXPECT_EQ(drawn.back().index, text_->GlyphIndex(U'd'));
+}
+
 TEST_F(TextLayoutTest, NothingIsDrawnWithoutWidthOrText) {
   EXPECT_TRUE(Draw(Layout(u"abc", {5, 0, 5, 100})).empty());
   EXPECT_TRUE(Draw(Layout(u"\x1b[0;31;40m", {0, 0, 100, 100})).empty());
