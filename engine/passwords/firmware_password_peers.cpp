@@ -30,6 +30,11 @@ constexpr char16_t kEnter = 13, kBackspace = 8;
 constexpr char16_t kFirstPrintable = 0x20, kLastPrintable = 0x7E;
 constexpr Duration kKeyPoll = Milliseconds(10);
 
+// Around the before-setup hooks: the signal that setup is being entered, and its progress code.
+constexpr Guid kSetupEnterSignal = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
+constexpr uint32_t kProgressCode = 0x00000001;
+constexpr uint32_t kSetupEnterProgress = 0x03050007;
+
 SimpleTextOutputProtocol* ConsoleOut() { return gSystem->conOut; }
 
 void Grid(size_t& columns, size_t& rows) {
@@ -162,6 +167,13 @@ void EnginePasswordPlatform::PromptKeysPrepare() {
 
 void EnginePasswordPlatform::EncodeThroughHook(MutableBytes buffer) {
   HookCallArgs2(engine_, engine_.hooks().encodePassword, PasswordEncode, buffer.data(), buffer.size());
+}
+
+void EnginePasswordPlatform::SetupEnterNotify() {
+  ProtocolSignal(kSetupEnterSignal);
+  HookCallVoid(engine_, engine_.hooks().beforeSetupEnter, ::SetupEntryPasswordCheck);
+  ProtocolSignal(kSetupEnterSignal);
+  StatusCodeReport(kProgressCode, kSetupEnterProgress);
 }
 
 uint64_t PostPasswordOnRequest(SetupEngine& engine) { return engine.passwords().PostPasswordOnRequest(); }

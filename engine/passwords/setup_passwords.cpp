@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "forms/setup_data.h"
 #include "resources/setup_strings.h"
@@ -100,6 +101,12 @@ uint8_t SetupPasswords::PostPasswordPrompt() {
   if (PasswordPromptText(PromptMode::Post, attempts) != AccessLevel::None) return 1;
   console_.DeadKeyLoop();
   return 0;
+}
+
+Status SetupPasswords::SetupEntryAuthorize() {
+  if (session_.accessLevel == AccessLevel::User) return EFI_ACCESS_DENIED;
+  if (!std::exchange(setupEnterNotified_, true)) platform_.SetupEnterNotify();
+  return session_.accessLevel == AccessLevel::User ? EFI_ACCESS_DENIED : EFI_SUCCESS;
 }
 
 void SetupPasswords::SetupEntryPasswordCheck() {
