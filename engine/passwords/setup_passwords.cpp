@@ -80,9 +80,10 @@ Result<std::vector<uint8_t>> SetupPasswords::PasswordEncodeCopy(Bytes password) 
 void SetupPasswords::AccessLevelSet(AccessLevel level) {
   session_.accessLevel = level;
   if (level == AccessLevel::None) return;
-  DebugPrint("Passwords: access level %u granted", static_cast<uint32_t>(level));
   const uint8_t access = level == AccessLevel::User ? kSystemAccessUser : kSystemAccessAdministrator;
-  (void)kSystemAccess.WriteAs(kVariableBootAccess, access);
+  const Status written = kSystemAccess.WriteAs(kVariableBootAccess, access);
+  DebugPrint("Passwords: access level %u granted; SystemAccess %u (%r)", static_cast<uint32_t>(level), uint32_t{access},
+             written);
 }
 
 uint8_t SetupPasswords::PostPasswordOnRequest() {
