@@ -34,7 +34,7 @@ void Report(std::string_view what, Status status) {
 
 }  // namespace
 
-Status BoardDriverEntry(Handle, SystemTable* system) {
+Status BoardDriverEntry(Handle image, SystemTable* system) {
   SystemTableAttach(system);
   // The driver stays resident for the rest of boot services; what it installs is never taken back.
   static Board board;
@@ -56,7 +56,7 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   Report("image source", ImageSourceInstall());
 
   // After the variable answers, which keep the seeded hot-key wait in step with later writes.
-  auto seeds = BoardSeeds::Plant();
+  auto seeds = BoardSeeds::Plant(image);
   Report("seed variables", seeds.status());
   if (seeds) board.seeds = *std::move(seeds);
 

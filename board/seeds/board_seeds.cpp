@@ -1,5 +1,7 @@
 #include "board/seeds/board_seeds.h"
 
+#include <algorithm>
+
 #include "board/platform/post_platform.h"
 #include "uefi/debug.h"
 
@@ -10,7 +12,7 @@ constexpr uint32_t kPlatformSetupAttributes = kVariableNvBootRuntime;
 constexpr uint32_t kSetupPasswordsAttributes = kVariableNvBoot;
 constexpr uint32_t kTimeoutAttributes = kVariableNvBootRuntime;
 constexpr uint32_t kBoardTimeoutAttributes = kVariableNvBoot;
-constexpr uint8_t kNoticesOn = 1;
+constexpr uint32_t kDefaultStoresAttributes = kVariableNvBoot;
 constexpr uint8_t kNoticeRevision = 1;
 
 bool Missing(const Variable& variable) {
@@ -52,10 +54,20 @@ Status TimeoutRestore() {
 
 }  // namespace
 
-std::array<uint8_t, kPlatformSetupSize> BoardPlatformSetupDefault() {
-  std::array<uint8_t, kPlatformSetupSize> setup{};
-  setup[kPlatformSetupNotices] = kNoticesOn;
-  return setup;
+Result<size_t> DefaultStoresSeed(std::span<const OwnSection> sections) {
+  size_t written = 0;
+  for (const OwnSection& section : sections) {
+    const Variable* store = section.subtype == kStdDefaultsSection   ? &kStdDefaultsVariable
+                            : section.subtype == kMfgDefaultsSection ? &kMfgDefaultsVariable
+                                                                     : nullptr;
+    if (!store) continue;
+    // A firmware update may bring new defaults: the store follows the board's file.
+    const Result<PoolBuffer> existing = store->Read();
+    if (existing && std::ranges::equal(Bytes(*existing), Bytes(section.body))) continue;
+    TRY(store->Write(kDefaultStoresAttributes, section.body));
+    ++written;
+  }
+  return written;
 }
 
 Result<std::unique_ptr<FirstStartNotice>> FirstStartNotice::Install() {
@@ -68,7 +80,7 @@ Result<std::unique_ptr<FirstStartNotice>> FirstStartNotice::Install() {
   return notice;
 }
 
-Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant() {
+Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant(Handle image) {
   auto seeds = std::make_unique<BoardSeeds>();
   // The board seeds the passwords' variable on the first start and nobody deletes it: a machine without one is new.
   seeds->firstStart_ = Missing(kSetupPasswordsVariable);
@@ -80,6 +92,13 @@ Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant() {
          SeedWhenMissing(kPlatformSetupVariable, kPlatformSetupAttributes, BoardPlatformSetupDefault()));
   Report(kBoardItemControl.name, BoardItemControlSeed());
   Report(kTimeoutVariable.name, TimeoutRestore());
+  if (const Result<std::vector<OwnSection>> sections = OwnFreeformSections(image); !sections) {
+    DebugPrint("board: no sections of its own, so no default stores: %r", sections.status());
+  } else if (const Result<size_t> stores = DefaultStoresSeed(*sections); !stores) {
+    Report(u"the default stores", stores.status());
+  } else if (*stores) {
+    DebugPrint("board: wrote %u default stores", *stores);
+  }
 
   if (seeds->firstStart_) {
     DebugPrint("board: a new machine; its first start opens setup");
