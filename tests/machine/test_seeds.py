@@ -8,6 +8,7 @@ LOADER = build_dir() / "firmware" / "LoaderB.efi"
 SETUP_PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
 PLATFORM_SETUP = ("Setup", "ec87d643-eba4-4bb5-a1e5-3f3e36b20da9")
 LOGO_MODE_OFFSET = 80
+DEFAULT_STORES = "4599d26f-1a11-49b8-b91f-858745cff824"
 
 
 def test_the_first_start_opens_setup_and_later_ones_show_the_logo_and_wait_three_seconds(folder):
@@ -20,6 +21,9 @@ def test_the_first_start_opens_setup_and_later_ones_show_the_logo_and_wait_three
     assert not any(passwords[:LOGO_MODE_OFFSET])
     assert len(first.variable(*PLATFORM_SETUP)) == 462
     assert first.variable("Timeout", GLOBAL_VARIABLE) == b"\x03\x00"
+    stores = (build_dir() / "board" / "board_defaults.nvar").read_bytes()
+    for name in ("StdDefaults", "MfgDefaults"):
+        assert first.variable(name, DEFAULT_STORES) == stores
 
     with Machine(folder / "later", kernel=LOADER, vars_from=first.vars_file) as later:
         later.wait_for_log(r"POST: hot-key wait 3 s")
