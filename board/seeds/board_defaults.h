@@ -5,16 +5,10 @@
 
 #include <array>
 
-#include "uefi/guid.h"
-#include "uefi/variable.h"
+#include "protocols/setup_variables.h"
 
-inline constexpr Variable kPlatformSetupVariable{u"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid};
-inline constexpr size_t kPlatformSetupSize = 462;
-// The byte that lets POST notices be gathered; the board's first-start notice is one.
-inline constexpr size_t kPlatformSetupNotices = 4;
+// The board gathers POST notices: its first-start notice is one.
 inline constexpr uint8_t kNoticesOn = 1;
-
-inline constexpr Variable kTimeoutVariable{u"Timeout", kGlobalVariableGuid};
 inline constexpr uint16_t kBoardTimeoutSeconds = 3;
 
 // The sections of the board driver's file that hold the two default stores.
@@ -26,8 +20,3 @@ inline std::array<uint8_t, kPlatformSetupSize> BoardPlatformSetupDefault() {
   setup[kPlatformSetupNotices] = kNoticesOn;
   return setup;
 }
-
-// The default stores, as the setup program reads them.
-inline constexpr Guid kDefaultStoresVendor = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid;
-inline constexpr Variable kStdDefaultsVariable{u"StdDefaults", kDefaultStoresVendor};
-inline constexpr Variable kMfgDefaultsVariable{u"MfgDefaults", kDefaultStoresVendor};

@@ -86,7 +86,7 @@ Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant(Handle image) {
   seeds->firstStart_ = Missing(kSetupPasswordsVariable);
 
   std::array<uint8_t, kSetupPasswordsSize> passwords{};
-  passwords[kSetupPasswordsLogoMode] = kLogoShown;
+  passwords[kSetupPasswordsLogoMode] = kLogoModeShown;
   Report(kSetupPasswordsVariable.name, SeedWhenMissing(kSetupPasswordsVariable, kSetupPasswordsAttributes, passwords));
   Report(kPlatformSetupVariable.name,
          SeedWhenMissing(kPlatformSetupVariable, kPlatformSetupAttributes, BoardPlatformSetupDefault()));

@@ -1,8 +1,8 @@
 // The variables that a new machine of this board starts with, and the rule of its first start. The firmware under
 // the board knows none of the setup's variables, so the board writes them once: the setup passwords' variable with
-// the logo on and no password, the platform's Setup variable, the item switches with the key hint on, and the hot-key
-// wait, and the default stores. A first start asks for setup through the board's POST notice; later starts show the
-// logo and boot.
+// the logo on and no password, the platform's Setup variable, the item switches with the key hint on and the hot-key
+// wait; the default stores follow the board driver's file. A first start asks for setup through the board's POST
+// notice; later starts show the logo and boot.
 #pragma once
 
 #include <array>
@@ -14,13 +14,8 @@
 #include "uefi/own_sections.h"
 #include "uefi/variable.h"
 
-inline constexpr Variable kSetupPasswordsVariable{u"KYRLYNSetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid};
-inline constexpr size_t kSetupPasswordsSize = 81;
-inline constexpr size_t kSetupPasswordsLogoMode = 80;
-inline constexpr uint8_t kLogoShown = 1;
-
 // The firmware under the board writes its own Timeout at every start, before the board runs; the board keeps the
-// wait that the setup or the operating system chose in a variable of its own and puts it back.
+// wait that was written while boot services ran (by the setup, say) in a variable of its own and puts it back.
 inline constexpr Variable kBoardTimeoutVariable{u"KestrelonTimeout", "5E0B8B7A-2C44-4C7B-9E2D-7A61C3F0D815"_guid};
 
 // The first-start notice: it applies, is pending, and asks for setup when it is shown.

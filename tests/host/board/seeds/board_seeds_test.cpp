@@ -25,7 +25,7 @@ TEST(BoardSeeds, ANewMachineGetsTheLogoTheKeyHintThreeSecondsAndANoticeThatOpens
   ASSERT_TRUE(passwords);
   ASSERT_EQ(passwords->size(), kSetupPasswordsSize);
   for (size_t at = 0; at < kSetupPasswordsLogoMode; ++at) EXPECT_EQ((*passwords)[at], 0) << at;
-  EXPECT_EQ((*passwords)[kSetupPasswordsLogoMode], kLogoShown);
+  EXPECT_EQ((*passwords)[kSetupPasswordsLogoMode], kLogoModeShown);
   Result<PoolBuffer> setup = kPlatformSetupVariable.Read();
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->size(), kPlatformSetupSize);
