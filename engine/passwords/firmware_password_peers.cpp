@@ -4,6 +4,7 @@
 
 #include "engine/passwords/setup_passwords.h"
 #include "engine/setup_engine.h"
+#include "protocols/key_code.h"
 #include "uefi/debug.h"
 #include "uefi/event.h"
 #include "uefi/handles.h"
@@ -55,9 +56,26 @@ void Print(size_t column, size_t row, size_t attribute, StringView text) {
 }
 
 // The next key, polled.
+// A record that only says a shift or toggle key changed.
+bool BareShiftChange(const KeyCodeData& key) {
+  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
+         key.key.unicodeChar == 0;
+}
+
+// Through the key-code protocol of the console's input handle, else through ConIn.
+bool KeyTryRead(InputKey& key) {
+  if (auto* keys = ProtocolOn<KeyCodeProtocol>(gSystem->consoleInHandle)) {
+    KeyCodeData record{};
+    if (Failed(keys->ReadKey(keys, &record)) || BareShiftChange(record)) return false;
+    key = record.key;
+    return true;
+  }
+  return gSystem->conIn && Succeeded(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key));
+}
+
 InputKey KeyRead() {
   InputKey key{};
-  while (!gSystem->conIn || Failed(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key))) Stall(kKeyPoll);
+  while (!KeyTryRead(key)) Stall(kKeyPoll);
   return key;
 }
 
