@@ -130,3 +130,8 @@ Result<PoolBuffer> StreamReadAll(FileStream& stream) {
   if (!buffer.empty() && StreamRead(stream, {buffer.data(), buffer.size()}) != buffer.size()) return EFI_DEVICE_ERROR;
   return buffer;
 }
+
+FileLayer& FileLayerGet() {
+  static FileLayer layer(nullptr, {});
+  return layer;
+}

@@ -56,6 +56,11 @@ class FileLayer {
   // `image` is the driver's image handle, whose Loaded Image names the volume it came from.
   FileLayer(Handle image, Bytes builtInFont) : image_(image), builtInFont_(builtInFont) {}
 
+  void Attach(Handle image, Bytes builtInFont) {
+    image_ = image;
+    builtInFont_ = builtInFont;
+  }
+
   // Null when no volume has the file or the name is neither a "file://" name nor the built-in font's.
   std::unique_ptr<FileStream> StreamOpen(std::string_view name, uint16_t flags);
   std::unique_ptr<FileStream> StreamOpenRead(std::string_view name) { return StreamOpen(name, kStreamRead); }
@@ -70,6 +75,10 @@ class FileLayer {
   Bytes builtInFont_;
   FileVolumes volumes_;
 };
+
+// The driver's file layer, made on first use. Its image and font are named by the graphical entry, before any
+// name is opened, through `Attach`.
+FileLayer& FileLayerGet();
 
 // Reads the whole buffer and returns its size, or reads nothing and returns 0 when the stream ends before it.
 size_t StreamRead(FileStream& stream, MutableBytes buffer);
