@@ -37,20 +37,52 @@ cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Cairo's image surfaces are premultiplied ARGB words, the bitmap's own format; only the row stride may differ.
-Status CopySurface(cairo_surface_t* surface, Bitmap& bitmap) {
-  cairo_surface_flush(surface);
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  if (data == nullptr || stride < 0) return EFI_UNSUPPORTED;
-  const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-  for (uint32_t y = 0; y < bitmap.Height(); ++y) {
-    const auto* source = reinterpret_cast<const Pixel*>(data + size_t{y} * static_cast<size_t>(stride));
-    const std::span<Pixel> row = bitmap.Row(y);
-    for (uint32_t x = 0; x < bitmap.Width(); ++x) row[x] = opaque ? source[x] | kPixelOpaque : source[x];
+// A decoded surface of Cairo's, released with the library guard around it.
+class DecodedSurface {
+ public:
+  explicit DecodedSurface(Bytes data) {
+    LibraryGuard guard;
+    ByteReader reader(data);
+    surface_ = cairo_image_surface_create_from_png_stream(ReadChunk, &reader);
+    status_ = cairo_surface_status(surface_);
+    if (status_ != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(surface_);
+    pixels_ = cairo_image_surface_get_data(surface_);
+    stride_ = cairo_image_surface_get_stride(surface_);
+    width_ = cairo_image_surface_get_width(surface_);
+    height_ = cairo_image_surface_get_height(surface_);
+    opaque_ = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
   }
-  return EFI_SUCCESS;
-}
+  DecodedSurface(const DecodedSurface&) = delete;
+  ~DecodedSurface() {
+    LibraryGuard guard;
+    cairo_surface_destroy(surface_);
+  }
+
+  Status status() const {
+    if (status_ == CAIRO_STATUS_NO_MEMORY) return EFI_OUT_OF_RESOURCES;
+    return status_ == CAIRO_STATUS_SUCCESS && pixels_ != nullptr && stride_ >= 0 ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  }
+  bool Is(PngSize size) const { return width_ == int64_t{size.width} && height_ == int64_t{size.height}; }
+
+  // Cairo's image surfaces are premultiplied ARGB words, the bitmap's own format; only the row stride may differ.
+  void CopyTo(Bitmap& bitmap) const {
+    for (uint32_t y = 0; y < bitmap.Height(); ++y) {
+      const auto* source = reinterpret_cast<const Pixel*>(pixels_ + size_t{y} * static_cast<size_t>(stride_));
+      const std::span<Pixel> row = bitmap.Row(y);
+      for (uint32_t x = 0; x < bitmap.Width(); ++x) row[x] = opaque_ ? source[x] | kPixelOpaque : source[x];
+    }
+  }
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+  cairo_status_t status_ = CAIRO_STATUS_SUCCESS;
+  const uint8_t* pixels_ = nullptr;
+  int stride_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool opaque_ = false;
+};
 
 }  // namespace
 
@@ -61,19 +93,11 @@ bool PngSignatureMatches(Bytes data) {
 Result<Bitmap> PngImageDecoder::Decode(Bytes data) {
   if (!PngSignatureMatches(data)) return EFI_UNSUPPORTED;
   const PngSize size = TRY(ReadSize(data));
+  // Decoded first, so that a forged header costs no more than the library's own attempt.
+  const DecodedSurface surface(data);
+  TRY(surface.status());
+  if (!surface.Is(size)) return EFI_UNSUPPORTED;
   Bitmap bitmap = TRY(Bitmap::Allocate(size.width, size.height));
-  LibraryGuard guard;
-  ByteReader reader(data);
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadChunk, &reader);
-  Status status = EFI_UNSUPPORTED;
-  const cairo_status_t decoded = cairo_surface_status(surface);
-  if (decoded == CAIRO_STATUS_NO_MEMORY) {
-    status = EFI_OUT_OF_RESOURCES;
-  } else if (decoded == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(surface) == int(size.width) &&
-             cairo_image_surface_get_height(surface) == int(size.height)) {
-    status = CopySurface(surface, bitmap);
-  }
-  cairo_surface_destroy(surface);
-  if (Failed(status)) return status;
+  surface.CopyTo(bitmap);
   return bitmap;
 }
