@@ -25,6 +25,12 @@ constexpr uint8_t kExtensionsFirst = 0xF0;
 constexpr uint8_t kExtensionsLast = 0xFE;
 constexpr uint8_t kJfifApplication = 0xE0;
 constexpr std::array<uint8_t, 5> kJfifIdentifier = {'J', 'F', 'I', 'F', 0};
+// Adobe's segment tells the colour transform: 0 for components stored as they are (RGB), not as YCbCr.
+constexpr uint8_t kAdobeApplication = 0xEE;
+constexpr std::array<uint8_t, 5> kAdobeIdentifier = {'A', 'd', 'o', 'b', 'e'};
+constexpr size_t kAdobeTransformAt = 11;
+constexpr uint8_t kAdobeTransformNone = 0;
+constexpr std::array<uint8_t, kJpegComponents> kRgbComponentIds = {'R', 'G', 'B'};
 
 constexpr uint16_t kSegmentLengthSize = 2;
 constexpr uint8_t kSamplePrecision = 8;
@@ -72,7 +78,13 @@ Status ReadFrame(ByteReader in, JpegHeader& header) {
     return EFI_UNSUPPORTED;
   }
   header.subsampled = luma == kSampling2x2;
+  // Components named R, G and B hold colour as it is, which the YCbCr conversion would turn into other colours.
+  if (std::ranges::equal(header.components, kRgbComponentIds, {}, &JpegComponent::id)) return EFI_UNSUPPORTED;
   return EFI_SUCCESS;
+}
+
+bool SegmentStartsWith(Bytes segment, Bytes identifier) {
+  return segment.size() >= identifier.size() && BytesEqual(segment.first(identifier.size()), identifier);
 }
 
 Status BuildHuffman(JpegHuffmanTable& table) {
@@ -483,9 +495,11 @@ Result<JpegHeader> ParseMarkers(Bytes data, JpegFrontEnd frontEnd) {
       header.entropy = in.Rest();
       break;
     } else if (marker >= kApplicationFirst && marker <= kApplicationLast) {
-      if (marker == kJfifApplication && segment.Rest().size() >= kJfifIdentifier.size() &&
-          BytesEqual(segment.Rest().first(kJfifIdentifier.size()), kJfifIdentifier)) {
-        header.jfif = true;
+      const Bytes body = segment.Rest();
+      if (marker == kJfifApplication && SegmentStartsWith(body, kJfifIdentifier)) header.jfif = true;
+      if (marker == kAdobeApplication && SegmentStartsWith(body, kAdobeIdentifier) && body.size() > kAdobeTransformAt &&
+          body[kAdobeTransformAt] == kAdobeTransformNone) {
+        return EFI_UNSUPPORTED;
       }
     } else if (marker >= kExtensionsFirst && marker <= kExtensionsLast) {
       // Extensions and comments say nothing that baseline decoding needs.

@@ -107,7 +107,7 @@ TEST_F(ReferenceCodec, JpegDecodesLikeTheReference) {
 }
 
 TEST_F(ReferenceCodec, JpegKindsThatAreNotBaselineColourAreRefused) {
-  for (const char* options : {"-progressive", "-grayscale", "-sample 2x1", "-sample 1x2", "-arithmetic"}) {
+  for (const char* options : {"-progressive", "-grayscale", "-sample 2x1", "-sample 1x2", "-arithmetic", "-rgb"}) {
     SCOPED_TRACE(options);
     const std::vector<uint8_t> jpeg = Jpeg(32, 32, options);
     ASSERT_FALSE(jpeg.empty());
