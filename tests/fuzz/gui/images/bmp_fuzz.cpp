@@ -1,17 +1,10 @@
 // BMP files from outside bytes: both readers give a picture of the header's size or refuse, without reading outside
 // the file, and the bitmap reader's pixels are validly premultiplied.
-#include <cstdlib>
-
 #include "gui/images/bmp.h"
+#include "tests/fuzz/gui/images/image_checks.h"
 #include "tests/support/host_firmware.h"
 
-namespace {
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using image_checks::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes input(data, size);
@@ -26,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (Result<Bitmap> bitmap = BmpImageDecoder().Decode(input)) {
-    for (const Pixel pixel : bitmap->Pixels()) {
-      const uint8_t alpha = PixelAlpha(pixel);
-      Check(PixelRed(pixel) <= alpha && PixelGreen(pixel) <= alpha && PixelBlue(pixel) <= alpha);
-    }
+    image_checks::CheckPremultiplied(*bitmap);
   }
   return 0;
 }

@@ -1,17 +1,10 @@
 // JPEG files from outside bytes (the POST logo, pictures of the graphical pages): both front ends decode a picture of
 // the frame's size or refuse, and every byte they read lies inside the file, which ASan checks.
-#include <cstdlib>
-
 #include "gui/images/jpeg.h"
+#include "tests/fuzz/gui/images/image_checks.h"
 #include "tests/support/host_firmware.h"
 
-namespace {
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using image_checks::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes input(data, size);
