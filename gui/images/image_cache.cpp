@@ -1,5 +1,6 @@
 #include "gui/images/image_cache.h"
 
+#include <memory>
 #include <vector>
 
 #include "uefi/system_table.h"
@@ -29,7 +30,7 @@ void HashFree(void* memory) {
 
 struct ImageCache::Entry {
   std::vector<uint8_t> key;
-  std::shared_ptr<const Bitmap> bitmap;
+  Ref<Picture> picture;
   UT_hash_handle hh;
 };
 
@@ -48,19 +49,19 @@ ImageCache::Entry* ImageCache::Lookup(Bytes key) const {
   return found;
 }
 
-std::shared_ptr<const Bitmap> ImageCache::Find(Bytes key) const {
+Ref<Picture> ImageCache::Find(Bytes key) const {
   const Entry* entry = Lookup(key);
-  return entry != nullptr ? entry->bitmap : nullptr;
+  return entry != nullptr ? entry->picture : nullptr;
 }
 
-Status ImageCache::Put(Bytes key, std::shared_ptr<const Bitmap> bitmap) {
+Status ImageCache::Put(Bytes key, Ref<Picture> picture) {
   if (Entry* entry = Lookup(key)) {
-    entry->bitmap = std::move(bitmap);
+    entry->picture = std::move(picture);
     return EFI_SUCCESS;
   }
   auto entry = std::make_unique<Entry>();
   entry->key.assign(key.begin(), key.end());
-  entry->bitmap = std::move(bitmap);
+  entry->picture = std::move(picture);
   bool outOfMemory = false;
   Entry* added = entry.get();
   HASH_ADD_KEYPTR(hh, head_, added->key.data(), added->key.size(), added);

@@ -1,11 +1,9 @@
 // A table of decoded images by a key of bytes (a name, an image id, a GUID), over uthash with its default hash.
-// Entries stay until the table goes; putting a key again gives it the new bitmap. Bitmaps are shared: one that is
+// Entries stay until the table goes; putting a key again gives it the new picture. Pictures are counted: one that is
 // replaced lives on for as long as a view still shows it.
 #pragma once
 
-#include <memory>
-
-#include "gui/kit/bitmap.h"
+#include "gui/kit/picture.h"
 
 class ImageCache {
  public:
@@ -15,9 +13,9 @@ class ImageCache {
   ~ImageCache();
 
   // Null when the key has no entry.
-  std::shared_ptr<const Bitmap> Find(Bytes key) const;
+  Ref<Picture> Find(Bytes key) const;
   // EFI_OUT_OF_RESOURCES when the table cannot grow; the table is then as it was.
-  Status Put(Bytes key, std::shared_ptr<const Bitmap> bitmap);
+  Status Put(Bytes key, Ref<Picture> picture);
   size_t size() const;
 
  private:

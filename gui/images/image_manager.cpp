@@ -8,6 +8,7 @@
 #include "uefi/bytes.h"
 #include "uefi/firmware_volume.h"
 #include "uefi/handles.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -27,43 +28,45 @@ std::unique_ptr<ImageDecoder> ImageSelectDecoder(Bytes data) {
 
 ImageManager::ImageManager(FileLayer& files) : files_(files) {
   if (Result<Bitmap> fallback = ImageDecodeFile(kFallbackImageName)) {
-    fallback_ = std::make_shared<const Bitmap>(*std::move(fallback));
+    fallback_ = MakeRef<Picture>(*std::move(fallback));
   }
 }
 
-SharedBitmap ImageManager::Keep(ImageCache& cache, Bytes key, Result<Bitmap> decoded) {
+Ref<Picture> ImageManager::Keep(ImageCache& cache, Bytes key, Result<Bitmap> decoded) {
   // Failures are not kept: a later lookup tries again.
   if (!decoded) return fallback_;
-  auto bitmap = std::make_shared<const Bitmap>(*std::move(decoded));
-  (void)cache.Put(key, bitmap);
-  return bitmap;
+  Ref<Picture> picture = MakeRef<Picture>(*std::move(decoded));
+  (void)cache.Put(key, picture);
+  return picture;
 }
 
-SharedBitmap ImageManager::ImageGetByName(std::string_view name) {
-  const Bytes key(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-  if (SharedBitmap cached = byName_.Find(key)) return cached;
-  return Keep(byName_, key, ImageDecodeFile(name));
+Ref<Picture> ImageManager::ImageGetByName(StringView name) {
+  const std::string narrow = ToUtf8(name);
+  const Bytes key = BytesOfElements(narrow);
+  if (Ref<Picture> cached = byName_.Find(key)) return cached;
+  return Keep(byName_, key, ImageDecodeFile(narrow));
 }
 
-SharedBitmap ImageManager::ImageGetById(const Guid& set, uint16_t id) {
+Ref<Picture> ImageManager::ImageGetById(const Guid& set, uint32_t id) {
   if (id == 0) {
-    if (SharedBitmap cached = byKey_.Find(BytesOf(set))) return cached;
+    if (Ref<Picture> cached = byKey_.Find(BytesOf(set))) return cached;
     return Keep(byKey_, BytesOf(set), ImageDecodeFvFile(set));
   }
-  const uint32_t idKey = id;
-  if (SharedBitmap cached = byId_.Find(BytesOf(idKey))) return cached;
-  return Keep(byId_, BytesOf(idKey), ImageDecodeFromProtocol(set, id));
+  if (id > UINT16_MAX) return fallback_;
+  if (Ref<Picture> cached = byId_.Find(BytesOf(id))) return cached;
+  return Keep(byId_, BytesOf(id), ImageDecodeFromProtocol(set, static_cast<uint16_t>(id)));
 }
 
-SharedBitmap ImageManager::ImageGetFromMemory(Bytes pixels, uint32_t width, uint32_t height, const Guid& key) {
-  if (pixels.empty()) return fallback_;
-  Result<Bitmap> bitmap = Bitmap::Allocate(width, height);
+Ref<Picture> ImageManager::ImageGetFromMemory(std::span<const uint8_t> pixels, int32_t width, int32_t height,
+                                              const Guid& key) {
+  if (pixels.empty() || width <= 0 || height <= 0) return fallback_;
+  Result<Bitmap> bitmap = Bitmap::Allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   if (!bitmap) return fallback_;
   const MutableBytes destination(reinterpret_cast<uint8_t*>(bitmap->Pixels().data()), bitmap->Pixels().size_bytes());
   if (pixels.size() >= destination.size()) BytesCopy(destination, pixels);
-  auto shared = std::make_shared<const Bitmap>(*std::move(bitmap));
-  if (Failed(byKey_.Put(BytesOf(key), shared))) return fallback_;
-  return shared;
+  Ref<Picture> picture = MakeRef<Picture>(*std::move(bitmap));
+  if (Failed(byKey_.Put(BytesOf(key), picture))) return fallback_;
+  return picture;
 }
 
 Result<Bitmap> ImageManager::ImageDecodeFile(std::string_view name) {
@@ -97,7 +100,17 @@ Result<Bitmap> ImageManager::ImageDecodeFromProtocol(const Guid& set, uint16_t i
   return DecodeData(Bytes(static_cast<const uint8_t*>(data), size));
 }
 
-ImageManager& ImageManagerGet() {
+namespace {
+
+ImageManager& MakeDriverManager() {
   static ImageManager manager(FileLayerGet());
+  SetViewImageSource(&manager);
+  return manager;
+}
+
+}  // namespace
+
+ImageManager& ImageManagerGet() {
+  static ImageManager& manager = MakeDriverManager();
   return manager;
 }

@@ -1,7 +1,8 @@
 // Every picture of the graphical setup, decoded once and kept: by file name (through the file layer), by image id of
 // the platform's image source, by firmware-volume file, or as raw pixels under a key. A lookup that cannot produce
 // an image returns the fallback picture, decoded from "file://invalid.png", which may itself be missing (null).
-// Bitmaps are shared, so that one that is replaced under its key stays valid for the views that still show it.
+// Pictures are counted, so that one that is replaced under its key stays valid for the views that still show it. The
+// manager is the views' image source (gui/view/view_images.h).
 #pragma once
 
 #include <memory>
@@ -10,9 +11,8 @@
 #include "gui/files/file_stream.h"
 #include "gui/images/image_cache.h"
 #include "gui/kit/image_decoder.h"
+#include "gui/view/view_images.h"
 #include "uefi/guid.h"
-
-using SharedBitmap = std::shared_ptr<const Bitmap>;
 
 inline constexpr std::string_view kFallbackImageName = "file://invalid.png";
 
@@ -24,36 +24,39 @@ inline constexpr uint16_t kIndexedImagesRun = 30;
 // The decoder for the data: JPEG for FF D8 FF, PNG for its signature, else BMP, which refuses what is not its own.
 std::unique_ptr<ImageDecoder> ImageSelectDecoder(Bytes data);
 
-class ImageManager {
+class ImageManager final : public ViewImageSource {
  public:
   // Decodes the fallback picture at once.
   explicit ImageManager(FileLayer& files);
   ImageManager(const ImageManager&) = delete;
   ImageManager& operator=(const ImageManager&) = delete;
 
-  SharedBitmap ImageGetByName(std::string_view name);
+  // A name of the file layer ("file://...", a path, the built-in font's).
+  Ref<Picture> ImageGetByName(StringView name) override;
   // A non-zero id comes from the image source and is cached by the id alone; id 0 names the firmware-volume file
-  // `set`, cached by that GUID.
-  SharedBitmap ImageGetById(const Guid& set, uint16_t id);
-  // Blue, green, red and alpha words, `width` x `height` of them; pixels that fall short leave the picture
-  // transparent. Replaces the bitmap that the key had.
-  SharedBitmap ImageGetFromMemory(Bytes pixels, uint32_t width, uint32_t height, const Guid& key);
+  // `set`, cached by that GUID. Ids above 16 bits name nothing.
+  Ref<Picture> ImageGetById(const Guid& set, uint32_t id) override;
+  // Premultiplied blue, green, red and alpha words, `width` x `height` of them; pixels that fall short leave the
+  // picture transparent. Replaces the picture that the key had.
+  Ref<Picture> ImageGetFromMemory(std::span<const uint8_t> pixels, int32_t width, int32_t height,
+                                  const Guid& key) override;
 
   Result<Bitmap> ImageDecodeFile(std::string_view name);
   Result<Bitmap> ImageDecodeFvFile(const Guid& file);
   Result<Bitmap> ImageDecodeFromProtocol(const Guid& set, uint16_t id);
 
-  const SharedBitmap& fallback() const { return fallback_; }
+  const Ref<Picture>& fallback() const { return fallback_; }
 
  private:
-  SharedBitmap Keep(ImageCache& cache, Bytes key, Result<Bitmap> decoded);
+  Ref<Picture> Keep(ImageCache& cache, Bytes key, Result<Bitmap> decoded);
 
   FileLayer& files_;
-  SharedBitmap fallback_;
+  Ref<Picture> fallback_;
   ImageCache byName_;
   ImageCache byId_;
   ImageCache byKey_;
 };
 
-// The driver's image manager, made on first use over the driver's file layer and kept for the driver's life.
+// The driver's image manager, made on first use over the driver's file layer and kept for the driver's life; it
+// becomes the views' image source.
 ImageManager& ImageManagerGet();

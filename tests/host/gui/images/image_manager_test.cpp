@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "gui/view/view.h"
 #include "protocols/image_source.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/hii/firmware_volume.h"
@@ -104,36 +105,37 @@ TEST_F(ImageManagerTest, NamesDecodeOnceAndFailuresAreTriedAgain) {
   ImageManager images(files_);
   ASSERT_TRUE(images.fallback());
 
-  const SharedBitmap icon = images.ImageGetByName("file://icon.bmp");
+  const Ref<Picture> icon = images.ImageGetByName(u"file://icon.bmp");
   ASSERT_TRUE(icon);
-  EXPECT_EQ(icon->Width(), 3u);
-  EXPECT_EQ(icon->At(0, 0), PixelFromArgb(0xFF, 0x1C, 0xEC, 0xFE));
+  EXPECT_EQ(icon->GetBitmap().Width(), 3u);
+  EXPECT_EQ(icon->GetBitmap().At(0, 0), PixelFromArgb(0xFF, 0x1C, 0xEC, 0xFE));
   volume_.WriteFile(u"\\icon.bmp", Bmp(9, 9));
-  EXPECT_EQ(images.ImageGetByName("file://icon.bmp"), icon);  // from the cache: the file is not read again
+  EXPECT_EQ(images.ImageGetByName(u"file://icon.bmp"), icon);  // from the cache: the file is not read again
 
   // A PNG goes to the PNG decoder although JPEG is looked for first; its colour stays premultiplied.
-  const SharedBitmap photo = images.ImageGetByName("file://photo.png");
+  const Ref<Picture> photo = images.ImageGetByName(u"file://photo.png");
   ASSERT_TRUE(photo);
-  EXPECT_EQ(photo->Height(), 7u);
-  EXPECT_EQ(PixelAlpha(photo->At(0, 0)), 0x80);
-  EXPECT_EQ(PixelRed(photo->At(0, 0)), 0x80);
+  EXPECT_EQ(photo->GetBitmap().Height(), 7u);
+  EXPECT_EQ(PixelAlpha(photo->GetBitmap().At(0, 0)), 0x80);
+  EXPECT_EQ(PixelRed(photo->GetBitmap().At(0, 0)), 0x80);
 
   // What cannot be had is the fallback, and is not kept: the file that comes later is found.
-  EXPECT_EQ(images.ImageGetByName("file://later.bmp"), images.fallback());
+  EXPECT_EQ(images.ImageGetByName(u"file://later.bmp"), images.fallback());
   volume_.WriteFile(u"\\broken.bmp", std::vector<uint8_t>{'B', 'M', 1, 2, 3});
-  EXPECT_EQ(images.ImageGetByName("file://broken.bmp"), images.fallback());
+  EXPECT_EQ(images.ImageGetByName(u"file://broken.bmp"), images.fallback());
   volume_.WriteFile(u"\\later.bmp", Bmp(2, 2));
-  EXPECT_NE(images.ImageGetByName("file://later.bmp"), images.fallback());
+  EXPECT_NE(images.ImageGetByName(u"file://later.bmp"), images.fallback());
   // A name longer than any field of a fixed size is a key like any other.
-  EXPECT_EQ(images.ImageGetByName("file://" + std::string(600, 'x') + ".bmp"), images.fallback());
+  EXPECT_EQ(images.ImageGetByName(u"file://" + String(600, u'x') + u".bmp"), images.fallback());
 }
 
 TEST_F(ImageManagerTest, WithoutTheFallbackFileFailuresAreNull) {
   ImageManager images(files_);
   EXPECT_FALSE(images.fallback());
-  EXPECT_FALSE(images.ImageGetByName("file://none.png"));
+  EXPECT_FALSE(images.ImageGetByName(u"file://none.png"));
   EXPECT_FALSE(images.ImageGetById(kSetA, 7));  // and no image source either
   EXPECT_FALSE(images.ImageGetFromMemory({}, 2, 2, kSetA));
+  EXPECT_FALSE(images.ImageGetById(kSetA, 0x10000));
 }
 
 TEST_F(ImageManagerTest, IdsAskTheImageSourcesMembers) {
@@ -159,9 +161,9 @@ TEST_F(ImageManagerTest, IdZeroReadsTheFirmwareVolumeFile) {
       fv_pack::Volume({{kSetA, FfsFileType::Freeform, {fv_pack::Section(SectionType::Raw, Bmp(6, 4))}}});
   ASSERT_TRUE(HostHii::Of(firmware_).AddVolume(volume));
   ImageManager images(files_);
-  const SharedBitmap picture = images.ImageGetById(kSetA, 0);
+  const Ref<Picture> picture = images.ImageGetById(kSetA, 0);
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->Width(), 6u);
+  EXPECT_EQ(picture->GetBitmap().Width(), 6u);
   EXPECT_EQ(images.ImageGetById(kSetA, 0), picture);
   EXPECT_EQ(images.ImageGetById(kSetB, 0), images.fallback());
 }
@@ -169,22 +171,43 @@ TEST_F(ImageManagerTest, IdZeroReadsTheFirmwareVolumeFile) {
 TEST_F(ImageManagerTest, RawPixelsReplaceTheirKeysBitmapWhileTheOldOneIsStillShown) {
   ImageManager images(files_);
   const std::vector<Pixel> first(4, PixelFromArgb(0xFF, 1, 2, 3));
-  const SharedBitmap shown = images.ImageGetFromMemory(BytesOfElements(first), 2, 2, kSetA);
+  const Ref<Picture> shown = images.ImageGetFromMemory(BytesOfElements(first), 2, 2, kSetA);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->At(1, 1), first[3]);
+  EXPECT_EQ(shown->GetBitmap().At(1, 1), first[3]);
 
   const std::vector<Pixel> second(4, PixelFromArgb(0x80, 0x40, 0, 0));
-  const SharedBitmap replaced = images.ImageGetFromMemory(BytesOfElements(second), 2, 2, kSetA);
+  const Ref<Picture> replaced = images.ImageGetFromMemory(BytesOfElements(second), 2, 2, kSetA);
   ASSERT_TRUE(replaced);
   EXPECT_NE(replaced, shown);
-  EXPECT_EQ(replaced->At(0, 0), second[0]);
-  EXPECT_EQ(shown->At(0, 0), first[0]);                // the view that holds it still draws what it had
+  EXPECT_EQ(replaced->GetBitmap().At(0, 0), second[0]);
+  EXPECT_EQ(shown->GetBitmap().At(0, 0), first[0]);    // the view that holds it still draws what it had
   EXPECT_EQ(images.ImageGetById(kSetA, 0), replaced);  // raw pixels and volume files share the GUID-keyed table
 
   // Too few pixels for the size: transparent.
-  const SharedBitmap short_ = images.ImageGetFromMemory(BytesOfElements(first), 4, 4, kSetB);
+  const Ref<Picture> short_ = images.ImageGetFromMemory(BytesOfElements(first), 4, 4, kSetB);
   ASSERT_TRUE(short_);
-  EXPECT_EQ(short_->At(0, 0), Pixel{0});
+  EXPECT_EQ(short_->GetBitmap().At(0, 0), Pixel{0});
+}
+
+// A view's picture comes from the manager, and stays the view's when the manager replaces it under its key.
+TEST_F(ImageManagerTest, ViewsKeepThePictureTheyShow) {
+  ImageManager images(files_);
+  SetViewImageSource(&images);
+  {
+    Ref<CView> view = CView::CreateRoot();
+    view->SetWidth(1);
+    view->SetHeight(1);
+    const std::vector<Pixel> red = {PixelFromArgb(0xFF, 0xFF, 0, 0)};
+    view->SetImageFromMemory(BytesOfElements(red), kSetA);
+    ASSERT_TRUE(view->GetImage());
+    const Picture* shown = view->GetImage();
+    const std::vector<Pixel> blue = {PixelFromArgb(0xFF, 0, 0, 0xFF)};
+    const Ref<Picture> replaced = images.ImageGetFromMemory(BytesOfElements(blue), 1, 1, kSetA);
+    EXPECT_NE(replaced.Get(), shown);
+    EXPECT_EQ(view->GetImage(), shown);
+    EXPECT_EQ(view->GetImage()->GetBitmap().At(0, 0), red[0]);
+  }
+  SetViewImageSource(nullptr);
 }
 
 }  // namespace
