@@ -264,39 +264,46 @@ constexpr int64_t kFixedHalf = int64_t{1} << (kFixedShift - 1);
 
 int64_t FixedMultiply(int64_t value, int32_t factor) { return (value * factor + kFixedHalf) >> kFixedShift; }
 
-std::span<const int32_t> LeeFactors(size_t size) {
-  if (size == 2) return kLeeFactors2;
-  if (size == 4) return kLeeFactors4;
-  return kLeeFactors8;
+template <size_t Size>
+constexpr const int32_t* LeeFactors() {
+  if constexpr (Size == 2) return kLeeFactors2.data();
+  if constexpr (Size == 4) return kLeeFactors4.data();
+  return kLeeFactors8.data();
 }
 
-void LeeInverse(std::span<const int64_t> in, std::span<int64_t> out) {
-  const size_t size = in.size();
-  if (size == 1) {
+// Recursive in its form, unrolled by the compiler: the sizes are known when it is built.
+template <size_t Size>
+void LeeInverse(const int64_t* in, int64_t* out) {
+  if constexpr (Size == 1) {
     out[0] = in[0];
-    return;
-  }
-  const size_t half = size / 2;
-  std::array<int64_t, kJpegBlockSide / 2> even{}, odd{}, evenOut{}, oddOut{};
-  for (size_t k = 0; k < half; ++k) {
-    even[k] = in[2 * k];
-    odd[k] = in[2 * k + 1] + (k > 0 ? in[2 * k - 1] : 0);
-  }
-  LeeInverse(std::span(even).first(half), std::span(evenOut).first(half));
-  LeeInverse(std::span(odd).first(half), std::span(oddOut).first(half));
-  const std::span<const int32_t> factors = LeeFactors(size);
-  for (size_t n = 0; n < half; ++n) {
-    const int64_t odd_part = FixedMultiply(oddOut[n], factors[n]);
-    out[n] = evenOut[n] + odd_part;
-    out[size - 1 - n] = evenOut[n] - odd_part;
+  } else {
+    constexpr size_t kHalf = Size / 2;
+    std::array<int64_t, kHalf> even{}, odd{}, evenOut{}, oddOut{};
+    for (size_t k = 0; k < kHalf; ++k) {
+      even[k] = in[2 * k];
+      odd[k] = in[2 * k + 1] + (k > 0 ? in[2 * k - 1] : 0);
+    }
+    LeeInverse<kHalf>(even.data(), evenOut.data());
+    LeeInverse<kHalf>(odd.data(), oddOut.data());
+    const int32_t* factors = LeeFactors<Size>();
+    for (size_t n = 0; n < kHalf; ++n) {
+      const int64_t oddPart = FixedMultiply(oddOut[n], factors[n]);
+      out[n] = evenOut[n] + oddPart;
+      out[Size - 1 - n] = evenOut[n] - oddPart;
+    }
   }
 }
 
-// One pass over eight values: the DC term weighted by 1/sqrt(2), then the outputs halved.
+// One pass over eight values: the DC term weighted by 1/sqrt(2), then the outputs halved. Without AC terms every
+// output is the weighted DC term, which is most lines of most pictures.
 void InverseDct8(std::array<int64_t, kJpegBlockSide>& values) {
   values[0] = FixedMultiply(values[0], kInverseSqrt2);
+  if (std::all_of(values.begin() + 1, values.end(), [](int64_t value) { return value == 0; })) {
+    values.fill((values[0] + 1) >> 1);
+    return;
+  }
   std::array<int64_t, kJpegBlockSide> out{};
-  LeeInverse(values, out);
+  LeeInverse<kJpegBlockSide>(values.data(), out.data());
   for (size_t i = 0; i < kJpegBlockSide; ++i) values[i] = (out[i] + 1) >> 1;
 }
 
