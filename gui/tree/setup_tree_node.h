@@ -224,6 +224,9 @@ struct SetupTreeNode {
   bool reportEdits = false;  // the widget reports its events to the tree
   NodeStyleId style = NodeStyleId::None;
   uint32_t objectId = 0;  // the layout table's object id; 0 for nodes of engine controls
+  // For a page container: the identity that its view carries, so that the page is found among the shown ones. 0 until
+  // the tree gives it one.
+  uint32_t pageIdentity = 0;
 
   // ---- The tree. A node owns its children, which are kept as a doubly linked list.
   SetupTreeNode* parent = nullptr;
