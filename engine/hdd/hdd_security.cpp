@@ -80,6 +80,8 @@ HddSecurity::~HddSecurity() {
   PasswordsWipe();
   deviceCount_ = 0;
   for (HddSecDevice& disk : devices_) {
+    // A disk whose interface has gone has nothing left to clear.
+    if (ProtocolOn<HddSecurityProtocol>(disk.handle) != disk.interface) continue;
     disk.interface->engineDeviceCount = nullptr;
     disk.interface->engineDevices = nullptr;
   }
