@@ -295,9 +295,9 @@ void HddSecurity::HddSecPostPrompt(StringId title, HddSecDevice& device) {
     DebugPrint("Disk security: disk unlocked with the %a password", device.masterUsed ? "master" : "user");
   } else {
     // A fifth attempt that unlocked the disk is a success like any other and says nothing of a lock.
+    DebugPrint("Disk security: the disk stays locked");
     console_.PasswordMessageShow(width, Str::HddLocked, column, row, true);
     needs_.StatusCodeReport(kErrorCode, kDiskLockedError);
-    DebugPrint("Disk security: the disk stays locked");
   }
 
   ProtocolSignal(kPromptEndSignal);
