@@ -5,6 +5,7 @@
 #include "forms/parser/ifr_accessors.h"
 #include "forms/text/all_languages_string.h"
 #include "protocols/post_manager.h"
+#include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/handles.h"
 #include "uefi/simple_text_input.h"
@@ -17,7 +18,7 @@ constexpr uint8_t kOkBox = 0;
 
 }  // namespace
 
-StringId EngineHddNeeds::StringAdd(StringView text) {
+StringId EngineHddNeeds::HiiStringAddEveryLanguage(StringView text) {
   const StringId id = HiiNewStringAllLanguages(engine_.hii(), engine_.engineHiiHandle(), text);
   return id == EngineStrings::kInvalidStringId ? 0 : id;
 }
@@ -43,9 +44,11 @@ void EngineHddNeeds::GraphicsRestore() {
 
 void EngineHddNeeds::MessageBox(StringId message) {
   PostManagerProtocol* post = LocateProtocol<PostManagerProtocol>();
+  const String title = Text(Str::WarningTitle);
   const String text = Text(message);
   uint8_t chosen = 0;
-  if (!post || Failed(post->PostMsgBox(u"", text.c_str(), kOkBox, &chosen))) DebugPrint("Disk security: %s", text);
+  if (!post || Failed(post->PostMsgBox(title.c_str(), text.c_str(), kOkBox, &chosen)))
+    DebugPrint("Disk security: %s", text);
 }
 
 void EngineHddNeeds::StatusCodeReport(uint32_t type, uint32_t value) {

@@ -14,7 +14,7 @@ class EngineHddNeeds final : public HddSecurityNeeds {
  public:
   explicit EngineHddNeeds(SetupEngine& engine) : engine_(engine) {}
 
-  StringId StringAdd(StringView text) override;
+  StringId HiiStringAddEveryLanguage(StringView text) override;
   String Text(StringId id) override;
   void PromptKeysPrepare() override;
   void GraphicsSave() override;

@@ -202,8 +202,8 @@ std::optional<HddSecDevice> HddSecurity::DeviceMake(Handle handle, size_t index)
     title = StrFormat(u"%s%d:%s", needs_.Text(Str::HddListName), index, model);
   }
   HddSecDevice disk{.interface = interface, .handle = handle, .locked = (status & hdd_status::kLocked) != 0};
-  disk.model = needs_.StringAdd(model);
-  disk.prompt = needs_.StringAdd(title);
+  disk.model = needs_.HiiStringAddEveryLanguage(model);
+  disk.prompt = needs_.HiiStringAddEveryLanguage(title);
   return disk;
 }
 

@@ -12,7 +12,7 @@
 class HddSecurityNeeds {
  public:
   // Adds the text as one string in every language of the engine's package list; 0 when none took it.
-  virtual StringId StringAdd(StringView text) = 0;
+  virtual StringId HiiStringAddEveryLanguage(StringView text) = 0;
   virtual String Text(StringId id) = 0;
   // Runs the POST key-check hooks and resets ConIn before a prompt.
   virtual void PromptKeysPrepare() = 0;

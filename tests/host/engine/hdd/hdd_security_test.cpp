@@ -52,7 +52,7 @@ class FakeConsole : public PasswordConsole {
 
 class FakeNeeds : public HddSecurityNeeds {
  public:
-  StringId StringAdd(StringView text) override {
+  StringId HiiStringAddEveryLanguage(StringView text) override {
     texts[nextId] = String(text);
     return nextId++;
   }
