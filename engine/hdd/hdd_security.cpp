@@ -246,6 +246,7 @@ HddSecurity::PhaseEnd HddSecurity::PromptPhase(HddSecDevice& device, bool user, 
     console_.PasswordMessageShow(width, above, column, row - 1, false);
     if (below) console_.PasswordMessageShow(width, below, column, row + 1, false);
     entry.fill(0);
+    DebugPrint("Disk security: asking for the %a password", user ? "user" : "master");
     if (console_.PasswordRead(entry, column, row) == EFI_ABORTED) {
       end = PhaseEnd::Escaped;
       break;

@@ -59,7 +59,8 @@ def test_wrong_passwords_leave_the_disk_locked_and_post_goes_on(folder):
         for attempt in ("one\n", "\n", "two\n", "\n", "three\n"):
             machine.type_text(attempt)
         # The master prompt follows, with two attempts left of five.
-        machine.wait_for_log(r"wrong password \(3 of 5\)")
+        machine.wait_for_log(r"asking for the master password")
+        machine.screendump("master prompt")
         for attempt in ("four\n", "\n", "five\n"):
             machine.type_text(attempt)
         machine.wait_for_log(r"Disk security: the disk stays locked")
