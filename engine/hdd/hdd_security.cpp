@@ -56,24 +56,31 @@ String ModelName(const HddSecurityProtocol& interface) {
   return name;
 }
 
+// The state's fields in the variable's order.
+constexpr uint16_t HddSecState::* kStateFields[] = {&HddSecState::deviceCount,
+                                                    &HddSecState::supported,
+                                                    &HddSecState::enabled,
+                                                    &HddSecState::locked,
+                                                    &HddSecState::frozen,
+                                                    &HddSecState::userPasswordPresent,
+                                                    &HddSecState::masterPromptAllowed,
+                                                    &HddSecState::noPasswordNeeded,
+                                                    &HddSecState::board};
+static_assert(std::size(kStateFields) * sizeof(uint16_t) == HddSecState::kUserPasswordOffset);
+
 }  // namespace
 
 void HddSecState::WriteTo(MutableBytes variable) const {
-  const uint16_t fields[] = {deviceCount,         supported,           enabled,          locked, frozen,
-                             userPasswordPresent, masterPromptAllowed, noPasswordNeeded, board};
-  static_assert(std::size(fields) * sizeof(uint16_t) == kUserPasswordOffset);
-  for (size_t i = 0; i < std::size(fields) && (i + 1) * sizeof(uint16_t) <= variable.size(); ++i) {
-    variable[i * sizeof(uint16_t)] = static_cast<uint8_t>(fields[i]);
-    variable[i * sizeof(uint16_t) + 1] = static_cast<uint8_t>(fields[i] >> 8);
-  }
+  for (size_t i = 0; i < std::size(kStateFields); ++i)
+    (void)WriteAt(variable, i * sizeof(uint16_t), this->*kStateFields[i]);
 }
 
 HddSecState HddSecState::ReadFrom(Bytes variable) {
-  uint16_t fields[9] = {};
-  for (size_t i = 0; i < std::size(fields) && (i + 1) * sizeof(uint16_t) <= variable.size(); ++i) {
-    fields[i] = static_cast<uint16_t>(variable[i * sizeof(uint16_t)] | variable[i * sizeof(uint16_t) + 1] << 8);
+  HddSecState state;
+  for (size_t i = 0; i < std::size(kStateFields); ++i) {
+    if (Result<uint16_t> field = ReadAt<uint16_t>(variable, i * sizeof(uint16_t))) state.*kStateFields[i] = *field;
   }
-  return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[8]};
+  return state;
 }
 
 HddSecurity::~HddSecurity() {

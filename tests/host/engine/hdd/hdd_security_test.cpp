@@ -400,6 +400,14 @@ TEST_F(HddSecurityTest, IdeSecDevFollowsTheCurrentDisk) {
   // The page's questions beyond the state are left alone.
   EXPECT_EQ((*kIdeSecDevVariable.Read())[HddSecState::kUserPasswordOffset], 0xAB);
   EXPECT_EQ(hdd->IdeSecDevUpdate(1), 0);
+
+  // A shorter variable is written back at the size it was read, with the fields that fit.
+  ASSERT_EQ(kIdeSecDevVariable.Write(kVariableBootAccess, std::vector<uint8_t>(5, 0)), EFI_SUCCESS);
+  hdd->IdeSecDevUpdate(0);
+  const Result<PoolBuffer> shorter = kIdeSecDevVariable.Read();
+  ASSERT_EQ(shorter->size(), 5u);
+  EXPECT_EQ(HddSecState::ReadFrom(*shorter).supported, 1);
+  EXPECT_EQ((*shorter)[4], 0);
 }
 
 }  // namespace
