@@ -74,8 +74,30 @@ struct AtaCommand {
   uint8_t device;
 };
 
-// One disk behind the SATA bus interface, with its IDENTIFY data.
+// The IDENTIFY data's words that concern the disk's security and its SATA features.
 inline constexpr size_t kAtaIdentifyWords = 256;
+namespace ata_identify {
+inline constexpr size_t kModelWord = 27;  // 20 words, two characters each, the first in the high byte
+inline constexpr size_t kSataCapabilitiesWord = 76;
+inline constexpr uint16_t kWordAbsent = 0xFFFF;
+inline constexpr size_t kSataFeaturesSupportedWord = 78;
+inline constexpr size_t kSataFeaturesEnabledWord = 79;
+inline constexpr uint16_t kSettingsPreservation = 1 << 6;
+inline constexpr size_t kCommandSetsWord = 82;
+inline constexpr uint16_t kSecurityFeatureSet = 1 << 1;
+inline constexpr size_t kSecurityStatusWord = 128;
+inline constexpr uint16_t kSecurityEnabled = 1 << 1;
+inline constexpr uint16_t kSecurityLocked = 1 << 2;
+inline constexpr uint16_t kSecurityLevelMaximum = 1 << 8;
+}  // namespace ata_identify
+
+// SET FEATURES with the subcommand that turns a SATA feature off, and the feature that keeps a disk's settings
+// over a reset.
+inline constexpr uint8_t kAtaSetFeatures = 0xEF;
+inline constexpr uint8_t kAtaDisableSataFeature = 0x90;
+inline constexpr uint8_t kSataSoftwareSettingsPreservation = 6;
+
+// One disk behind the SATA bus interface, with its IDENTIFY data.
 struct SataDeviceRecord {
   const SataDeviceRecord* next;
   uint16_t port;

@@ -13,22 +13,8 @@ constexpr Guid kDiskPathVendor = "5C1E3A7D-94B2-4E0F-A8D3-61F7B20C9E46"_guid;
 constexpr Guid kAhciInterface = "9E498932-4ABC-45AF-A34D-0247787BE7C4"_guid;
 constexpr uint16_t kNoPortMultiplier = 0xFFFF;
 
-// IDENTIFY words that describe the disk.
-constexpr size_t kModelWord = 27;
-constexpr size_t kSataCapabilitiesWord = 76;
+// The SATA speeds that the disk reports: 1.5 and 3 Gb/s.
 constexpr uint16_t kSataGen1And2 = 0x0006;
-constexpr size_t kSataFeaturesSupportedWord = 78;
-constexpr size_t kSataFeaturesEnabledWord = 79;
-constexpr uint16_t kSettingsPreservation = 1 << 6;
-constexpr size_t kCommandSetsWord = 82;
-constexpr uint16_t kSecurityFeatureSet = 1 << 1;
-constexpr size_t kSecurityStatusWord = 128;
-constexpr uint16_t kSecurityLevelMaximum = 1 << 8;
-
-// SET FEATURES, disable a SATA feature.
-constexpr uint8_t kSetFeatures = 0xEF;
-constexpr uint8_t kDisableSataFeature = 0x90;
-constexpr uint8_t kSoftwareSettingsPreservation = 6;
 
 constexpr uint32_t kSecurityAreaAttributes = kVariableNvBoot;
 
@@ -134,14 +120,15 @@ void LockableDisk::IdentifyFill() {
   std::fill_n(words, kAtaIdentifyWords, 0);
   // The model name: two characters a word, the first in the high byte.
   for (size_t i = 0; i < kHddModelNameLength; i += 2) {
-    words[kModelWord + i / 2] = static_cast<uint16_t>(static_cast<uint8_t>(security_.modelName[i]) << 8 |
-                                                      static_cast<uint8_t>(security_.modelName[i + 1]));
+    words[ata_identify::kModelWord + i / 2] = static_cast<uint16_t>(static_cast<uint8_t>(security_.modelName[i]) << 8 |
+                                                                    static_cast<uint8_t>(security_.modelName[i + 1]));
   }
-  words[kSataCapabilitiesWord] = kSataGen1And2;
-  words[kSataFeaturesSupportedWord] = kSettingsPreservation;
-  words[kSataFeaturesEnabledWord] = preservesSettings_ ? kSettingsPreservation : 0;
-  words[kCommandSetsWord] = kSecurityFeatureSet;
-  words[kSecurityStatusWord] = SecurityStatus() | (area_.masterCanUnlock ? 0 : kSecurityLevelMaximum);
+  words[ata_identify::kSataCapabilitiesWord] = kSataGen1And2;
+  words[ata_identify::kSataFeaturesSupportedWord] = ata_identify::kSettingsPreservation;
+  words[ata_identify::kSataFeaturesEnabledWord] = preservesSettings_ ? ata_identify::kSettingsPreservation : 0;
+  words[ata_identify::kCommandSetsWord] = ata_identify::kSecurityFeatureSet;
+  words[ata_identify::kSecurityStatusWord] =
+      SecurityStatus() | (area_.masterCanUnlock ? 0 : ata_identify::kSecurityLevelMaximum);
 }
 
 bool LockableDisk::Matches(HddPasswordControl control, const uint8_t* password) const {
@@ -282,8 +269,8 @@ Status EFIAPI LockableDisk::NonDataCommand(SataBusProtocol* self, const SataDevi
                                            const AtaCommand* command) {
   LockableDisk& disk = Owner(self);
   if (device != &disk.device_ || !command) return EFI_INVALID_PARAMETER;
-  if (command->command != kSetFeatures || command->features != kDisableSataFeature ||
-      command->sectorCount != kSoftwareSettingsPreservation)
+  if (command->command != kAtaSetFeatures || command->features != kAtaDisableSataFeature ||
+      command->sectorCount != kSataSoftwareSettingsPreservation)
     return EFI_UNSUPPORTED;
   disk.preservesSettings_ = false;
   disk.IdentifyFill();

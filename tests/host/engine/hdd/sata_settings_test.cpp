@@ -8,11 +8,7 @@
 
 namespace {
 
-constexpr size_t kSataCapabilitiesWord = 76;
-constexpr size_t kSataFeaturesSupportedWord = 78;
-constexpr size_t kSataFeaturesEnabledWord = 79;
-constexpr size_t kSecurityStatusWord = 128;
-constexpr uint16_t kSettingsPreservation = 1 << 6;
+using namespace ata_identify;
 
 TEST(SataSettings, OnlyASataDiskWithSecurityEnabledAndUnlockedIsAsked) {
   struct Case {
