@@ -1,7 +1,7 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the variables of a new machine, the board's hardware answers, the fan controller's health and the legacy
-// BIOS stand-in.
+// variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
+// BIOS stand-in and the lockable disk.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
@@ -12,6 +12,7 @@
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
 #include "board/seeds/board_seeds.h"
+#include "board/storage/lockable_disk.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct Board {
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
+  std::unique_ptr<LockableDisk> lockableDisk;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -69,6 +71,9 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto legacyBios = BoardLegacyBios::Start();
   Report("legacy BIOS", legacyBios.status());
   if (legacyBios) board.legacyBios = *std::move(legacyBios);
+  auto lockableDisk = LockableDisk::Start();
+  Report("lockable disk", lockableDisk.status());
+  if (lockableDisk) board.lockableDisk = *std::move(lockableDisk);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
