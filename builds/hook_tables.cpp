@@ -2,6 +2,7 @@
 
 #include "builds/processor_hooks.h"
 #include "engine/boot/order/boot_menu_hooks.h"
+#include "engine/hdd/firmware_hdd_peers.h"
 #include "engine/logo/post_hooks.h"
 #include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
@@ -18,7 +19,8 @@ constexpr HookTable kSharedHooks{
     .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
                         Hook("PostLogoUhd", PostLogoUhd), Hook("SetupEnteredSignal", SetupEnteredSignal),
                         Hook("PostBoardImageUhd", PostBoardImageUhd)},
-    .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest), Pending("HddSecNotifyRegister")},
+    .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest),
+                          Hook("HddSecNotifyRegister", HddSecNotifyRegister)},
     .beforeSetupEnter = {Hook("SetupEntryPasswordCheck", SetupEntryPasswordCheck),
                          Hook("BootOptionDriveNames", BootOptionDriveNames),
                          Hook("OsBootPolicyNotify", OsBootPolicyNotify)},
@@ -52,7 +54,7 @@ constexpr HookTable kSharedHooks{
     .bootMenuHotKey = {Hook("BootMenuHotKeyDefault", BootMenuHotKeyDefault)},
     .loadDefaults = {Pending("LoadDefaultsHook")},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
-                         Pending("SataSettingsPreservationOff")},
+                         Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)},
     .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
     .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
@@ -76,7 +78,7 @@ constexpr HookTable SetupUiBHooks() {
   HookTable table = kSharedHooks;
   table.beforeSetupReset = {Pending("ResetHookClearCmosFlag"),
                             Hook("ZebSetupVarProbeHook", ZebSetupVarProbeHook<kSignatureFamily17Models70>), kEmpty,
-                            kEmpty, Pending("SataSettingsPreservationOff")};
+                            kEmpty, Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)};
   table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models70>)};
   return table;

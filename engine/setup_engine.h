@@ -27,6 +27,8 @@
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
+#include "engine/hdd/firmware_hdd_peers.h"
+#include "engine/hdd/hdd_security.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
 #include "engine/logo/firmware_peers.h"
@@ -142,6 +144,7 @@ class SetupEngine {
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
   PostManager& post() { return post_; }
   SetupPasswords& passwords() { return passwords_; }
+  HddSecurity& hdd() { return hdd_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -169,6 +172,7 @@ class SetupEngine {
     PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
+    if (!needs.legacyAndDisks) needs.legacyAndDisks = &hddPost_;
     return needs;
   }
 
@@ -216,13 +220,17 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
-  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_};
-  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
   ConsolePasswordPrompt passwordPrompt_{*this};
   EnginePasswordPlatform passwordPlatform_{*this};
   SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
+  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_, passwords_};
+  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
+  // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
+  EngineHddNeeds hddNeeds_{*this};
+  HddSecurity hdd_{hddNeeds_, passwordPrompt_};
+  HddPostLink hddPost_{hdd_, nullptr};
 
   // The expressions and the controls' conditions, over the cache.
   HiiDevicePathTexts texts_{hii_, strings_};
@@ -230,11 +238,10 @@ class SetupEngine {
   CacheVariableValues variableValues_{variableCache_};
   EngineFormStrings formStrings_{strings_};
   LatinCollation collation_;
-  NoPasswords accessLevel_;
   NoMessageBox messageBox_;
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
-  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, passwords_, messageBox_};
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.

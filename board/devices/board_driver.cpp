@@ -1,6 +1,7 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers, the fan controller's health and the legacy BIOS stand-in.
+// variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
+// BIOS stand-in and the lockable disk.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
@@ -10,6 +11,8 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/seeds/board_seeds.h"
+#include "board/storage/lockable_disk.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -19,9 +22,11 @@ struct Board {
   InstalledProtocol hardwareInstalled;
   std::unique_ptr<ConsoleInput> console;
   std::unique_ptr<UsbPointer> pointer;
+  std::unique_ptr<BoardSeeds> seeds;
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
+  std::unique_ptr<LockableDisk> lockableDisk;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -31,7 +36,7 @@ void Report(std::string_view what, Status status) {
 
 }  // namespace
 
-Status BoardDriverEntry(Handle, SystemTable* system) {
+Status BoardDriverEntry(Handle image, SystemTable* system) {
   SystemTableAttach(system);
   // The driver stays resident for the rest of boot services; what it installs is never taken back.
   static Board board;
@@ -52,6 +57,11 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
 
   Report("image source", ImageSourceInstall());
 
+  // After the variable answers, which keep the seeded hot-key wait in step with later writes.
+  auto seeds = BoardSeeds::Plant(image);
+  Report("seed variables", seeds.status());
+  if (seeds) board.seeds = *std::move(seeds);
+
   auto postPlatform = PostPlatform::Start();
   Report("POST platform", postPlatform.status());
   if (postPlatform) board.postPlatform = *std::move(postPlatform);
@@ -61,6 +71,9 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   auto legacyBios = BoardLegacyBios::Start();
   Report("legacy BIOS", legacyBios.status());
   if (legacyBios) board.legacyBios = *std::move(legacyBios);
+  auto lockableDisk = LockableDisk::Start();
+  Report("lockable disk", lockableDisk.status());
+  if (lockableDisk) board.lockableDisk = *std::move(lockableDisk);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
