@@ -351,3 +351,9 @@ void GuiApplication::SetFocus(CView& view) {
     if (listener) listener->SetFocus(view);
   }
 }
+
+void GuiApplication::EnsureFocus() {
+  for (KeyListener* listener : keyListeners_) {
+    if (listener) listener->EnsureFocus();
+  }
+}

@@ -106,6 +106,7 @@ class GuiApplication final : public FrameScheduler {
   void FocusFirst();
   void ClearFocus();
   void SetFocus(CView& view);
+  void EnsureFocus();
 
   // Every pointer listener forgets the view under the pointer.
   void ResetPointer();

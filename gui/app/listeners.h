@@ -22,8 +22,10 @@ class KeyListener {
   // Forgets every registered view and the focus.
   virtual void Clear() = 0;
   virtual void SetFocus(CView& view) = 0;
+  // Focuses the first enabled view when no enabled view has the focus.
+  virtual void EnsureFocus() = 0;
   // The focused view, null when none.
-  virtual CView* FocusedView() const = 0;
+  virtual CView* FocusedView() = 0;
 
   virtual ~KeyListener() = default;
 };

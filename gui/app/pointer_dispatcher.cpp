@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "gui/app/focus_listener.h"
+
 namespace {
 
 // The event as `view` receives it: the point in its own coordinates.
@@ -19,6 +21,7 @@ CPointerDispatcher& CPointerDispatcher::Get() {
 CPointerDispatcher::CPointerDispatcher(GuiApplication& app) : app_(app) {
   index_ = app.AddPointerListener(*this);
   app.SetDispatcher(this);
+  AdoptFocusManager(std::make_unique<FocusKeyListener>());
 }
 
 CPointerDispatcher::~CPointerDispatcher() {

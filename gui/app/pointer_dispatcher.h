@@ -23,11 +23,13 @@ class CPointerDispatcher final : public PointerListener {
   // The driver's dispatcher, registered with the driver's application object on first use.
   static CPointerDispatcher& Get();
 
-  // Takes the first free pointer-listener slot of `app` (its index is -1 when none was free).
+  // Takes the first free pointer-listener slot of `app` (its index is -1 when none was free), and makes the focus
+  // manager.
   explicit CPointerDispatcher(GuiApplication& app);
   ~CPointerDispatcher();
 
-  // Becomes the key listener that the dispatcher owns and registers in the first free key-listener slot.
+  // Becomes the key listener that the dispatcher owns and registers in the first free key-listener slot, in place of
+  // the one it had: for a focus manager that must know when the setup is leaving.
   void AdoptFocusManager(std::unique_ptr<KeyListener> focus);
   KeyListener* FocusManager() const { return focus_.get(); }
   int32_t FocusIndex() const { return focusIndex_; }

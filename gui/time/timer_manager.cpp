@@ -21,11 +21,11 @@ TimerHandle TimerManager::AddCallback(TimerCallback& callback, int32_t periodTic
   return kNoTimer;
 }
 
-TimerHandle TimerManager::AddViewTimer(CView& view, int32_t periodTicks, uint32_t argument) {
+TimerHandle TimerManager::AddViewTimer(CView& view, int32_t periodTicks, int32_t countdownTicks, uint32_t argument) {
   for (size_t i = 0; i < viewTimers_.size(); ++i) {
     ViewTimer& timer = viewTimers_[i];
     if (timer.active) continue;
-    timer = {true, &view, periodTicks, periodTicks, argument};
+    timer = {true, &view, periodTicks, countdownTicks, argument};
     return static_cast<TimerHandle>(i);
   }
   return kNoTimer;

@@ -43,8 +43,8 @@ class TimerManager final : public PeriodicTimer {
   // A timer that calls `callback` every `periodTicks` ticks, the first time `periodTicks` ticks from now. -1 when all
   // are in use.
   TimerHandle AddCallback(TimerCallback& callback, int32_t periodTicks);
-  // The first inactive view timer, given to `view`; -1 when all are in use.
-  TimerHandle AddViewTimer(CView& view, int32_t periodTicks, uint32_t argument);
+  // The first inactive view timer, given to `view`, first due in `countdownTicks`; -1 when all are in use.
+  TimerHandle AddViewTimer(CView& view, int32_t periodTicks, int32_t countdownTicks, uint32_t argument);
   // The view timer's view becomes `view`; its count goes on.
   void SetViewTimerView(TimerHandle handle, CView* view);
   CView* ViewTimerView(TimerHandle handle) const;

@@ -35,7 +35,8 @@ class LoggingKeys final : public KeyListener {
   void FocusFirst() override {}
   void Clear() override {}
   void SetFocus(CView& view) override { focused = &view; }
-  CView* FocusedView() const override { return focused.Get(); }
+  void EnsureFocus() override {}
+  CView* FocusedView() override { return focused.Get(); }
 
   std::vector<KeyAction> actions;
   WeakRef<CView> focused;

@@ -15,7 +15,8 @@ class FocusStub final : public KeyListener {
   void FocusFirst() override {}
   void Clear() override {}
   void SetFocus(CView& view) override { focused = &view; }
-  CView* FocusedView() const override { return focused.Get(); }
+  void EnsureFocus() override {}
+  CView* FocusedView() override { return focused.Get(); }
   WeakRef<CView> focused;
 };
 
@@ -136,6 +137,22 @@ TEST_F(DispatcherTest, AViewThatTakesItselfAwayOnReleaseStillHearsItsClick) {
   EXPECT_EQ(log_, (std::vector<std::string>{"first:LeftDown(10,10)", "first:LeftUp(10,10)", "first:Click(10,10)"}));
   // The move after the release finds the page under the pointer, the button being gone.
   EXPECT_EQ(dispatcher_.Hover(), root_.Get());
+}
+
+TEST_F(AppTest, TheDispatcherMakesTheFocusManagerThatTheApplicationTalksTo) {
+  CPointerDispatcher dispatcher(app_);
+  dispatcher.PushHitTestRoot(root_.Get());
+  ASSERT_EQ(dispatcher.FocusIndex(), 0);
+  app_.RegisterFocusView(*first_, true);
+  app_.RegisterFocusView(*second_, true);
+  app_.FocusFirst();
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), first_);
+  Feed({Left(310, 110), At(310, 110)});
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), second_);
+  app_.ClearFocus();
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
+  app_.EnsureFocus();
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(TimeTest, AViewTimerOutlivedByItsTargetDoesNothingUntilItGetsAnotherView)
   Ref<CView> page = CView::CreateRoot();
   auto control = MakeRef<CountingControl>();
   page->SetControl(control);
-  const TimerHandle handle = manager.AddViewTimer(*page, 10, 7);
+  const TimerHandle handle = manager.AddViewTimer(*page, 10, 10, 7);
   ASSERT_EQ(handle, 0);
   RunFor(1000);
   EXPECT_EQ(control->arguments, std::vector<uint32_t>{7});
