@@ -55,7 +55,8 @@ class GuiApplication final : public FrameScheduler {
   GuiApplication() = default;
   GuiApplication(const GuiApplication&) = delete;
 
-  // Clears every table, finds the Simple Pointer for its resolutions and the console's key input.
+  // Clears every table, finds the Simple Pointer for its resolutions and the console's key input. `Get` does it once;
+  // a second call would forget the timer and animation managers, which register only once.
   void Init();
 
   // ---- What the loop reaches outside the framework; each may be null.
