@@ -13,22 +13,8 @@
 
 namespace {
 
-constexpr Guid kAcpi20TableGuid = "8868E871-E4F1-11D3-BC22-0080C73C8881"_guid;
-constexpr Guid kAcpi10TableGuid = "EB9D2D30-2D88-11D3-9A16-0090273FC14D"_guid;
-
-// The platform's Setup variable as this board stores it; only the byte below is read here.
-constexpr size_t kPlatformSetupSize = 462;
-// Non-zero when the OS is to find the RSDP's address in a variable.
-constexpr size_t kPublishRsdpOffset = 0x1CD;
-
-constexpr Variable kPlatformSetup{u"Setup", kPlatformSetupGuid};
 constexpr Variable kRsdpAddr{u"RsdpAddr", kPlatformSetupGuid};
 constexpr Variable kSetUpdateCount{u"SetUpdateCountVar", kSetUpdateCountGuid};
-
-const void* RsdpFind() {
-  if (const void* rsdp = ConfigurationTableFind(kAcpi20TableGuid)) return rsdp;
-  return ConfigurationTableFind(kAcpi10TableGuid);
-}
 
 bool FixedVolumeHasFile(Handle handle, const String& path) {
   auto* blocks = ProtocolOn<BlockIoProtocol>(handle);
@@ -69,8 +55,8 @@ void PlatformBootReturnCall(SetupEngine&) {
 }
 
 void RsdpAddrPublish(SetupEngine&) {
-  std::array<uint8_t, kPlatformSetupSize> setup{};
-  if (Failed(kPlatformSetup.ReadInto(setup).status()) || setup[kPublishRsdpOffset] == 0) return;
+  std::array<uint8_t, platform_setup::kSize> setup{};
+  if (Failed(kPlatformSetup.ReadInto(setup).status()) || setup[platform_setup::kPublishRsdp] == 0) return;
   const void* rsdp = RsdpFind();
   if (!rsdp) {
     (void)kRsdpAddr.Delete();

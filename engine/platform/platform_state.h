@@ -1,0 +1,10 @@
+// What the platform hooks keep between their calls while the driver runs.
+#pragma once
+
+#include "engine/platform/csm_policy.h"
+#include "engine/platform/legacy_region_tables.h"
+
+struct PlatformHookState {
+  CsmPolicy csm;
+  LegacyRegionTables legacyRegion;
+};
