@@ -1,6 +1,7 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers, the fan controller's health and the legacy BIOS stand-in.
+// variables, the board's hardware answers, the fan controller's health, the legacy BIOS stand-in and the security
+// and legacy-region services.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
@@ -10,6 +11,7 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/security/board_security.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -22,6 +24,7 @@ struct Board {
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
+  std::unique_ptr<BoardSecurity> security;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -61,6 +64,9 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   auto legacyBios = BoardLegacyBios::Start();
   Report("legacy BIOS", legacyBios.status());
   if (legacyBios) board.legacyBios = *std::move(legacyBios);
+  auto security = BoardSecurity::Start(board.hardware);
+  Report("security services", security.status());
+  if (security) board.security = *std::move(security);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
