@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "board/security/sha256.h"
+#include "uefi/debug.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ Status BoardSecurity::CopyToRegion(Bytes data, uint32_t alignment, LegacyRegionP
   const size_t end = std::min(memory_.size(), (start + data.size() + alignment - 1) & ~size_t{alignment - 1});
   placed = {kLegacyRegionStart + start, end - start};
   nextFree_ = end;
+  DebugPrint("board: legacy region holds %u bytes at %x", data.size(), placed.address);
   return EFI_SUCCESS;
 }
 
