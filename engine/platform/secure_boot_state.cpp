@@ -83,15 +83,20 @@ bool HoldsKnownCertificate(Bytes stored, const PlatformHashProtocol& hash, std::
 void BrowserValueSet(SetupEngine& engine, const Variable& variable, Bytes value) {
   SetupEngine::FormUnits* forms = engine.forms();
   if (!forms || value.empty()) return;
-  String body;
-  config::ConfigOffsetWidthAppend(body, 0, value.size());
-  body += u"&VALUE=";
-  body += BufferToHexStr(value, 2 * value.size());
+  String body = BrowserValueBlock(value);
   size_t size = (body.size() + 1) * sizeof(char16_t);
   (void)forms->browser.BrowserCallback(&size, body.data(), false, &variable.vendor, variable.name);
 }
 
 }  // namespace
+
+String BrowserValueBlock(Bytes value) {
+  String block;
+  config::ConfigOffsetWidthAppend(block, 0, value.size());
+  block += u"&VALUE=";
+  block += BufferToHexStr(value, 2 * value.size());
+  return block;
+}
 
 Result<SecureVarPresentValue> SecureVarPresentCompute(const PlatformHashProtocol* hash,
                                                       std::span<const Sha256Digest> known) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "protocols/platform_security.h"
+#include "uefi/text.h"
 #include "uefi/variable.h"
 
 class SetupEngine;
@@ -39,6 +40,9 @@ inline constexpr std::array<Sha256Digest, 2> kBoardCertificateDigests = {{
 // `hash` no certificate is recognised.
 Result<SecureVarPresentValue> SecureVarPresentCompute(const PlatformHashProtocol* hash,
                                                       std::span<const Sha256Digest> known);
+
+// The block "&OFFSET=0&WIDTH=n&VALUE=..." that gives the form browser a whole variable's value.
+String BrowserValueBlock(Bytes value);
 
 // The hook entry: writes `SecureVarPresent` and gives setup's form browser its value and the current secure-boot
 // mode variables. A malformed database leaves everything as it was.

@@ -7,6 +7,7 @@
 #include "builds/hook_tables.h"
 #include "engine/services/signature_list.h"
 #include "engine/setup_engine.h"
+#include "forms/config/config_string.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
 
@@ -136,6 +137,16 @@ TEST_F(SecureBootStateTest, AMalformedDatabaseLeavesTheStoredStatesAlone) {
     SecureVarPresentUpdate(engine);
     EXPECT_EQ(written()->data, (std::vector<uint8_t>{0, 0, 0, 2, 0, 0}));
   }
+}
+
+TEST(SecureVarPresent, TheFormBrowserReadsBackTheWholeValue) {
+  const std::vector<uint8_t> value = {0, 1, 2, 3, 4, 0x10};
+  auto blocks = config::ValueBlocksParse(BrowserValueBlock(value), value.size());
+  ASSERT_TRUE(blocks);
+  ASSERT_EQ(blocks->size(), 1u);
+  EXPECT_EQ((*blocks)[0].offset, 0u);
+  EXPECT_EQ((*blocks)[0].width, value.size());
+  EXPECT_EQ((*blocks)[0].value, value);
 }
 
 }  // namespace
