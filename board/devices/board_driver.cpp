@@ -1,8 +1,9 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers, the fan controller's health, the legacy BIOS stand-in and the security
-// and legacy-region services.
+// variables, the board's hardware answers, the fan controller's health, the legacy BIOS stand-in, the security and
+// legacy-region services and the fast boot path.
 
+#include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
 #include "board/devices/image_library.h"
@@ -25,6 +26,7 @@ struct Board {
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
   std::unique_ptr<BoardSecurity> security;
+  std::unique_ptr<board::FastBoot> fastBoot;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -34,7 +36,7 @@ void Report(std::string_view what, Status status) {
 
 }  // namespace
 
-Status BoardDriverEntry(Handle, SystemTable* system) {
+Status BoardDriverEntry(Handle image, SystemTable* system) {
   SystemTableAttach(system);
   // The driver stays resident for the rest of boot services; what it installs is never taken back.
   static Board board;
@@ -67,6 +69,9 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   auto security = BoardSecurity::Start(board.hardware);
   Report("security services", security.status());
   if (security) board.security = *std::move(security);
+  auto fastBoot = board::FastBoot::Start(image);
+  Report("fast boot", fastBoot.status());
+  if (fastBoot) board.fastBoot = *std::move(fastBoot);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
