@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/hook_tables.h"
 #include "engine/boot/boot_launch.h"
-#include "engine/setup_engine.h"
 #include "protocols/platform_calls.h"
+#include "tests/host/engine/platform/bare_engine.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
 #include "tests/support/host_volume.h"
@@ -40,11 +39,8 @@ class PlatformHooksTest : public testing::Test {
   const HostVariable* RsdpAddr() { return firmware_.variables().Find(u"RsdpAddr", kPlatformSetupGuid); }
 
   HostFirmware firmware_;
-  HookTable table_;
-  BuildConfiguration build_{.name = "test", .hooks = &table_};
-  // The parent of the images that the hooks load.
-  Handle engineImage_ = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
-  SetupEngine engine_{engineImage_, build_};
+  BareEngine bare_{firmware_};
+  SetupEngine& engine_ = bare_.engine;
 };
 
 TEST_F(PlatformHooksTest, CallsThePlatformProtocolsOnlyWhenTheyAreThere) {

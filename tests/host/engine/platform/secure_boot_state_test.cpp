@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/hook_tables.h"
 #include "engine/services/signature_list.h"
-#include "engine/setup_engine.h"
 #include "forms/config/config_string.h"
+#include "tests/host/engine/platform/bare_engine.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
 
@@ -115,10 +114,8 @@ TEST_F(SecureBootStateTest, RecognisesTheBoardsCertificatesInX509AndRsaLists) {
 }
 
 TEST_F(SecureBootStateTest, AMalformedDatabaseLeavesTheStoredStatesAlone) {
-  HookTable table;
-  BuildConfiguration build{.name = "test", .hooks = &table};
-  Handle image = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
-  SetupEngine engine{image, build};
+  BareEngine bare{firmware_};
+  SetupEngine& engine = bare.engine;
 
   SeedDb(default_);
   SeedDefault(u"dbDefault", default_);

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/hook_tables.h"
 #include "engine/platform/platform_setup.h"
-#include "engine/setup_engine.h"
 #include "protocols/platform_security.h"
+#include "tests/host/engine/platform/bare_engine.h"
 #include "tests/host/engine/platform/working_copies.h"
 #include "tests/support/host_variables.h"
 #include "uefi/host/fake_machine.h"
@@ -43,10 +42,8 @@ class TpmDefaultsTest : public testing::Test {
 
   HostFirmware firmware_;
   WorkingCopies copies_{firmware_};
-  HookTable table_;
-  BuildConfiguration build_{.name = "test", .hooks = &table_};
-  Handle image_ = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
-  SetupEngine engine_{image_, build_};
+  BareEngine bare_{firmware_};
+  SetupEngine& engine_ = bare_.engine;
   TpmDataProtocol tpm_{};
 };
 

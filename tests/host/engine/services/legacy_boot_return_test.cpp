@@ -1,11 +1,10 @@
 // A legacy boot that came back tries the rest of its group: one more legacy boot for each further device.
 #include <gtest/gtest.h>
 
-#include "builds/hook_tables.h"
 #include "engine/boot/boot_launch.h"
 #include "engine/services/service_hooks.h"
-#include "engine/setup_engine.h"
 #include "protocols/legacy_bios.h"
+#include "tests/host/engine/platform/bare_engine.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
 
@@ -61,10 +60,8 @@ class LegacyBootReturnTest : public testing::Test {
   }
 
   HostFirmware firmware_;
-  HookTable table_;
-  BuildConfiguration build_{.name = "test", .hooks = &table_};
-  Handle image_ = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
-  SetupEngine engine_{image_, build_};
+  BareEngine bare_{firmware_};
+  SetupEngine& engine_ = bare_.engine;
   LegacyBiosProtocol bios_{};
 };
 
