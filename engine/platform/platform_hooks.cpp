@@ -8,6 +8,7 @@
 #include "uefi/event.h"
 #include "uefi/file_system.h"
 #include "uefi/handles.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/text.h"
 #include "uefi/variable.h"
 
@@ -31,12 +32,26 @@ bool FixedVolumeHasFile(Handle handle, const String& path) {
 
 }  // namespace
 
-void SetupEnteredSignal(SetupEngine&) {
-  // Whoever waits on the group reads keys, so without a console input there is nobody to tell yet.
-  if (!gSystem->conIn) return;
-  auto event = Event::InGroup(kSetupEnteredGroup, Tpl::Callback, [] {});
-  if (event) (void)event->Signal();
+void SetupEnteredNotice::Signal() {
+  const auto signalGroup = [] {
+    auto event = Event::InGroup(kSetupEnteredGroup, Tpl::Callback, [] {});
+    if (event) (void)event->Signal();
+  };
+  // Whoever waits on the group reads keys, so without a console input the group is told once one is there.
+  if (gSystem->conIn) {
+    signalGroup();
+    return;
+  }
+  if (consoleArrival_) return;
+  auto arrival = Event::OnProtocol(SimpleTextInputProtocol::kGuid, Tpl::Callback, [this, signalGroup] {
+    if (!gSystem->conIn) return;
+    signalGroup();
+    consoleArrival_.Close();
+  });
+  if (arrival) consoleArrival_ = *std::move(arrival);
 }
+
+void SetupEnteredSignal(SetupEngine& engine) { engine.platformHooks().setupEntered.Signal(); }
 
 void OsBootPolicyNotify(SetupEngine&) {
   if (auto* policy = LocateProtocol<OsBootPolicyProtocol>()) policy->SetupEnterNotify();

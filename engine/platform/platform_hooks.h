@@ -5,12 +5,23 @@
 
 #include "engine/platform/platform_setup.h"
 #include "uefi/base.h"
+#include "uefi/event.h"
 #include "uefi/guid.h"
 
 class SetupEngine;
 
 inline constexpr Guid kSetupEnteredGroup = "1BB13967-8B24-411B-9828-18D285A9CC4D"_guid;
 inline constexpr Guid kSetUpdateCountGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
+
+// Tells whoever waits on the setup-entered group, once there is a console input to read keys from.
+class SetupEnteredNotice {
+ public:
+  void Signal();
+
+ private:
+  // Armed while there is no console input yet, until one arrives.
+  Event consoleArrival_;
+};
 
 void SetupEnteredSignal(SetupEngine& engine);
 void OsBootPolicyNotify(SetupEngine& engine);

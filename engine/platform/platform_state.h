@@ -3,8 +3,10 @@
 
 #include "engine/platform/csm_policy.h"
 #include "engine/platform/legacy_region_tables.h"
+#include "engine/platform/platform_hooks.h"
 
 struct PlatformHookState {
   CsmPolicy csm;
   LegacyRegionTables legacyRegion;
+  SetupEnteredNotice setupEntered;
 };

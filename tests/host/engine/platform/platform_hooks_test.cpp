@@ -10,6 +10,7 @@
 #include "tests/support/host_volume.h"
 #include "uefi/block_io.h"
 #include "uefi/event.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/text.h"
 
 namespace {
@@ -155,6 +156,28 @@ TEST_F(PlatformHooksTest, SignalsTheSetupEnteredGroup) {
   SetupEnteredSignal(engine_);
   SetupEnteredSignal(engine_);
   EXPECT_EQ(signalled, 2);
+
+  // Before the console input exists, the group hears of it once an input arrives that the console has.
+  SimpleTextInputProtocol* const input = std::exchange(gSystem->conIn, nullptr);
+  SetupEnteredSignal(engine_);
+  SetupEnteredSignal(engine_);
+  EXPECT_EQ(signalled, 2);
+  SimpleTextInputProtocol early{};
+  Handle handle = nullptr;
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &early),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 2) << "still no console input";
+  gSystem->conIn = input;
+  SimpleTextInputProtocol later{};
+  handle = nullptr;
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &later),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 3);
+  handle = nullptr;
+  SimpleTextInputProtocol another{};
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &another),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 3) << "the notification signals no more";
 }
 
 }  // namespace
