@@ -48,13 +48,13 @@ Status SetupServices::SvcGetVarTables(SetupVarTables* record) {
 }
 
 Status SetupServices::VarWriteByIndex(size_t index, const void* buffer, size_t size) {
-  if (!buffer && size != 0) return EFI_INVALID_PARAMETER;
-  if (index >= parts_.setup.variables.size()) return EFI_INVALID_PARAMETER;
+  if (!buffer || index >= parts_.setup.variables.size()) return EFI_INVALID_PARAMETER;
   return parts_.cache.VarWriteByIndex(static_cast<VariableIndex>(index),
                                       Bytes(static_cast<const uint8_t*>(buffer), size));
 }
 
 void* SetupServices::VarReadByIndex(size_t index, size_t* size) {
+  if (size) *size = 0;
   if (index >= parts_.setup.variables.size()) return nullptr;
   auto value = parts_.cache.VarReadByIndex(static_cast<VariableIndex>(index));
   if (!value) return nullptr;

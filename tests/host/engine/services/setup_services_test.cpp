@@ -150,8 +150,10 @@ TEST_F(SetupServicesTest, ReadsAndWritesByIndexAndHandsOutTheTables) {
   EXPECT_EQ(Data(Bytes(read.get(), size)), Data({5, 6}));
 
   EXPECT_EQ(protocol.VarWriteByIndex(kVariableCount, value, sizeof(value)), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(protocol.VarWriteByIndex(3, nullptr, 0), EFI_INVALID_PARAMETER);
   EXPECT_EQ(protocol.VarReadByIndex(kVariableCount, &size), nullptr);
   EXPECT_EQ(protocol.VarReadByIndex(4, &size), nullptr) << "nothing stored";
+  EXPECT_EQ(size, 0u);
 }
 
 TEST_F(SetupServicesTest, ShowsAMessageBoxByStringIds) {
