@@ -1,7 +1,7 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers, the fan controller's health, the legacy BIOS stand-in, the security and
-// legacy-region services and the fast boot path.
+// variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
+// BIOS stand-in, the security and legacy-region services and the fast boot path.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -13,6 +13,7 @@
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
 #include "board/security/board_security.h"
+#include "board/seeds/board_seeds.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Board {
   InstalledProtocol hardwareInstalled;
   std::unique_ptr<ConsoleInput> console;
   std::unique_ptr<UsbPointer> pointer;
+  std::unique_ptr<BoardSeeds> seeds;
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
@@ -56,6 +58,11 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   if (pointer) board.pointer = *std::move(pointer);
 
   Report("image source", ImageSourceInstall());
+
+  // After the variable answers, which keep the seeded hot-key wait in step with later writes.
+  auto seeds = BoardSeeds::Plant(image);
+  Report("seed variables", seeds.status());
+  if (seeds) board.seeds = *std::move(seeds);
 
   auto postPlatform = PostPlatform::Start();
   Report("POST platform", postPlatform.status());
