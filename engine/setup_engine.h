@@ -37,9 +37,12 @@
 #include "engine/logo/version_strings.h"
 #include "engine/passwords/firmware_password_peers.h"
 #include "engine/passwords/setup_passwords.h"
+#include "engine/platform/platform_state.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
 #include "engine/save/setup_save.h"
+#include "engine/services/service_hooks.h"
+#include "engine/services/setup_services.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -145,6 +148,9 @@ class SetupEngine {
   PostManager& post() { return post_; }
   SetupPasswords& passwords() { return passwords_; }
   HddSecurity& hdd() { return hdd_; }
+  CallbackState& callbackState() { return callbackState_; }
+  SetupServices& services() { return services_; }
+  PlatformHookState& platformHooks() { return platformHooks_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -255,6 +261,12 @@ class SetupEngine {
   NoGraphicalSetup pageView_;
   CacheQuestionRefresh questionRefresh_{setupData_, stateMarks_};
   std::optional<FormUnits> forms_;
+
+  // What other drivers reach inside setup, and what the platform hooks keep.
+  NoServiceDialogs serviceDialogs_;
+  EngineServiceDefaults serviceDefaults_{*this};
+  SetupServices services_{{setupData_, variableCache_, strings_, serviceDialogs_, serviceDefaults_}};
+  PlatformHookState platformHooks_;
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;
