@@ -21,9 +21,9 @@
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/legacy/legacy_boot_needs.h"
+#include "engine/boot/legacy/legacy_links.h"
 #include "engine/boot/order/boot_menu.h"
 #include "engine/boot/order/boot_menu_link.h"
-#include "engine/boot/order/order_link.h"
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
@@ -202,11 +202,11 @@ class SetupEngine {
   LegacyBootNeeds<BootPlatformGaps> bootNeeds_{bootGaps_, legacyOrder_};
   BootOptions bootOptions_{bootNeeds_};
   BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};
-  CacheOrderRowsNeeds orderNeeds_{variableCache_};
+  LegacyOrderRowsNeeds orderNeeds_{variableCache_, legacyOrder_};
   OrderRows orderRows_{bootOptions_, orderNeeds_};
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   PostBootLink postBoot_{bootOptions_, bootLauncher_};
-  NoLegacyBios legacyDevices_;
+  LegacyDeviceLink legacyDevices_{legacyOrder_};
   SetupStateMarks stateMarks_;
   HookTableHooks buildHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
@@ -240,7 +240,7 @@ class SetupEngine {
   // What callbacks, Form Browser 2 and saving need of parts not built here.
   NoPageActions pageActions_;
   BootOptionRecords optionRecords_{bootOptions_};
-  NoLegacyGroups legacyGroups_;
+  LegacyGroupsLink legacyGroups_{bootOptions_, legacyOrder_};
   EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/boot/boot_options.h"
 #include "forms/setup_data.h"
@@ -14,6 +15,8 @@ class OrderRowsNeeds {
   virtual PoolBuffer CachedVariable(VariableIndex index) const = 0;
   // The legacy option whose group the device-order rows edit; null when no legacy group is selected.
   virtual const BootOption* SelectedLegacyOption() const = 0;
+  // The BBS indices of a legacy option's devices, in the order of its group when it was last rebuilt.
+  virtual std::vector<uint16_t> LegacyDeviceIndices(const BootOption& option) const = 0;
   // The name of the BBS device with this index; nothing when the legacy side does not know it.
   virtual std::optional<String> LegacyDeviceName(uint16_t bbsIndex) const = 0;
 

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes image(data, size);
   seed(u"LegacyDevOrder", kLegacyDevOrderGuid, image);
 
-  const LegacyGroups parsed = LegacyDevOrderParse(image);
+  const LegacyOrderGroups parsed = LegacyDevOrderParse(image);
   size_t end = 0;
   for (const LegacyGroup& group : parsed.groups) {
     Check(group.offset == end);

@@ -96,6 +96,8 @@ class LegacyRowsTest : public OrderRowsTest {
     AddOption(1, kActive);
     AddOption(2, kActive, true, 0, 3);
     AddOption(3, kActive, true, 12, 1);
+    // The rebuild gave option 2 the BBS devices 1, 2 and 3; device 2 has been switched off since.
+    needs.devices = {{2, {1, 2, 3}}, {3, {4}}};
   }
   Bytes Order() { return needs.cache[engine_variable::kLegacyDevOrder]; }
 };
@@ -103,12 +105,22 @@ class LegacyRowsTest : public OrderRowsTest {
 TEST_F(LegacyRowsTest, EachDeviceIsAnEntryOfTheFlatList) {
   CacheBootOrder({1, 2, 3});
   EXPECT_EQ(*rows.BootOptionName(1), u"BBS device 1");
+  EXPECT_EQ(*rows.BootOptionName(2), u"BBS device 2");  // switched off, but still named as itself
   EXPECT_EQ(*rows.BootOptionName(4), u"BBS device 4");
   EXPECT_FALSE(rows.BootEntryDisabled(1, false));
   EXPECT_TRUE(rows.BootEntryDisabled(2, false));  // its row holds the marker
+  EXPECT_TRUE(rows.BootEntryDisabled(2, true));   // and no row names BBS device 2
   EXPECT_FALSE(rows.BootEntryDisabled(3, true));
-  EXPECT_EQ(rows.BootOptionName(5), nullptr);
   EXPECT_EQ(*rows.BootOptionLegacyName(options.bootOptions()[1]), u"BBS device 1");
+  // A row being edited that now names device 3 first still leaves device 1 on, wherever it stands.
+  ByteWriter edited;
+  edited.U32(legacy_order::kHardDiskType).U16(8).U16(3).U16(1).U16(M);
+  edited.U32(3).U16(4).U16(4);
+  needs.cache[engine_variable::kLegacyDevOrder] = edited.Take();
+  EXPECT_FALSE(rows.BootEntryDisabled(1, true));
+  EXPECT_TRUE(rows.BootEntryDisabled(2, true));
+  EXPECT_EQ(*rows.BootOptionLegacyName(options.bootOptions()[1]), u"BBS device 3");
+  EXPECT_EQ(rows.BootOptionName(5), nullptr);
 }
 
 TEST_F(LegacyRowsTest, AGroupThatDoesNotLieInsideTheOrderIsSwitchedOffAndNamesNothing) {
