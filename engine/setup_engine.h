@@ -169,6 +169,7 @@ class SetupEngine {
     PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
+    if (!needs.setup) needs.setup = &bootMenuEntry_;
     return needs;
   }
 
@@ -216,8 +217,9 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
-  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_};
+  EngineBootMenuNeeds bootMenuNeeds_{*this};
   BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
+  BootMenuSetupEntry bootMenuEntry_{*this};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
   ConsolePasswordPrompt passwordPrompt_{*this};

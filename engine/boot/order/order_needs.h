@@ -3,10 +3,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/boot/boot_options.h"
 #include "forms/setup_data.h"
+#include "protocols/post_manager.h"
 #include "uefi/pool.h"
 
 class OrderRowsNeeds {
@@ -33,7 +35,18 @@ class BootMenuNeeds {
   virtual void TextScreenSizeSet(size_t rows, size_t columns) = 0;
   // True when the menu's "Enter Setup" item was chosen.
   virtual bool EnterSetupFlag() const = 0;
+  virtual void SetEnterSetupFlag(bool set) = 0;
+  // After the before-setup hooks with their password prompt: the user level may not use the menu.
+  virtual bool SetupEntryRefused() const = 0;
   virtual Status BootLaunchEntry(size_t n) = 0;
+
+  // An entry's name as a new string of the engine's package in every language; 0xFFFF when it could not be added.
+  virtual StringId EntryNameString(StringView name) = 0;
+  // The post manager's popup list over the engine's package: success with the chosen item's index when it was
+  // confirmed, an error when it was cancelled or could not be shown.
+  virtual Status PopupSelect(StringId title, StringId help, std::span<ControlPopupItem> items, uint16_t& chosen) = 0;
+  // The boot-menu hot-key hook, whose default boots the menu's choice.
+  virtual void BootMenuHotKey() = 0;
 
  protected:
   ~BootMenuNeeds() = default;
