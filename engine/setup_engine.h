@@ -24,6 +24,8 @@
 #include "engine/boot/legacy/legacy_links.h"
 #include "engine/boot/order/boot_menu.h"
 #include "engine/boot/order/boot_menu_link.h"
+#include "engine/boot/order/language_table.h"
+#include "engine/boot/order/option_lists_link.h"
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
@@ -131,6 +133,8 @@ class SetupEngine {
   BootLauncher& bootLauncher() { return bootLauncher_; }
   OrderRows& orderRows() { return orderRows_; }
   BootMenu& bootMenu() { return bootMenu_; }
+  LanguageTable& languages() { return languages_; }
+  OrderOptionLists& optionLists() { return optionLists_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -170,6 +174,7 @@ class SetupEngine {
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
     if (!needs.setup) needs.setup = &bootMenuEntry_;
+    if (!needs.languages) needs.languages = &languages_;
     return needs;
   }
 
@@ -220,6 +225,7 @@ class SetupEngine {
   EngineBootMenuNeeds bootMenuNeeds_{*this};
   BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   BootMenuSetupEntry bootMenuEntry_{*this};
+  LanguageTable languages_{strings_, engineHiiHandle_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
   ConsolePasswordPrompt passwordPrompt_{*this};
@@ -238,6 +244,9 @@ class SetupEngine {
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
   ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
+  // The order rows' and the language question's options, which the rows of the graphical setup offer.
+  EngineOptionListNeeds optionListNeeds_{formStrings_, variableCache_, conditions_, engineHiiHandle_};
+  OrderOptionLists optionLists_{bootOptions_, orderRows_, orderNeeds_, languages_, optionListNeeds_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.
   NoPageActions pageActions_;
