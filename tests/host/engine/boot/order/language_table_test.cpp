@@ -8,20 +8,14 @@
 
 namespace {
 
-std::vector<uint8_t> Strings(std::initializer_list<StringView> texts) {
-  ByteWriter blocks;
-  for (const StringView text : texts) blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
-  return blocks.Take();
-}
-
 // The engine's package with its first string, the language's own name, in two languages.
 class LanguageTableTest : public testing::Test {
  protected:
   LanguageTableTest() {
     HiiServicesFind(services_);
     const std::vector<uint8_t> list = hii_fixture::PackageList(
-        hii_fixture::kListGuid, {hii_fixture::StringsPackage("en-US", Strings({u"English"})),
-                                 hii_fixture::StringsPackage("fr-FR", Strings({u"Français"}))});
+        hii_fixture::kListGuid, {hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"English"})),
+                                 hii_fixture::StringsPackage("fr-FR", hii_fixture::StringBlocks({u"Français"}))});
     EXPECT_EQ(services_.database->NewPackageList(services_.database, hii_fixture::AsList(list), nullptr, &handle_),
               EFI_SUCCESS);
   }
