@@ -238,11 +238,10 @@ class SetupEngine {
   CacheVariableValues variableValues_{variableCache_};
   EngineFormStrings formStrings_{strings_};
   LatinCollation collation_;
-  NoPasswords accessLevel_;
   NoMessageBox messageBox_;
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
-  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, passwords_, messageBox_};
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
   // The order rows' and the language question's options, which the rows of the graphical setup offer.
   EngineOptionListNeeds optionListNeeds_{formStrings_, variableCache_, conditions_, engineHiiHandle_};

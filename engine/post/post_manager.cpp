@@ -299,7 +299,12 @@ bool PostManager::SetupEnter(Status& result) {
   session_.inSetup = true;
   if (session_.postState != PostState::BootMenuRequested) session_.postState = PostState::EnteringSetup;
   if (gSystem->conIn) gSystem->conIn->Reset(gSystem->conIn, false);
-  if (needs_.setup) {
+  // The setup-entry prompt may grant the user level, which must not open setup either.
+  if (const Status authorized = needs_.passwords ? needs_.passwords->SetupEntryAuthorize() : EFI_SUCCESS;
+      Failed(authorized)) {
+    DebugPrint("POST: setup refused to this access level");
+    result = authorized;
+  } else if (needs_.setup) {
     DebugPrint("POST: entering setup");
     result = needs_.setup->GuiSetupRun();
     DebugPrint("POST: setup returned %r", result);

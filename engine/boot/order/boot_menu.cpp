@@ -13,7 +13,6 @@ constexpr StringId kNoString = 0xFFFF;
 
 Status BootMenu::BootMenuRun() {
   TRY(BbsPopupListBuild());
-  if (needs_.SetupEntryRefused()) return EFI_ACCESS_DENIED;
   BootMenuPopup();
   needs_.BootMenuHotKey();
   return EFI_SUCCESS;
@@ -40,7 +39,7 @@ void BootMenu::BootMenuPopup() {
 }
 
 Status BootMenu::BbsPopupListBuild() {
-  needs_.GuiSetupEnterNotify();
+  TRY(needs_.GuiSetupEnterNotify());
   const uint16_t count = options_.BootEntryCount();
   kBootNowCountVariable.WriteAs(kBootNowCountAttributes, count);
   TRY(needs_.VarCacheRebuild());

@@ -18,7 +18,7 @@ class BootMenu {
   BootMenu(const BootMenu&) = delete;
 
   // The menu at POST: builds the list, offers it with "Enter Setup" after the entries, and then fires the boot-menu
-  // hot-key hook, which boots the choice. EFI_ACCESS_DENIED when the password prompt left only the user level.
+  // hot-key hook, which boots the choice. EFI_ACCESS_DENIED when the access level may not use it.
   Status BootMenuRun();
   // Called before the list is shown; fails only when the variable cache cannot be rebuilt.
   Status BbsPopupListBuild();

@@ -1,25 +1,12 @@
 #include "engine/boot/order/boot_menu_link.h"
 
 #include "engine/boot/order/boot_menu_hooks.h"
-#include "engine/passwords/firmware_password_peers.h"
 #include "engine/setup_engine.h"
 #include "forms/text/all_languages_string.h"
 #include "uefi/debug.h"
 #include "uefi/handles.h"
 
-namespace {
-
-// Signalled around the before-setup hooks, for drivers that prepare for setup.
-constexpr Guid kSetupEnterSignal = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
-
-}  // namespace
-
-void EngineBootMenuNeeds::GuiSetupEnterNotify() {
-  if (std::exchange(setupEnterNotified_, true)) return;
-  ProtocolSignal(kSetupEnterSignal);
-  HookCallVoid(engine_, engine_.hooks().beforeSetupEnter, SetupEntryPasswordCheck);
-  ProtocolSignal(kSetupEnterSignal);
-}
+Status EngineBootMenuNeeds::GuiSetupEnterNotify() { return engine_.passwords().SetupEntryAuthorize(); }
 
 Status EngineBootMenuNeeds::VarCacheRebuild() {
   VariableCache& cache = engine_.variableCache();
@@ -29,8 +16,6 @@ Status EngineBootMenuNeeds::VarCacheRebuild() {
 bool EngineBootMenuNeeds::EnterSetupFlag() const { return engine_.post().session().enterSetup; }
 
 void EngineBootMenuNeeds::SetEnterSetupFlag(bool set) { engine_.post().session().enterSetup = set; }
-
-bool EngineBootMenuNeeds::SetupEntryRefused() const { return engine_.post().SetupEntryRefused(); }
 
 Status EngineBootMenuNeeds::BootLaunchEntry(size_t n) { return engine_.bootLauncher().BootLaunchEntry(n); }
 

@@ -1,6 +1,7 @@
-// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice and access level, the launcher, the
-// engine's strings, the post manager's popup list and the hook table. The text screen's size belongs to a unit that
-// this driver does not have yet; until it comes the menu goes on without it.
+// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice, the launcher, the passwords (which
+// run the before-setup hooks and refuse the menu to the user level), the engine's strings, the post manager's popup
+// list and the hook table. The text screen's size belongs to a unit that this driver does not have yet; until it
+// comes the menu goes on without it.
 #pragma once
 
 #include "engine/boot/order/order_needs.h"
@@ -12,12 +13,11 @@ class EngineBootMenuNeeds final : public BootMenuNeeds {
  public:
   explicit EngineBootMenuNeeds(SetupEngine& engine) : engine_(engine) {}
 
-  void GuiSetupEnterNotify() override;
+  Status GuiSetupEnterNotify() override;
   Status VarCacheRebuild() override;
   void TextScreenSizeSet(size_t, size_t) override {}
   bool EnterSetupFlag() const override;
   void SetEnterSetupFlag(bool set) override;
-  bool SetupEntryRefused() const override;
   Status BootLaunchEntry(size_t n) override;
   StringId EntryNameString(StringView name) override;
   Status PopupSelect(StringId title, StringId help, std::span<ControlPopupItem> items, uint16_t& chosen) override;
@@ -25,8 +25,6 @@ class EngineBootMenuNeeds final : public BootMenuNeeds {
 
  private:
   SetupEngine& engine_;
-  // The setup-enter signal and the before-setup hooks run once a boot, whichever of setup and the menu comes first.
-  bool setupEnterNotified_ = false;
 };
 
 // While the graphical setup is not built into this driver, the hand-over's way into setup serves the boot menu: a

@@ -28,16 +28,15 @@ class OrderRowsNeeds {
 
 class BootMenuNeeds {
  public:
-  // The setup-enter signal and the before-setup hooks, at most once per boot.
-  virtual void GuiSetupEnterNotify() = 0;
+  // The setup-enter signal and the before-setup hooks, at most once per boot; EFI_ACCESS_DENIED when the access
+  // level granted, before or after their password prompt, may not use the menu.
+  virtual Status GuiSetupEnterNotify() = 0;
   // Rebuilds the variable cache from storage, the standard defaults filling what is missing.
   virtual Status VarCacheRebuild() = 0;
   virtual void TextScreenSizeSet(size_t rows, size_t columns) = 0;
   // True when the menu's "Enter Setup" item was chosen.
   virtual bool EnterSetupFlag() const = 0;
   virtual void SetEnterSetupFlag(bool set) = 0;
-  // After the before-setup hooks with their password prompt: the user level may not use the menu.
-  virtual bool SetupEntryRefused() const = 0;
   virtual Status BootLaunchEntry(size_t n) = 0;
 
   // An entry's name as a new string of the engine's package in every language; 0xFFFF when it could not be added.

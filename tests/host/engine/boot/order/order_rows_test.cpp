@@ -157,12 +157,14 @@ TEST_F(LegacyRowsTest, ADeviceCountBeyondTheGroupIsBoundedByItsLength) {
 
 class BootMenuTest : public OrderRowsTest, public BootMenuNeeds {
  protected:
-  void GuiSetupEnterNotify() override { calls.push_back("enter notify"); }
+  Status GuiSetupEnterNotify() override {
+    calls.push_back("enter notify");
+    return entry;
+  }
   Status VarCacheRebuild() override { return rebuild; }
   void TextScreenSizeSet(size_t rows, size_t columns) override { size = {rows, columns}; }
   bool EnterSetupFlag() const override { return enterSetup; }
   void SetEnterSetupFlag(bool set) override { enterSetup = set; }
-  bool SetupEntryRefused() const override { return refused; }
   Status BootLaunchEntry(size_t n) override {
     launched.push_back(n);
     return EFI_NOT_FOUND;
@@ -191,10 +193,10 @@ class BootMenuTest : public OrderRowsTest, public BootMenuNeeds {
   std::vector<StringId> offered;
   uint16_t choice = 0;
   Status popupResult = EFI_SUCCESS;
-  bool refused = false;
   std::vector<size_t> launched;
   std::pair<size_t, size_t> size;
   Status rebuild = EFI_SUCCESS;
+  Status entry = EFI_SUCCESS;
   bool enterSetup = false;
   BootMenu menu{options, rows, *this};
 };
@@ -225,6 +227,14 @@ TEST_F(BootMenuTest, ACancelledMenuBootsOnlyEntriesThatAreOn) {
   menu.SelectionCancel();
   menu.BootMenuBootSelection();
   EXPECT_EQ(launched, std::vector<size_t>{1});
+}
+
+TEST_F(BootMenuTest, AMenuRefusedAtEntryListsNothing) {
+  AddOption(1, kActive);
+  entry = EFI_ACCESS_DENIED;
+  EXPECT_EQ(menu.BbsPopupListBuild(), EFI_ACCESS_DENIED);
+  EXPECT_TRUE(menu.entries().empty());
+  EXPECT_FALSE(kBootNowCountVariable.Exists());
 }
 
 TEST_F(BootMenuTest, EnterSetupBootsNothing) {
@@ -293,7 +303,7 @@ TEST_F(BootMenuRunTest, EachWayOutOfThePopup) {
 }
 
 TEST_F(BootMenuRunTest, TheUserLevelGetsNoMenu) {
-  refused = true;
+  entry = EFI_ACCESS_DENIED;
   EXPECT_EQ(menu.BootMenuRun(), EFI_ACCESS_DENIED);
   EXPECT_EQ(calls, std::vector<std::string>{"enter notify"});
   EXPECT_TRUE(launched.empty());
