@@ -67,14 +67,15 @@ RangeData::Display DisplayOf(const NumericShape& shape) {
 
 std::unique_ptr<NodeData> Range(const Control& control) {
   const NumericShape shape = GuiNumericShape(control);
-  auto range = std::make_unique<RangeData>();
+  NodeDataType type = NodeDataType::None;
   switch (shape.width) {
-    case 1: range->type = shape.isSigned ? node_data::kSigned8 : node_data::kUnsigned8; break;
-    case 2: range->type = shape.isSigned ? node_data::kSigned16 : node_data::kUnsigned16; break;
-    case 4: range->type = shape.isSigned ? node_data::kSigned32 : node_data::kUnsigned32; break;
-    case 8: range->type = shape.isSigned ? node_data::kSigned64 : node_data::kUnsigned64; break;
+    case 1: type = shape.isSigned ? node_data::kSigned8 : node_data::kUnsigned8; break;
+    case 2: type = shape.isSigned ? node_data::kSigned16 : node_data::kUnsigned16; break;
+    case 4: type = shape.isSigned ? node_data::kSigned32 : node_data::kUnsigned32; break;
+    case 8: type = shape.isSigned ? node_data::kSigned64 : node_data::kUnsigned64; break;
     default: return nullptr;
   }
+  auto range = std::make_unique<RangeData>(type);
   range->minimum = IfrGetMinimum(control.op.bytes);
   range->maximum = IfrGetMaximum(control.op.bytes);
   range->step = IfrGetStep(control.op.bytes);
@@ -110,8 +111,7 @@ ItemState NodeValues::EvalState(GuiItem& item) {
   if (!control) return ItemState::Normal;
   switch (engine_.EvalCondition(*control)) {
     case ControlState::Normal: return !ownControl && control->flags.readOnly ? ItemState::Disabled : ItemState::Normal;
-    case ControlState::Hidden:
-    case ControlState::Inconsistent: return ItemState::Hidden;
+    case ControlState::Hidden: return ItemState::Hidden;
     case ControlState::Greyed: return ItemState::Disabled;
     default: return ItemState::Normal;
   }

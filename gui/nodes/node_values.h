@@ -12,14 +12,24 @@
 #include "gui/tree/setup_tree_node.h"
 #include "gui/tree/tree_needs.h"
 
+// Every data record that this unit makes: the tag says which, so that a widget reads the record it was told of.
+struct NodeRecord : NodeData {
+  explicit NodeRecord(NodeDataType type) : tag(type) {}
+  const NodeDataType tag;
+};
+
 // The shortest and longest text of a string or password.
-struct StringLimitsData final : NodeData {
+struct StringLimitsData final : NodeRecord {
+  StringLimitsData() : NodeRecord(node_data::kStringLimits) {}
+  static bool Holds(NodeDataType type) { return type == node_data::kStringLimits; }
   uint16_t minimum = 0;
   uint16_t maximum = 0;
 };
 
-// The options a widget offers, each with its text (empty when the option has none).
-struct OptionListData final : NodeData {
+// The options a widget offers, each with its text (none when the option has no string).
+struct OptionListData final : NodeRecord {
+  OptionListData() : NodeRecord(node_data::kOptionList) {}
+  static bool Holds(NodeDataType type) { return type == node_data::kOptionList; }
   struct Option {
     String text;
     bool hasText = false;
@@ -28,15 +38,24 @@ struct OptionListData final : NodeData {
   String title;
 };
 
-// A numeric question's range. `type` tells width and sign; the limits are held as 64-bit bytes of that width.
-struct RangeData final : NodeData {
+// A numeric question's range. The tag tells width and sign; the limits hold the value's bytes.
+struct RangeData final : NodeRecord {
   enum class Display : uint8_t { SignedDecimal = 0, UnsignedDecimal = 16, Hex = 32 };
-  NodeDataType type = NodeDataType::None;
+  explicit RangeData(NodeDataType type) : NodeRecord(type) {}
+  static bool Holds(NodeDataType type) { return type >= node_data::kSigned8 && type <= node_data::kUnsigned64; }
   uint64_t minimum = 0;
   uint64_t maximum = 0;
   uint64_t step = 0;
   Display display = Display::Hex;
 };
+
+// The record as `T`, from a record that this unit made; null when it is another kind.
+template <typename T>
+const T* NodeRecordAs(const NodeData* data) {
+  if (!data) return nullptr;
+  const auto* record = static_cast<const NodeRecord*>(data);
+  return T::Holds(record->tag) ? static_cast<const T*>(record) : nullptr;
+}
 
 class WidgetEventSink;
 
