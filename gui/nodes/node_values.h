@@ -69,6 +69,8 @@ class NodeValues final : public TreeNodeValues {
   ItemState EvalState(GuiItem& item) override;
   void SyncPageControls(SetupTreeNode& pageNode, const Page& page) override;
   WidgetEventSink* EventSink() override { return events_; }
+  // The events need the tree, which needs these values: the sink comes once both exist.
+  void SetEventSink(WidgetEventSink* events) { events_ = events; }
 
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
