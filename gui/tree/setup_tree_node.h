@@ -195,6 +195,8 @@ struct GuiItem {
   // For an engine one-of value: the options it offered when its value was last read.
   std::optional<OptionList> optionList;
   GuiItemData data;
+  // For the rows of a template control: the instance that `data` names, kept alive by the items that show it.
+  std::shared_ptr<const Control> instance;
   ItemState state = ItemState::Normal;
   // The last value bytes given to the widget.
   std::vector<uint8_t> valueText;
