@@ -1,0 +1,240 @@
+#include "gui/nodes/node_values.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "forms/config/ifr_fields.h"
+
+namespace {
+
+// The TEXT op's second text follows its prompt and help.
+constexpr size_t kTextTwoAt = 6;
+constexpr StringId kNoOptionText = 0xFFFF;
+constexpr size_t kMaxValueWidth = sizeof(uint64_t);
+
+// Variables whose one-of rows offer options that need not match what is stored.
+bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
+  return variable == engine_variable::kBootOrder || variable == engine_variable::kDriverOrder;
+}
+// The deletion rows of boot and driver options always show their first option.
+constexpr VariableIndex kBootOptionDelete = 9;
+constexpr VariableIndex kDriverOptionDelete = 25;
+
+uint64_t LittleEndian(Bytes bytes) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < bytes.size() && i < kMaxValueWidth; ++i) value |= uint64_t{bytes[i]} << (8 * i);
+  return value;
+}
+
+std::vector<uint8_t> U64Bytes(uint64_t value) {
+  std::vector<uint8_t> bytes(sizeof(uint64_t));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+std::vector<uint8_t> ValueBytes(uint64_t value, uint16_t width) {
+  std::vector<uint8_t> bytes = U64Bytes(value);
+  bytes.resize(std::min<size_t>(width, kMaxValueWidth));
+  return bytes;
+}
+
+const Control* ControlOfItem(const GuiItem& item) {
+  if (item.kind == GuiItemKind::Engine) {
+    switch (item.subKind) {
+      case ItemSubKind::Prompt:
+      case ItemSubKind::Help:
+      case ItemSubKind::Value:
+      case ItemSubKind::ControlRow:
+      case ItemSubKind::PromptAsValue: return item.EngineControl();
+      case ItemSubKind::BoardInfoText: {
+        const OwnItemData* own = item.OwnData();
+        return own ? own->control : nullptr;
+      }
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// An own item bound to an engine control: it is greyed or hidden with it.
+constexpr ItemSubKind kOwnControlText{0x41001};
+
+RangeData::Display DisplayOf(const NumericShape& shape) {
+  if (shape.isSigned) return RangeData::Display::SignedDecimal;
+  return shape.hex ? RangeData::Display::Hex : RangeData::Display::UnsignedDecimal;
+}
+
+std::unique_ptr<NodeData> Range(const Control& control) {
+  const NumericShape shape = GuiNumericShape(control);
+  NodeDataType type = NodeDataType::None;
+  switch (shape.width) {
+    case 1: type = shape.isSigned ? node_data::kSigned8 : node_data::kUnsigned8; break;
+    case 2: type = shape.isSigned ? node_data::kSigned16 : node_data::kUnsigned16; break;
+    case 4: type = shape.isSigned ? node_data::kSigned32 : node_data::kUnsigned32; break;
+    case 8: type = shape.isSigned ? node_data::kSigned64 : node_data::kUnsigned64; break;
+    default: return nullptr;
+  }
+  auto range = std::make_unique<RangeData>(type);
+  range->minimum = IfrGetMinimum(control.op.bytes);
+  range->maximum = IfrGetMaximum(control.op.bytes);
+  range->step = IfrGetStep(control.op.bytes);
+  range->display = DisplayOf(shape);
+  return range;
+}
+
+std::unique_ptr<NodeData> StringLimits(const Control& control) {
+  auto limits = std::make_unique<StringLimitsData>();
+  limits->minimum = static_cast<uint16_t>(IfrGetMinimum(control.op.bytes));
+  limits->maximum = static_cast<uint16_t>(IfrGetMaximum(control.op.bytes));
+  return limits;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TextBytes(StringView text) {
+  std::vector<uint8_t> bytes((text.size() + 1) * sizeof(char16_t));
+  std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
+  return bytes;
+}
+
+String NodeValues::Text(HiiHandle hii, StringId id) {
+  Result<String> text = engine_.GetString(hii, id);
+  return text ? std::move(*text) : String();
+}
+
+ItemState NodeValues::EvalState(GuiItem& item) {
+  const Control* control = ControlOfItem(item);
+  const bool ownControl = item.kind == GuiItemKind::Own && item.subKind == kOwnControlText;
+  if (ownControl)
+    if (const OwnItemData* own = item.OwnData()) control = own->control;
+  if (!control) return ItemState::Normal;
+  switch (engine_.EvalCondition(*control)) {
+    case ControlState::Normal: return !ownControl && control->flags.readOnly ? ItemState::Disabled : ItemState::Normal;
+    case ControlState::Hidden: return ItemState::Hidden;
+    case ControlState::Greyed: return ItemState::Disabled;
+    default: return ItemState::Normal;
+  }
+}
+
+bool NodeValues::RebuildOptions(GuiItem& item, const Control& control) {
+  item.optionList.reset();
+  Result<OptionList> options = engine_.Options(control);
+  if (!options) return false;
+  item.optionList = std::move(*options);
+  return !item.optionList->values.empty();
+}
+
+std::vector<uint8_t> NodeValues::QuestionBytes(const Control& control) {
+  std::vector<uint8_t> bytes(engine_.ValueWidth(control));
+  if (Failed(engine_.ReadValue(control.variable, engine_.VarOffset(control), bytes))) return {};
+  return bytes;
+}
+
+std::vector<uint8_t> NodeValues::OneOfValue(GuiItem& item, const Control& control) {
+  const ControlState state = engine_.EvalCondition(control);
+  if (state != ControlState::Normal && state != ControlState::Greyed) return item.valueText;
+  const uint16_t width = std::min<uint16_t>(engine_.ValueWidth(control), kMaxValueWidth);
+  const uint32_t offset = engine_.VarOffset(control);
+  std::vector<uint8_t> current(width);
+  if (Failed(engine_.ReadValue(control.variable, offset, current))) return {};
+  if (!RebuildOptions(item, control)) return {};
+  const std::vector<uint64_t>& values = item.optionList->values;
+
+  const auto indexOf = [&](uint64_t value) -> std::optional<size_t> {
+    const auto at = std::find(values.begin(), values.end(), value);
+    if (at == values.end()) return std::nullopt;
+    return static_cast<size_t>(at - values.begin());
+  };
+  std::optional<size_t> chosen = indexOf(LittleEndian(current));
+  if (!chosen && TakesFirstOptionWhenUnmatched(control.variable)) chosen = 0;
+  // A stored value that no option has is mended in the cache with the question's whole width: the default when an
+  // option has it, else the smallest option.
+  if (!chosen && !control.standardDefault.empty()) {
+    const std::optional<size_t> byDefault = indexOf(LittleEndian(control.standardDefault));
+    if (byDefault && Succeeded(engine_.WriteValue(control.variable, offset, ValueBytes(values[*byDefault], width))))
+      chosen = byDefault;
+  }
+  if (!chosen) {
+    const auto smallest = static_cast<size_t>(std::min_element(values.begin(), values.end()) - values.begin());
+    engine_.WriteValue(control.variable, offset, ValueBytes(values[smallest], width));
+    chosen = smallest;
+  }
+  if (control.variable == kBootOptionDelete || control.variable == kDriverOptionDelete) chosen = 0;
+  return U64Bytes(*chosen);
+}
+
+std::vector<uint8_t> NodeValues::BuildValueText(GuiItem& item) {
+  const Control* control = item.kind == GuiItemKind::Engine ? item.EngineControl() : nullptr;
+  if (!control) return {};
+  switch (item.subKind) {
+    case ItemSubKind::Prompt:
+    case ItemSubKind::PromptAsValue: {
+      const StringId id =
+          control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes) : IfrGetPrompt(control->op.bytes);
+      return TextBytes(Text(control->hii, id));
+    }
+    case ItemSubKind::Help: return TextBytes(Text(control->hii, IfrGetHelp(control->op.bytes)));
+    case ItemSubKind::Value: break;
+    default: return {};
+  }
+  switch (control->type) {
+    case ControlType::Text: return TextBytes(Text(control->hii, OpField<uint16_t>(control->op, kTextTwoAt)));
+    case ControlType::Date:
+    case ControlType::Time: {
+      Time now{};
+      if (Failed(engine_.GetTime(now))) return {};
+      std::vector<uint8_t> bytes(sizeof(Time));
+      std::memcpy(bytes.data(), &now, sizeof(Time));
+      return bytes;
+    }
+    case ControlType::PopupSel: return OneOfValue(item, *control);
+    case ControlType::Checkbox:
+    case ControlType::Numeric: return QuestionBytes(*control);
+    case ControlType::String: {
+      // The stored text may fill its whole width without a terminator, or end early: the widget gets the characters
+      // up to the first zero, and one.
+      const std::vector<uint8_t> stored = QuestionBytes(*control);
+      String text;
+      for (size_t i = 0; i + 1 < stored.size(); i += sizeof(char16_t)) {
+        const auto unit = static_cast<char16_t>(stored[i] | (stored[i + 1] << 8));
+        if (unit == 0) break;
+        text.push_back(unit);
+      }
+      return TextBytes(text);
+    }
+    case ControlType::Password: return std::vector<uint8_t>(engine_.ValueWidth(*control), 0);
+    default: return {};
+  }
+}
+
+std::unique_ptr<NodeData> NodeValues::BuildNodeData(SetupTreeNode& node) {
+  GuiItem* item = node.item.get();
+  const Control* control = item && item->kind == GuiItemKind::Engine ? item->EngineControl() : nullptr;
+  if (!control) return nullptr;
+  if (item->subKind == ItemSubKind::Prompt)
+    return control->type == ControlType::Password ? StringLimits(*control) : nullptr;
+  if (item->subKind != ItemSubKind::Value) return nullptr;
+  switch (control->type) {
+    case ControlType::PopupSel: {
+      if (!RebuildOptions(*item, *control)) return nullptr;
+      auto list = std::make_unique<OptionListData>();
+      for (const StringId token : item->optionList->tokens) {
+        OptionListData::Option option;
+        option.hasText = token != kNoOptionText;
+        if (option.hasText) option.text = Text(item->optionList->strings, token);
+        list->options.push_back(std::move(option));
+      }
+      return list;
+    }
+    case ControlType::Numeric: return Range(*control);
+    case ControlType::Password:
+    case ControlType::String: return StringLimits(*control);
+    default: return nullptr;
+  }
+}
+
+void NodeValues::SyncPageControls(SetupTreeNode&, const Page&) {
+  // Pages whose controls repeat per boot option, driver or device are not built from templates yet: their rows stay
+  // as they were built.
+}
