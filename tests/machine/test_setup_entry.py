@@ -1,0 +1,41 @@
+"""The graphical setup on the board: Delete at POST opens setup on a 1024 x 768 screen whose cursor follows the
+pointer. A machine that has started once is used, since a machine's very first start opens setup by itself."""
+
+from qmp import Machine, build_dir
+
+LOADER = build_dir() / "firmware" / "LoaderA.efi"
+# The cursor's light fill, a little below and right of its tip, which is the pointer's position.
+CURSOR_FILL = (0xF2, 0xF6, 0xF8)
+FILL_DX, FILL_DY = 4, 12
+
+
+def started_once(folder):
+    """The variables of a machine whose first start has run: that start opens setup by itself."""
+    with Machine(folder / "first", kernel=LOADER) as first:
+        first.wait_for_log(r"POST: the platform's notice opens setup")
+        first.wait_for_log(r"Setup: ready")
+    return first.vars_file
+
+
+def cursor_at(image, x, y):
+    return image.pixel(x + FILL_DX, y + FILL_DY) == CURSOR_FILL
+
+
+def test_delete_at_post_opens_setup_with_a_cursor_that_follows_the_pointer(folder):
+    vars_from = started_once(folder)
+    with Machine(folder / "delete", kernel=LOADER, vars_from=vars_from) as machine:
+        machine.wait_for_log(r"POST: hot-key wait")
+        machine.send_key("delete")
+        machine.wait_for_log(r"POST: entering setup")
+        machine.wait_for_log(r"Setup: screen 1024 x 768")
+        machine.wait_for_log(r"Setup: ready")
+        assert (machine.width, machine.height) == (1024, 768)
+        # The cursor starts in the middle of the screen.
+        machine.wait_for_screen(lambda image: cursor_at(image, 512, 384), what="the cursor in the middle")
+        for x, y in ((200, 150), (800, 600)):
+            machine.pointer_move(x, y)
+            machine.wait_for_screen(lambda image: cursor_at(image, x, y), what=f"the cursor at {x}, {y}")
+        image = machine.screendump("cursor-moved")
+        # It left its earlier places behind, and nothing else is drawn on the bare screen yet.
+        assert not cursor_at(image, 200, 150) and not cursor_at(image, 512, 384)
+        assert "POST: booting, " not in machine.log()
