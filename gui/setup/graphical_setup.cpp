@@ -89,17 +89,20 @@ Status GuiSetup::GuiSetupStart() {
     DebugPrint("Setup: no graphics output");
     return EFI_NOT_FOUND;
   }
+  // Looked for before the mode is set, so that a machine without it keeps its screen as it is.
+  auto* pointer = LocateProtocol<OwnPointerProtocol>();
+  if (!pointer) {
+    DebugPrint("Setup: no pointer protocol");
+    return EFI_NOT_FOUND;
+  }
   GuiGopSetMode1024(*gop_);
   // Every entry measures the mode afresh: a factor of an earlier entry's mode must not stay.
   geometry_ = GuiScreenGeometryOf(gop_->mode->info->horizontalResolution, gop_->mode->info->verticalResolution);
   GuiScreen::Get().Attach(*gop_);
-  if (const Status taken = PointerTake(geometry_.width, geometry_.height); Failed(taken)) {
-    DebugPrint("Setup: no pointer protocol");
-    GuiScreen::Get().Detach();
-    return taken;
-  }
+  PointerTake(*pointer);
   DebugPrint("Setup: screen %u x %u", geometry_.width, geometry_.height);
 
+  app_.FindInputs();
   FileLayerGet().Attach(engine_.image(), GuiBuiltInFont());
   images_ = LocateProtocol<ImageSourceProtocol>();
   if (images_) images_->OpenSet(&kSetupImageSetGuid);
@@ -118,15 +121,12 @@ Status GuiSetup::GuiSetupStart() {
   return EFI_SUCCESS;
 }
 
-Status GuiSetup::PointerTake(uint32_t width, uint32_t height) {
-  auto* pointer = LocateProtocol<OwnPointerProtocol>();
-  if (!pointer) return EFI_NOT_FOUND;
-  pointer->SetScreenArea(pointer, 0, 0, width, height);
-  pointer->SetReportMask(pointer, kPointerReportAll);
-  pointer->SetCursorMode(pointer, PointerCursorMode::Visible);
-  pointer_.emplace(*pointer, width, height);
+void GuiSetup::PointerTake(OwnPointerProtocol& pointer) {
+  pointer.SetScreenArea(&pointer, 0, 0, geometry_.width, geometry_.height);
+  pointer.SetReportMask(&pointer, kPointerReportAll);
+  pointer.SetCursorMode(&pointer, PointerCursorMode::Visible);
+  pointer_.emplace(pointer, geometry_.width, geometry_.height);
   app_.SetPointerDevice(&*pointer_);
-  return EFI_SUCCESS;
 }
 
 void GuiSetup::GuiSetupMain() {
@@ -204,7 +204,8 @@ Status GuiSetup::ViewsBuild() {
     cursorView->SetPosition(width / 2, height / 2);
   }
   render.SetKeyFallbackView(&pageHolder);
-  render.Invalidate(*rootView);
+  // The first frame covers the whole screen, so that nothing of the POST screen stays under the setup's.
+  render.AddDirtyRect(*rootView);
 
   CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
   dispatcher.PushHitTestRoot(dispatcher.HitTestRoot());
@@ -288,11 +289,11 @@ void GuiSetup::GuiSetupEnter() {
 }
 
 bool GuiSetup::FirstEntryLoad() {
-  PostSession& session = engine_.post().session();
-  session.enterSetup = false;
-  if (Failed(engine_.passwords().SetupEntryAuthorize())) return false;
   SetupEngine::FormUnits* forms = engine_.forms();
   if (!forms) return false;
+  engine_.post().session().enterSetup = false;
+  // Once per boot: the setup-enter signal, the before-setup hook and its password prompt.
+  if (Failed(engine_.passwords().SetupEntryAuthorize())) return false;
   VariableCache& cache = engine_.variableCache();
   if (const Status parsed = forms->tables.HiiParseAllFormSets(); Failed(parsed)) {
     DebugPrint("Setup: the forms could not be parsed: %r", parsed);

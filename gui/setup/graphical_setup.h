@@ -85,7 +85,7 @@ class GuiSetup final : public PostSetupEntry {
     decltype(PostManagerProtocol::PostProgressBox) progressBox;
   };
 
-  Status PointerTake(uint32_t width, uint32_t height);
+  void PointerTake(OwnPointerProtocol& pointer);
   void GuiSetupMain();
   Status ViewsBuild();
   void FixedPagesBuild();

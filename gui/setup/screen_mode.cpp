@@ -17,7 +17,9 @@ void GuiGopSetMode1024(GraphicsOutputProtocol& gop) {
   for (uint32_t mode = 0; mode < gop.mode->maxMode; ++mode) {
     PoolPtr<GraphicsModeInformation> info;
     size_t size = 0;
-    if (Failed(gop.QueryMode(&gop, mode, &size, Out(info))) || !info) return;
+    // The owner takes the information once the call's statement ends.
+    const Status queried = gop.QueryMode(&gop, mode, &size, Out(info));
+    if (Failed(queried) || !info) return;
     if (info->horizontalResolution == kDesignWidth) {
       gop.SetMode(&gop, mode);
       return;

@@ -2,6 +2,7 @@
 pointer. A machine that has started once is used, since a machine's very first start opens setup by itself."""
 
 from qmp import Machine, build_dir
+from test_logo import ACCENT
 
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
 # The cursor's light fill, a little below and right of its tip, which is the pointer's position.
@@ -36,6 +37,7 @@ def test_delete_at_post_opens_setup_with_a_cursor_that_follows_the_pointer(folde
             machine.pointer_move(x, y)
             machine.wait_for_screen(lambda image: cursor_at(image, x, y), what=f"the cursor at {x}, {y}")
         image = machine.screendump("cursor-moved")
-        # It left its earlier places behind, and nothing else is drawn on the bare screen yet.
+        # It left its earlier places behind, and nothing of the POST screen's logo stayed under setup's screen.
         assert not cursor_at(image, 200, 150) and not cursor_at(image, 512, 384)
+        assert image.count(ACCENT) == 0
         assert "POST: booting, " not in machine.log()
