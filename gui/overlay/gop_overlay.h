@@ -25,6 +25,10 @@ class GopOverlay final : public OverlayPointTest {
   // Shows the component's picture and brings the window up, or hides them; enables first.
   Status Toggle(CView& pageView, CView* cursor);
   void Show();
+  // Hides the component's picture.
+  void Hide() {
+    if (overlay_) overlay_->Hide(overlay_);
+  }
   // An edit box's overlay goes, then the component's input mode is switched off.
   void Off();
   void SetEditOverlay(bool on) { editOverlay_ = on; }

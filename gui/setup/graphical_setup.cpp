@@ -126,7 +126,22 @@ void GuiSetup::PointerTake(OwnPointerProtocol& pointer) {
   pointer.SetReportMask(&pointer, kPointerReportAll);
   pointer.SetCursorMode(&pointer, PointerCursorMode::Visible);
   pointer_.emplace(pointer, geometry_.width, geometry_.height);
+  overlay_.emplace(parts_.overlayWindows, *gop_, &pointer);
+  pointer_->SetOverlay(&*overlay_);
   app_.SetPointerDevice(&*pointer_);
+}
+
+Status GuiSetup::GopOverlayToggle() {
+  CView* pageHolder = PageHolderView();
+  if (!overlay_ || !pageHolder) return EFI_NOT_FOUND;
+  return overlay_->Toggle(*pageHolder, RenderManager::Get().CursorView());
+}
+
+void GuiSetup::GuiPrepareExitMenu() {
+  if (overlay_ && overlay_->Located() && overlay_->Active()) overlay_->Hide();
+  if (entryLanguage_ && engine_.strings().PlatformLanguage() != *entryLanguage_) {
+    engine_.strings().PlatformLanguageSet(*entryLanguage_);
+  }
 }
 
 void GuiSetup::GuiSetupMain() {
@@ -373,6 +388,8 @@ void GuiSetup::GuiSetupCleanup() {
     app_.SetPointerDevice(nullptr);
     pointer_.reset();
   }
+  // The component is hidden and forgets the screen and the pointer that it was given.
+  overlay_.reset();
   GuiReleaseFonts();
   GuiScreen::Get().Detach();
 }

@@ -20,6 +20,7 @@
 #include "gui/needs/pages.h"
 #include "gui/needs/update.h"
 #include "gui/needs/widgets.h"
+#include "gui/overlay/gop_overlay.h"
 #include "gui/setup/screen_mode.h"
 #include "gui/view/view.h"
 #include "protocols/image_source.h"
@@ -31,6 +32,7 @@ class SetupEngine;
 // steps that need it are then left out.
 struct GuiSetupParts {
   GuiWidgetNeeds* widgets = nullptr;
+  OverlayWindowFactory* overlayWindows = nullptr;
   GuiPageNeeds* pages = nullptr;
   GuiUpdateNeeds* update = nullptr;
 };
@@ -53,6 +55,13 @@ class GuiSetup final : public PostSetupEntry {
   // One page back: the parent of the current engine page, else the "quit without saving" question.
   Status GuiReshowCurrentPage();
 
+  // Switches the graphics overlay's window on or off; its component's absence is returned.
+  Status GopOverlayToggle();
+  // Before the exit page: the overlay's component is hidden, and the language of the first entry comes back.
+  void GuiPrepareExitMenu();
+  TreeAppNeeds& TreeApp() { return treeLink_; }
+  GopOverlay* Overlay() { return overlay_ ? &*overlay_ : nullptr; }
+
   const GuiScreenGeometry& Geometry() const { return geometry_; }
   bool Entered() const { return entered_; }
   CView* PageHolderView() const { return pageHolder_.Get(); }
@@ -67,10 +76,11 @@ class GuiSetup final : public PostSetupEntry {
     TreeLink(GuiSetup& setup, GuiApplication& app, TimerManager& timers)
         : ApplicationTreeLink(app, timers), setup_(setup) {}
     CView* PageHolderView() override { return setup_.PageHolderView(); }
-    // The overlay's component joins with the overlay window widget; until then there is none to show.
-    bool OverlayEnabled() override { return false; }
-    void OverlayToggle() override {}
-    void OverlayToFront() override {}
+    bool OverlayEnabled() override { return setup_.overlay_ && setup_.overlay_->Active(); }
+    void OverlayToggle() override { setup_.GopOverlayToggle(); }
+    void OverlayToFront() override {
+      if (CView* window = setup_.overlay_ ? setup_.overlay_->WindowView() : nullptr) window->BringToFront();
+    }
 
    private:
     GuiSetup& setup_;
@@ -105,6 +115,7 @@ class GuiSetup final : public PostSetupEntry {
   GuiScreenGeometry geometry_;
   GraphicsOutputProtocol* gop_ = nullptr;
   std::optional<GuiPointerObject> pointer_;
+  std::optional<GopOverlay> overlay_;
   ImageSourceProtocol* images_ = nullptr;
   WeakRef<CView> pageHolder_;
   PostManagerProtocol* postManager_ = nullptr;
