@@ -111,6 +111,39 @@ class Turns final : public DeferredPageShow {
   size_t next = 0;
 };
 
+// The widget library's boxes, counting what reaches them.
+class FakeBoxes final : public GuiWidgetNeeds {
+ public:
+  Status DlgMessageBoxText(const char16_t*, const char16_t*, uint8_t, uint8_t*) override {
+    ++messages;
+    return EFI_SUCCESS;
+  }
+  Status GuiPostPopupSelect(HiiHandle, StringId, StringId, ControlPopupItem*, uint16_t, uint16_t* index) override {
+    *index = 1;
+    return EFI_SUCCESS;
+  }
+  Status GuiPostProgress(uint8_t, const char16_t*, const char16_t*, const char16_t*, uint64_t, void**,
+                         BoxKeyRecord*) override {
+    return EFI_SUCCESS;
+  }
+  void DlgConfirmBuild() override { ++built; }
+  void DlgPasswordBuild() override { ++built; }
+  void DlgPopupListBuild() override { ++built; }
+  void DlgProgressBuild() override { ++built; }
+  SetupTreeNode* DlgConfirmRoot() override { return nullptr; }
+  SetupTreeNode* DlgPasswordRoot() override { return nullptr; }
+  SetupTreeNode* DlgPopupListRoot() override { return nullptr; }
+  void DlgConfirmSetup(const ConfirmMessage&, uint32_t) override {}
+  bool DialogDoneFlag() const override { return false; }
+  void ClearDialogDone() override {}
+  bool WidgetsIdle() const override { return true; }
+
+  int messages = 0;
+  int built = 0;
+};
+
+Status EFIAPI TextMsgBox(const char16_t*, const char16_t*, uint8_t, uint8_t*) { return EFI_UNSUPPORTED; }
+
 class GraphicalSetupTest : public testing::Test {
  protected:
   static constexpr BltPixel kPainted{.blue = 0x40, .green = 0x30, .red = 0x20, .reserved = 0};
@@ -237,6 +270,31 @@ TEST_F(GraphicalSetupTest, TheFirst1024WideModeIsTakenAndAnotherSizeScales) {
     pointerProtocol_ = {};
     display_.reset();
   }
+}
+
+TEST_F(GraphicalSetupTest, ThePostManagersBoxesAreGraphicalExactlyWhileTheMainLoopRuns) {
+  WithDisplay(HostGraphics::kMachineModes);
+  WithPointer();
+  FakeBoxes boxes;
+  GuiSetup setup(engine_, {.widgets = &boxes});
+  PostManagerProtocol post{};
+  post.PostMsgBox = &TextMsgBox;
+  InstalledProtocol installed = *InstalledProtocol::Install(post);
+  turns_.steps = {[&] {
+    EXPECT_NE(post.PostMsgBox, &TextMsgBox);
+    uint8_t chosen = 0;
+    EXPECT_EQ(post.PostMsgBox(u"Title", u"Message", 0, &chosen), EFI_SUCCESS);
+    uint16_t index = 0;
+    EXPECT_EQ(post.PostControlPopup(nullptr, 0, 0, nullptr, 0, &index), EFI_SUCCESS);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(post.PostProgressBarStep(), EFI_SUCCESS);
+  }};
+  ASSERT_EQ(setup.GuiSetupStart(), EFI_SUCCESS);
+  EXPECT_EQ(boxes.messages, 1);
+  // The four dialog pages are built for the entry.
+  EXPECT_EQ(boxes.built, 4);
+  EXPECT_EQ(post.PostMsgBox, &TextMsgBox);
+  EXPECT_EQ(post.PostControlPopup, nullptr);
 }
 
 }  // namespace
