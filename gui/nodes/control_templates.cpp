@@ -194,3 +194,34 @@ void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& cont
   }
   templates_.ClearChangedMark();
 }
+
+bool ControlTemplates::IsInstanceRow(const SetupTreeNode& row, const Control& control) {
+  if (!row.item || row.item->subKind != ItemSubKind::ControlRow || !row.item->instance) return false;
+  // An instance keeps where its template's op lies in their package list.
+  const Control& instance = *row.item->instance;
+  return instance.hii == control.hii && instance.op.packageOffset == control.op.packageOffset &&
+         instance.page == control.page;
+}
+
+SetupTreeNode* ControlTemplates::LastChild(SetupTreeNode& parent) {
+  SetupTreeNode* last = nullptr;
+  for (SetupTreeNode* child = parent.firstChild.get(); child; child = child->nextSibling.get()) last = child;
+  return last;
+}
+
+void ControlTemplates::InsertRows(SetupTreeNode& parent, SetupTreeNode* after, SetupTreeNode& from) {
+  std::unique_ptr<SetupTreeNode>& slot = after ? after->nextSibling : parent.firstChild;
+  std::unique_ptr<SetupTreeNode> rest = std::move(slot);
+  std::unique_ptr<SetupTreeNode>* end = &slot;
+  SetupTreeNode* previous = after;
+  while (from.firstChild) {
+    std::unique_ptr<SetupTreeNode> row = TreeRemoveChild(from, *from.firstChild);
+    row->parent = &parent;
+    row->previousSibling = previous;
+    previous = row.get();
+    *end = std::move(row);
+    end = &previous->nextSibling;
+  }
+  if (rest) rest->previousSibling = previous;
+  *end = std::move(rest);
+}

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "forms/config/ifr_fields.h"
+#include "gui/nodes/default_styles.h"
 
 namespace {
 
@@ -234,7 +235,23 @@ std::unique_ptr<NodeData> NodeValues::BuildNodeData(SetupTreeNode& node) {
   }
 }
 
-void NodeValues::SyncPageControls(SetupTreeNode&, const Page&) {
-  // Pages whose controls repeat per boot option, driver or device are not built from templates yet: their rows stay
-  // as they were built.
+void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
+  if (!templates_) return;
+  // The rows lie under the page's own node; a page item heading them is passed over.
+  SetupTreeNode* rows = &pageNode;
+  if (!(pageNode.item && pageNode.item->subKind == ItemSubKind::Page))
+    for (SetupTreeNode* child = pageNode.firstChild.get(); child; child = child->nextSibling.get())
+      if (child->item && child->item->subKind == ItemSubKind::Page) {
+        rows = child;
+        break;
+      }
+  const bool rebuilt = templates_->SyncPageControls(*rows, page, [&](SetupTreeNode& row) {
+    // Nothing of the tree may name the row, nor its widget stay on the page, once it is freed.
+    if (!tree_) return;
+    tree_->ForgetPage(row);
+    tree_->DetachWidget(row);
+  });
+  if (!rebuilt) return;
+  TreeApplyStyles(*rows, DefaultStyleTable(), scale_);
+  pageNode.RaiseTo(NodeUpdateLevel::Rebuild);
 }
