@@ -24,21 +24,9 @@ constexpr VariableIndex kBootListEnabled = 22;
 constexpr char16_t kLanguageCodes[] = u"PlatformLangCodes";
 constexpr char16_t kBlankPrompt[] = u" ";
 
-uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
-  if (at + sizeof(uint16_t) > bytes.size()) return 0;
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-uint64_t U64At(std::span<const uint8_t> bytes, size_t at) {
-  if (at + sizeof(uint64_t) > bytes.size()) return 0;
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(uint64_t); ++i) value |= uint64_t{bytes[at + i]} << (8 * i);
-  return value;
-}
-void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  if (at + sizeof(uint16_t) > bytes.size()) return;
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
+uint16_t U16At(Bytes bytes, size_t at) { return ReadAt<uint16_t>(bytes, at).ValueOr(0); }
+// Outside the bytes nothing is written: the compare and prompt fields lie within a copied op.
+void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { (void)WriteAt(MutableBytes(bytes), at, value); }
 
 // The handle list says how many entries it has; it is believed only as far as its entries reach.
 uint16_t HandleListCount(std::span<const uint8_t> list) {
@@ -156,7 +144,7 @@ void ControlTemplates::InstanceText(Control& instance, uint32_t code, uint16_t n
     const size_t count = HandleListCount(list);
     if (number >= count) return;
     const size_t entry = kHandleListEntriesAt + number * kHandleListEntrySize;
-    instance.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(U64At(list, entry)));
+    instance.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(ReadAt<uint64_t>(list, entry).ValueOr(0)));
     instance.prompt = U16At(list, entry + kHandleListPromptAt);
     instance.help = U16At(list, entry + kHandleListHelpAt);
     return;

@@ -16,14 +16,6 @@ constexpr uint16_t kWidth4 = 4;
 
 class NodeValuesTest : public ::testing::Test {
  protected:
-  GuiItem ValueItem(const Control& control) {
-    GuiItem item;
-    item.kind = GuiItemKind::Engine;
-    item.subKind = ItemSubKind::Value;
-    item.data = &control;
-    return item;
-  }
-
   // A four-byte one-of at offset 2 of the store, with `values` as its options.
   Control OneOf(VariableIndex variable = kStore) {
     Control control = MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 2, 2, {}), variable);
