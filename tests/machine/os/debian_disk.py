@@ -6,6 +6,7 @@ Nothing here is committed as an image: the boot loader and busybox come from Deb
 kernel from Debian's archive, downloaded once into the build folder and unpacked there.
 """
 
+import os
 import re
 import shutil
 import subprocess
@@ -88,12 +89,23 @@ def _kernel_package_name():
     return found.group(1)
 
 
+def _download_kernel(cache):
+    """Downloads the kernel's package; where the package lists are too old to name one the archive still has, they
+    are brought up to date first, as tools/packages.sh does."""
+    download = ["apt-get", "download", _kernel_package_name()]
+    if subprocess.run(download, cwd=cache, capture_output=True).returncode == 0:
+        return
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    subprocess.run([*sudo, "apt-get", "update", "-qq"], check=True, capture_output=True)
+    subprocess.run(["apt-get", "download", _kernel_package_name()], cwd=cache, check=True, capture_output=True)
+
+
 def kernel(cache):
     """Debian's kernel, unpacked from its package, which is downloaded once into `cache`."""
     cache.mkdir(parents=True, exist_ok=True)
     packages = sorted(cache.glob("linux-image-*.deb"))
     if not packages:
-        subprocess.run(["apt-get", "download", _kernel_package_name()], cwd=cache, check=True, capture_output=True)
+        _download_kernel(cache)
         packages = sorted(cache.glob("linux-image-*.deb"))
     package = packages[-1]
     unpacked = cache / package.stem
