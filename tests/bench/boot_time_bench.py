@@ -40,7 +40,9 @@ def ran_once_without_a_wait(folder):
     """The variables of a machine after its first start, which asks for setup, with the board's hot-key wait at 0;
     the first start leaves the logo on."""
     with Machine(folder, kernel=LOADER) as first:
-        first.wait_for_log(r"POST: booting, ")
+        # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
+        # machine goes on to boot does not matter here.
+        first.wait_for_log(r"POST: the platform's notice opens setup")
     image = bytearray(first.vars_file.read_bytes())
     write_variables(image, {BOARD_TIMEOUT: (NV_BOOT, NO_WAIT)})
     state = folder / "no-wait.fd"

@@ -26,7 +26,9 @@ def ran_once_with_the_native_logo(folder):
     """The variables of a machine that has had its first start, which asks for setup, so that the next one shows the
     logo and boots; the logo is then switched to the native resolution."""
     with Machine(folder, kernel=LOADER) as first:
-        first.wait_for_log(r"POST: booting, ")
+        # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
+        # machine goes on to boot does not matter here.
+        first.wait_for_log(r"POST: the platform's notice opens setup")
     passwords = bytearray(first.variable(*SETUP_PASSWORDS))
     passwords[LOGO_MODE_OFFSET] = LOGO_NATIVE
     image = bytearray(first.vars_file.read_bytes())
