@@ -3,7 +3,7 @@ one Debian kernel with different command lines, and a tiny initramfs whose init 
 entry started it and whether the firmware's boot graphics table reached the kernel, then powers off.
 
 Nothing here is committed as an image: the boot loader and busybox come from Debian's packages on this machine, the
-kernel from Debian's archive, downloaded once into the build folder and unpacked there.
+kernel from Debian's archive, downloaded once into the build folder and its image unpacked there.
 """
 
 import os
@@ -97,7 +97,7 @@ def _download_kernel(cache):
         return
     sudo = [] if os.geteuid() == 0 else ["sudo"]
     subprocess.run([*sudo, "apt-get", "update", "-qq"], check=True, capture_output=True)
-    subprocess.run(["apt-get", "download", _kernel_package_name()], cwd=cache, check=True, capture_output=True)
+    subprocess.run(download, cwd=cache, check=True, capture_output=True)
 
 
 def kernel(cache):
@@ -111,8 +111,12 @@ def kernel(cache):
     unpacked = cache / package.stem
     images = sorted(unpacked.glob("boot/vmlinuz-*"))
     if not images:
+        # Only the kernel's image is unpacked: its modules are some 400 MB that the initramfs does without.
         shutil.rmtree(unpacked, ignore_errors=True)
-        subprocess.run(["dpkg", "-x", str(package), str(unpacked)], check=True, capture_output=True)
+        unpacked.mkdir()
+        archive = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(package)], check=True, capture_output=True).stdout
+        subprocess.run(["tar", "-x", "-C", str(unpacked), "--wildcards", "./boot/vmlinuz-*"], input=archive,
+                       check=True, capture_output=True)
         images = sorted(unpacked.glob("boot/vmlinuz-*"))
     return images[-1].read_bytes()
 
