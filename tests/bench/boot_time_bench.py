@@ -23,10 +23,11 @@ LOADER = build_dir() / "firmware" / "LoaderB.efi"
 BOARD_TIMEOUT = ("KestrelonTimeout", "5e0b8b7a-2c44-4c7b-9e2d-7a61c3f0d815")
 NV_BOOT = 0x3
 NO_WAIT = struct.pack("<H", 0)
+SETUP_PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
+LOGO_MODE_OFFSET = 80
 
 LOADER_ENTRY = "loader: watchdog disarmed"
 NO_WAIT_SHOWN = "POST: hot-key wait 0 s"
-LOGO_SHOWN = "SetupUiB: the consoles have arrived; starting the POST screen"
 FIRST_OPTION = "boot target: "
 RUNS = 3
 # Fine enough against stretches of seconds, coarse enough to leave the emulator its core.
@@ -43,6 +44,9 @@ def ran_once_without_a_wait(folder):
         # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
         # machine goes on to boot does not matter here.
         first.wait_for_log(r"POST: the platform's notice opens setup")
+    passwords = first.variable(*SETUP_PASSWORDS)
+    if not passwords or len(passwords) <= LOGO_MODE_OFFSET or not passwords[LOGO_MODE_OFFSET]:
+        raise AssertionError("the first start left the logo off")
     image = bytearray(first.vars_file.read_bytes())
     write_variables(image, {BOARD_TIMEOUT: (NV_BOOT, NO_WAIT)})
     state = folder / "no-wait.fd"
@@ -84,9 +88,8 @@ def one_boot(folder, state):
         power_on = time.monotonic()
         lines = watch_log(machine, FIRST_OPTION)
     log = [line for _, line in lines]
-    for expected in (NO_WAIT_SHOWN, LOGO_SHOWN):
-        if expected not in log:
-            raise AssertionError(f"the debug log lacks {expected!r}:\n" + "\n".join(log))
+    if NO_WAIT_SHOWN not in log:
+        raise AssertionError(f"the debug log lacks {NO_WAIT_SHOWN!r}:\n" + "\n".join(log))
     entry = arrival(lines, LOADER_ENTRY)
     return entry - power_on, arrival(lines, FIRST_OPTION) - entry, slowest_steps(lines, LOADER_ENTRY)
 
