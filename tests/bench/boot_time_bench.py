@@ -17,14 +17,10 @@ REPO = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(REPO / "tests" / "machine"))
 from qmp import Machine, build_dir  # noqa: E402
 from test_boot import boot_target  # noqa: E402
-from test_boot_handover import write_variables  # noqa: E402
+from test_os import LOADER, LOGO_MODE_OFFSET, NV_BOOT, SETUP_PASSWORDS, after_the_first_start  # noqa: E402
 
-LOADER = build_dir() / "firmware" / "LoaderB.efi"
 BOARD_TIMEOUT = ("KestrelonTimeout", "5e0b8b7a-2c44-4c7b-9e2d-7a61c3f0d815")
-NV_BOOT = 0x3
 NO_WAIT = struct.pack("<H", 0)
-SETUP_PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
-LOGO_MODE_OFFSET = 80
 
 LOADER_ENTRY = "loader: watchdog disarmed"
 NO_WAIT_SHOWN = "POST: hot-key wait 0 s"
@@ -37,21 +33,12 @@ TARGET_RATIO = 0.1
 SLOWEST_SHOWN = 4
 
 
-def ran_once_without_a_wait(folder):
-    """The variables of a machine after its first start, which asks for setup, with the board's hot-key wait at 0;
-    the first start leaves the logo on."""
-    with Machine(folder, kernel=LOADER) as first:
-        # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
-        # machine goes on to boot does not matter here.
-        first.wait_for_log(r"POST: the platform's notice opens setup")
+def without_a_wait(first):
+    """The board's hot-key wait at 0, on a machine whose first start left the logo on."""
     passwords = first.variable(*SETUP_PASSWORDS)
     if not passwords or len(passwords) <= LOGO_MODE_OFFSET or not passwords[LOGO_MODE_OFFSET]:
         raise AssertionError("the first start left the logo off")
-    image = bytearray(first.vars_file.read_bytes())
-    write_variables(image, {BOARD_TIMEOUT: (NV_BOOT, NO_WAIT)})
-    state = folder / "no-wait.fd"
-    state.write_bytes(image)
-    return state
+    return {BOARD_TIMEOUT: (NV_BOOT, NO_WAIT)}
 
 
 def watch_log(machine, last):
@@ -97,7 +84,7 @@ def one_boot(folder, state):
 def main():
     with tempfile.TemporaryDirectory(prefix="boot-time-", dir=build_dir()) as scratch:
         folder = Path(scratch)
-        state = ran_once_without_a_wait(folder / "first")
+        state = after_the_first_start(folder / "first", without_a_wait)
         runs = [one_boot(folder / f"run-{run}", state) for run in range(RUNS)]
     firmware = statistics.median(firmware for firmware, _, _ in runs)
     ours = statistics.median(ours for _, ours, _ in runs)

@@ -22,25 +22,29 @@ LOGO_NATIVE = 2
 KERNEL_WAIT = 600
 
 
-def ran_once_with_the_native_logo(folder):
-    """The variables of a machine that has had its first start, which asks for setup, so that the next one shows the
-    logo and boots; the logo is then switched to the native resolution."""
+def after_the_first_start(folder, changes):
+    """The variables file of a machine that has had its first start, which asks for setup, so that the next start
+    shows the logo and boots; `changes(first)` gives the variables to write over it, by (name, guid)."""
     with Machine(folder, kernel=LOADER) as first:
         # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
         # machine goes on to boot does not matter here.
         first.wait_for_log(r"POST: the platform's notice opens setup")
-    passwords = bytearray(first.variable(*SETUP_PASSWORDS))
-    passwords[LOGO_MODE_OFFSET] = LOGO_NATIVE
     image = bytearray(first.vars_file.read_bytes())
-    write_variables(image, {SETUP_PASSWORDS: (NV_BOOT, bytes(passwords))})
-    state = folder / "native-logo.fd"
+    write_variables(image, changes(first))
+    state = folder / "after-the-first-start.fd"
     state.write_bytes(image)
     return state
 
 
+def with_the_native_logo(first):
+    passwords = bytearray(first.variable(*SETUP_PASSWORDS))
+    passwords[LOGO_MODE_OFFSET] = LOGO_NATIVE
+    return {SETUP_PASSWORDS: (NV_BOOT, bytes(passwords))}
+
+
 def test_debians_boot_loader_takes_a_key_and_its_kernel_finds_the_boot_graphics_table(folder):
     files = debian_disk.stick_files(build_dir() / "os-cache")
-    state = ran_once_with_the_native_logo(folder / "first")
+    state = after_the_first_start(folder / "first", with_the_native_logo)
     with Machine(folder / "debian", kernel=LOADER, usb_files=files, vars_from=state) as machine:
         machine.wait_for_log(r"board: Boot[0-9A-F]{4} boots \\EFI\\BOOT\\BOOTX64\.EFI of disk 1")
         machine.wait_for_log(r"POST screen: published the boot logo's table")
