@@ -62,8 +62,8 @@ const T* NodeRecordAs(const NodeData* data) {
 
 class WidgetEventSink;
 
-// Serves the setup tree the values of engine items, and keeps the rows of template controls in step with the
-// engine. Own items of the page builders show no value here yet.
+// Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of
+// template controls in step with the engine.
 class NodeValues final : public TreeNodeValues {
  public:
   NodeValues(NodeEngine& engine, WidgetEventSink* events) : engine_(engine), events_(events) {}
@@ -89,6 +89,8 @@ class NodeValues final : public TreeNodeValues {
   String Text(HiiHandle hii, StringId id);
   std::vector<uint8_t> OneOfValue(GuiItem& item, const Control& control);
   std::vector<uint8_t> QuestionBytes(const Control& control);
+  std::vector<uint8_t> OwnValue(GuiItem& item);
+  std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
 
   NodeEngine& engine_;
   WidgetEventSink* events_;
