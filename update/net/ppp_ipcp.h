@@ -13,6 +13,7 @@ class Ipcp : public PppNegotiation {
   Ipcp(PppPacketSink& sink, uint8_t& identifiers) : automaton_(kPppIpcp, "IPCP", *this, sink, identifiers) {}
 
   PppAutomaton& automaton() { return automaton_; }
+  const PppAutomaton& automaton() const { return automaton_; }
   const Ipv4Address& Address() const { return address_; }
   const Ipv4Address& PeerAddress() const { return peerAddress_; }
   const Ipv4Address& PrimaryDns() const { return primaryDns_; }

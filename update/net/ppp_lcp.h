@@ -14,6 +14,7 @@ class Lcp : public PppNegotiation {
   Lcp(PppPacketSink& sink, uint8_t& identifiers, uint32_t magic);
 
   PppAutomaton& automaton() { return automaton_; }
+  const PppAutomaton& automaton() const { return automaton_; }
   PppAuthentication Authentication() const { return authentication_; }
   uint32_t Magic() const { return magic_; }
 
