@@ -1,8 +1,6 @@
-// A scripted PPPoE concentrator for the PPP tests: it grants a session to a `PppoeDiscovery`, reads back the PPP
-// packets that the client sent, and sends its own packets as session frames, well-formed or not.
+// A scripted PPPoE concentrator for the PPP tests and fuzzers: it grants a session to a `PppoeDiscovery`, reads back
+// the PPP packets that the client sent, and sends its own packets as session frames, well-formed or not.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include "uefi/bytes.h"
 #include "update/net/ppp_packet.h"
@@ -25,17 +23,14 @@ class Wire : public PppoeFrameSink {
  public:
   void SendFrame(Bytes frame) override { frames_.emplace_back(frame.begin(), frame.end()); }
 
-  // The PPP packets sent since the last call.
+  // The PPP packets sent to our concentrator's session since the last call.
   std::vector<SentPacket> Take() {
     std::vector<SentPacket> packets;
     for (const auto& bytes : frames_) {
       const auto frame = PppoeParseFrame(bytes);
       if (!frame || frame->ethertype != kPppoeSessionEthertype) continue;
-      EXPECT_EQ(frame->destination, kConcentrator);
-      EXPECT_EQ(frame->sessionId, kSessionId);
       const auto packet = PppParsePacket(frame->payload);
-      EXPECT_TRUE(packet);
-      if (packet)
+      if (packet && frame->destination == kConcentrator && frame->sessionId == kSessionId)
         packets.push_back(
             {packet->protocol, packet->code, packet->identifier, {packet->data.begin(), packet->data.end()}});
     }
@@ -54,8 +49,8 @@ inline std::vector<uint8_t> DiscoveryTag(PppoeTagType type, Bytes value) {
   return out.Take();
 }
 
-// Answers the client's PADI and PADR so that `discovery` reaches the session stage.
-inline void GrantSession(PppoeDiscovery& discovery, Wire& wire) {
+// Answers the client's PADI and PADR so that `discovery` reaches the session stage; false when it did not.
+inline bool GrantSession(PppoeDiscovery& discovery, Wire& wire) {
   const auto answer = [&](PppoeCode code, uint16_t session) {
     const auto request = *PppoeParseFrame(wire.frames().back());
     std::vector<uint8_t> tags = DiscoveryTag(PppoeTagType::ServiceName, BytesOfElements(std::string_view("BIOS")));
@@ -71,8 +66,8 @@ inline void GrantSession(PppoeDiscovery& discovery, Wire& wire) {
   discovery.Start();
   answer(PppoeCode::Pado, 0);
   answer(PppoeCode::Pads, kSessionId);
-  ASSERT_EQ(discovery.State(), PppoeState::Session);
   wire.frames().clear();
+  return discovery.State() == PppoeState::Session;
 }
 
 inline std::vector<uint8_t> SessionFrame(Bytes payload) {

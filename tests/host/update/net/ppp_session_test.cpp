@@ -35,7 +35,7 @@ Data Address(uint8_t type, const Ipv4Address& address) { return Join({Data{type,
 class PppSessionTest : public testing::Test {
  protected:
   void SetUp() override {
-    GrantSession(discovery_, wire_);
+    ASSERT_TRUE(GrantSession(discovery_, wire_));
     session_.emplace(discovery_, wire_, kClient, credentials_, kMagic, identifiers_);
   }
 
