@@ -8,6 +8,8 @@
 namespace {
 
 constexpr Duration kTickPeriod = Milliseconds(500);
+// Between two looks at the state while waiting: short beside the peer's answers, long beside a poll.
+constexpr Duration kSpinPause = Milliseconds(1);
 // Discovery is bounded by its repeats, the session by its steps' restarts; these only catch a peer or a stack that
 // stops delivering ticks or frames altogether.
 constexpr Duration kDiscoveryLimit = Seconds(10);
@@ -56,6 +58,7 @@ Result<std::unique_ptr<PppoeClient>> PppoeClient::Init(Handle nic, Handle agent,
     DebugPrint("PPPoE needs Ethernet; the media header has %d bytes", client->mediaHeaderSize_);
     return EFI_UNSUPPORTED;
   }
+  client->discovery_.emplace(*client, client->own_);
   TRY(client->OpenPort(client->sessionPort_, nic, kPppoeSessionEthertype));
   static constexpr NetworkChild::Kind kIp4 = {kIp4ServiceBindingGuid, kIp4Guid, "Ip", "Ip"};
   client->ip4Child_ = TRY(NetworkChild::Create(nic, agent, kIp4));
@@ -112,8 +115,10 @@ void PppoeClient::OnReceived(Port& port) {
   const uint16_t type = frame.size() > kEthertypeOffset + 1
                             ? static_cast<uint16_t>(frame[kEthertypeOffset] << 8 | frame[kEthertypeOffset + 1])
                             : 0;
-  if (type == kPppoeDiscoveryEthertype) {
-    discovery_.OnDiscoveryFrame(frame);
+  if (!discovery_) {
+    // Nothing to hand it to before the client knows its address.
+  } else if (type == kPppoeDiscoveryEthertype) {
+    discovery_->OnDiscoveryFrame(frame);
   } else if (type == kPppoeSessionEthertype && session_) {
     session_->OnSessionFrame(frame);
   }
@@ -121,7 +126,8 @@ void PppoeClient::OnReceived(Port& port) {
 }
 
 void PppoeClient::OnTick() {
-  discovery_.OnTimer();
+  if (!discovery_) return;
+  discovery_->OnTimer();
   if (session_) session_->OnTick();
 }
 
@@ -158,6 +164,7 @@ bool PppoeClient::WaitUntil(Condition done, Duration limit) {
   while (!done()) {
     if (timer->Signalled()) return false;
     (void)discoveryPort_.mnp->Poll(discoveryPort_.mnp);
+    Stall(kSpinPause);
   }
   return true;
 }
@@ -165,7 +172,7 @@ bool PppoeClient::WaitUntil(Condition done, Duration limit) {
 Status PppoeClient::Discovery() {
   {
     const TplGuard guard(Tpl::Callback);
-    discovery_.Start();
+    discovery_->Start();
   }
   DebugWrite("PPPOE Pre Receive\n");
   Status posted = EFI_SUCCESS;
@@ -177,8 +184,8 @@ Status PppoeClient::Discovery() {
   }
   if (!sessionPort_.posted) TRY(PostReceive(sessionPort_));
   const bool granted =
-      WaitUntil([this] { return discovery_.State() == PppoeState::Session || discovery_.Failed(); }, kDiscoveryLimit);
-  if (!granted || discovery_.State() != PppoeState::Session) {
+      WaitUntil([this] { return discovery_->State() == PppoeState::Session || discovery_->Failed(); }, kDiscoveryLimit);
+  if (!granted || discovery_->State() != PppoeState::Session) {
     DebugWrite("Discovery fail\n");
     return EFI_UNSUPPORTED;
   }
@@ -187,10 +194,10 @@ Status PppoeClient::Discovery() {
 
 Result<PppoeLinkAddresses> PppoeClient::Session() {
   DebugWrite("PPPOE Session Phase start\n");
-  if (discovery_.State() != PppoeState::Session) return EFI_NOT_READY;
+  if (!discovery_ || discovery_->State() != PppoeState::Session) return EFI_NOT_READY;
   {
     const TplGuard guard(Tpl::Callback);
-    session_.emplace(discovery_, *this, own_, credentials_, MagicFromClock(), gPppIdentifiers);
+    session_.emplace(*discovery_, *this, own_, credentials_, MagicFromClock(), gPppIdentifiers);
     session_->Start();
   }
   WaitUntil([this] { return session_->Outcome() != PppSessionOutcome::Running; }, kSessionLimit);
@@ -198,7 +205,7 @@ Result<PppoeLinkAddresses> PppoeClient::Session() {
   if (outcome == PppSessionOutcome::Running) return EFI_TIMEOUT;
   TRY(PppSessionStatus(outcome));
   const PppoeLinkAddresses addresses{session_->ipcp().Address(), session_->ipcp().PrimaryDns()};
-  if (const Status status = PppoePublishSessionData(agent_, own_, discovery_.Server(), discovery_.SessionId());
+  if (const Status status = PppoePublishSessionData(agent_, own_, discovery_->Server(), discovery_->SessionId());
       Failed(status)) {
     DebugPrint("Init_MnpConfig = %r", status);
     return status;
@@ -211,7 +218,7 @@ Status PppoeClient::Stop() {
   PppoeWithdrawSessionData();
   timer_.Close();
   const TplGuard guard(Tpl::Callback);
-  discovery_.Terminate();
+  if (discovery_) discovery_->Terminate();
   for (Transmission& sent : transmissions_) {
     if (!sent.done && discoveryPort_.mnp != nullptr) (void)discoveryPort_.mnp->Cancel(discoveryPort_.mnp, &sent.token);
   }

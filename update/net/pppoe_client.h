@@ -72,7 +72,8 @@ class PppoeClient : public PppoeFrameSink {
   Port sessionPort_;
   MacAddress own_{};
   uint32_t mediaHeaderSize_ = 0;
-  PppoeDiscovery discovery_{*this, own_};
+  // Made once the NIC has told us our address.
+  std::optional<PppoeDiscovery> discovery_;
   PppCredentials credentials_;
   std::optional<PppSession> session_;
   Event timer_;
