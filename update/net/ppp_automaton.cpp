@@ -157,13 +157,7 @@ void PppAutomaton::ReceiveNakOrReject(const PppPacket& packet) {
   const Status taken = nak ? negotiation_.TakeNak(packet.data) : negotiation_.TakeReject(packet.data);
   if (taken == EFI_UNSUPPORTED) {
     DebugPrint("%a peer refuses what the link needs", name_);
-    if (state_ == PppState::Opened) {
-      restartsLeft_ = kPppMaxTerminate;
-      SendTerminateRequest();
-      Enter(PppState::Stopping);
-    } else {
-      Enter(PppState::Stopped);
-    }
+    Stop();
     return;
   }
   if (::Failed(taken)) {
@@ -197,13 +191,17 @@ void PppAutomaton::ReceiveTerminateAck() {
 
 void PppAutomaton::ReceiveCodeReject() {
   // Every code that we send is one the peer must know; one that it refuses leaves nothing to negotiate with.
-  if (state_ == PppState::Opened) {
-    restartsLeft_ = kPppMaxTerminate;
-    SendTerminateRequest();
-    Enter(PppState::Stopping);
-  } else {
+  Stop();
+}
+
+void PppAutomaton::Stop() {
+  if (state_ != PppState::Opened) {
     Enter(PppState::Stopped);
+    return;
   }
+  restartsLeft_ = kPppMaxTerminate;
+  SendTerminateRequest();
+  Enter(PppState::Stopping);
 }
 
 void PppAutomaton::OnTick() {

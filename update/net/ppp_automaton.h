@@ -85,6 +85,8 @@ class PppAutomaton {
   void ReceiveTerminateRequest(const PppPacket& packet);
   void ReceiveTerminateAck();
   void ReceiveCodeReject();
+  // The negotiation cannot go on: an open link is terminated, any other stops at once.
+  void Stop();
   // Whether an answer is to our last Configure-Request.
   bool AnswersOurRequest(const PppPacket& packet) const;
   void Enter(PppState state);

@@ -49,23 +49,24 @@ inline std::vector<uint8_t> DiscoveryTag(PppoeTagType type, Bytes value) {
   return out.Take();
 }
 
+// The concentrator's answer to the client's PADI (a PADO) or PADR (a PADS), repeating its Host-Uniq.
+inline std::vector<uint8_t> DiscoveryAnswer(const PppoeFrame& request, PppoeCode code, uint16_t session) {
+  std::vector<uint8_t> tags = DiscoveryTag(PppoeTagType::ServiceName, BytesOfElements(std::string_view("BIOS")));
+  const auto ac = DiscoveryTag(PppoeTagType::AcName, BytesOfElements(std::string_view("kestrel-ac")));
+  tags.insert(tags.end(), ac.begin(), ac.end());
+  for (const auto& tag : *PppoeParseTags(request.payload)) {
+    if (tag.type != PppoeTagType::HostUniq) continue;
+    const auto uniq = DiscoveryTag(tag.type, tag.value);
+    tags.insert(tags.end(), uniq.begin(), uniq.end());
+  }
+  return *PppoeBuildFrame(kClient, kConcentrator, kPppoeDiscoveryEthertype, code, session, tags);
+}
+
 // Answers the client's PADI and PADR so that `discovery` reaches the session stage; false when it did not.
 inline bool GrantSession(PppoeDiscovery& discovery, Wire& wire) {
-  const auto answer = [&](PppoeCode code, uint16_t session) {
-    const auto request = *PppoeParseFrame(wire.frames().back());
-    std::vector<uint8_t> tags = DiscoveryTag(PppoeTagType::ServiceName, BytesOfElements(std::string_view("BIOS")));
-    const auto ac = DiscoveryTag(PppoeTagType::AcName, BytesOfElements(std::string_view("kestrel-ac")));
-    tags.insert(tags.end(), ac.begin(), ac.end());
-    for (const auto& tag : *PppoeParseTags(request.payload)) {
-      if (tag.type != PppoeTagType::HostUniq) continue;
-      const auto uniq = DiscoveryTag(tag.type, tag.value);
-      tags.insert(tags.end(), uniq.begin(), uniq.end());
-    }
-    discovery.OnDiscoveryFrame(*PppoeBuildFrame(kClient, kConcentrator, kPppoeDiscoveryEthertype, code, session, tags));
-  };
   discovery.Start();
-  answer(PppoeCode::Pado, 0);
-  answer(PppoeCode::Pads, kSessionId);
+  discovery.OnDiscoveryFrame(DiscoveryAnswer(*PppoeParseFrame(wire.frames().back()), PppoeCode::Pado, 0));
+  discovery.OnDiscoveryFrame(DiscoveryAnswer(*PppoeParseFrame(wire.frames().back()), PppoeCode::Pads, kSessionId));
   wire.frames().clear();
   return discovery.State() == PppoeState::Session;
 }

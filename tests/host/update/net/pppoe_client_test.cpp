@@ -123,26 +123,13 @@ class Concentrator {
   }
 
   bool silent = false;
-  bool answerPadt = true;
   std::string_view password = kPassword;
 
  private:
-  void Discovery(const PppoeFrame& frame, PppoeCode code, uint16_t session) {
-    Data tags = DiscoveryTag(PppoeTagType::ServiceName, BytesOfElements(std::string_view("BIOS")));
-    const Data ac = DiscoveryTag(PppoeTagType::AcName, BytesOfElements(std::string_view("kestrel-ac")));
-    tags.insert(tags.end(), ac.begin(), ac.end());
-    for (const auto& tag : *PppoeParseTags(frame.payload)) {
-      if (tag.type != PppoeTagType::HostUniq) continue;
-      const Data uniq = DiscoveryTag(tag.type, tag.value);
-      tags.insert(tags.end(), uniq.begin(), uniq.end());
-    }
-    mnp_.Inject(*PppoeBuildFrame(kClient, kConcentrator, kPppoeDiscoveryEthertype, code, session, tags));
-  }
-
   void Answer(const PppoeFrame& frame) {
     if (silent) return;
-    if (frame.code == PppoeCode::Padi) return Discovery(frame, PppoeCode::Pado, 0);
-    if (frame.code == PppoeCode::Padr) return Discovery(frame, PppoeCode::Pads, kSessionId);
+    if (frame.code == PppoeCode::Padi) return mnp_.Inject(DiscoveryAnswer(frame, PppoeCode::Pado, 0));
+    if (frame.code == PppoeCode::Padr) return mnp_.Inject(DiscoveryAnswer(frame, PppoeCode::Pads, kSessionId));
     if (frame.code != PppoeCode::SessionData) return;
     const auto packet = PppParsePacket(frame.payload);
     ASSERT_TRUE(packet);
