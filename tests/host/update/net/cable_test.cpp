@@ -8,6 +8,7 @@
 #include "tests/support/host_events.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/dhcp4.h"
+#include "update/net/cable_protocol.h"
 
 namespace {
 
@@ -128,6 +129,28 @@ TEST_F(CableStartTest, RefusesNullHandles) {
   EXPECT_EQ(CableStart(nullptr, service_.agent()).status(), EFI_INVALID_PARAMETER);
   EXPECT_EQ(CableStart(service_.nic(), nullptr).status(), EFI_INVALID_PARAMETER);
   EXPECT_FALSE(fake_.started);
+}
+
+TEST_F(CableStartTest, TheRecordFillsTheCallersConfiguration) {
+  NetCableProtocol& cable = NetCableRecord();
+  cable.imageHandle = service_.agent();
+  size_t count = 0;
+  Handle* handles = nullptr;
+  ASSERT_EQ(cable.DeviceHandle(&cable, &count, &handles), EFI_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(handles[0], service_.nic());
+  (void)gBoot->FreePool(handles);
+
+  NetIpConfig config{};
+  ASSERT_EQ(cable.Start(&cable, service_.nic(), &config), EFI_SUCCESS);
+  EXPECT_EQ(config.stationAddress[3], 120);
+  EXPECT_EQ(config.subnetMask[0], 255);
+  ASSERT_EQ(config.routeTableSize, 1u);
+  EXPECT_EQ(config.routeTable[0].gatewayAddress[3], 1);
+  EXPECT_EQ(config.routeTable[0].subnetMask[0], 0);
+  (void)gBoot->FreePool(config.routeTable);
+  EXPECT_EQ(cable.Stop(&cable), EFI_SUCCESS);
+  EXPECT_EQ(cable.Start(&cable, service_.nic(), nullptr), EFI_INVALID_PARAMETER);
 }
 
 TEST(FixedIpConfiguration, RoutesOnlyThroughAGateway) {
