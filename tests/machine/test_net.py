@@ -7,10 +7,9 @@ import random
 import re
 import struct
 import subprocess
-import time
 
 from qmp import Machine, build_dir
-from net.peer import FIXED_ADDRESS, LEASE_FIRST, LEASE_LAST, PEER_ADDRESS, UPDATE_HOST, Peer
+from net.peer import CUT_BODY_SIZE, CUT_PATH, FIXED_ADDRESS, LEASE_FIRST, LEASE_LAST, PEER_ADDRESS, UPDATE_HOST, Peer
 
 VERSIONS = ["0401", "0403", "0402"]
 NEWEST = "0403"
@@ -100,11 +99,8 @@ def test_dhcp_and_fixed_address_reach_the_update_and_every_failure_ends(folder):
                 assert unpacked.groups() == (f"K{NEWEST}.CAP", str(len(content)), f"{fnv1a(content):016x}")
             for step, status in (("silent DNS server", "Timeout"), ("missing file", "Not Found"),
                                  ("bad CRC", "CRC Error"), ("link cut", "Timeout")):
-                started = time.monotonic()
-                machine.wait_for_log(rf"net-check: fixed: {step}: (.*)$", timeout=FAILURE_BOUND)
-                took = time.monotonic() - started
-                line = re.search(rf"net-check: fixed: {step}: (.*)", machine.log()).group(1)
-                assert line == status, (step, line, took)
+                line = machine.wait_for_log(rf"net-check: fixed: {step}: (.*)$", timeout=FAILURE_BOUND).group(1)
+                assert line == status, (step, line)
             machine.wait_for_log(r"net-check: done", timeout=FAILURE_BOUND)
             machine.wait_for_exit(timeout=FAILURE_BOUND)
         assert f"DHCPACK(eth0) {leased}" in peer.log()
@@ -122,4 +118,8 @@ def test_dhcp_and_fixed_address_reach_the_update_and_every_failure_ends(folder):
     for source in (leased, FIXED_ADDRESS):
         assert f"{source}\t/index.txt\t{UPDATE_HOST}" in gets, gets
         assert f"{source}\t/{FOLDER}/K{NEWEST}.zip\t{UPDATE_HOST}" in gets, gets
-    assert not any(f"K0401" in line or "K0402" in line for line in gets), gets
+    assert not any("K0401" in line or "K0402" in line for line in gets), gets
+    # The link went down under a download that had begun: part of the body had arrived.
+    stream = tshark(pcap, f'http.request.uri == "{CUT_PATH}"', "tcp.stream")[0]
+    received = sum(int(length) for length in tshark(pcap, f"tcp.stream == {stream} && tcp.srcport == 80", "tcp.len"))
+    assert 0 < received < CUT_BODY_SIZE, received

@@ -1,6 +1,6 @@
 """The network peer: a second small QEMU guest made at test time from Debian's packages (its kernel, busybox and
 dnsmasq), joined to the board's NIC by a socket netdev on loopback. It leases addresses and answers DNS with dnsmasq,
-serves files with busybox's httpd, and keeps one more address whose DNS port takes queries and never answers.
+serves files with busybox's httpd, and keeps one more address that takes DNS queries and never answers.
 
     with Peer(folder, files={"index.txt": b"..."}) as peer:
         with Machine(folder, kernel=..., network=peer.netdev()) as machine:
@@ -51,8 +51,10 @@ ip addr add {PEER_ADDRESS}/24 dev eth0
 ip addr add {SILENT_DNS_ADDRESS}/24 dev eth0
 LD_LIBRARY_PATH=/lib/x86_64-linux-gnu dnsmasq --conf-file=/etc/dnsmasq.conf
 httpd -p {PEER_ADDRESS}:80 -h /www
-# Takes queries on the silent server's port and never answers them.
-nc -u -l -p 53 -s {SILENT_DNS_ADDRESS} >/dev/null </dev/null &
+# The silent server's address takes queries and never answers them: nothing listens there, and the peer sends no
+# ICMP errors that would tell the board so.
+echo 0 > /proc/sys/net/ipv4/icmp_msgs_per_sec
+echo 0 > /proc/sys/net/ipv4/icmp_msgs_burst
 echo "peer: ready"
 exec sh -c 'while true; do sleep 3600; done'
 """
@@ -96,7 +98,10 @@ def kernel_tree():
         download = _cache() / "download"
         shutil.rmtree(download, ignore_errors=True)
         download.mkdir()
-        subprocess.run(["apt-get", "download", package], cwd=download, check=True, capture_output=True)
+        if subprocess.run(["apt-get", "download", package], cwd=download, capture_output=True).returncode != 0:
+            # A machine whose package lists were never fetched knows no download location yet.
+            subprocess.run(["apt-get", "update", "-qq"], check=True, capture_output=True)
+            subprocess.run(["apt-get", "download", package], cwd=download, check=True, capture_output=True)
         shutil.rmtree(tree, ignore_errors=True)
         subprocess.run(["dpkg", "-x", next(download.glob("*.deb")).name, str(tree)], cwd=download, check=True)
         shutil.rmtree(download)
