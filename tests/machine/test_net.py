@@ -95,8 +95,11 @@ def test_dhcp_and_fixed_address_reach_the_update_and_every_failure_ends(folder):
                 machine.wait_for_log(rf"net-check: {label}: offered version {NEWEST}, "
                                      rf"\\fw\\kestrelon\\K{NEWEST}\.zip$", timeout=120)
                 unpacked = machine.wait_for_log(
-                    rf"net-check: {label}: unpacked (\S+), (\d+) bytes, checksum ([0-9a-f]{{16}})", timeout=300)
-                assert unpacked.groups() == (f"K{NEWEST}.CAP", str(len(content)), f"{fnv1a(content):016x}")
+                    rf"net-check: {label}: unpacked (\S+) as (\S+), (\d+) bytes, checksum ([0-9a-f]{{16}}), "
+                    r"progress (\d+) of (\d+)$", timeout=300)
+                # The name on USB drives is the member's; no transfer runs once the download has ended.
+                assert unpacked.groups() == (f"K{NEWEST}.CAP", f"\\K{NEWEST}.CAP", str(len(content)),
+                                             f"{fnv1a(content):016x}", "0", "0")
             for step, status in (("silent DNS server", "Timeout"), ("missing file", "Not Found"),
                                  ("bad CRC", "CRC Error"), ("link cut", "Timeout")):
                 line = machine.wait_for_log(rf"net-check: fixed: {step}: (.*)$", timeout=FAILURE_BOUND).group(1)
