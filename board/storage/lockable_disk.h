@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/storage/sha256.h"
+#include "board/security/sha256.h"
 #include "protocols/hdd_security.h"
 #include "uefi/block_io.h"
 #include "uefi/device_path.h"

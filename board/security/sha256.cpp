@@ -1,4 +1,4 @@
-#include "board/storage/sha256.h"
+#include "board/security/sha256.h"
 
 #include <bit>
 
