@@ -18,6 +18,7 @@
 #include "update/net/tcp4_link.h"
 #include "update/net/udp4_link.h"
 #include "update/net/unzip.h"
+#include "update/net/usb_copy.h"
 
 namespace {
 
@@ -234,24 +235,27 @@ Status EFIAPI DownloadFile(NetDownloadProtocol* self, const char* host, const ch
   instance.zipRomSize = archive->size();
   const Bytes received(*archive);
   instance.zipRom = archive->Release();
-  if (!unzip) return EFI_SUCCESS;
-  auto unpacked = UnzipRom({static_cast<const uint8_t*>(instance.zipRom), received.size()}, kDownloadLimit);
-  if (unpacked) {
-    instance.outFileName = unpacked->outFileName;
-    const size_t length = std::min(unpacked->fileName.size(), kDownloadFileNameLimit);
-    std::copy_n(unpacked->fileName.begin(), length, State().fileName);
-    State().fileName[length] = u'\0';
-    instance.romSize = unpacked->content.size();
-    instance.rom = unpacked->content.Release();
+  if (unzip) {
+    auto unpacked = UnzipRom(received, kDownloadLimit);
+    if (unpacked) {
+      instance.outFileName = unpacked->outFileName;
+      const size_t length = std::min(unpacked->fileName.size(), kDownloadFileNameLimit);
+      std::copy_n(unpacked->fileName.begin(), length, State().fileName);
+      State().fileName[length] = u'\0';
+      instance.romSize = unpacked->content.size();
+      instance.rom = unpacked->content.Release();
+    }
+    if (rom != nullptr) *rom = instance.rom;
+    if (romSize != nullptr) *romSize = instance.romSize;
+    if (!unpacked) {
+      DebugPrint("File Unzip fail, Status = %r", unpacked.status());
+      return unpacked.status();
+    }
   }
-  if (rom != nullptr) *rom = instance.rom;
-  if (romSize != nullptr) *romSize = instance.romSize;
-  if (!unpacked) {
-    DebugPrint("File Unzip fail, Status = %r", unpacked.status());
-    return unpacked.status();
+  if (copyToUsb) {
+    const Bytes written = unzip ? Bytes(static_cast<const uint8_t*>(instance.rom), instance.romSize) : received;
+    (void)CopyFileToUSB(State().fileName, written);
   }
-  // Writing the image to USB drives is the update flow's to ask for; this client does not do it yet.
-  if (copyToUsb) DebugWrite("CopyFileToUSB\n");
   return EFI_SUCCESS;
 }
 
