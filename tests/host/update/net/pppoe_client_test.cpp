@@ -11,6 +11,7 @@
 #include "tests/host/update/net/fake_network_service.h"
 #include "tests/host/update/net/ppp_peer.h"
 #include "tests/support/host_firmware.h"
+#include "update/net/pppoe_protocol.h"
 
 namespace {
 
@@ -218,6 +219,26 @@ TEST_F(PppoeClientTest, EachFailureEndsWithItsStatus) {
   EXPECT_EQ((*alone)->Discovery(), EFI_UNSUPPORTED);
   EXPECT_LE(firmware_.events().now().hundredsOfNanoseconds - start.hundredsOfNanoseconds,
             Seconds(4).hundredsOfNanoseconds);
+}
+
+// The update flow's view: the record's members over the account record that it filled.
+TEST_F(PppoeClientTest, TheRecordsMembersDialTheAccount) {
+  NetPppoeProtocol& record = NetPppoeRecord();
+  record.imageHandle = service_.agent();
+  NetPppoeConfigData config{};
+  std::copy(kPassword.begin(), kPassword.end(), config.loginPassword);
+  std::string_view("kestrel-user").copy(config.loginName, kPppoeLoginFieldSize - 1);
+  NetPppoeService* service = nullptr;
+  EXPECT_EQ(record.PPPOEInit(&record, nullptr, &service, &config), EFI_ABORTED);
+  ASSERT_EQ(record.PPPOEInit(&record, nic_, &service, &config), EFI_SUCCESS);
+  NetIpv4 local{}, dns{};
+  EXPECT_EQ(record.Session(&record, service, &local, &dns), EFI_NOT_READY);
+  ASSERT_EQ(record.Discovery(&record, service), EFI_SUCCESS);
+  ASSERT_EQ(record.Session(&record, service, &local, &dns), EFI_SUCCESS);
+  EXPECT_TRUE(std::equal(kAssigned.begin(), kAssigned.end(), local));
+  EXPECT_TRUE(std::equal(kDns.begin(), kDns.end(), dns));
+  EXPECT_EQ(record.PPPOE_Stop(&record, service), EFI_SUCCESS);
+  delete reinterpret_cast<PppoeClient*>(service);  // the flow's reset would end it
 }
 
 }  // namespace
