@@ -88,7 +88,7 @@ bool Lcp::TakeOtherCode(const PppPacket& packet) {
     }
     case PppCode::EchoReply:
     case PppCode::DiscardRequest: return true;
-    case PppCode::ProtocolReject: return false;  // answered with a Code-Reject, as it always has been
+    case PppCode::ProtocolReject: return false;  // nothing of ours can be given up, so the peer hears a Code-Reject
     default: return false;
   }
 }
