@@ -132,7 +132,14 @@ std::shared_ptr<Control> ControlTemplates::MakeInstance(const Control& control, 
   }
   std::shared_ptr<Control> instance = ControlOnOps(control, std::move(*ops));
   instance->prompt = prompt;
-  if (oneOf) templates_.FillOptions(record.actionCode, *instance, number);
+  if (oneOf) {
+    templates_.FillOptions(record.actionCode, compare.variable, *instance, number);
+    // The order lists' later rows are evaluated once as they are made, as the first is when it is shown.
+    const bool orderList = record.actionCode == template_list::kBootOptions ||
+                           record.actionCode == template_list::kLegacyGroups ||
+                           record.actionCode == template_list::kDriverOptions;
+    if (orderList && index > 0) engine_.EvalCondition(*instance);
+  }
   InstanceText(*instance, record.actionCode, number);
   return instance;
 }

@@ -1,8 +1,10 @@
-// The setup engine behind the nodes' values and the widget events: its conditions, variable cache, question
-// accessors, strings, the runtime clock and the callbacks of the drivers that own the questions.
+// The setup engine behind the nodes' values, the widget events and the template rows: its conditions, variable
+// cache, question accessors, strings, the runtime clock, the callbacks of the drivers that own the questions, and
+// the boot lists that templates repeat.
 #pragma once
 
 #include "engine/setup_engine.h"
+#include "gui/nodes/control_templates.h"
 #include "gui/nodes/node_engine.h"
 
 class EngineNodeLink final : public NodeEngine {
@@ -22,6 +24,26 @@ class EngineNodeLink final : public NodeEngine {
   Status SetTime(const Time& time) override;
   void BackupValue(const Control* control) override;
   Status ValueUpdate(const Control& control) override;
+
+ private:
+  SetupEngine& engine_;
+};
+
+class EngineTemplateLink final : public TemplateEngine {
+ public:
+  explicit EngineTemplateLink(SetupEngine& engine) : engine_(engine) {}
+
+  std::optional<TemplateCompare> CompareOf(const Control& control) override;
+  const SpecialRecord* Special(size_t record) override;
+  void CallDriverFirst(const Control& control, const SpecialRecord& record) override;
+  void ReloadVariable(VariableIndex variable) override;
+  std::vector<uint8_t> VariableBytes(VariableIndex variable) override;
+  bool BootEntryDisabled(size_t index) override;
+  StringId NewString(HiiHandle hii, StringView text) override;
+  void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) override;
+  // The boot options' names; the other lists keep the template's prompt for now.
+  std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override;
+  void ClearChangedMark() override { engine_.variableCache().ClearChangesPending(); }
 
  private:
   SetupEngine& engine_;

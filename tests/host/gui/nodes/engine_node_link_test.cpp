@@ -39,4 +39,14 @@ TEST_F(EngineNodeLinkTest, BeforeTheFormsArePreparedNoDriverIsCalledAndNoValueRe
   EXPECT_TRUE(Failed(link_.ReadValue(control.variable, 0, MutableBytes(&byte, 1))));
 }
 
+TEST_F(EngineNodeLinkTest, ATemplateOfNoListAndAListOfNoRecordGiveNoRows) {
+  EngineTemplateLink templates{bare_.engine};
+  const Control control =
+      nodes_test::MakeControl(ControlType::Checkbox, nodes_test::QuestionOp(hii::IfrOp::CheckBox, 0, 0, {}));
+  EXPECT_FALSE(templates.CompareOf(control)) << "a control without a condition";
+  EXPECT_EQ(templates.Special(bare_.engine.specialRecords().size()), nullptr);
+  EXPECT_TRUE(templates.VariableBytes(kMaxSetupVariables).empty());
+  EXPECT_FALSE(templates.InstancePrompt(template_list::kDisks, 0));
+}
+
 }  // namespace
