@@ -119,7 +119,7 @@ TextMsgBoxObject::TextMsgBoxObject(TextContext& context)
     : TextPopupWindow(context), body_(std::make_unique<TextSubtitleControl>(context)) {}
 
 TextMsgBoxObject::~TextMsgBoxObject() {
-  if (context_.postState == kPostStateInSetup) context_.screen.ScreenRestore(saved_);
+  if (context_.postState == PostState::InSetup) context_.screen.ScreenRestore(saved_);
 }
 
 Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
@@ -148,8 +148,8 @@ Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
   if (legend_ && screen.TextWidth(*legend_) > width) width = screen.TextWidth(*legend_) + kLegendMargin;
   width_ = static_cast<uint16_t>(std::min<size_t>(width, kMaxBoxWidth));
 
-  if (context_.postState == kPostStateInSetup) saved_ = screen.ScreenSave();
-  if (context_.postState == kPostStateBooting) {
+  if (context_.postState == PostState::InSetup) saved_ = screen.ScreenSave();
+  if (context_.postState == PostState::Booting) {
     screen.GopClearScreen();
     screen.ScreenClear();
   }

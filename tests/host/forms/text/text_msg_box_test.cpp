@@ -107,7 +107,7 @@ TEST_F(TextMsgBoxTest, CentresOnAnEightyColumnScreen) {
 }
 
 TEST_F(TextMsgBoxTest, PutsTheScreenBackWhenOpenedInSetup) {
-  postState_ = kPostStateInSetup;
+  postState_ = PostState::InSetup;
   screen_.ScreenDrawString(0, 14, String(100, u'#'), 0x2F);
   screen_.MarkDirty(0, 30);
   screen_.ScreenFlush();
