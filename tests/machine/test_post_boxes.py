@@ -1,0 +1,87 @@
+"""The post manager's boxes on the text screen: a test application, started as the stick's boot option, opens each
+box of the protocol in turn; the test looks at every box, answers it by key and reads what the box gave back. Each
+screen is kept as a PNG in the test's folder."""
+
+from qmp import Machine, build_dir
+from test_boot import loader
+
+# The console's blue, the background of the boxes.
+BOX_BLUE = (0x00, 0x00, 0x98)
+# A box covers at least this many pixels of it: a few rows of text cells.
+BOX_PIXELS = 8 * 19 * 40
+
+
+def post_boxes_test():
+    return (build_dir() / "firmware" / "PostBoxesTest.efi").read_bytes()
+
+
+class Boxes:
+    """Follows the boxes on the screen: each step waits until the screen has changed and holds still."""
+
+    def __init__(self, machine):
+        self.machine = machine
+        self.shown = machine.wait_for_screen(lambda image: True)
+
+    def settled(self, name):
+        last = []
+
+        def still(image):
+            ready = (last and image.rgb == last[-1].rgb and image.rgb != self.shown.rgb
+                     and image.count(BOX_BLUE) >= BOX_PIXELS)
+            last[:] = [image]
+            return ready
+
+        self.machine.wait_for_screen(still, what=f"the {name} box")
+        self.shown = self.machine.screendump(name)
+        return self.shown
+
+    def press(self, key, name):
+        self.machine.send_key(key)
+        return self.settled(name)
+
+    def type(self, text, name):
+        for character in text:
+            self.machine.type_text(character)
+            self.settled(name)
+
+
+def test_every_box_of_the_post_manager_is_shown_and_answers_its_keys(folder):
+    files = {"EFI/BOOT/BOOTX64.EFI": post_boxes_test()}
+    with Machine(folder, kernel=loader(), usb_files=files) as machine:
+        boxes = Boxes(machine)
+        machine.wait_for_log(r"post boxes: message box open")
+        boxes.settled("message-box")
+        boxes.press("right", "message-box-cancel")
+        machine.send_key("ret")
+        machine.wait_for_log(r"post boxes: message box gave Success, button 1")
+
+        machine.wait_for_log(r"post boxes: extended message box open")
+        boxes.settled("extended-message-box")
+        boxes.press("right", "extended-message-box-no")
+        machine.send_key("f1")
+        machine.wait_for_log(r"post boxes: extended message box gave Success, button 255, key 11/0")
+
+        machine.wait_for_log(r"post boxes: progress at 60")
+        boxes.settled("progress-box")
+        machine.send_key("spc")
+        machine.wait_for_log(r"post boxes: progress box stopped at 60 by key 0/32")
+
+        machine.wait_for_log(r"post boxes: information box gave Success")
+        boxes.settled("information-box")
+        machine.send_key("ret")
+
+        machine.wait_for_log(r"post boxes: input box open")
+        boxes.settled("input-box")
+        boxes.type("Kestrel", "input-box-name")
+        boxes.press("tab", "input-box-pin-field")
+        boxes.type("1234", "input-box-pin")
+        machine.send_key("ret")
+        machine.wait_for_log(r'post boxes: input box gave Success, name "Kestrel", pin "1234"')
+
+        machine.wait_for_log(r"post boxes: control popup open")
+        boxes.settled("control-popup")
+        boxes.press("down", "control-popup-stick")
+        boxes.press("down", "control-popup-network")
+        machine.send_key("ret")
+        machine.wait_for_log(r"post boxes: control popup gave Success, item 3")
+        machine.wait_for_log(r"post boxes: done")
