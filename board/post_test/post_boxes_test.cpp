@@ -10,6 +10,7 @@
 #include "uefi/handles.h"
 #include "uefi/hii_database.h"
 #include "uefi/simple_text_input.h"
+#include "uefi/simple_text_output.h"
 #include "uefi/text.h"
 
 namespace board {
@@ -140,8 +141,10 @@ class PostBoxes {
     EventHandle closed = nullptr;
     const Status status = post_.PostInfoBox(u"Please wait", u"Looking for boot devices", 0, &closed);
     DebugPrint("post boxes: information box gave %r", status);
-    // The box stays until something else is drawn; a key lets the test look at it first.
+    // The box stays until something else is drawn; a key lets the test look at it first. The boxes after it are
+    // smaller, so it goes before they come.
     KeyWait();
+    if (SimpleTextOutputProtocol* out = gSystem->conOut) out->ClearScreen(out);
   }
 
   void InputBox() {

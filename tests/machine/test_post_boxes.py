@@ -9,6 +9,7 @@ from test_boot import loader
 BOX_BLUE = (0x00, 0x00, 0x98)
 # A box covers at least this many pixels of it: a few rows of text cells.
 BOX_PIXELS = 8 * 19 * 40
+STILL_DUMPS = 3
 
 
 def post_boxes_test():
@@ -23,16 +24,16 @@ class Boxes:
         self.shown = machine.wait_for_screen(lambda image: True)
 
     def settled(self, name):
-        last = []
+        seen = []
 
         def still(image):
-            ready = (last and image.rgb == last[-1].rgb and image.rgb != self.shown.rgb
-                     and image.count(BOX_BLUE) >= BOX_PIXELS)
-            last[:] = [image]
-            return ready
+            # A screendump can show the frame before the last change: the screen counts as drawn once it has held
+            # for a few dumps in a row.
+            seen[:] = [image] + [earlier for earlier in seen[:STILL_DUMPS - 1] if earlier.rgb == image.rgb]
+            return (len(seen) == STILL_DUMPS and image.rgb != self.shown.rgb and image.count(BOX_BLUE) >= BOX_PIXELS)
 
-        self.machine.wait_for_screen(still, what=f"the {name} box")
-        self.shown = self.machine.screendump(name)
+        self.shown = self.machine.wait_for_screen(still, what=f"the {name} box")
+        self.shown.save_png(self.machine.folder / f"{name}.png")
         return self.shown
 
     def press(self, key, name):

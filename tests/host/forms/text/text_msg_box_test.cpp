@@ -79,7 +79,8 @@ TEST_F(TextMsgBoxTest, FillsTheProgressBarToItsPercentage) {
     size_t blocks;
   };
   // The box is 35 columns wide: 33 cells of bar, one block for every third percent.
-  const Case cases[] = {{0, u"0%", 0}, {50, u"50%", 17}, {150, u"100%", 33}};
+  // The percentage keeps a blank on each side, off the separator line it sits on.
+  const Case cases[] = {{0, u" 0% ", 0}, {50, u" 50% ", 17}, {150, u" 100% ", 33}};
   for (const Case& c : cases) {
     TextMsgBoxObject box(context_);
     box.SetLegend(u"Writing block 3");
