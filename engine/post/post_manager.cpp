@@ -299,8 +299,8 @@ bool PostManager::SetupEnter(Status& result) {
   session_.inSetup = true;
   if (session_.postState != PostState::BootMenuRequested) session_.postState = PostState::EnteringSetup;
   if (gSystem->conIn) gSystem->conIn->Reset(gSystem->conIn, false);
+  DebugPrint("POST: entering setup");
   if (needs_.setup) {
-    DebugPrint("POST: entering setup");
     result = needs_.setup->GuiSetupRun();
     DebugPrint("POST: setup returned %r", result);
   } else {
