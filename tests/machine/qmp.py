@@ -88,7 +88,8 @@ class Machine:
     machine.variable("Timeout", GLOBAL_VARIABLE)
     """
 
-    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True):
+    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
+                 qemu_args=()):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -100,6 +101,7 @@ class Machine:
         _make_fat_image(self.usb_image, usb_files or {})
         self.kernel = kernel
         self.network = network
+        self.qemu_args = list(qemu_args)
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -130,7 +132,8 @@ class Machine:
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
-                    "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control"]
+                    "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
+                    *self.qemu_args]
         (self.folder / "command.txt").write_text(" ".join(command) + "\n")
         with open(self.folder / "qemu.log", "wb") as qemu_log:
             self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=qemu_log,
