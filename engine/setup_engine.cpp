@@ -56,7 +56,7 @@ SetupEngine::FormUnits::FormUnits(SetupEngine& engine, const HiiDatabaseProtocol
             .legacy = engine.legacyGroups_,
             .hooks = engine.buildHooks_,
             .forms = engine.commitForms_}),
-      sendForm(parser, database, save.setupResetRequired),
+      sendForm(parser, database, save.setupResetRequired, engine.passwords_),
       browser({.setup = engine.setupData_,
                .state = engine.callbackState_,
                .cache = engine.cacheLink_,

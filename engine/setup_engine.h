@@ -228,13 +228,13 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
-  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_};
-  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
   ConsolePasswordPrompt passwordPrompt_{*this};
   EnginePasswordPlatform passwordPlatform_{*this};
   SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
+  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_, passwords_};
+  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
 
   // The expressions and the controls' conditions, over the cache.
   HiiDevicePathTexts texts_{hii_, strings_};
@@ -242,11 +242,10 @@ class SetupEngine {
   CacheVariableValues variableValues_{variableCache_};
   EngineFormStrings formStrings_{strings_};
   LatinCollation collation_;
-  NoPasswords accessLevel_;
   NoMessageBox messageBox_;
   ExpressionEvaluator expressions_{setupData_, questions_, variableValues_, formStrings_, collation_, texts_};
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
-  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, accessLevel_, messageBox_};
+  ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, passwords_, messageBox_};
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.

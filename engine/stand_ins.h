@@ -10,7 +10,6 @@
 #include "engine/variables/variable_hooks.h"
 #include "forms/browser/send_form_needs.h"
 #include "forms/config/callback_needs.h"
-#include "forms/expressions/access_level.h"
 #include "forms/expressions/check_messages.h"
 #include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
@@ -53,12 +52,6 @@ class NoGraphicalSetup final : public DynamicPageView {
   void TreeRebindPages() override {}
 };
 
-// Without setup passwords every user may do everything.
-class NoPasswords final : public AccessLevelSource {
- public:
-  AccessLevel Granted() const override { return AccessLevel::Administrator; }
-};
-
 // Without the graphical setup a check's message cannot be shown.
 class NoMessageBox final : public CheckMessages {
  public:
@@ -72,12 +65,6 @@ class LatinCollation final : public TextCollation {
   Result<bool> MetaiMatch(StringView, StringView) override { return EFI_UNSUPPORTED; }
   Status ToLower(String& text) override;
   Status ToUpper(String& text) override;
-};
-
-// Without setup passwords there is no stored form of one; a password question of a password store keeps its value.
-class NoPasswordEncoding final : public PasswordEncoding {
- public:
-  Result<std::vector<uint8_t>> PasswordEncodeCopy(Bytes) override { return EFI_UNSUPPORTED; }
 };
 
 // Without the graphical setup there is no dialog to confirm a driver's request and no page shown: the root page is

@@ -62,6 +62,8 @@ void ParserSendForm::ShowMessage(StringView title, StringView message) {
 
 Status ParserSendForm::GuiSetupRun() {
   if (!browser_) return EFI_NOT_READY;
+  // A driver's form is setup too: the user level may not open it, even when the prompt has only just granted it.
+  TRY(passwords_.SetupEntryAuthorize());
   parser_.SendFormScopeSet(SendFormScope{browser_->AcceptedHandles(), browser_->FormSetFilter()});
   // The graphical setup that parses the scope and shows it is not built into this driver.
   const Status status = EFI_UNSUPPORTED;

@@ -7,6 +7,7 @@
 #include "engine/boot/boot_options.h"
 #include "engine/engine_strings.h"
 #include "engine/hook_table.h"
+#include "engine/post/post_needs.h"
 #include "engine/save/commit_needs.h"
 #include "engine/variables/form_reload.h"
 #include "engine/variables/variable_cache.h"
@@ -172,8 +173,9 @@ class EngineCommitForms final : public CommitForms {
 // the run fails with EFI_UNSUPPORTED.
 class ParserSendForm final : public SendFormHost {
  public:
-  ParserSendForm(FormSetParser& parser, const HiiDatabaseProtocol& database, bool& resetRequired)
-      : parser_(parser), database_(database), resetRequired_(resetRequired) {}
+  ParserSendForm(FormSetParser& parser, const HiiDatabaseProtocol& database, bool& resetRequired,
+                 PostPasswords& passwords)
+      : parser_(parser), database_(database), resetRequired_(resetRequired), passwords_(passwords) {}
   // The browser whose call is served; it is made after this.
   void Serve(const FormBrowser& browser) { browser_ = &browser; }
 
@@ -197,6 +199,7 @@ class ParserSendForm final : public SendFormHost {
   FormSetParser& parser_;
   const HiiDatabaseProtocol& database_;
   bool& resetRequired_;
+  PostPasswords& passwords_;
   const FormBrowser* browser_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the board's hardware answers, the fan controller's health and the legacy BIOS stand-in.
+// variables, the variables of a new machine, the board's hardware answers, the fan controller's health and the legacy
+// BIOS stand-in.
 
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
@@ -10,6 +11,7 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/seeds/board_seeds.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct Board {
   InstalledProtocol hardwareInstalled;
   std::unique_ptr<ConsoleInput> console;
   std::unique_ptr<UsbPointer> pointer;
+  std::unique_ptr<BoardSeeds> seeds;
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
@@ -31,7 +34,7 @@ void Report(std::string_view what, Status status) {
 
 }  // namespace
 
-Status BoardDriverEntry(Handle, SystemTable* system) {
+Status BoardDriverEntry(Handle image, SystemTable* system) {
   SystemTableAttach(system);
   // The driver stays resident for the rest of boot services; what it installs is never taken back.
   static Board board;
@@ -51,6 +54,11 @@ Status BoardDriverEntry(Handle, SystemTable* system) {
   if (pointer) board.pointer = *std::move(pointer);
 
   Report("image source", ImageSourceInstall());
+
+  // After the variable answers, which keep the seeded hot-key wait in step with later writes.
+  auto seeds = BoardSeeds::Plant(image);
+  Report("seed variables", seeds.status());
+  if (seeds) board.seeds = *std::move(seeds);
 
   auto postPlatform = PostPlatform::Start();
   Report("POST platform", postPlatform.status());

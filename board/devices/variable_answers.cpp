@@ -1,5 +1,6 @@
 #include "board/devices/variable_answers.h"
 
+#include "board/seeds/board_seeds.h"
 #include "uefi/bytes.h"
 #include "uefi/event.h"
 #include "uefi/system_table.h"
@@ -102,7 +103,13 @@ Status EFIAPI AnsweredSetVariable(const char16_t* name, const Guid* vendor, uint
     const Bytes bytes{static_cast<const uint8_t*>(data), data ? size : 0};
     if (auto status = gInstalled->answers.Set(NameOf(name), *vendor, attributes, bytes)) return *status;
   }
-  return gInstalled->firmwareSet(name, vendor, attributes, size, data);
+  const Status status = gInstalled->firmwareSet(name, vendor, attributes, size, data);
+  // The firmware rewrites Timeout at every start; the board keeps the wait that was chosen and puts it back.
+  if (Succeeded(status) && name && vendor && *vendor == kTimeoutVariable.vendor &&
+      NameOf(name) == StringView(kTimeoutVariable.name)) {
+    BoardTimeoutWritten({static_cast<const uint8_t*>(data), data ? size : 0});
+  }
+  return status;
 }
 
 void RestoreFirmwareFunctions() {

@@ -94,9 +94,6 @@ size_t FirmwareLogoTablesRemove() {
 
 Result<std::unique_ptr<PostPlatform>> PostPlatform::Start() {
   if (const size_t removed = FirmwareLogoTablesRemove()) DebugPrint("board: removed %u boot logo tables", removed);
-  if (const Status seeded = BoardItemControlSeed(); Failed(seeded)) {
-    DebugPrint("board: could not seed the item switches: %r", seeded);
-  }
   auto platform = std::make_unique<PostPlatform>();
   platform->version_.GetRecord = VersionRecord;
   platform->versionInstalled_ = TRY(InstalledProtocol::Install(platform->version_));

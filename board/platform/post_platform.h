@@ -1,6 +1,6 @@
 // The board's POST-screen platform: the monitor's EDID on every display that has a device path and the firmware
-// version record, which the firmware under the board lacks, the board's item switches, seeded on first start, and
-// no boot logo table but the setup driver's.
+// version record, which the firmware under the board lacks, the board's item switches, and no boot logo table but
+// the setup driver's.
 #pragma once
 
 #include <array>
@@ -28,8 +28,7 @@ size_t FirmwareLogoTablesRemove();
 
 class PostPlatform {
  public:
-  // Seeds the item switches, installs the version record and watches for displays; each one that arrives gets
-  // the EDID.
+  // Installs the version record and watches for displays; each one that arrives gets the EDID.
   static Result<std::unique_ptr<PostPlatform>> Start();
   PostPlatform() = default;
   PostPlatform(const PostPlatform&) = delete;

@@ -4,6 +4,7 @@
 
 #include "engine/passwords/setup_passwords.h"
 #include "engine/setup_engine.h"
+#include "protocols/key_code.h"
 #include "uefi/debug.h"
 #include "uefi/event.h"
 #include "uefi/handles.h"
@@ -30,6 +31,11 @@ constexpr char16_t kEnter = 13, kBackspace = 8;
 constexpr char16_t kFirstPrintable = 0x20, kLastPrintable = 0x7E;
 constexpr Duration kKeyPoll = Milliseconds(10);
 
+// Around the before-setup hooks: the signal that setup is being entered, and its progress code.
+constexpr Guid kSetupEnterSignal = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
+constexpr uint32_t kProgressCode = 0x00000001;
+constexpr uint32_t kSetupEnterProgress = 0x03050007;
+
 SimpleTextOutputProtocol* ConsoleOut() { return gSystem->conOut; }
 
 void Grid(size_t& columns, size_t& rows) {
@@ -50,9 +56,26 @@ void Print(size_t column, size_t row, size_t attribute, StringView text) {
 }
 
 // The next key, polled.
+// A record that only says a shift or toggle key changed.
+bool BareShiftChange(const KeyCodeData& key) {
+  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
+         key.key.unicodeChar == 0;
+}
+
+// Through the key-code protocol of the console's input handle, else through ConIn.
+bool KeyTryRead(InputKey& key) {
+  if (auto* keys = ProtocolOn<KeyCodeProtocol>(gSystem->consoleInHandle)) {
+    KeyCodeData record{};
+    if (Failed(keys->ReadKey(keys, &record)) || BareShiftChange(record)) return false;
+    key = record.key;
+    return true;
+  }
+  return gSystem->conIn && Succeeded(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key));
+}
+
 InputKey KeyRead() {
   InputKey key{};
-  while (!gSystem->conIn || Failed(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key))) Stall(kKeyPoll);
+  while (!KeyTryRead(key)) Stall(kKeyPoll);
   return key;
 }
 
@@ -162,6 +185,13 @@ void EnginePasswordPlatform::PromptKeysPrepare() {
 
 void EnginePasswordPlatform::EncodeThroughHook(MutableBytes buffer) {
   HookCallArgs2(engine_, engine_.hooks().encodePassword, PasswordEncode, buffer.data(), buffer.size());
+}
+
+void EnginePasswordPlatform::SetupEnterNotify() {
+  ProtocolSignal(kSetupEnterSignal);
+  HookCallVoid(engine_, engine_.hooks().beforeSetupEnter, ::SetupEntryPasswordCheck);
+  ProtocolSignal(kSetupEnterSignal);
+  StatusCodeReport(kProgressCode, kSetupEnterProgress);
 }
 
 uint64_t PostPasswordOnRequest(SetupEngine& engine) { return engine.passwords().PostPasswordOnRequest(); }

@@ -39,6 +39,7 @@ class EnginePasswordPlatform final : public PasswordPlatform {
   void StatusCodeReport(uint32_t type, uint32_t value) override;
   void PromptKeysPrepare() override;
   void EncodeThroughHook(MutableBytes buffer) override;
+  void SetupEnterNotify() override;
 
  private:
   SetupEngine& engine_;

@@ -50,6 +50,9 @@ class PasswordPlatform {
   virtual void PromptKeysPrepare() = 0;
   // Encodes in place through the build's encoding hooks.
   virtual void EncodeThroughHook(MutableBytes buffer) = 0;
+  // The setup-enter signal, the before-setup hooks (which hold the setup-entry prompt) and the progress code that
+  // says setup is being entered.
+  virtual void SetupEnterNotify() = 0;
 
  protected:
   ~PasswordPlatform() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "forms/setup_data.h"
 #include "resources/setup_strings.h"
@@ -79,9 +80,10 @@ Result<std::vector<uint8_t>> SetupPasswords::PasswordEncodeCopy(Bytes password) 
 void SetupPasswords::AccessLevelSet(AccessLevel level) {
   session_.accessLevel = level;
   if (level == AccessLevel::None) return;
-  DebugPrint("Passwords: access level %u granted", static_cast<uint32_t>(level));
   const uint8_t access = level == AccessLevel::User ? kSystemAccessUser : kSystemAccessAdministrator;
-  (void)kSystemAccess.WriteAs(kVariableBootAccess, access);
+  const Status written = kSystemAccess.WriteAs(kVariableBootAccess, access);
+  DebugPrint("Passwords: access level %u granted; SystemAccess %u (%r)", static_cast<uint32_t>(level), uint32_t{access},
+             written);
 }
 
 uint8_t SetupPasswords::PostPasswordOnRequest() {
@@ -100,6 +102,12 @@ uint8_t SetupPasswords::PostPasswordPrompt() {
   if (PasswordPromptText(PromptMode::Post, attempts) != AccessLevel::None) return 1;
   console_.DeadKeyLoop();
   return 0;
+}
+
+Status SetupPasswords::SetupEntryAuthorize() {
+  if (session_.accessLevel == AccessLevel::User) return EFI_ACCESS_DENIED;
+  if (!std::exchange(setupEnterNotified_, true)) platform_.SetupEnterNotify();
+  return session_.accessLevel == AccessLevel::User ? EFI_ACCESS_DENIED : EFI_SUCCESS;
 }
 
 void SetupPasswords::SetupEntryPasswordCheck() {

@@ -36,6 +36,9 @@ class SetupPasswords final : public PostPasswords, public AccessLevelSource, pub
       : session_(session), variables_(variables), console_(console), platform_(platform) {}
 
   uint32_t PasswordStateGet() override;
+  // The user level is refused before the before-setup hooks and again after them, since their prompt can grant it.
+  // The hooks run once per boot.
+  Status SetupEntryAuthorize() override;
   AccessLevel Granted() const override { return session_.accessLevel; }
   Result<std::vector<uint8_t>> PasswordEncodeCopy(Bytes password) override;
 
@@ -43,7 +46,7 @@ class SetupPasswords final : public PostPasswords, public AccessLevelSource, pub
   // The POST prompt when the platform asks for it; 1 when a level was granted.
   uint8_t PostPasswordOnRequest();
   uint8_t PostPasswordPrompt();
-  // The setup-entry check; the caller asks `PostManager::SetupEntryRefused` afterwards.
+  // The setup-entry prompt, the default of the before-setup hook; `SetupEntryAuthorize` runs it and checks after it.
   void SetupEntryPasswordCheck();
   // Returns the granted level, or None when every try failed.
   AccessLevel PasswordPromptText(PromptMode mode, size_t& attemptsLeft);
@@ -55,4 +58,5 @@ class SetupPasswords final : public PostPasswords, public AccessLevelSource, pub
   PostEngineVariables& variables_;
   PasswordConsole& console_;
   PasswordPlatform& platform_;
+  bool setupEnterNotified_ = false;
 };

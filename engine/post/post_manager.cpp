@@ -299,13 +299,20 @@ bool PostManager::SetupEnter(Status& result) {
   session_.inSetup = true;
   if (session_.postState != PostState::BootMenuRequested) session_.postState = PostState::EnteringSetup;
   if (gSystem->conIn) gSystem->conIn->Reset(gSystem->conIn, false);
-  DebugPrint("POST: entering setup");
-  if (needs_.setup) {
-    result = needs_.setup->GuiSetupRun();
-    DebugPrint("POST: setup returned %r", result);
+  // The setup-entry prompt may grant the user level, which must not open setup either.
+  if (const Status authorized = needs_.passwords ? needs_.passwords->SetupEntryAuthorize() : EFI_SUCCESS;
+      Failed(authorized)) {
+    DebugPrint("POST: setup refused to this access level");
+    result = authorized;
   } else {
-    DebugPrint("POST: setup is not built into this driver");
-    result = EFI_NOT_FOUND;
+    DebugPrint("POST: entering setup");
+    if (needs_.setup) {
+      result = needs_.setup->GuiSetupRun();
+      DebugPrint("POST: setup returned %r", result);
+    } else {
+      DebugPrint("POST: setup is not built into this driver");
+      result = EFI_NOT_FOUND;
+    }
   }
   ProtocolSignal(kSetupExitSignal);
   session_.inSetup = false;

@@ -70,8 +70,7 @@ class PostManager : public PostManagerState {
 
   // The hand-over, as the boot manager calls it through the protocol.
   Status PostHandshake();
-  // After its password prompt, the setup (and the boot menu, and SendForm) asks whether it may go on: the user
-  // level never opens setup.
+  // The user level never opens setup.
   bool SetupEntryRefused() const { return session_.accessLevel == AccessLevel::User; }
 
   // The hot keys.

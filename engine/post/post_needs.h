@@ -44,9 +44,8 @@ class PostBootOptions {
   ~PostBootOptions() = default;
 };
 
-// The graphical setup. Once its before-setup hooks (which hold the setup-entry password prompt) have run, it asks
-// `PostManager::SetupEntryRefused` and leaves with EFI_ACCESS_DENIED when entry is refused; the boot menu and
-// SendForm ask the same.
+// The graphical setup. The hand-over has asked `PostPasswords::SetupEntryAuthorize` before it runs this; the boot
+// menu and SendForm ask the same.
 class PostSetupEntry {
  public:
   virtual Status GuiSetupRun() = 0;
@@ -113,6 +112,9 @@ class PostPasswords {
  public:
   // Bit 0: a user password is set; bit 1: an administrator password is set.
   virtual uint32_t PasswordStateGet() = 0;
+  // Whether setup, the boot menu or a driver's form may open now. Runs the before-setup hooks, with the setup-entry
+  // prompt, once per boot; EFI_ACCESS_DENIED when the level granted, before or after that prompt, refuses it.
+  virtual Status SetupEntryAuthorize() = 0;
 
  protected:
   ~PostPasswords() = default;

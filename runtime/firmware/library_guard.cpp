@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "runtime/elf64.h"
 #include "runtime/firmware/cpu.h"
 #include "uefi/system_table.h"
 
@@ -42,34 +43,6 @@ struct alignas(kThreadAlignment) ThreadArea {
 static_assert(offsetof(ThreadArea, control) % kThreadAlignment == 0);
 
 // The image's own ELF headers, which the conversion keeps loaded: they say where the thread-local template is.
-struct ElfHeader {
-  uint8_t ident[16];
-  uint16_t type;
-  uint16_t machine;
-  uint32_t version;
-  uint64_t entry;
-  uint64_t programHeaderOffset;
-  uint64_t sectionHeaderOffset;
-  uint32_t flags;
-  uint16_t headerSize;
-  uint16_t programHeaderSize;
-  uint16_t programHeaderCount;
-};
-
-struct ElfProgramHeader {
-  uint32_t type;
-  uint32_t flags;
-  uint64_t offset;
-  uint64_t address;
-  uint64_t physicalAddress;
-  uint64_t fileSize;
-  uint64_t memorySize;
-  uint64_t alignment;
-};
-
-constexpr uint32_t kSegmentLoad = 1;
-constexpr uint32_t kSegmentThreadLocal = 7;
-
 extern "C" const ElfHeader __ehdr_start __attribute__((visibility("hidden")));
 
 constinit ThreadArea gArea{};

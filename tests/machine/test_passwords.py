@@ -6,6 +6,7 @@ import struct
 
 from qmp import Machine, build_dir
 from test_boot_handover import write_variables
+from test_logo import ACCENT
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
 
 PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
@@ -37,9 +38,17 @@ def test_the_user_password_grants_the_user_level_and_three_wrong_ones_stop(folde
     vars_from = seeded(folder)
     with Machine(folder / "user", kernel=LOADER, vars_from=vars_from) as machine:
         machine.wait_for_log(r"Passwords: prompt shown")
+        # The prompt comes before the logo: nothing of the logo is on the screen yet; it follows the prompt.
+        assert machine.screendump("prompt").count(ACCENT) == 0
         machine.type_text("User\n")
-        machine.wait_for_log(r"Passwords: access level 1 granted")
+        machine.wait_for_log(r"Passwords: access level 1 granted; SystemAccess 1 \(Success\)")
+        machine.wait_for_screen(lambda image: image.count(ACCENT) > 100, what="the logo after the prompt")
         machine.wait_for_log(r"POST: hand-over")
+        # Setup's hot key during the wait does not open setup for the user level; the machine boots instead.
+        machine.send_key("delete")
+        machine.wait_for_log(r"POST: booting, ")
+        log = machine.log()
+        assert "entering setup" not in log and "setup is not built" not in log
     with Machine(folder / "wrong", kernel=LOADER, vars_from=vars_from) as machine:
         machine.wait_for_log(r"Passwords: prompt shown")
         for attempt in ("one\n", "\n", "two\n", "\n", "three\n"):

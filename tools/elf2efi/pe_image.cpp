@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include "runtime/elf64.h"
+
 namespace elf2efi {
 namespace {
 
@@ -14,13 +16,6 @@ constexpr uint8_t kElfClass64 = 2;
 constexpr uint8_t kElfLittleEndian = 1;
 constexpr uint16_t kElfTypeDynamic = 3;
 constexpr uint16_t kElfMachineX86_64 = 62;
-
-constexpr uint32_t kSegmentLoad = 1;
-constexpr uint32_t kSegmentDynamic = 2;
-constexpr uint32_t kSegmentInterpreter = 3;
-
-constexpr uint32_t kSegmentExecute = 1;
-constexpr uint32_t kSegmentWrite = 2;
 
 constexpr int64_t kDynamicNull = 0;
 constexpr int64_t kDynamicNeeded = 1;
@@ -37,34 +32,6 @@ constexpr uint32_t kRelocationNone = 0;
 constexpr uint32_t kRelocationRelative = 8;
 
 #pragma pack(push, 1)
-struct ElfHeader {
-  uint8_t ident[16];
-  uint16_t type;
-  uint16_t machine;
-  uint32_t version;
-  uint64_t entry;
-  uint64_t programHeaderOffset;
-  uint64_t sectionHeaderOffset;
-  uint32_t flags;
-  uint16_t headerSize;
-  uint16_t programHeaderSize;
-  uint16_t programHeaderCount;
-  uint16_t sectionHeaderSize;
-  uint16_t sectionHeaderCount;
-  uint16_t sectionNameIndex;
-};
-
-struct ElfProgramHeader {
-  uint32_t type;
-  uint32_t flags;
-  uint64_t offset;
-  uint64_t address;
-  uint64_t physicalAddress;
-  uint64_t fileSize;
-  uint64_t memorySize;
-  uint64_t alignment;
-};
-
 struct ElfDynamic {
   int64_t tag;
   uint64_t value;
@@ -176,7 +143,7 @@ struct ResourceDataEntry {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(ElfHeader) == 64 && sizeof(ElfProgramHeader) == 56 && sizeof(ElfRela) == 24);
+static_assert(sizeof(ElfRela) == 24);
 static_assert(sizeof(DosHeader) == 64 && sizeof(CoffHeader) == 24 && sizeof(OptionalHeader) == 240);
 static_assert(sizeof(SectionHeader) == 40 && sizeof(ResourceDirectory) == 16 && sizeof(ResourceDataEntry) == 16);
 

@@ -8,7 +8,7 @@ constexpr uint32_t kBootNowCountAttributes = kVariableBootAccess;
 }  // namespace
 
 Status BootMenu::BbsPopupListBuild() {
-  needs_.GuiSetupEnterNotify();
+  TRY(needs_.GuiSetupEnterNotify());
   const uint16_t count = options_.BootEntryCount();
   kBootNowCountVariable.WriteAs(kBootNowCountAttributes, count);
   TRY(needs_.VarCacheRebuild());

@@ -1,6 +1,6 @@
-// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice and the launcher. The graphical
-// setup's enter signal and the text screen's size belong to units that this driver does not have yet; until they
-// come the menu goes on without them.
+// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice, the launcher, and the passwords,
+// which run the before-setup hooks and refuse the menu to the user level. The text screen's size belongs to a unit
+// that this driver does not have yet; until it comes the menu goes on without it.
 #pragma once
 
 #include "engine/boot/boot_launch.h"
@@ -10,10 +10,10 @@
 
 class EngineBootMenuNeeds final : public BootMenuNeeds {
  public:
-  EngineBootMenuNeeds(VariableCache& cache, PostManager& post, BootLauncher& launcher)
-      : cache_(cache), post_(post), launcher_(launcher) {}
+  EngineBootMenuNeeds(VariableCache& cache, PostManager& post, BootLauncher& launcher, PostPasswords& passwords)
+      : cache_(cache), post_(post), launcher_(launcher), passwords_(passwords) {}
 
-  void GuiSetupEnterNotify() override {}
+  Status GuiSetupEnterNotify() override { return passwords_.SetupEntryAuthorize(); }
   Status VarCacheRebuild() override { return cache_.VarCacheBuild(cache_.VarCacheStd()); }
   void TextScreenSizeSet(size_t, size_t) override {}
   bool EnterSetupFlag() const override { return post_.session().enterSetup; }
@@ -23,4 +23,5 @@ class EngineBootMenuNeeds final : public BootMenuNeeds {
   VariableCache& cache_;
   PostManager& post_;
   BootLauncher& launcher_;
+  PostPasswords& passwords_;
 };

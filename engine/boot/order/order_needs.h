@@ -23,8 +23,9 @@ class OrderRowsNeeds {
 
 class BootMenuNeeds {
  public:
-  // The setup-enter signal and the before-setup hooks, at most once per boot.
-  virtual void GuiSetupEnterNotify() = 0;
+  // The setup-enter signal and the before-setup hooks, at most once per boot; EFI_ACCESS_DENIED when the access
+  // level granted, before or after their password prompt, may not use the menu.
+  virtual Status GuiSetupEnterNotify() = 0;
   // Rebuilds the variable cache from storage, the standard defaults filling what is missing.
   virtual Status VarCacheRebuild() = 0;
   virtual void TextScreenSizeSet(size_t rows, size_t columns) = 0;

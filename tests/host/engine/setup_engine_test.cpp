@@ -223,6 +223,21 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   EXPECT_EQ(HandlesWith(kFormBrowserGuid), handles);
 }
 
+TEST_F(SetupEngineTest, TheControlsAndADriversFormSeeTheLevelThatThePasswordsGranted) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  ASSERT_NE(engine_->forms(), nullptr);
+  Control control;
+  control.flags.access = ControlAccess::HiddenForUser;
+  EXPECT_EQ(engine_->conditions().ControlEvalCondition(control), ControlState::Normal);
+  // Without passwords the before-setup hooks grant the administrator; the graphical setup is not built here.
+  EXPECT_EQ(engine_->forms()->sendForm.GuiSetupRun(), EFI_UNSUPPORTED);
+
+  engine_->passwords().AccessLevelSet(AccessLevel::User);
+  EXPECT_EQ(engine_->conditions().ControlEvalCondition(control), ControlState::Hidden);
+  EXPECT_EQ(engine_->forms()->sendForm.GuiSetupRun(), EFI_ACCESS_DENIED);
+}
+
 TEST_F(SetupEngineTest, FindsItsSectionAmongOthers) {
   WithFont();
   const uint8_t other[] = {1, 2, 3};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "forms/setup_data.h"
@@ -71,7 +72,13 @@ class FakePlatform : public PasswordPlatform {
   void StatusCodeReport(uint32_t, uint32_t value) override { codes.push_back(value); }
   void PromptKeysPrepare() override {}
   void EncodeThroughHook(MutableBytes buffer) override { PasswordEncode(buffer); }
+  void SetupEnterNotify() override {
+    ++setupEnterNotices;
+    if (beforeSetupEnter) beforeSetupEnter();
+  }
 
+  std::function<void()> beforeSetupEnter;
+  int setupEnterNotices = 0;
   std::optional<std::vector<uint8_t>> record;
   uint8_t checkUser = 0;
   std::vector<Guid> groups;
@@ -151,6 +158,38 @@ TEST_F(SetupPasswordsTest, TheUserPasswordAtTheSetupEntryPromptGrantsOnlyTheUser
   passwords.SetupEntryPasswordCheck();
   EXPECT_EQ(session.accessLevel, AccessLevel::User);
   EXPECT_EQ(console.deadStops, 0);
+}
+
+TEST_F(SetupPasswordsTest, SetupEntryIsCheckedAfterItsPromptAndTheHooksRunOncePerBoot) {
+  // The hook table's default before-setup hook is the setup-entry prompt.
+  platform.beforeSetupEnter = [this] { passwords.SetupEntryPasswordCheck(); };
+  struct Case {
+    std::u16string typed;
+    Status entry;
+    AccessLevel level;
+  };
+  for (const Case& c :
+       {Case{u"user", EFI_ACCESS_DENIED, AccessLevel::User}, Case{u"admin", EFI_SUCCESS, AccessLevel::Administrator}}) {
+    SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+    session = {};
+    platform.setupEnterNotices = 0;
+    SetupPasswords fresh{session, variables, console, platform};
+    Store(u"USER", u"ADMIN");
+    Type({c.typed});
+    EXPECT_EQ(fresh.SetupEntryAuthorize(), c.entry);
+    EXPECT_EQ(session.accessLevel, c.level);
+    // Asked again (the boot menu, a driver's form): the same answer, without the hooks or a prompt.
+    const int reads = console.reads;
+    EXPECT_EQ(fresh.SetupEntryAuthorize(), c.entry);
+    EXPECT_EQ(platform.setupEnterNotices, 1);
+    EXPECT_EQ(console.reads, reads);
+  }
+  // Granted at POST already: refused before the hooks run at all.
+  session = {.accessLevel = AccessLevel::User};
+  platform.setupEnterNotices = 0;
+  SetupPasswords granted{session, variables, console, platform};
+  EXPECT_EQ(granted.SetupEntryAuthorize(), EFI_ACCESS_DENIED);
+  EXPECT_EQ(platform.setupEnterNotices, 0);
 }
 
 TEST_F(SetupPasswordsTest, WithoutAnAdministratorPasswordEverySuccessIsTheAdministratorLevel) {

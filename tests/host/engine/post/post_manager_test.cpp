@@ -61,28 +61,22 @@ class FakeBootOptions : public PostBootOptions {
   int enumerations = 0, removableTries = 0, fileTries = 0;
 };
 
-// The graphical setup: it records how it was entered, and can run a password prompt first.
+// The graphical setup: it records how it was entered.
 class FakeSetup : public PostSetupEntry {
  public:
   Status GuiSetupRun() override {
     ++runs;
     statesAtEntry.push_back(post->CurrentPostState());
     inSetupSeen = post->session().inSetup && !post->session().messagesEnabled;
-    if (promptGrants) post->session().accessLevel = *promptGrants;
-    if (post->SetupEntryRefused()) {
-      ++refused;
-      return EFI_ACCESS_DENIED;
-    }
     ++opened;
     if (afterSetup) afterSetup();
     return EFI_SUCCESS;
   }
 
   PostManager* post = nullptr;
-  std::optional<AccessLevel> promptGrants;
   std::function<void()> afterSetup;
   std::vector<PostState> statesAtEntry;
-  int runs = 0, opened = 0, refused = 0;
+  int runs = 0, opened = 0;
   bool inSetupSeen = false;
 };
 
@@ -103,10 +97,22 @@ class FakeVariables : public PostEngineVariables {
   std::optional<uint16_t> written;
 };
 
+// The passwords: the setup-entry prompt can grant a level, and the user level is refused.
 class FakePasswords : public PostPasswords {
  public:
   uint32_t PasswordStateGet() override { return state; }
+  Status SetupEntryAuthorize() override {
+    ++asked;
+    if (promptGrants) post->session().accessLevel = *std::exchange(promptGrants, std::nullopt);
+    if (!post->SetupEntryRefused()) return EFI_SUCCESS;
+    ++refused;
+    return EFI_ACCESS_DENIED;
+  }
+
+  PostManager* post = nullptr;
+  std::optional<AccessLevel> promptGrants;
   uint32_t state = 0;
+  int asked = 0, refused = 0;
 };
 
 class FakeScreen : public PostScreen {
@@ -202,6 +208,7 @@ class PostManagerTest : public ::testing::Test {
                                                                  .variables = &variables_}});
     boot_.post = &post();
     setup_.post = &post();
+    passwords_.post = &post();
     gTimedKeys.clear();
   }
   ~PostManagerTest() override { gTimedKeys.clear(); }
@@ -388,7 +395,6 @@ TEST_F(PostManagerTest, WhenNothingBootsAndSetupCannotOpenItWaitsForAKeyBeforeTh
   InstallProtocols();
   BootOrder({1});
   // No graphics: setup gives up at once.
-  setup_.promptGrants.reset();
   setup_.afterSetup = nullptr;
   engine_.reset();
   engine_ = std::make_unique<SetupEngine>(
@@ -419,15 +425,14 @@ TEST_F(PostManagerTest, TheUserLevelNeverOpensSetupNotEvenByThePromptAtEntry) {
   EXPECT_EQ(setup_.runs, 0);
   EXPECT_EQ(boot_.Launched(), std::vector<uint16_t>{1});
 
-  // Granted by the prompt at setup entry: setup asks again after it and does not open.
+  // Granted by the prompt at setup entry: the hand-over asks again after it and setup does not open.
   post().session() = {};
   boot_.launches.clear();
-  setup_.promptGrants = AccessLevel::User;
+  passwords_.promptGrants = AccessLevel::User;
   keyboard().Press(ScanCode::Delete);
   Handshake();
-  EXPECT_EQ(setup_.runs, 1);
-  EXPECT_EQ(setup_.refused, 1);
-  EXPECT_EQ(setup_.opened, 0);
+  EXPECT_EQ(passwords_.refused, 1);
+  EXPECT_EQ(setup_.runs, 0);
   EXPECT_EQ(boot_.Launched(), std::vector<uint16_t>{1});
 }
 

@@ -144,7 +144,10 @@ TEST_F(LegacyRowsTest, ADeviceCountBeyondTheGroupIsBoundedByItsLength) {
 
 class BootMenuTest : public OrderRowsTest, public BootMenuNeeds {
  protected:
-  void GuiSetupEnterNotify() override { calls.push_back("enter notify"); }
+  Status GuiSetupEnterNotify() override {
+    calls.push_back("enter notify");
+    return entry;
+  }
   Status VarCacheRebuild() override { return rebuild; }
   void TextScreenSizeSet(size_t rows, size_t columns) override { size = {rows, columns}; }
   bool EnterSetupFlag() const override { return enterSetup; }
@@ -157,6 +160,7 @@ class BootMenuTest : public OrderRowsTest, public BootMenuNeeds {
   std::vector<size_t> launched;
   std::pair<size_t, size_t> size;
   Status rebuild = EFI_SUCCESS;
+  Status entry = EFI_SUCCESS;
   bool enterSetup = false;
   BootMenu menu{options, rows, *this};
 };
@@ -187,6 +191,14 @@ TEST_F(BootMenuTest, ACancelledMenuBootsOnlyEntriesThatAreOn) {
   menu.SelectionCancel();
   menu.BootMenuBootSelection();
   EXPECT_EQ(launched, std::vector<size_t>{1});
+}
+
+TEST_F(BootMenuTest, AMenuRefusedAtEntryListsNothing) {
+  AddOption(1, kActive);
+  entry = EFI_ACCESS_DENIED;
+  EXPECT_EQ(menu.BbsPopupListBuild(), EFI_ACCESS_DENIED);
+  EXPECT_TRUE(menu.entries().empty());
+  EXPECT_FALSE(kBootNowCountVariable.Exists());
 }
 
 TEST_F(BootMenuTest, EnterSetupBootsNothing) {

@@ -1,0 +1,43 @@
+// What the graphical framework needs of the setup's pages, which lie above it: the page builders that the graphical
+// entry runs, the pages' state that the setup tree and the main loop read, and the rows of the Advanced page that
+// package-list changes touch. The pages implement `GuiPageNeeds` and hand it to the graphical entry; more joins it
+// with the units that call it.
+#pragma once
+
+#include <cstdint>
+
+#include "uefi/status.h"
+
+struct SetupTreeNode;
+
+class GuiPageNeeds {
+ public:
+  // The fixed pages, built once for each entry into setup.
+  virtual void FrontPageBuild() = 0;
+  virtual void BootOrderPageBuild() = 0;
+  virtual void BbsMenuPageBuild() = 0;
+  virtual void AdvPageBuild() = 0;
+  virtual SetupTreeNode* AdvPageRoot() = 0;
+  // The Brisk page's board information and strings.
+  virtual void BoardInfoInit() = 0;
+  virtual void BriskPageSetInfoStrings() = 0;
+  // Loads the Pinboard list or makes the default favourites, then starts the Pinboard.
+  virtual void FavLoadOrDefault() = 0;
+  virtual void FavInit() = 0;
+
+  // Frees a page tree built from a layout table, children first.
+  virtual void TreePageFree(SetupTreeNode* root) = 0;
+  // Re-reads the values shown on the pages.
+  virtual void GuiPagesRefresh() = 0;
+  // Rebuilds the Brisk page's dynamic parts and shows it.
+  virtual void BriskPageRefresh() = 0;
+
+  // The Advanced page's row of an engine page: found (null when none), or made and shown.
+  virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;
+  virtual SetupTreeNode* FavRowShow(uint32_t pageIndex) = 0;
+  // Rows for the pages [first, end) of a package list parsed while setup runs.
+  virtual void FavListBuild(uint32_t firstPage, uint32_t endPage) = 0;
+
+ protected:
+  ~GuiPageNeeds() = default;
+};

@@ -1,0 +1,57 @@
+// What the graphical framework needs of the widget library, which lies above it: the graphical dialogs and boxes that
+// take the post manager's place while setup runs, the dialog pages that the setup tree shows, and the widgets' state
+// that the main loop reads. The widget library implements `GuiWidgetNeeds` and hands it to the graphical entry;
+// what the setup tree calls on each widget joins this header with the tree.
+#pragma once
+
+#include <cstdint>
+
+#include "protocols/post_manager.h"
+#include "uefi/base.h"
+#include "uefi/status.h"
+
+// A node of the setup tree, which the framework defines with the tree.
+struct SetupTreeNode;
+
+// A record of the confirm dialog's message table.
+struct ConfirmMessage {
+  StringId title;
+  StringId message;
+};
+
+class GuiWidgetNeeds {
+ public:
+  // Post-manager member 4 while setup runs: the graphical message dialog of `type`; the chosen button goes to
+  // `chosen` when given.
+  virtual Status DlgMessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen) = 0;
+  // Post-manager member 13: the popup-list dialog in a modal loop. Items whose token is 1 are hidden and listed last.
+  // Success with the caller's index of the chosen item, EFI_UNSUPPORTED when cancelled, EFI_INVALID_PARAMETER
+  // without items or `index`, EFI_OUT_OF_RESOURCES when memory runs out.
+  virtual Status GuiPostPopupSelect(HiiHandle hii, StringId title, StringId help, ControlPopupItem* items,
+                                    uint16_t count, uint16_t* index) = 0;
+  // Post-manager member 15: the graphical progress box; EFI_NOT_READY without a console.
+  virtual Status GuiPostProgress(uint8_t operation, const char16_t* title, const char16_t* message,
+                                 const char16_t* legend, uint64_t percentage, void** box, BoxKeyRecord* key) = 0;
+
+  // The dialog pages, built once for each entry into setup (the password and popup-list pages again when needed).
+  virtual void DlgConfirmBuild() = 0;
+  virtual void DlgPasswordBuild() = 0;
+  virtual void DlgPopupListBuild() = 0;
+  virtual void DlgProgressBuild() = 0;
+  // Their roots; null until built.
+  virtual SetupTreeNode* DlgConfirmRoot() = 0;
+  virtual SetupTreeNode* DlgPasswordRoot() = 0;
+  virtual SetupTreeNode* DlgPopupListRoot() = 0;
+  // Fills the confirm dialog with the message, "Ok" and "Cancel", and the action code on both buttons; the caller
+  // then shows its root.
+  virtual void DlgConfirmSetup(const ConfirmMessage& message, uint32_t action) = 0;
+
+  // Set by a dialog's buttons when the dialog is done; a modal loop ends at the end of a turn in which it is set.
+  virtual bool DialogDoneFlag() const = 0;
+  virtual void ClearDialogDone() = 0;
+  // Cleared while a page slides in or a drop-down list is open: the timed value refresh waits for it.
+  virtual bool WidgetsIdle() const = 0;
+
+ protected:
+  ~GuiWidgetNeeds() = default;
+};
