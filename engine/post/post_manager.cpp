@@ -304,15 +304,13 @@ bool PostManager::SetupEnter(Status& result) {
       Failed(authorized)) {
     DebugPrint("POST: setup refused to this access level");
     result = authorized;
-  } else {
+  } else if (needs_.setup) {
     DebugPrint("POST: entering setup");
-    if (needs_.setup) {
-      result = needs_.setup->GuiSetupRun();
-      DebugPrint("POST: setup returned %r", result);
-    } else {
-      DebugPrint("POST: setup is not built into this driver");
-      result = EFI_NOT_FOUND;
-    }
+    result = needs_.setup->GuiSetupRun();
+    DebugPrint("POST: setup returned %r", result);
+  } else {
+    DebugPrint("POST: setup is not built into this driver");
+    result = EFI_NOT_FOUND;
   }
   ProtocolSignal(kSetupExitSignal);
   session_.inSetup = false;
