@@ -2,13 +2,19 @@
 
 #include "builds/processor_hooks.h"
 #include "engine/boot/order/boot_menu_hooks.h"
+#include "engine/hdd/firmware_hdd_peers.h"
 #include "engine/logo/post_hooks.h"
 #include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
 #include "engine/passwords/firmware_password_peers.h"
+#include "engine/platform/csm_policy.h"
+#include "engine/platform/legacy_region_tables.h"
 #include "engine/platform/platform_hooks.h"
+#include "engine/platform/secure_boot_state.h"
+#include "engine/platform/tpm_defaults.h"
 #include "engine/post/post_manager.h"
+#include "engine/services/service_hooks.h"
 
 namespace {
 
@@ -18,7 +24,8 @@ constexpr HookTable kSharedHooks{
     .postScreenStart = {Hook("PostLogoShow", PostLogoShow), Hook("PostPendingReset", PostPendingReset),
                         Hook("PostLogoUhd", PostLogoUhd), Hook("SetupEnteredSignal", SetupEnteredSignal),
                         Hook("PostBoardImageUhd", PostBoardImageUhd)},
-    .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest), Pending("HddSecNotifyRegister")},
+    .postPasswordCheck = {Hook("PostPasswordOnRequest", PostPasswordOnRequest),
+                          Hook("HddSecNotifyRegister", HddSecNotifyRegister)},
     .beforeSetupEnter = {Hook("SetupEntryPasswordCheck", SetupEntryPasswordCheck),
                          Hook("BootOptionDriveNames", BootOptionDriveNames),
                          Hook("OsBootPolicyNotify", OsBootPolicyNotify)},
@@ -27,15 +34,18 @@ constexpr HookTable kSharedHooks{
     .postStart = {kEmpty},
     .mapKeyAction = {Hook("KeyMapDefault", KeyMapDefault)},
     .postKeyCheck = {Hook("PostHotKeyCheck", PostHotKeyCheck), Hook("PlatformKeyCheckCall", PlatformKeyCheckCall)},
-    .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionRsdpClear"),
+    .beforeLegacyBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch),
+                         Hook("LegacyRegionRsdpClear", LegacyRegionRsdpClear),
                          Hook("RsdpAddrPublish", RsdpAddrPublish)},
-    .afterLegacyBoot = {kEmpty, Pending("LegacyBootReturnCheck")},
-    .beforeEfiBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch), Pending("LegacyRegionTablesCopy"),
+    .afterLegacyBoot = {kEmpty, Hook("LegacyBootReturnCheck", LegacyBootReturnCheck)},
+    .beforeEfiBoot = {kEmpty, Hook("BootLogoBeforeLaunch", BootLogoBeforeLaunch),
+                      Hook("LegacyRegionTablesCopy", LegacyRegionTablesCopy),
                       Hook("PlatformBootCall", PlatformBootCall), Hook("RsdpAddrPublish", RsdpAddrPublish),
                       Hook("BootManagerFileStart", BootManagerFileStart)},
     .afterEfiBoot = {kEmpty, Hook("PlatformBootReturnCall", PlatformBootReturnCall)},
     .changesSaved = {kEmpty, Hook("SetupUpdateCount", SetupUpdateCount)},
-    .defaultsLoaded = {kEmpty, Pending("SecureVarPresentUpdate"), Pending("TpmDefaultsApply")},
+    .defaultsLoaded = {kEmpty, Hook("SecureVarPresentUpdate", SecureVarPresentUpdate),
+                       Hook("TpmDefaultsApply", TpmDefaultsApply)},
     .setupNotEntered = {kEmpty},
     .spare10 = {kReturnsZero},
     .spare11 = {kReturnsZero},
@@ -46,13 +56,13 @@ constexpr HookTable kSharedHooks{
     .rejectedKey = {kEmpty},
     .userDefaultsRestored = {kEmpty},
     .defaultsPrepared = {kEmpty},
-    .changesDiscarded = {kEmpty, Pending("SecureVarPresentUpdate")},
+    .changesDiscarded = {kEmpty, Hook("SecureVarPresentUpdate", SecureVarPresentUpdate)},
     .valueChanged = {kEmpty},
     .bootMenuPopup = {kEmpty},
     .bootMenuHotKey = {Hook("BootMenuHotKeyDefault", BootMenuHotKeyDefault)},
     .loadDefaults = {Pending("LoadDefaultsHook")},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
-                         Pending("SataSettingsPreservationOff")},
+                         Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)},
     .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
     .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
     .postScreenEnd = {kEmpty},
@@ -60,7 +70,8 @@ constexpr HookTable kSharedHooks{
     .screenReinitialized = {kEmpty, Hook("SetupEnteredSignal", SetupEnteredSignal)},
     .spare24 = {kEmptyArgs2},
     .postLogoDismissed = {kEmpty},
-    .setupStartServices = {kEmpty, kEmpty, Pending("CsmPolicyServicesStart"), Pending("SetupServicesInstall")},
+    .setupStartServices = {kEmpty, kEmpty, Hook("CsmPolicyServicesStart", CsmPolicyServicesStart),
+                           Hook("SetupServicesInstall", SetupServicesInstall)},
     .spare27 = kNoHookEntries,
 };
 
@@ -76,7 +87,7 @@ constexpr HookTable SetupUiBHooks() {
   HookTable table = kSharedHooks;
   table.beforeSetupReset = {Pending("ResetHookClearCmosFlag"),
                             Hook("ZebSetupVarProbeHook", ZebSetupVarProbeHook<kSignatureFamily17Models70>), kEmpty,
-                            kEmpty, Pending("SataSettingsPreservationOff")};
+                            kEmpty, Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)};
   table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),
                             Hook("ZebSetupVarCopyHook", ZebSetupVarCopyHook<kSignatureFamily17Models70>)};
   return table;

@@ -27,6 +27,8 @@
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
+#include "engine/hdd/firmware_hdd_peers.h"
+#include "engine/hdd/hdd_security.h"
 #include "engine/hii_services.h"
 #include "engine/hook_table.h"
 #include "engine/logo/firmware_peers.h"
@@ -36,10 +38,13 @@
 #include "engine/mappings/input_map.h"
 #include "engine/passwords/firmware_password_peers.h"
 #include "engine/passwords/setup_passwords.h"
+#include "engine/platform/platform_state.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
 #include "engine/post/post_text_link.h"
 #include "engine/save/setup_save.h"
+#include "engine/services/service_hooks.h"
+#include "engine/services/setup_services.h"
 #include "engine/stand_ins.h"
 #include "engine/startup_needs.h"
 #include "engine/unit_links.h"
@@ -147,6 +152,10 @@ class SetupEngine {
   FormUnits* forms() { return forms_ ? &*forms_ : nullptr; }
   PostManager& post() { return post_; }
   SetupPasswords& passwords() { return passwords_; }
+  HddSecurity& hdd() { return hdd_; }
+  CallbackState& callbackState() { return callbackState_; }
+  SetupServices& services() { return services_; }
+  PlatformHookState& platformHooks() { return platformHooks_; }
 
  private:
   // The package list of the driver's own strings, removed from the database when the engine goes.
@@ -175,6 +184,7 @@ class SetupEngine {
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
     if (!needs.text) needs.text = &postText_;
+    if (!needs.legacyAndDisks) needs.legacyAndDisks = &hddPost_;
     return needs;
   }
 
@@ -235,6 +245,10 @@ class SetupEngine {
   SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
   EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_, passwords_};
   BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
+  // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
+  EngineHddNeeds hddNeeds_{*this};
+  HddSecurity hdd_{hddNeeds_, passwordPrompt_};
+  HddPostLink hddPost_{hdd_, nullptr};
 
   // The expressions and the controls' conditions, over the cache.
   HiiDevicePathTexts texts_{hii_, strings_};
@@ -259,6 +273,12 @@ class SetupEngine {
   NoGraphicalSetup pageView_;
   CacheQuestionRefresh questionRefresh_{setupData_, stateMarks_};
   std::optional<FormUnits> forms_;
+
+  // What other drivers reach inside setup, and what the platform hooks keep.
+  NoServiceDialogs serviceDialogs_;
+  EngineServiceDefaults serviceDefaults_{*this};
+  SetupServices services_{{setupData_, variableCache_, strings_, serviceDialogs_, serviceDefaults_}};
+  PlatformHookState platformHooks_;
 
   InstalledProtocol postManager_;
   InstalledProtocol formBrowser_;

@@ -35,3 +35,9 @@ struct PlatformBootProtocol {
   void(EFIAPI* BeforeBoot)();
   void(EFIAPI* AfterBoot)();
 };
+
+// The platform's fast path: its first member boots the first option of BootOrder by itself.
+struct FastBootProtocol {
+  static constexpr Guid kGuid = "30CB7768-ECDE-445A-BAAC-665445095522"_guid;
+  Status(EFIAPI* Boot)();
+};

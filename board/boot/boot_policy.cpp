@@ -44,18 +44,6 @@ struct StoredOption {
   std::optional<OwnedDevicePath> path;  // nothing for an option that does not parse
 };
 
-std::optional<OwnedDevicePath> OptionPath(Bytes option) {
-  ByteReader in(option);
-  if (Failed(in.Skip(sizeof(uint32_t)))) return std::nullopt;
-  const auto length = in.U16();
-  if (!length || !in.Utf16String()) return std::nullopt;
-  const auto list = in.Bytes(*length);
-  if (!list) return std::nullopt;
-  auto path = OwnedDevicePath::Parse(*list);
-  if (!path) return std::nullopt;
-  return *std::move(path);
-}
-
 // The firmware's built-in applications (its menu among them) live in its own volumes as firmware files.
 bool IsFirmwareApplication(const OwnedDevicePath& path) {
   const std::vector<DevicePathNode> nodes = path.Nodes();
@@ -81,6 +69,18 @@ std::vector<uint8_t> LoadOption(StringView description, const OwnedDevicePath& p
 }
 
 }  // namespace
+
+std::optional<OwnedDevicePath> OptionPath(Bytes option) {
+  ByteReader in(option);
+  if (Failed(in.Skip(sizeof(uint32_t)))) return std::nullopt;
+  const auto length = in.U16();
+  if (!length || !in.Utf16String()) return std::nullopt;
+  const auto list = in.Bytes(*length);
+  if (!list) return std::nullopt;
+  auto path = OwnedDevicePath::Parse(*list);
+  if (!path) return std::nullopt;
+  return *std::move(path);
+}
 
 BootPolicyResult BootOptionsPrepare() {
   BootPolicyResult result;

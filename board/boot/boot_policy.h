@@ -3,6 +3,10 @@
 // removable-media loader keeps one Boot#### that boots it.
 #pragma once
 
+#include <optional>
+
+#include "uefi/bytes.h"
+#include "uefi/device_path.h"
 #include "uefi/status.h"
 
 namespace board {
@@ -13,6 +17,9 @@ struct BootPolicyResult {
   size_t dropped = 0;  // the firmware's options and keys that were deleted
   size_t added = 0;    // options made for disks that had none
 };
+
+// The device path of a stored load option; nothing for one that does not parse.
+std::optional<OwnedDevicePath> OptionPath(Bytes option);
 
 // Runs once the devices are connected and before the post manager takes over.
 BootPolicyResult BootOptionsPrepare();

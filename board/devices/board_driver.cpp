@@ -1,8 +1,9 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
-// variables, the variables of a new machine, the board's hardware answers, the fan controller's health and the legacy
-// BIOS stand-in.
+// variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
+// BIOS stand-in, the lockable disk, the security and legacy-region services and the fast boot path.
 
+#include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
 #include "board/devices/hardware_answers.h"
 #include "board/devices/image_library.h"
@@ -11,7 +12,9 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/security/board_security.h"
 #include "board/seeds/board_seeds.h"
+#include "board/storage/lockable_disk.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -25,6 +28,9 @@ struct Board {
   std::unique_ptr<PostPlatform> postPlatform;
   std::unique_ptr<BoardHealth> health;
   std::unique_ptr<BoardLegacyBios> legacyBios;
+  std::unique_ptr<LockableDisk> lockableDisk;
+  std::unique_ptr<BoardSecurity> security;
+  std::unique_ptr<board::FastBoot> fastBoot;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -69,6 +75,15 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto legacyBios = BoardLegacyBios::Start();
   Report("legacy BIOS", legacyBios.status());
   if (legacyBios) board.legacyBios = *std::move(legacyBios);
+  auto lockableDisk = LockableDisk::Start();
+  Report("lockable disk", lockableDisk.status());
+  if (lockableDisk) board.lockableDisk = *std::move(lockableDisk);
+  auto security = BoardSecurity::Start(board.hardware);
+  Report("security services", security.status());
+  if (security) board.security = *std::move(security);
+  auto fastBoot = board::FastBoot::Start(image);
+  Report("fast boot", fastBoot.status());
+  if (fastBoot) board.fastBoot = *std::move(fastBoot);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

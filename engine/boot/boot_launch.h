@@ -10,6 +10,7 @@
 
 #include "engine/boot/boot_options.h"
 #include "engine/variables/post_manager_state.h"
+#include "protocols/platform_calls.h"
 #include "uefi/event.h"
 
 class SetupEngine;
@@ -26,12 +27,6 @@ inline constexpr Guid kBootMenuLaunchMarker = "C8AC3A9A-3AEA-4526-A2A3-B57E7F68C
 // The two shell interfaces; either one arriving while an image runs means that the image is a shell.
 inline constexpr Guid kShellInterfaceGuid = "47C7B223-C42A-11D2-8E57-00A0C969723B"_guid;
 inline constexpr Guid kShellProtocolGuid = "6302D008-7F9B-4F30-87AC-60C9FEF5DA4E"_guid;
-
-// The platform's fast path: its first member boots the first option by itself.
-struct FastBootProtocol {
-  static constexpr Guid kGuid = "30CB7768-ECDE-445A-BAAC-665445095522"_guid;
-  Status(EFIAPI* Boot)();
-};
 
 namespace boot_status_code {
 inline constexpr uint32_t kProgress = 0x1;

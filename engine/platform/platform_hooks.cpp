@@ -8,27 +8,14 @@
 #include "uefi/event.h"
 #include "uefi/file_system.h"
 #include "uefi/handles.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/text.h"
 #include "uefi/variable.h"
 
 namespace {
 
-constexpr Guid kAcpi20TableGuid = "8868E871-E4F1-11D3-BC22-0080C73C8881"_guid;
-constexpr Guid kAcpi10TableGuid = "EB9D2D30-2D88-11D3-9A16-0090273FC14D"_guid;
-
-// The platform's Setup variable as this board stores it; only the byte below is read here.
-constexpr size_t kPlatformSetupSize = 462;
-// Non-zero when the OS is to find the RSDP's address in a variable.
-constexpr size_t kPublishRsdpOffset = 0x1CD;
-
-constexpr Variable kPlatformSetup{u"Setup", kPlatformSetupGuid};
 constexpr Variable kRsdpAddr{u"RsdpAddr", kPlatformSetupGuid};
 constexpr Variable kSetUpdateCount{u"SetUpdateCountVar", kSetUpdateCountGuid};
-
-const void* RsdpFind() {
-  if (const void* rsdp = ConfigurationTableFind(kAcpi20TableGuid)) return rsdp;
-  return ConfigurationTableFind(kAcpi10TableGuid);
-}
 
 bool FixedVolumeHasFile(Handle handle, const String& path) {
   auto* blocks = ProtocolOn<BlockIoProtocol>(handle);
@@ -45,12 +32,26 @@ bool FixedVolumeHasFile(Handle handle, const String& path) {
 
 }  // namespace
 
-void SetupEnteredSignal(SetupEngine&) {
-  // Whoever waits on the group reads keys, so without a console input there is nobody to tell yet.
-  if (!gSystem->conIn) return;
-  auto event = Event::InGroup(kSetupEnteredGroup, Tpl::Callback, [] {});
-  if (event) (void)event->Signal();
+void SetupEnteredNotice::Signal() {
+  const auto signalGroup = [] {
+    auto event = Event::InGroup(kSetupEnteredGroup, Tpl::Callback, [] {});
+    if (event) (void)event->Signal();
+  };
+  // Whoever waits on the group reads keys, so without a console input the group is told once one is there.
+  if (gSystem->conIn) {
+    signalGroup();
+    return;
+  }
+  if (consoleArrival_) return;
+  auto arrival = Event::OnProtocol(SimpleTextInputProtocol::kGuid, Tpl::Callback, [this, signalGroup] {
+    if (!gSystem->conIn) return;
+    signalGroup();
+    consoleArrival_.Close();
+  });
+  if (arrival) consoleArrival_ = *std::move(arrival);
 }
+
+void SetupEnteredSignal(SetupEngine& engine) { engine.platformHooks().setupEntered.Signal(); }
 
 void OsBootPolicyNotify(SetupEngine&) {
   if (auto* policy = LocateProtocol<OsBootPolicyProtocol>()) policy->SetupEnterNotify();
@@ -69,8 +70,8 @@ void PlatformBootReturnCall(SetupEngine&) {
 }
 
 void RsdpAddrPublish(SetupEngine&) {
-  std::array<uint8_t, kPlatformSetupSize> setup{};
-  if (Failed(kPlatformSetup.ReadInto(setup).status()) || setup[kPublishRsdpOffset] == 0) return;
+  std::array<uint8_t, platform_setup::kSize> setup{};
+  if (Failed(kPlatformSetup.ReadInto(setup).status()) || setup[platform_setup::kPublishRsdp] == 0) return;
   const void* rsdp = RsdpFind();
   if (!rsdp) {
     (void)kRsdpAddr.Delete();

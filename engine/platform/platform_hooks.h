@@ -3,15 +3,25 @@
 // the engine a result; a missing protocol or variable just ends the function concerned.
 #pragma once
 
+#include "engine/platform/platform_setup.h"
 #include "uefi/base.h"
+#include "uefi/event.h"
 #include "uefi/guid.h"
 
 class SetupEngine;
 
-// The platform's Setup variable, and the variables kept under its GUID.
-inline constexpr Guid kPlatformSetupGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
 inline constexpr Guid kSetupEnteredGroup = "1BB13967-8B24-411B-9828-18D285A9CC4D"_guid;
 inline constexpr Guid kSetUpdateCountGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
+
+// Tells whoever waits on the setup-entered group, once there is a console input to read keys from.
+class SetupEnteredNotice {
+ public:
+  void Signal();
+
+ private:
+  // Armed while there is no console input yet, until one arrives.
+  Event consoleArrival_;
+};
 
 void SetupEnteredSignal(SetupEngine& engine);
 void OsBootPolicyNotify(SetupEngine& engine);

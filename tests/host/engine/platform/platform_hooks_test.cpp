@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/hook_tables.h"
 #include "engine/boot/boot_launch.h"
-#include "engine/setup_engine.h"
 #include "protocols/platform_calls.h"
+#include "tests/host/engine/platform/bare_engine.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_variables.h"
 #include "tests/support/host_volume.h"
 #include "uefi/block_io.h"
 #include "uefi/event.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/text.h"
 
 namespace {
@@ -40,11 +40,8 @@ class PlatformHooksTest : public testing::Test {
   const HostVariable* RsdpAddr() { return firmware_.variables().Find(u"RsdpAddr", kPlatformSetupGuid); }
 
   HostFirmware firmware_;
-  HookTable table_;
-  BuildConfiguration build_{.name = "test", .hooks = &table_};
-  // The parent of the images that the hooks load.
-  Handle engineImage_ = firmware_.StartDriver([](Handle, SystemTable*) { return EFI_SUCCESS; }).image;
-  SetupEngine engine_{engineImage_, build_};
+  BareEngine bare_{firmware_};
+  SetupEngine& engine_ = bare_.engine;
 };
 
 TEST_F(PlatformHooksTest, CallsThePlatformProtocolsOnlyWhenTheyAreThere) {
@@ -159,6 +156,28 @@ TEST_F(PlatformHooksTest, SignalsTheSetupEnteredGroup) {
   SetupEnteredSignal(engine_);
   SetupEnteredSignal(engine_);
   EXPECT_EQ(signalled, 2);
+
+  // Before the console input exists, the group hears of it once an input arrives that the console has.
+  SimpleTextInputProtocol* const input = std::exchange(gSystem->conIn, nullptr);
+  SetupEnteredSignal(engine_);
+  SetupEnteredSignal(engine_);
+  EXPECT_EQ(signalled, 2);
+  SimpleTextInputProtocol early{};
+  Handle handle = nullptr;
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &early),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 2) << "still no console input";
+  gSystem->conIn = input;
+  SimpleTextInputProtocol later{};
+  handle = nullptr;
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &later),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 3);
+  handle = nullptr;
+  SimpleTextInputProtocol another{};
+  ASSERT_EQ(firmware_.protocols().Install(&handle, &SimpleTextInputProtocol::kGuid, InterfaceType::Native, &another),
+            EFI_SUCCESS);
+  EXPECT_EQ(signalled, 3) << "the notification signals no more";
 }
 
 }  // namespace
