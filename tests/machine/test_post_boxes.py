@@ -2,6 +2,8 @@
 box of the protocol in turn; the test looks at every box, answers it by key and reads what the box gave back. Each
 screen is kept as a PNG in the test's folder."""
 
+import re
+
 from qmp import Machine, build_dir
 from test_boot import loader
 
@@ -46,43 +48,34 @@ class Boxes:
             self.settled(name)
 
 
+# Each box in the order in which the application opens them: the log line that says it is up, the name of its
+# screen, the keys or texts that change it (each with the name of the screen it leaves), the key that answers it and
+# what the application then logs.
+BOXES = [
+    ("message box open", "message-box", [("press", "right", "message-box-cancel")], "ret",
+     "message box gave Success, button 1"),
+    ("extended message box open", "extended-message-box", [("press", "right", "extended-message-box-no")], "f1",
+     "extended message box gave Success, button 255, key 11/0"),
+    ("progress at 60", "progress-box", [], "spc", "progress box stopped at 60 by key 0/32"),
+    ("information box gave Success", "information-box", [], "ret", "input box open"),
+    ("input box open", "input-box",
+     [("type", "Kestrel", "input-box-name"), ("press", "tab", "input-box-pin-field"), ("type", "1234", "input-box-pin")],
+     "ret", 'input box gave Success, name "Kestrel", pin "1234"'),
+    ("control popup open", "control-popup",
+     [("press", "down", "control-popup-stick"), ("press", "down", "control-popup-network")], "ret",
+     "control popup gave Success, item 3"),
+]
+
+
 def test_every_box_of_the_post_manager_is_shown_and_answers_its_keys(folder):
     files = {"EFI/BOOT/BOOTX64.EFI": post_boxes_test()}
     with Machine(folder, kernel=loader(), usb_files=files) as machine:
         boxes = Boxes(machine)
-        machine.wait_for_log(r"post boxes: message box open")
-        boxes.settled("message-box")
-        boxes.press("right", "message-box-cancel")
-        machine.send_key("ret")
-        machine.wait_for_log(r"post boxes: message box gave Success, button 1")
-
-        machine.wait_for_log(r"post boxes: extended message box open")
-        boxes.settled("extended-message-box")
-        boxes.press("right", "extended-message-box-no")
-        machine.send_key("f1")
-        machine.wait_for_log(r"post boxes: extended message box gave Success, button 255, key 11/0")
-
-        machine.wait_for_log(r"post boxes: progress at 60")
-        boxes.settled("progress-box")
-        machine.send_key("spc")
-        machine.wait_for_log(r"post boxes: progress box stopped at 60 by key 0/32")
-
-        machine.wait_for_log(r"post boxes: information box gave Success")
-        boxes.settled("information-box")
-        machine.send_key("ret")
-
-        machine.wait_for_log(r"post boxes: input box open")
-        boxes.settled("input-box")
-        boxes.type("Kestrel", "input-box-name")
-        boxes.press("tab", "input-box-pin-field")
-        boxes.type("1234", "input-box-pin")
-        machine.send_key("ret")
-        machine.wait_for_log(r'post boxes: input box gave Success, name "Kestrel", pin "1234"')
-
-        machine.wait_for_log(r"post boxes: control popup open")
-        boxes.settled("control-popup")
-        boxes.press("down", "control-popup-stick")
-        boxes.press("down", "control-popup-network")
-        machine.send_key("ret")
-        machine.wait_for_log(r"post boxes: control popup gave Success, item 3")
+        for shown, name, changes, answer, answered in BOXES:
+            machine.wait_for_log(re.escape(f"post boxes: {shown}"))
+            boxes.settled(name)
+            for how, what, changed in changes:
+                getattr(boxes, how)(what, changed)
+            machine.send_key(answer)
+            machine.wait_for_log(re.escape(f"post boxes: {answered}"))
         machine.wait_for_log(r"post boxes: done")
