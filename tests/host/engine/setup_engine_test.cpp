@@ -233,6 +233,13 @@ TEST_F(SetupEngineTest, ThePostManagersBoxesDrawOnTheEnginesTextScreen) {
   const String shown = HostConsoles::Of(firmware_).screen().Text();
   EXPECT_NE(shown.find(u"Please wait"), String::npos);
   EXPECT_NE(shown.find(u"Looking for boot devices"), String::npos);
+
+  // The POST messages' cursor is the text screen's.
+  size_t column = 0, row = 0;
+  EXPECT_EQ(post->PostSetCursorPosition(3, 4), EFI_SUCCESS);
+  EXPECT_EQ(post->PostGetCursorPosition(&column, &row), EFI_SUCCESS);
+  EXPECT_EQ(column, 3u);
+  EXPECT_EQ(row, 4u);
 }
 
 TEST_F(SetupEngineTest, TheControlsAndADriversFormSeeTheLevelThatThePasswordsGranted) {
