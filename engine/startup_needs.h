@@ -2,7 +2,6 @@
 // a test may fill with its own; where none is given the engine's own unit takes the place.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
 // `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the firmware's text collation
 // (`LatinCollation`), and, in engine/unit_links.h, the post manager's message box for saving (`EngineCommitForms`).
