@@ -45,11 +45,11 @@ enum class PopupItemKind : uint8_t {
 // Called with the item's context, the popup (opaque to the caller) and the index of the current entry.
 using PopupItemCallback = void(EFIAPI*)(uint64_t context, void* popup, uint16_t* index);
 
-// One item of a control popup.
-struct ControlPopupItem {
-  static constexpr StringId kSeparatorToken = 0;
-  static constexpr StringId kHiddenToken = 1;
+// One item of a control popup. Token 0 is drawn as a separator line; token 1 hides the item.
+inline constexpr StringId kPopupSeparatorToken = 0;
+inline constexpr StringId kPopupHiddenToken = 1;
 
+struct ControlPopupItem {
   StringId token;
   uint16_t reserved0;
   BoxKeyRecord hotKey;

@@ -168,7 +168,7 @@ class PostBoxes {
     std::array<ControlPopupItem, 6> items{{
         {.token = kFirstDisk},
         {.token = kSecondDisk},
-        {.token = ControlPopupItem::kSeparatorToken},
+        {.token = kPopupSeparatorToken},
         {.token = kNetwork},
         {.token = kSwitchedOff, .kind = PopupItemKind::Disabled},
         {.token = kShellKey, .hotKey = {ScanCode::F5, 0, 0}, .kind = PopupItemKind::ExitKey},

@@ -416,7 +416,7 @@ TextPostBoxes::PopupEntries TextPostBoxes::ControlPopupEntries(ControlPopupItem*
   for (uint16_t index = 0; index < count; ++index) {
     if (hidden(items[index])) continue;
     // An item whose token says so is hidden, and the caller sees it so.
-    if (hideTokens && items[index].token == ControlPopupItem::kHiddenToken) {
+    if (hideTokens && items[index].token == kPopupHiddenToken) {
       items[index].kind = PopupItemKind::Hidden;
       continue;
     }
