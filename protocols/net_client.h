@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "protocols/orba_pppoe_data.h"
 #include "uefi/guid.h"
 #include "uefi/status.h"
 
@@ -107,27 +108,3 @@ struct NetDownloadProtocol {
   char16_t* fileName;
 };
 static_assert(offsetof(NetDownloadProtocol, fileName) == 24 && sizeof(NetDownloadProtocol) == 4 * 8);
-
-inline constexpr uint16_t kPppoeSessionEthertype = 0x8864;
-inline constexpr uint8_t kPppoeVersionType = 0x11;
-inline constexpr uint8_t kPppoeSessionCode = 0x00;
-inline constexpr uint16_t kPppIpProtocol = 0x0021;
-
-// The PPPoE session as the driver under the IP stack needs it to wrap and unwrap session frames; installed on the
-// setup driver's image handle once IPCP is open, and rewritten in place by later sessions.
-struct OrbaPppoeData {
-  static constexpr Guid kGuid = "A9ED37BF-4A20-469B-86C2-B90FB6F3F7F4"_guid;
-
-  uint8_t valid;  // 1 while the session is up
-  uint8_t clientAddress[6];
-  uint8_t serverAddress[6];
-  uint8_t unused;
-  uint8_t ethertype[2];  // kPppoeSessionEthertype, least significant byte first
-  uint8_t versionType;   // kPppoeVersionType
-  uint8_t code;          // kPppoeSessionCode
-  uint8_t sessionId[2];  // in network order, as in the frames
-  uint8_t protocol[2];   // kPppIpProtocol, least significant byte first
-};
-static_assert(offsetof(OrbaPppoeData, serverAddress) == 7 && offsetof(OrbaPppoeData, ethertype) == 14 &&
-              offsetof(OrbaPppoeData, sessionId) == 18 && offsetof(OrbaPppoeData, protocol) == 20 &&
-              sizeof(OrbaPppoeData) == 22);
