@@ -24,21 +24,9 @@ constexpr VariableIndex kBootListEnabled = 22;
 constexpr char16_t kLanguageCodes[] = u"PlatformLangCodes";
 constexpr char16_t kBlankPrompt[] = u" ";
 
-uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
-  if (at + sizeof(uint16_t) > bytes.size()) return 0;
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-uint64_t U64At(std::span<const uint8_t> bytes, size_t at) {
-  if (at + sizeof(uint64_t) > bytes.size()) return 0;
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(uint64_t); ++i) value |= uint64_t{bytes[at + i]} << (8 * i);
-  return value;
-}
-void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  if (at + sizeof(uint16_t) > bytes.size()) return;
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
+uint16_t U16At(Bytes bytes, size_t at) { return ReadAt<uint16_t>(bytes, at).ValueOr(0); }
+// Outside the bytes nothing is written: the compare and prompt fields lie within a copied op.
+void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { (void)WriteAt(MutableBytes(bytes), at, value); }
 
 // The handle list says how many entries it has; it is believed only as far as its entries reach.
 uint16_t HandleListCount(std::span<const uint8_t> list) {
@@ -144,7 +132,14 @@ std::shared_ptr<Control> ControlTemplates::MakeInstance(const Control& control, 
   }
   std::shared_ptr<Control> instance = ControlOnOps(control, std::move(*ops));
   instance->prompt = prompt;
-  if (oneOf) templates_.FillOptions(record.actionCode, *instance, number);
+  if (oneOf) {
+    templates_.FillOptions(record.actionCode, compare.variable, *instance, number);
+    // The order lists' later rows are evaluated once as they are made, as the first is when it is shown.
+    const bool orderList = record.actionCode == template_list::kBootOptions ||
+                           record.actionCode == template_list::kLegacyGroups ||
+                           record.actionCode == template_list::kDriverOptions;
+    if (orderList && index > 0) engine_.EvalCondition(*instance);
+  }
   InstanceText(*instance, record.actionCode, number);
   return instance;
 }
@@ -156,7 +151,7 @@ void ControlTemplates::InstanceText(Control& instance, uint32_t code, uint16_t n
     const size_t count = HandleListCount(list);
     if (number >= count) return;
     const size_t entry = kHandleListEntriesAt + number * kHandleListEntrySize;
-    instance.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(U64At(list, entry)));
+    instance.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(ReadAt<uint64_t>(list, entry).ValueOr(0)));
     instance.prompt = U16At(list, entry + kHandleListPromptAt);
     instance.help = U16At(list, entry + kHandleListHelpAt);
     return;
@@ -193,4 +188,35 @@ void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& cont
     }
   }
   templates_.ClearChangedMark();
+}
+
+bool ControlTemplates::IsInstanceRow(const SetupTreeNode& row, const Control& control) {
+  if (!row.item || row.item->subKind != ItemSubKind::ControlRow || !row.item->instance) return false;
+  // An instance keeps where its template's op lies in their package list.
+  const Control& instance = *row.item->instance;
+  return instance.hii == control.hii && instance.op.packageOffset == control.op.packageOffset &&
+         instance.page == control.page;
+}
+
+SetupTreeNode* ControlTemplates::LastChild(SetupTreeNode& parent) {
+  SetupTreeNode* last = nullptr;
+  for (SetupTreeNode* child = parent.firstChild.get(); child; child = child->nextSibling.get()) last = child;
+  return last;
+}
+
+void ControlTemplates::InsertRows(SetupTreeNode& parent, SetupTreeNode* after, SetupTreeNode& from) {
+  std::unique_ptr<SetupTreeNode>& slot = after ? after->nextSibling : parent.firstChild;
+  std::unique_ptr<SetupTreeNode> rest = std::move(slot);
+  std::unique_ptr<SetupTreeNode>* end = &slot;
+  SetupTreeNode* previous = after;
+  while (from.firstChild) {
+    std::unique_ptr<SetupTreeNode> row = TreeRemoveChild(from, *from.firstChild);
+    row->parent = &parent;
+    row->previousSibling = previous;
+    previous = row.get();
+    *end = std::move(row);
+    end = &previous->nextSibling;
+  }
+  if (rest) rest->previousSibling = previous;
+  *end = std::move(rest);
 }

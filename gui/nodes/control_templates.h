@@ -51,8 +51,9 @@ class TemplateEngine {
   virtual bool BootEntryDisabled(size_t index) = 0;
   // A new string in the package list, in every language; 0 when none could be added.
   virtual StringId NewString(HiiHandle hii, StringView text) = 0;
-  // Fills the options of a one-of instance from the list that `code` names.
-  virtual void FillOptions(uint32_t code, Control& instance, uint16_t number) = 0;
+  // Fills the options of a one-of instance from the list that `code` names; `tested` is the variable of its
+  // list condition.
+  virtual void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) = 0;
   // The prompt of instance `number` of the list that `code` names; none when the list keeps the control's.
   virtual std::optional<String> InstancePrompt(uint32_t code, uint16_t number) = 0;
   // The variable cache's mark of a changed value, which the expansion has taken into account.
@@ -89,7 +90,49 @@ class ControlTemplates {
   // the new instances in order, and `node` ends at the row after the last one bound (null past the rows).
   void AddControlNodes(SetupTreeNode*& node, const Control& control, TemplateMode mode);
 
+  // Brings the rows of the page's template controls up to date: each template's rows are replaced by rows of its
+  // current instances at the same place (at the end when it had none). `retire` is told of each row before it is
+  // freed. True when any template was rebuilt.
+  template <typename Retire>
+  bool SyncPageControls(SetupTreeNode& rows, const Page& page, Retire&& retire) {
+    bool rebuilt = false;
+    for (const ControlIndex index : page.controls) {
+      if (index >= engine_.Setup().controls.size()) continue;
+      const Control& control = engine_.Setup().controls[index];
+      if (!IsTemplate(control)) continue;
+      ReplaceRows(rows, control, retire);
+      rebuilt = true;
+    }
+    return rebuilt;
+  }
+
+  // Whether `row` shows an instance of `control`.
+  static bool IsInstanceRow(const SetupTreeNode& row, const Control& control);
+
  private:
+  template <typename Retire>
+  void ReplaceRows(SetupTreeNode& rows, const Control& control, Retire& retire) {
+    SetupTreeNode* before = nullptr;
+    bool found = false;
+    for (SetupTreeNode* row = rows.firstChild.get(); row;) {
+      SetupTreeNode* next = row->nextSibling.get();
+      if (IsInstanceRow(*row, control)) {
+        if (!found) before = row->previousSibling;
+        found = true;
+        retire(*row);
+        TreeRemoveChild(rows, *row);
+      }
+      row = next;
+    }
+    SetupTreeNode fresh;
+    SetupTreeNode* at = &fresh;
+    AddControlNodes(at, control, TemplateMode::Append);
+    InsertRows(rows, found ? before : LastChild(rows), fresh);
+  }
+  static SetupTreeNode* LastChild(SetupTreeNode& parent);
+  // Moves the children of `from` into `parent`'s children after `after` (first when null).
+  static void InsertRows(SetupTreeNode& parent, SetupTreeNode* after, SetupTreeNode& from);
+
   std::shared_ptr<Control> MakeInstance(const Control& control, const TemplateCompare& compare,
                                         const SpecialRecord& record, uint16_t index, uint16_t skipped);
   uint16_t InstanceCount(const TemplateCompare& compare);

@@ -39,6 +39,13 @@ constexpr uint32_t kRowHover = 0x55FFFFFF;
 constexpr uint32_t kRowFocus = 0x20FFFFFF;
 constexpr uint32_t kEditBack = 0x26FFFFFF;
 
+constexpr uint32_t kOn = 1;
+constexpr uint32_t kAlignStart = 0;
+constexpr uint32_t kValueInset = 5;
+constexpr uint32_t kRowGap = 50;
+constexpr uint32_t kRowTop = 5;
+constexpr uint32_t kRowBottom = 0;
+constexpr uint32_t kRowStart = 10;
 constexpr uint32_t kBodySize = 14;
 constexpr uint32_t kRowHeight = 25;
 constexpr uint32_t kValueHeight = 28;
@@ -59,7 +66,7 @@ constexpr uint32_t S(NodeStyleId style) { return static_cast<uint32_t>(style); }
   StyleInt(style, id::kStateColorsFirst + 0, kDim), StyleInt(style, id::kStateColorsFirst + 1, kAccent),          \
       StyleInt(style, id::kStateColorsFirst + 2, kDim), StyleInt(style, id::kStateColorsFirst + 3, kAccent),      \
       StyleInt(style, id::kStateColorsFirst + 4, kAccent), StyleInt(style, id::kStateColorsFirst + 5, kEditBack), \
-      StyleInt(style, id::kStateColorsFirst + 6, kBlack), StyleInt(style, id::kStateColorsFirst + 7, 1),          \
+      StyleInt(style, id::kStateColorsFirst + 6, kBlack), StyleInt(style, id::kStateColorsFirst + 7, kOn),        \
       StyleInt(style, id::kStateColorsFirst + 8, kBlack), StyleInt(style, id::kStateColorsFirst + 9, kBlack)
 
 #define SETUP_VALUE_COLORS(style)                                                          \
@@ -67,17 +74,19 @@ constexpr uint32_t S(NodeStyleId style) { return static_cast<uint32_t>(style); }
       StyleInt(style, kHoverColor, kAccent), StyleInt(style, kHoverFocusedColor, kAccent), \
       StyleInt(style, kDisabledColor, kDim)
 
-#define SETUP_PROMPT(style, width)                                                                        \
-  StyleInt(style, id::kTextColor, kWhite), StyleInt(style, kDisabledColor, kDim),                         \
-      StyleInt(style, id::kFontSize, kBodySize), StyleInt(style, id::kHeight, kRowHeight),                \
-      StyleInt(style, kLineHeight, kRowHeight), StyleInt(style, kRowKind, 1), StyleInt(style, kWraps, 1), \
-      StyleInt(style, kTextAlign, 0), StyleGuid(style, id::kFont, kGuiFontText), StyleInt(style, id::kWidth, width)
+#define SETUP_PROMPT(style, width)                                                                            \
+  StyleInt(style, id::kTextColor, kWhite), StyleInt(style, kDisabledColor, kDim),                             \
+      StyleInt(style, id::kFontSize, kBodySize), StyleInt(style, id::kHeight, kRowHeight),                    \
+      StyleInt(style, kLineHeight, kRowHeight), StyleInt(style, kRowKind, kOn), StyleInt(style, kWraps, kOn), \
+      StyleInt(style, kTextAlign, kAlignStart), StyleGuid(style, id::kFont, kGuiFontText),                    \
+      StyleInt(style, id::kWidth, width)
 
-#define SETUP_VALUE(style, width)                                                                        \
-  StyleInt(style, id::kInsetLeft, 5), StyleInt(style, id::kInsetTop, 5), StyleInt(style, kEditFrame, 1), \
-      StyleInt(style, id::kFontSize, kBodySize), StyleGuid(style, id::kFont, kGuiFontText),              \
-      StyleInt(style, id::kWidth, width), StyleInt(style, id::kHeight, kValueHeight),                    \
-      StyleInt(style, kEditPadding, 5), SETUP_VALUE_COLORS(style)
+#define SETUP_VALUE(style, width)                                                             \
+  StyleInt(style, id::kInsetLeft, kValueInset), StyleInt(style, id::kInsetTop, kValueInset),  \
+      StyleInt(style, kEditFrame, kOn), StyleInt(style, id::kFontSize, kBodySize),            \
+      StyleGuid(style, id::kFont, kGuiFontText), StyleInt(style, id::kWidth, width),          \
+      StyleInt(style, id::kHeight, kValueHeight), StyleInt(style, kEditPadding, kValueInset), \
+      SETUP_VALUE_COLORS(style)
 
 constexpr StyleEntry kCheckImages[] = {
 #define SETUP_CHECK_IMAGE(i) StyleInt(S(kCheckboxValue), kCheckImageFirst + (i), kCheckImageIdFirst + (i))
@@ -89,12 +98,12 @@ static_assert(std::size(kCheckImages) == kCheckImageCount);
 
 constexpr StyleEntry kTable[] = {
     // The row of a control: its width, spacing and the wash under the pointer and the focus.
-    StyleInt(S(kControlRow), kRowKind, 1),
+    StyleInt(S(kControlRow), kRowKind, kOn),
     StyleInt(S(kControlRow), id::kWidth, kRowWidth),
-    StyleInt(S(kControlRow), kRowSpacing, 50),
-    StyleInt(S(kControlRow), kRowMarginTop, 5),
-    StyleInt(S(kControlRow), kRowMarginBottom, 0),
-    StyleInt(S(kControlRow), kRowIndent, 10),
+    StyleInt(S(kControlRow), kRowSpacing, kRowGap),
+    StyleInt(S(kControlRow), kRowMarginTop, kRowTop),
+    StyleInt(S(kControlRow), kRowMarginBottom, kRowBottom),
+    StyleInt(S(kControlRow), kRowIndent, kRowStart),
     StyleInt(S(kControlRow), kRowHoverColor, kRowHover),
     StyleInt(S(kControlRow), kRowFocusColor, kRowFocus),
     StyleEnd(S(kControlRow)),
@@ -106,7 +115,7 @@ constexpr StyleEntry kTable[] = {
     StyleInt(S(kSubmenu), kHoverColor, kAccent),
     StyleEnd(S(kSubmenu)),
 
-    StyleInt(S(kHelp), kRowKind, 1),
+    StyleInt(S(kHelp), kRowKind, kOn),
     StyleInt(S(kHelp), id::kTextColor, kHelpGrey),
     StyleInt(S(kHelp), kDisabledColor, kHelpGrey),
     StyleInt(S(kHelp), id::kFontSize, kBodySize),
@@ -114,8 +123,8 @@ constexpr StyleEntry kTable[] = {
     StyleInt(S(kHelp), id::kWidth, kHelpWidth),
     StyleEnd(S(kHelp)),
 
-    StyleInt(S(kCheckboxValue), id::kLeft, 0),
-    StyleInt(S(kCheckboxValue), id::kTop, 0),
+    StyleInt(S(kCheckboxValue), id::kLeft, kAlignStart),
+    StyleInt(S(kCheckboxValue), id::kTop, kAlignStart),
     StyleInt(S(kCheckboxValue), id::kWidth, kCheckWidth),
     StyleInt(S(kCheckboxValue), id::kHeight, kRowHeight),
     kCheckImages[0],

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "gui/nodes/control_nodes.h"
+#include "gui/nodes/control_templates.h"
 #include "gui/nodes/node_engine.h"
+#include "gui/nodes/style_table.h"
+#include "gui/tree/setup_tree.h"
 #include "gui/tree/setup_tree_node.h"
 #include "gui/tree/tree_needs.h"
 
@@ -59,7 +62,8 @@ const T* NodeRecordAs(const NodeData* data) {
 
 class WidgetEventSink;
 
-// Serves the setup tree the values of engine items. Own items of the page builders show no value here yet.
+// Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of
+// template controls in step with the engine.
 class NodeValues final : public TreeNodeValues {
  public:
   NodeValues(NodeEngine& engine, WidgetEventSink* events) : engine_(engine), events_(events) {}
@@ -69,8 +73,14 @@ class NodeValues final : public TreeNodeValues {
   ItemState EvalState(GuiItem& item) override;
   void SyncPageControls(SetupTreeNode& pageNode, const Page& page) override;
   WidgetEventSink* EventSink() override { return events_; }
-  // The events need the tree, which needs these values: the sink comes once both exist.
+  // The events need the tree, which needs these values: the sink and the tree come once both exist.
   void SetEventSink(WidgetEventSink* events) { events_ = events; }
+  void SetTree(SetupTree* tree) { tree_ = tree; }
+  // The rows of template controls are kept in step with their instances by `templates`, styled at `scale`.
+  void SetTemplates(ControlTemplates* templates, StyleScale scale) {
+    templates_ = templates;
+    scale_ = scale;
+  }
 
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
@@ -79,9 +89,14 @@ class NodeValues final : public TreeNodeValues {
   String Text(HiiHandle hii, StringId id);
   std::vector<uint8_t> OneOfValue(GuiItem& item, const Control& control);
   std::vector<uint8_t> QuestionBytes(const Control& control);
+  std::vector<uint8_t> OwnValue(GuiItem& item);
+  std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
 
   NodeEngine& engine_;
   WidgetEventSink* events_;
+  SetupTree* tree_ = nullptr;
+  ControlTemplates* templates_ = nullptr;
+  StyleScale scale_;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/config/ifr_fields.h"
+#include "gui/nodes/control_nodes.h"
 #include "tests/host/gui/nodes/fake_node_engine.h"
 #include "tests/host/gui/nodes/nodes_fixture.h"
 
@@ -28,7 +29,7 @@ class FakeTemplates final : public TemplateEngine {
     added.emplace_back(text);
     return static_cast<StringId>(100 + added.size());
   }
-  void FillOptions(uint32_t, Control&, uint16_t number) override { filled.push_back(number); }
+  void FillOptions(uint32_t, VariableIndex, Control&, uint16_t number) override { filled.push_back(number); }
   std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
   void ClearChangedMark() override { ++changedCleared; }
 
@@ -144,6 +145,45 @@ TEST_F(TemplatesTest, TheHandleListIsBelievedOnlyAsFarAsItsEntriesReach) {
   const Control& instance = *page.firstChild->item->EngineControl();
   EXPECT_EQ(instance.help, 8);
   EXPECT_EQ(fake.reloaded, (std::vector<VariableIndex>{4}));
+}
+
+TEST_F(TemplatesTest, SyncingAPageReplacesATemplatesRowsInPlace) {
+  engine.setup.controls = {Template()};
+  const Control& control = engine.setup.controls[0];
+  const Control plain = MakeControl(ControlType::Checkbox, QuestionOp(hii::IfrOp::CheckBox, 0, 0, {}));
+  Page page;
+  page.controls = {0};
+  fake.variables[kListVariable] = Le(2, 2);
+
+  SetupTreeNode rows;
+  GuiAddControlRow(rows, plain);
+  SetupTreeNode* at = &rows;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+  GuiAddControlRow(rows, plain);
+
+  fake.variables[kListVariable] = Le(3, 2);
+  int retired = 0;
+  EXPECT_TRUE(templates.SyncPageControls(rows, page, [&](SetupTreeNode&) { ++retired; }));
+  EXPECT_EQ(retired, 2);
+
+  std::vector<const Control*> order;
+  const SetupTreeNode* previous = nullptr;
+  for (SetupTreeNode* row = rows.firstChild.get(); row; row = row->nextSibling.get()) {
+    EXPECT_EQ(row->previousSibling, previous);
+    EXPECT_EQ(row->parent, &rows);
+    previous = row;
+    order.push_back(row->item->EngineControl());
+  }
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(order.front(), &plain);
+  EXPECT_EQ(order.back(), &plain);
+  size_t instanceRows = 0;
+  for (SetupTreeNode* row = rows.firstChild.get(); row; row = row->nextSibling.get())
+    instanceRows += ControlTemplates::IsInstanceRow(*row, control) ? 1 : 0;
+  EXPECT_EQ(instanceRows, 3u);
+  EXPECT_FALSE(ControlTemplates::IsInstanceRow(*rows.firstChild, control));
+  SetupTreeNode* third = rows.firstChild->nextSibling->nextSibling->nextSibling.get();
+  EXPECT_EQ(U16(third->item->EngineControl()->condition.bytes, kCompareAt + 4), 2);
 }
 
 TEST(InstancePrompt, OnlyTheNumberIsSubstituted) {

@@ -16,14 +16,6 @@ constexpr uint16_t kWidth4 = 4;
 
 class NodeValuesTest : public ::testing::Test {
  protected:
-  GuiItem ValueItem(const Control& control) {
-    GuiItem item;
-    item.kind = GuiItemKind::Engine;
-    item.subKind = ItemSubKind::Value;
-    item.data = &control;
-    return item;
-  }
-
   // A four-byte one-of at offset 2 of the store, with `values` as its options.
   Control OneOf(VariableIndex variable = kStore) {
     Control control = MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 2, 2, {}), variable);
@@ -152,6 +144,58 @@ TEST_F(NodeValuesTest, TheStateFollowsTheConditionsAndTheReadOnlyFlag) {
   GuiItem ownItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41001}, .data = &own};
   engine.states[&control] = ControlState::Normal;
   EXPECT_EQ(values.EvalState(ownItem), ItemState::Normal) << "an own item is not greyed by the read-only flag";
+}
+
+TEST_F(NodeValuesTest, OwnItemsShowTheirStringsIndicesAndSelections) {
+  engine.strings[0x20] = u"Fan";
+  engine.strings[0x44] = u"From the sub-kind";
+  engine.strings[0x31] = u"Second";
+  OwnItemData own{.value = 0x20};
+  GuiItem byValue{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10013}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(byValue), TextBytes(u"Fan"));
+  GuiItem bySubKind{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x70044}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(bySubKind), TextBytes(u"From the sub-kind"));
+  GuiItem fixed{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10082}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(fixed), TextBytes(u"Boot Order"));
+  GuiItem byte{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41003}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(byte), std::vector<uint8_t>{0x20});
+
+  OwnStringPair pair{.first = 0x20, .second = 0x31};
+  GuiItem two{.kind = GuiItemKind::OwnTwoStrings, .subKind = ItemSubKind{0x10013}, .data = &pair};
+  EXPECT_EQ(values.BuildValueText(two), TextBytes(u"Second"));
+  pair = {.first = 0xFFFF, .second = 0};
+  EXPECT_TRUE(values.BuildValueText(two).empty());
+
+  OwnChoiceData choice{.literalTitle = u"Profile", .literalStrings = {u"Quiet", nullptr}, .selection = 1};
+  GuiItem chosen{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41002}, .data = &choice};
+  EXPECT_EQ(values.BuildValueText(chosen), Le(1, 8));
+  SetupTreeNode node;
+  node.dataType = node_data::kOptionList;
+  node.item = std::make_unique<GuiItem>(chosen);
+  const auto record = values.BuildNodeData(node);
+  const auto* list = NodeRecordAs<OptionListData>(record.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->title, u"Profile");
+  ASSERT_EQ(list->options.size(), 2u);
+  EXPECT_EQ(list->options[0].text, u"Quiet");
+  EXPECT_FALSE(list->options[1].hasText);
+}
+
+TEST_F(NodeValuesTest, AnOwnListIsBroughtUpToDateByItsBuilderFirst) {
+  static OwnListData list;
+  list = OwnListData{.onValue = [](GuiItem&, uint64_t value) {
+    if (value != OwnListData::kListRefresh) return;
+    list.options = {u"A", u"B", u"C"};
+    list.current = 2;
+  }};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1002A}, .data = &list};
+  EXPECT_EQ(values.BuildValueText(item), Le(2, 2));
+  SetupTreeNode node;
+  node.dataType = node_data::kOptionList;
+  node.item = std::make_unique<GuiItem>(item);
+  const auto record = values.BuildNodeData(node);
+  ASSERT_NE(NodeRecordAs<OptionListData>(record.get()), nullptr);
+  EXPECT_EQ(NodeRecordAs<OptionListData>(record.get())->options.size(), 3u);
 }
 
 }  // namespace

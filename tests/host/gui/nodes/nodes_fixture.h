@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/setup_data.h"
+#include "gui/tree/setup_tree_node.h"
 #include "hii/ifr.h"
 #include "uefi/bytes.h"
 
@@ -64,6 +65,15 @@ inline Control MakeControl(ControlType type, std::vector<uint8_t> op, VariableIn
   control.question = kQuestion;
   control.op = IfrPosition::At(std::make_shared<const std::vector<uint8_t>>(std::move(op)), 0);
   return control;
+}
+
+// The value item of an engine control.
+inline GuiItem ValueItem(const Control& control) {
+  GuiItem item;
+  item.kind = GuiItemKind::Engine;
+  item.subKind = ItemSubKind::Value;
+  item.data = &control;
+  return item;
 }
 
 }  // namespace nodes_test

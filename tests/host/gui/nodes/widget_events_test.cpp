@@ -58,13 +58,6 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
 
 class WidgetEventsTest : public ::testing::Test {
  protected:
-  GuiItem ValueItem(const Control& control) {
-    GuiItem item;
-    item.kind = GuiItemKind::Engine;
-    item.subKind = ItemSubKind::Value;
-    item.data = &control;
-    return item;
-  }
   void Place(const Control& control, uint16_t offset, uint16_t width) {
     engine.offsets[&control] = offset;
     engine.widths[&control] = width;
