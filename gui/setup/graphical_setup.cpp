@@ -106,7 +106,7 @@ Status GuiSetup::GuiSetupStart() {
   FileLayerGet().Attach(engine_.image(), GuiBuiltInFont());
   images_ = LocateProtocol<ImageSourceProtocol>();
   if (images_) images_->OpenSet(&kSetupImageSetGuid);
-  GuiSetupMain();
+  const Status ran = GuiSetupMain();
   if (images_) images_->CloseSet(&kSetupImageSetGuid);
 
   ScreenClear();
@@ -118,7 +118,7 @@ Status GuiSetup::GuiSetupStart() {
     previousValues_.reset();
   }
   ResetIfRequired();
-  return EFI_SUCCESS;
+  return ran;
 }
 
 void GuiSetup::PointerTake(OwnPointerProtocol& pointer) {
@@ -144,10 +144,10 @@ void GuiSetup::GuiPrepareExitMenu() {
   }
 }
 
-void GuiSetup::GuiSetupMain() {
+Status GuiSetup::GuiSetupMain() {
   if (const Status built = ViewsBuild(); Failed(built)) {
     DebugPrint("Setup: the screen could not be built: %r", built);
-    return;
+    return built;
   }
   FixedPagesBuild();
   GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
@@ -168,8 +168,10 @@ void GuiSetup::GuiSetupMain() {
   const bool updateMode = bootMode == kBootModeFlashUpdate || bootMode == kBootModeRecovery;
   if (updateMode && parts_.update) {
     parts_.update->FlashUtilityEnter();
-  } else {
-    GuiSetupEnter();
+  } else if (const Status entered = GuiSetupEnter(); Failed(entered)) {
+    // A setup without its forms would have no page to leave it by: it ends here, and the caller goes on.
+    PostMembersRestore();
+    return entered;
   }
   if (EnterBriskUpdateVariable().ReadAs<uint8_t>().ValueOr(0) == 1 && parts_.update) {
     parts_.update->FlashUtilityEnter();
@@ -177,6 +179,7 @@ void GuiSetup::GuiSetupMain() {
   DebugPrint("Setup: ready");
   app_.RunMainLoop();
   PostMembersRestore();
+  return EFI_SUCCESS;
 }
 
 Status GuiSetup::ViewsBuild() {
@@ -292,42 +295,41 @@ void GuiSetup::GuiBootMenuRun() {
   screen.Restore();
 }
 
-void GuiSetup::GuiSetupEnter() {
+Status GuiSetup::GuiSetupEnter() {
   if (auto switches = kBoardItemControl.Read(); switches && switches->size() >= kBoardItemControlSize) {
     boardItemSwitch_ = (*switches)[kBoardItemSwitchOffset];
   }
-  if (!entered_ && !FirstEntryLoad()) return;
-  entered_ = true;
-  // The start page and its tab come with the pages.
-  if (!parts_.pages) return;
-  if (SetupTreeNode* root = parts_.pages->AdvPageRoot(); root == nullptr) return;
+  if (!entered_) TRY(FirstEntryLoad());
+  // The start page and its tab come with the pages; without them the screen stays bare.
+  return EFI_SUCCESS;
 }
 
-bool GuiSetup::FirstEntryLoad() {
+Status GuiSetup::FirstEntryLoad() {
   SetupEngine::FormUnits* forms = engine_.forms();
-  if (!forms) return false;
+  // An engine that never found the HII services has no forms to load: the screen runs bare.
+  if (!forms) return EFI_SUCCESS;
   engine_.post().session().enterSetup = false;
   // Once per boot: the setup-enter signal, the before-setup hook and its password prompt.
-  if (Failed(engine_.passwords().SetupEntryAuthorize())) return false;
+  TRY(engine_.passwords().SetupEntryAuthorize());
   VariableCache& cache = engine_.variableCache();
   if (const Status parsed = forms->tables.HiiParseAllFormSets(); Failed(parsed)) {
     DebugPrint("Setup: the forms could not be parsed: %r", parsed);
     // Nothing of a half-made parse may stay for the main loop to run on.
     engine_.EngineCleanup(parsed);
-    return false;
+    return parsed;
   }
   forms->callbacks.FormRefreshCallbacks(callback_code::kFormOpen);
   if (const Status defaults = engine_.variableDefaults().VarDefaultsBuild(); Failed(defaults)) {
     DebugPrint("Setup: the defaults could not be built: %r", defaults);
     cache.VarStoredFree();
     engine_.EngineCleanup(defaults);
-    return false;
+    return defaults;
   }
   if (const Status built = cache.VarCacheBuild(cache.VarCacheStd()); Failed(built)) {
     DebugPrint("Setup: the variable cache could not be built: %r", built);
     cache.VarStoredFree();
     engine_.EngineCleanup(built);
-    return false;
+    return built;
   }
   forms->callbacks.FormRefreshCallbacks(callback_code::kRetrieve);
   if (!entryLanguage_) entryLanguage_ = std::string(engine_.strings().PlatformLanguage());
@@ -354,8 +356,9 @@ bool GuiSetup::FirstEntryLoad() {
     if (kCheckFavDelAll.ReadAs<uint8_t>().ValueOr(0) == 0) parts_.pages->FavLoadOrDefault();
     parts_.pages->FavInit();
   }
+  entered_ = true;
   DebugPrint("Setup: forms loaded");
-  return true;
+  return EFI_SUCCESS;
 }
 
 void GuiSetup::ScreenClear() {

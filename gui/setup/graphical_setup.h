@@ -48,10 +48,12 @@ class GuiSetup final : public PostSetupEntry {
   ~GuiSetup();
 
   Status GuiSetupRun() override;
-  // EFI_NOT_FOUND without Graphics Output or the pointer protocol; otherwise the setup ran, and success.
+  // EFI_NOT_FOUND without Graphics Output or the pointer protocol; the failure of the first entry's load; otherwise
+  // the setup ran, and success.
   Status GuiSetupStart();
-  // Normal setup: the first entry loads the forms and the variable cache, every entry shows the start page.
-  void GuiSetupEnter();
+  // Normal setup: the first entry loads the forms and the variable cache, every entry shows the start page. A
+  // failed load is undone and returned, and setup does not run on without its forms.
+  Status GuiSetupEnter();
   // One page back: the parent of the current engine page, else the "quit without saving" question.
   Status GuiReshowCurrentPage();
 
@@ -96,13 +98,13 @@ class GuiSetup final : public PostSetupEntry {
   };
 
   void PointerTake(OwnPointerProtocol& pointer);
-  void GuiSetupMain();
+  Status GuiSetupMain();
   Status ViewsBuild();
   void FixedPagesBuild();
   void PostMembersSwap();
   void PostMembersRestore();
   void GuiBootMenuRun();
-  bool FirstEntryLoad();
+  Status FirstEntryLoad();
   void ScreenClear();
   void GuiSetupCleanup();
   void ResetIfRequired();
