@@ -280,6 +280,7 @@ void GuiSetup::GuiBootMenuRun() {
     pointer.Suspend(&pointer);
     pointer.Release(&pointer);
   }
+  DebugPrint("Setup: boot menu");
   const Status run = engine_.bootMenu().BootMenuRun();
   DebugPrint("Setup: boot menu returned %r", run);
   if (pointer_) {
