@@ -1,5 +1,6 @@
 #include "ocform/capabilities.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "ocform/processor.h"
@@ -112,6 +113,24 @@ Status TxrUpdateCapabilities(TxrSetup& setup, const PcdTokens& tokens) {
   if (!smt) setup.visibility[kVisibleSmtControl] = 0;
   setup.separateVddg = (flag & kGroupSeparateVddg) != 0;
   return EFI_SUCCESS;
+}
+
+void TxrCapabilitiesCopy(const TxrSetup& from, TxrSetup& to) {
+  to.processorFlag = from.processorFlag;
+  to.vddioCurrent = from.vddioCurrent;
+  to.vttCurrent = from.vttCurrent;
+  to.platformValue = from.platformValue;
+  std::copy(std::begin(from.visibility), std::end(from.visibility), std::begin(to.visibility));
+  to.eco45Available = from.eco45Available;
+  to.eco65Available = from.eco65Available;
+  to.ecoWord = (to.ecoWord & ~kEcoAvailabilityMask) | (from.ecoWord & kEcoAvailabilityMask);
+  to.twoCcds = from.twoCcds;
+  to.eightCoresPerCcd = from.eightCoresPerCcd;
+  to.sixCoresPerCcd = from.sixCoresPerCcd;
+  to.fourCoresPerCcd = from.fourCoresPerCcd;
+  to.twoGraphicsCores = from.twoGraphicsCores;
+  to.ln2Visible = from.ln2Visible;
+  to.separateVddg = from.separateVddg;
 }
 
 Result<TxrSetup> TxrFreshSetup(const PcdTokens& tokens) {

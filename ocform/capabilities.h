@@ -10,6 +10,10 @@ namespace ocform {
 // EFI_NOT_FOUND, with nothing changed, when the platform has no PCD database.
 Status TxrUpdateCapabilities(TxrSetup& setup, const PcdTokens& tokens);
 
+// Copies the bytes that the driver computes for this processor (flag, visibility, Eco availability, topology,
+// current voltages) from one record to another, so that nothing written from outside changes them.
+void TxrCapabilitiesCopy(const TxrSetup& from, TxrSetup& to);
+
 // Defaults with the capability bytes of this processor: what a missing variable or the browser's defaults give.
 Result<TxrSetup> TxrFreshSetup(const PcdTokens& tokens);
 

@@ -148,10 +148,14 @@ class OcFormDriver {
     OcFormDriver& driver = Of(self);
     if (!HeaderNamesStore(configuration, driver.header_)) return EFI_NOT_FOUND;
     // A configuration may carry only some of the fields: the rest keep what is stored.
-    TxrSetup setup = TRY(driver.Stored());
+    const TxrSetup stored = TRY(driver.Stored());
+    TxrSetup setup = stored;
     size_t size = kTxrSetupSize;
     TRY(driver.routing_->ConfigToBlock(driver.routing_, configuration, reinterpret_cast<uint8_t*>(&setup), &size,
                                        progress));
+    // The capability bytes are the driver's: a browser that loaded defaults over them, or another driver, must not
+    // hide the menu or show what this processor lacks.
+    TxrCapabilitiesCopy(stored, setup);
     TRY(TxrSetupWrite(setup));
     driver.working_ = setup;
     driver.BoardVddgOverrides();

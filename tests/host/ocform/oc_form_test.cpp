@@ -11,6 +11,7 @@
 #include "ocform/txr_setup.h"
 #include "tests/support/hii/host_hii.h"
 #include "tests/support/host_firmware.h"
+#include "uefi/form_browser2.h"
 #include "uefi/format.h"
 #include "uefi/host/fake_machine.h"
 
@@ -323,6 +324,112 @@ TEST_F(OcFormTest, APartialConfigurationKeepsTheRestOfTheStoredSettings) {
   EXPECT_EQ(Value(setup.processorFlag), kProcessorModel7x);
   EXPECT_NE(std::find(processor_->configCalls().begin(), processor_->configCalls().end(), "set8 2 0677966c 1"),
             processor_->configCalls().end());
+}
+
+TEST_F(OcFormTest, ASaveKeepsTheCapabilityBytes) {
+  Processor(kModel71);
+  ASSERT_EQ(TxrFormDriverInit(kOcFormBProfile), EFI_SUCCESS);
+  HiiConfigAccessProtocol* access = Access();
+  // Defaults loaded by the browser cleared the hidden questions, and the whole store comes back with them.
+  String configuration = Header() + u"&OFFSET=e1&WIDTH=6d&VALUE=";
+  configuration.append(2 * kVisibilityRunEntries, u'0');
+  configuration += u"&OFFSET=7a&WIDTH=1&VALUE=01";
+  const char16_t* progress = nullptr;
+  ASSERT_EQ(access->RouteConfig(access, configuration.c_str(), &progress), EFI_SUCCESS);
+  const TxrSetup setup = StoredSetup();
+  EXPECT_EQ(Value(setup.cmd2T), 1);
+  EXPECT_EQ(Value(setup.visibility[kVisibleEcoMode]), 1);
+  EXPECT_EQ(Value(setup.visibility[kVisibleSgoForm]), 1);
+}
+
+// The browser's copy of the store, as a form browser keeps it while the user edits.
+class FakeBrowser {
+ public:
+  explicit FakeBrowser(String header) : header_(std::move(header)) {
+    instance_ = {{.SendForm = nullptr, .BrowserCallback = Callback}, this};
+    auto installed = InstalledProtocol::Install(FormBrowser2Protocol::kGuid, &instance_);
+    EXPECT_TRUE(installed);
+    installed_ = *std::move(installed);
+  }
+  TxrSetup copy{};
+
+ private:
+  struct Instance : FormBrowser2Protocol {
+    FakeBrowser* owner;
+  };
+  static Status EFIAPI Callback(const FormBrowser2Protocol* self, size_t* size, char16_t* data, Boolean retrieve,
+                                const Guid*, const char16_t*) {
+    FakeBrowser& browser = *static_cast<const Instance*>(self)->owner;
+    HiiConfigRoutingProtocol* routing = LocateProtocol<HiiConfigRoutingProtocol>();
+    const char16_t* progress = nullptr;
+    if (retrieve) {
+      const String request = browser.header_ + u"&OFFSET=0&WIDTH=1b1";
+      char16_t* config = nullptr;
+      TRY(routing->BlockToConfig(routing, request.c_str(), reinterpret_cast<const uint8_t*>(&browser.copy),
+                                 sizeof(TxrSetup), &config, &progress));
+      const PoolPtr<char16_t> owned(config);
+      const StringView body = StringView(config).substr(browser.header_.size() + 1);
+      const size_t bytes = (body.size() + 1) * sizeof(char16_t);
+      if (*size < bytes || !data) {
+        *size = bytes;
+        return EFI_BUFFER_TOO_SMALL;
+      }
+      std::copy(body.begin(), body.end(), data);
+      data[body.size()] = 0;
+      return EFI_SUCCESS;
+    }
+    const String response = browser.header_ + u"&" + data;
+    size_t blockSize = sizeof(TxrSetup);
+    return routing->ConfigToBlock(routing, response.c_str(), reinterpret_cast<uint8_t*>(&browser.copy), &blockSize,
+                                  &progress);
+  }
+
+  String header_;
+  Instance instance_{};
+  InstalledProtocol installed_;
+};
+
+TEST_F(OcFormTest, ChoosingAnEcoModeSetsTheLimitsBeforeASave) {
+  Processor(kModel71);
+  ASSERT_EQ(TxrFormDriverInit(kOcFormBProfile), EFI_SUCCESS);
+  FakeBrowser browser(Header());
+  browser.copy = StoredSetup();
+  HiiConfigAccessProtocol* access = Access();
+  IfrTypeValue value{};
+  BrowserActionRequest request{};
+  const struct {
+    EcoMode mode;
+    uint8_t sgo;
+    uint32_t ppt, tdc, edc, word;
+  } cases[] = {
+      {EcoMode::Watts45, 2, 60, 45, 65, 0x0100'0002},
+      {EcoMode::Watts65, 2, 87, 60, 90, 0x0200'0002},
+      {EcoMode::Disabled, kAutoOneOf, 0, 0, 0, 0x0000'0002},
+  };
+  for (const auto& eco : cases) {
+    SCOPED_TRACE(static_cast<int>(eco.mode));
+    browser.copy.ecoMode = static_cast<uint8_t>(eco.mode);
+    value.u8 = browser.copy.ecoMode;
+    ASSERT_EQ(access->Callback(access, BrowserAction::Changed, 2004, IfrType::Num8, &value, &request), EFI_SUCCESS);
+    EXPECT_EQ(Value(browser.copy.surgelineOverdrive), eco.sgo);
+    EXPECT_EQ(Value(browser.copy.sgoLimits), eco.sgo);
+    EXPECT_EQ(Value(browser.copy.pptLimit), eco.ppt);
+    EXPECT_EQ(Value(browser.copy.tdcLimit), eco.tdc);
+    EXPECT_EQ(Value(browser.copy.edcLimit), eco.edc);
+    EXPECT_EQ(Value(browser.copy.ecoWord), eco.word);
+  }
+  // Nothing was saved.
+  EXPECT_EQ(Value(StoredSetup().pptLimit), 0);
+
+  // The browser's standard defaults are the driver's, capability bytes included.
+  browser.copy = {};
+  ASSERT_EQ(access->Callback(access, BrowserAction::DefaultStandard, 2004, IfrType::Num8, &value, &request),
+            EFI_SUCCESS);
+  EXPECT_EQ(Value(browser.copy.vttFactor), 0);
+  EXPECT_EQ(Value(browser.copy.memOverclock), kAuto);
+  EXPECT_EQ(Value(browser.copy.visibility[kVisibleEcoMode]), 1);
+  EXPECT_EQ(access->Callback(access, BrowserAction::Changed, 2004, IfrType::Num8, nullptr, &request),
+            EFI_INVALID_PARAMETER);
 }
 
 TEST_F(OcFormTest, AFailedApplyIsReportedAfterTheStore) {
