@@ -1,6 +1,6 @@
 #include "ocform/form_set.h"
 
-#include <map>
+#include <algorithm>
 #include <string_view>
 
 #include "hii/form_set_builder.h"
@@ -103,17 +103,21 @@ class OcFormSet {
   Result<std::vector<uint8_t>> Build();
 
  private:
+  // Each distinct text once; ids follow the order of first use.
   StringId S(StringView text) {
-    const auto [at, added] = strings_.try_emplace(String(text), static_cast<StringId>(strings_.size() + 2));
-    if (added) order_.push_back(&at->first);
-    return at->second;
+    for (size_t index = 0; index < strings_.size(); ++index) {
+      if (strings_[index] == text) return static_cast<StringId>(kLanguageNameString + 1 + index);
+    }
+    strings_.emplace_back(text);
+    return static_cast<StringId>(kLanguageNameString + strings_.size());
   }
 
   // A capability or visibility byte, through its hidden question.
   Expr Byte(uint16_t offset) {
-    const auto [at, added] =
-        hidden_.try_emplace(offset, static_cast<QuestionId>(kFirstHiddenQuestion + hidden_.size()));
-    return Question(at->second);
+    const auto known = std::find(hidden_.begin(), hidden_.end(), offset);
+    const size_t index = known - hidden_.begin();
+    if (known == hidden_.end()) hidden_.push_back(offset);
+    return Question(static_cast<QuestionId>(kFirstHiddenQuestion + index));
   }
   Expr On(uint16_t offset) { return Byte(offset) == 1; }
 
@@ -225,9 +229,9 @@ class OcFormSet {
   void HiddenCapabilities();
 
   // Before the builder, which takes the title's string.
-  std::map<String, StringId> strings_;
-  std::vector<const String*> order_;
-  std::map<uint16_t, QuestionId> hidden_;
+  std::vector<String> strings_;
+  // The offsets of the capability bytes, by hidden question.
+  std::vector<uint16_t> hidden_;
   hii::FormSetBuilder set_;
 };
 
@@ -616,11 +620,12 @@ void OcFormSet::HiddenCapabilities() {
     Byte(offset);
   }
   set_.DisableIf(Expr::True(), [&] {
-    for (const auto& [offset, question] : hidden_) {
+    for (size_t index = 0; index < hidden_.size(); ++index) {
+      const auto question = static_cast<QuestionId>(kFirstHiddenQuestion + index);
       set_.Numeric({.question = question,
                     .prompt = 0,
                     .varStore = kTxrStore,
-                    .offset = offset,
+                    .offset = hidden_[index],
                     .maximum = 0xFF,
                     .defaults = {{.expression = Question(question)},
                                  {.store = kManufacturingStore, .expression = Question(question)}}});
@@ -645,7 +650,9 @@ Result<std::vector<uint8_t>> OcFormSet::Build() {
   if (hidden_.size() > kHiddenQuestions) return EFI_BAD_BUFFER_SIZE;
   const auto form = TRY(set_.Finish());
   std::vector<hii::StringEntry> entries = {{kLanguageNameString, u"English"}};
-  for (const String* text : order_) entries.push_back({strings_.at(*text), *text});
+  for (size_t index = 0; index < strings_.size(); ++index) {
+    entries.push_back({static_cast<StringId>(kLanguageNameString + 1 + index), strings_[index]});
+  }
   const auto strings = TRY(hii::StringPackage(kEnglish, kLanguageNameString, entries));
   const Bytes packages[] = {form, strings};
   return hii::PackageList(kOcFormSetGuid, packages);
