@@ -21,9 +21,11 @@
 #include "engine/boot/boot_launch.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/legacy/legacy_boot_needs.h"
+#include "engine/boot/legacy/legacy_links.h"
 #include "engine/boot/order/boot_menu.h"
 #include "engine/boot/order/boot_menu_link.h"
-#include "engine/boot/order/order_link.h"
+#include "engine/boot/order/language_table.h"
+#include "engine/boot/order/option_lists_link.h"
 #include "engine/boot/post_boot_link.h"
 #include "engine/console_watch.h"
 #include "engine/engine_strings.h"
@@ -136,6 +138,8 @@ class SetupEngine {
   BootLauncher& bootLauncher() { return bootLauncher_; }
   OrderRows& orderRows() { return orderRows_; }
   BootMenu& bootMenu() { return bootMenu_; }
+  LanguageTable& languages() { return languages_; }
+  OrderOptionLists& optionLists() { return optionLists_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
@@ -178,6 +182,8 @@ class SetupEngine {
     PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
+    if (!needs.setup) needs.setup = &bootMenuEntry_;
+    if (!needs.languages) needs.languages = &languages_;
     if (!needs.legacyAndDisks) needs.legacyAndDisks = &hddPost_;
     return needs;
   }
@@ -212,11 +218,11 @@ class SetupEngine {
   LegacyBootNeeds<BootPlatformGaps> bootNeeds_{bootGaps_, legacyOrder_};
   BootOptions bootOptions_{bootNeeds_};
   BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};
-  CacheOrderRowsNeeds orderNeeds_{variableCache_};
+  LegacyOrderRowsNeeds orderNeeds_{variableCache_, legacyOrder_};
   OrderRows orderRows_{bootOptions_, orderNeeds_};
   BootOrderOptions orderOptions_{bootOptions_, orderRows_};
   PostBootLink postBoot_{bootOptions_, bootLauncher_};
-  NoLegacyBios legacyDevices_;
+  LegacyDeviceLink legacyDevices_{legacyOrder_};
   SetupStateMarks stateMarks_;
   HookTableHooks buildHooks_{*this, *build_.hooks};
   CallbackState callbackState_;
@@ -226,13 +232,15 @@ class SetupEngine {
   VariableDefaults variableDefaults_{setupData_, variableCache_, legacyDevices_, buildHooks_};
   CacheGrowth cacheGrowth_{variableCache_, variableDefaults_};
   VariableCacheLink cacheLink_{variableCache_};
+  EngineBootMenuNeeds bootMenuNeeds_{*this};
+  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
+  BootMenuSetupEntry bootMenuEntry_{*this};
+  LanguageTable languages_{strings_, engineHiiHandle_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
   ConsolePasswordPrompt passwordPrompt_{*this};
   EnginePasswordPlatform passwordPlatform_{*this};
   SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
-  EngineBootMenuNeeds bootMenuNeeds_{variableCache_, post_, bootLauncher_, passwords_};
-  BootMenu bootMenu_{bootOptions_, orderRows_, bootMenuNeeds_};
   // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
   EngineHddNeeds hddNeeds_{*this};
   HddSecurity hdd_{hddNeeds_, passwordPrompt_};
@@ -249,11 +257,14 @@ class SetupEngine {
   FormMapEvaluator formMaps_{setupData_, expressions_, variableValues_};
   ControlConditions conditions_{setupData_, questions_, expressions_, formMaps_, passwords_, messageBox_};
   IfrQuestionFields questionFields_{setupData_, conditions_, engineHiiHandle_};
+  // The order rows' and the language question's options, which the rows of the graphical setup offer.
+  EngineOptionListNeeds optionListNeeds_{formStrings_, variableCache_, conditions_, engineHiiHandle_};
+  OrderOptionLists optionLists_{bootOptions_, orderRows_, orderNeeds_, languages_, optionListNeeds_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.
   NoPageActions pageActions_;
   BootOptionRecords optionRecords_{bootOptions_};
-  NoLegacyGroups legacyGroups_;
+  LegacyGroupsLink legacyGroups_{bootOptions_, legacyOrder_};
   EngineCommitForms commitForms_{conditions_};
 
   // What the parser needs of the graphical setup.

@@ -1,12 +1,10 @@
-// The least that the engine's units need of parts that the driver does not have yet: the boot and driver options,
-// legacy boot, the graphical setup and its boxes. Each answers as a setup without that part would, and says nothing
-// it cannot know; the unit that owns the interface replaces it.
+// The least that the engine's units need of parts that the driver does not have yet: the graphical setup and its
+// boxes, the passwords' reach and the firmware's collation. Each answers as a setup without that part would, and says
+// nothing it cannot know; the unit that owns the interface replaces it.
 #pragma once
 
 #include <vector>
 
-#include "engine/save/commit_needs.h"
-#include "engine/variables/legacy_devices.h"
 #include "engine/variables/variable_hooks.h"
 #include "forms/browser/send_form_needs.h"
 #include "forms/config/callback_needs.h"
@@ -14,13 +12,6 @@
 #include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
 #include "forms/parser/unrecoverable_error_box.h"
-
-// The platform has no legacy BIOS, so there is no BBS table.
-class NoLegacyBios final : public LegacyDevices {
- public:
-  bool BbsTableAvailable() const override { return false; }
-  bool IsUsbDevice(uint16_t) const override { return false; }
-};
 
 // What the graphical setup would be told: the page to redraw. That a reset is due when setup ends goes to the
 // flag that saving keeps, once the engine has connected it.
@@ -76,17 +67,4 @@ class NoPageActions final : public BrowserPageActions {
   void ActionExitWithoutSaving() override {}
   Status GuiReshowCurrentPage() override { return EFI_UNSUPPORTED; }
   PageIndex CurrentPage() const override { return kRootPage; }
-};
-
-// No legacy option exists: no group, no selection, and a device order that no driver may change.
-class NoLegacyGroups final : public LegacyBootGroups, public LegacySelection {
- public:
-  std::optional<LegacyOptionGroup> GroupOf(uint16_t) override { return std::nullopt; }
-  bool IsLegacy(uint16_t) override { return false; }
-  void SetLegacyOffset(uint16_t, uint64_t) override {}
-  std::vector<uint8_t> DevicePathOf(uint16_t) override { return {}; }
-  std::optional<uint16_t> SelectedNumber() override { return std::nullopt; }
-  std::optional<uint16_t> Select(uint16_t) override { return std::nullopt; }
-  std::optional<std::vector<uint8_t>> FollowBootOrder(Bytes) override { return std::nullopt; }
-  bool LegacySelectionRefresh() override { return false; }
 };

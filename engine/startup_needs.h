@@ -3,7 +3,6 @@
 // and logs that it did.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
-// legacy boot (`NoLegacyBios`, `NoLegacyGroups`),
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
 // `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the firmware's text collation
 // (`LatinCollation`), and, in engine/unit_links.h, the post manager's message box for saving (`EngineCommitForms`).

@@ -89,7 +89,9 @@ Status EFIAPI BoardLegacyBios::LegacyBoot(LegacyBiosProtocol* self, const Device
     DebugPrint("board: legacy boot of type %d: no bootable device", type);
     return EFI_NOT_FOUND;
   }
+  // Recorded before it is logged, so that whoever reads the log line finds the variable written.
+  const Status recorded = kLegacyBootedVariable.WriteAs(kVariableNvBootRuntime, static_cast<uint16_t>(chosen));
   DebugPrint("board: legacy boot of BBS device %d (%a, priority %d)", chosen, kDevices[chosen].what,
              field(chosen, bbs::kBootPriority));
-  return kLegacyBootedVariable.WriteAs(kVariableNvBootRuntime, static_cast<uint16_t>(chosen));
+  return recorded;
 }

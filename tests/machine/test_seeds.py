@@ -38,4 +38,5 @@ def test_the_first_start_opens_setup_and_later_ones_show_the_logo_and_wait_three
         later.wait_for_log(r"POST: booting, ")
         log = later.log()
         assert "first start" not in log and "notice opens setup" not in log
-        assert "entering setup" not in log
+        # Setup comes at most as the fallback of a boot run that found nothing to boot, never before it.
+        assert "entering setup" not in log[:log.index("POST: booting, ")]

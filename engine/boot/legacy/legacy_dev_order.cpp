@@ -18,8 +18,8 @@ Result<LegacyGroup> LegacyGroupAt(Bytes image, size_t offset) {
   return group;
 }
 
-LegacyGroups LegacyDevOrderParse(Bytes image) {
-  LegacyGroups result;
+LegacyOrderGroups LegacyDevOrderParse(Bytes image) {
+  LegacyOrderGroups result;
   size_t offset = 0;
   while (image.size() - offset >= kHeaderSize) {
     Result<LegacyGroup> group = LegacyGroupAt(image, offset);

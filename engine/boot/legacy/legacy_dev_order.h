@@ -38,7 +38,7 @@ struct LegacyGroup {
   size_t Size() const { return legacy_order::kHeaderSize + entries.size() * legacy_order::kEntrySize; }
 };
 
-struct LegacyGroups {
+struct LegacyOrderGroups {
   std::vector<LegacyGroup> groups;
   // False when the groups end at a malformed one: a length of 0, too short for its own field, odd, not below the
   // variable's size, or reaching past its end. A search that runs into it must stop, not read on.
@@ -46,7 +46,7 @@ struct LegacyGroups {
 };
 
 // The groups in stored order, up to the first malformed one; a tail too short for a group header ends the list.
-LegacyGroups LegacyDevOrderParse(Bytes image);
+LegacyOrderGroups LegacyDevOrderParse(Bytes image);
 // The group at `offset`, or an error when none well-formed starts there.
 Result<LegacyGroup> LegacyGroupAt(Bytes image, size_t offset);
 // Appends a group in stored form.

@@ -29,6 +29,8 @@ constexpr uint8_t kUsbClassPhysical = 5;
 constexpr uint8_t kUsbClassMassStorage = 8;
 constexpr size_t kMacAddressBytes = 32;
 constexpr size_t kMacShownBytes = 6;
+// The messaging node of a USB device named by its serial number.
+constexpr DevicePathKind kUsbWwid{DevicePathType::Messaging, 16};
 
 Bytes Payload(const DevicePathNode& node) { return node.payload; }
 
@@ -242,7 +244,7 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
   auto stored = kLegacyDevOrderVariable.Read(&orderAttributes);
   auto bootOrder = kBootOrderVariable.Read();
   if (stored && bootOrder) {
-    LegacyGroups old = LegacyDevOrderParse(Bytes(*stored));
+    LegacyOrderGroups old = LegacyDevOrderParse(Bytes(*stored));
     std::vector<uint8_t> newOrder;
     ByteWriter newBoot;
     ByteReader entries{Bytes(*bootOrder)};
@@ -305,7 +307,7 @@ Status LegacyDeviceOrder::LegacyDevOrderFollowBootOrder(std::vector<uint8_t>& bu
   TRY(ReadBbsInfo());
   auto bootOrder = TRY(kBootOrderVariable.Read());
   if (Bytes(bootOrder).size() < sizeof(uint16_t)) return EFI_NOT_FOUND;
-  LegacyGroups groups = LegacyDevOrderParse(source);
+  LegacyOrderGroups groups = LegacyDevOrderParse(source);
   std::vector<uint8_t> image;
   std::vector<std::pair<BootOption*, uint64_t>> moved;
   bool complete = true;
@@ -427,6 +429,23 @@ Status LegacyDeviceOrder::LegacyBoot(Bytes bbsDevicePath) {
   return bios_->legacyBoot(bios_, path->get(), 0, nullptr);
 }
 
+bool LegacyDeviceOrder::BbsTableAvailable() { return static_cast<bool>(ReadBbsInfo()); }
+
+OwnedDevicePath LegacyDeviceOrder::ControllerPath(uint16_t bbsIndex) {
+  const Result<BbsInfo> info = ReadBbsInfo();
+  if (!info || !info->table.Has(bbsIndex)) return {};
+  const Handle handle = info->table.ControllerHandle(bbsIndex);
+  return handle ? OwnedDevicePath::Of(handle) : OwnedDevicePath();
+}
+
+bool LegacyDeviceOrder::IsUsbDevice(uint16_t bbsIndex) {
+  const OwnedDevicePath path = ControllerPath(bbsIndex);
+  const std::vector<DevicePathNode> nodes = path.Nodes();
+  return std::any_of(nodes.begin(), nodes.end(), [](const DevicePathNode& node) {
+    return node.kind == path_node::kUsb || node.kind == path_node::kUsbClass || node.kind == kUsbWwid;
+  });
+}
+
 void LegacyDeviceOrder::BbsSelectLegacyEntry(size_t n) {
   for (const BootOption& option : options_.bootOptions()) {
     if (!option.legacy()) continue;
@@ -435,6 +454,13 @@ void LegacyDeviceOrder::BbsSelectLegacyEntry(size_t n) {
       return;
     }
   }
+}
+
+std::optional<uint16_t> LegacyDeviceOrder::BbsSelectLegacyOption(uint16_t number) {
+  const BootOption* option = options_.BootOptionFind(number);
+  if (!option || !option->legacy()) return std::nullopt;
+  selected_ = number;
+  return option->deviceCount;
 }
 
 BootOption* LegacyDeviceOrder::SelectedLegacyOption() {
@@ -448,4 +474,12 @@ const std::vector<BbsDeviceEntry>& LegacyDeviceOrder::DevicesOf(uint16_t number)
   auto found =
       std::find_if(devices_.begin(), devices_.end(), [&](const OptionDevices& o) { return o.number == number; });
   return found == devices_.end() ? kNone : found->devices;
+}
+
+std::optional<String> LegacyDeviceOrder::DeviceName(uint16_t bbsIndex) const {
+  for (const OptionDevices& option : devices_) {
+    for (const BbsDeviceEntry& device : option.devices)
+      if (device.index == bbsIndex) return device.name;
+  }
+  return std::nullopt;
 }

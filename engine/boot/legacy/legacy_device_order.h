@@ -47,12 +47,24 @@ class LegacyDeviceOrder {
   bool DisabledDevsContains(size_t bbsIndex);
   static std::optional<String> LegacyDeviceName(Handle handle, uint16_t bbsIndex, Bytes hddInfo);
 
+  // True when the Legacy BIOS is there and hands out its BBS table.
+  bool BbsTableAvailable();
+  // The device path of a BBS device's controller; empty for an index beyond the table or a device without one.
+  OwnedDevicePath ControllerPath(uint16_t bbsIndex);
+  // True when the controller of a BBS device sits on USB.
+  bool IsUsbDevice(uint16_t bbsIndex);
+
   // Makes the n-th legacy option of the boot array (legacy options only, from 0) the selected one.
   void BbsSelectLegacyEntry(size_t n);
+  // Makes the legacy option with this number the selected one and gives its device count; nothing, and no change,
+  // when no legacy option has that number.
+  std::optional<uint16_t> BbsSelectLegacyOption(uint16_t number);
   // The selected legacy option while it still exists.
   BootOption* SelectedLegacyOption();
   // The devices of a legacy option's group, in group order; empty for any other option.
   const std::vector<BbsDeviceEntry>& DevicesOf(uint16_t number) const;
+  // The name that the last rebuild gave the BBS device with this index; nothing when no group holds it.
+  std::optional<String> DeviceName(uint16_t bbsIndex) const;
 
  private:
   struct BbsInfo {

@@ -1,11 +1,42 @@
 #include "engine/boot/order/boot_menu.h"
 
+#include "resources/setup_strings.h"
+
 namespace {
 
 // BootNowCount is a boot-services variable that only the engine reads.
 constexpr uint32_t kBootNowCountAttributes = kVariableBootAccess;
+// What the engine's package answers for a string it could not add.
+constexpr StringId kNoString = 0xFFFF;
 
 }  // namespace
+
+Status BootMenu::BootMenuRun() {
+  TRY(BbsPopupListBuild());
+  BootMenuPopup();
+  needs_.BootMenuHotKey();
+  return EFI_SUCCESS;
+}
+
+void BootMenu::BootMenuPopup() {
+  SelectionCancel();
+  std::vector<ControlPopupItem> items(entries_.size() + 1);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    // An entry switched off in the rows being edited is not offered.
+    const String* name = entries_[i].name;
+    const StringId token = name && !rows_.BootEntryDisabled(i, true) ? needs_.EntryNameString(*name) : kNoString;
+    items[i].token = token == kNoString ? kPopupHiddenToken : token;
+  }
+  items.back().token = Str::BootMenuEnterSetup;
+  uint16_t chosen = 0;
+  if (Failed(needs_.PopupSelect(Str::BootMenuTitle, Str::BootMenuHelp, items, chosen))) return;
+  // By its place: the item is known by its index, which stays apart even where two tokens are the same.
+  if (chosen == entries_.size()) {
+    needs_.SetEnterSetupFlag(true);
+  } else if (chosen < entries_.size()) {
+    Select(chosen);
+  }
+}
 
 Status BootMenu::BbsPopupListBuild() {
   TRY(needs_.GuiSetupEnterNotify());

@@ -17,6 +17,9 @@ class BootMenu {
       : options_(options), rows_(rows), needs_(needs) {}
   BootMenu(const BootMenu&) = delete;
 
+  // The menu at POST: builds the list, offers it with "Enter Setup" after the entries, and then fires the boot-menu
+  // hot-key hook, which boots the choice. EFI_ACCESS_DENIED when the access level may not use it.
+  Status BootMenuRun();
   // Called before the list is shown; fails only when the variable cache cannot be rebuilt.
   Status BbsPopupListBuild();
   // Boots the chosen entry unless "Enter Setup" was chosen, then every other entry that is switched on. A cancelled
@@ -28,6 +31,10 @@ class BootMenu {
   void SelectionCancel() { selection_.reset(); }
 
  private:
+  // Offers the list; a confirmed entry becomes the choice, "Enter Setup" sets the hand-over's flag, and a cancelled
+  // or failed popup leaves no choice.
+  void BootMenuPopup();
+
   BootOptions& options_;
   OrderRows& rows_;
   BootMenuNeeds& needs_;

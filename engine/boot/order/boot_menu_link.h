@@ -1,27 +1,40 @@
-// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice, the launcher, and the passwords,
-// which run the before-setup hooks and refuse the menu to the user level. The text screen's size belongs to a unit
-// that this driver does not have yet; until it comes the menu goes on without it.
+// The boot menu over the engine: the cache, the hand-over's "Enter Setup" choice, the launcher, the passwords (which
+// run the before-setup hooks and refuse the menu to the user level), the engine's strings, the post manager's popup
+// list and the hook table. The text screen's size belongs to a unit that this driver does not have yet; until it
+// comes the menu goes on without it.
 #pragma once
 
-#include "engine/boot/boot_launch.h"
 #include "engine/boot/order/order_needs.h"
-#include "engine/post/post_manager.h"
-#include "engine/variables/variable_cache.h"
+#include "engine/post/post_needs.h"
+
+class SetupEngine;
 
 class EngineBootMenuNeeds final : public BootMenuNeeds {
  public:
-  EngineBootMenuNeeds(VariableCache& cache, PostManager& post, BootLauncher& launcher, PostPasswords& passwords)
-      : cache_(cache), post_(post), launcher_(launcher), passwords_(passwords) {}
+  explicit EngineBootMenuNeeds(SetupEngine& engine) : engine_(engine) {}
 
-  Status GuiSetupEnterNotify() override { return passwords_.SetupEntryAuthorize(); }
-  Status VarCacheRebuild() override { return cache_.VarCacheBuild(cache_.VarCacheStd()); }
+  Status GuiSetupEnterNotify() override;
+  Status VarCacheRebuild() override;
   void TextScreenSizeSet(size_t, size_t) override {}
-  bool EnterSetupFlag() const override { return post_.session().enterSetup; }
-  Status BootLaunchEntry(size_t n) override { return launcher_.BootLaunchEntry(n); }
+  bool EnterSetupFlag() const override;
+  void SetEnterSetupFlag(bool set) override;
+  Status BootLaunchEntry(size_t n) override;
+  StringId EntryNameString(StringView name) override;
+  Status PopupSelect(StringId title, StringId help, std::span<ControlPopupItem> items, uint16_t& chosen) override;
+  void BootMenuHotKey() override;
 
  private:
-  VariableCache& cache_;
-  PostManager& post_;
-  BootLauncher& launcher_;
-  PostPasswords& passwords_;
+  SetupEngine& engine_;
+};
+
+// While the graphical setup is not built into this driver, the hand-over's way into setup serves the boot menu: a
+// boot-menu request runs the menu, and any other request finds no setup.
+class BootMenuSetupEntry final : public PostSetupEntry {
+ public:
+  explicit BootMenuSetupEntry(SetupEngine& engine) : engine_(engine) {}
+
+  Status GuiSetupRun() override;
+
+ private:
+  SetupEngine& engine_;
 };

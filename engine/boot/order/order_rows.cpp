@@ -125,9 +125,10 @@ bool OrderRows::BootEntryDisabled(size_t n, bool fromCache) const {
   if (!devices) return true;
   const uint16_t marker = options_.OrderDisabledMarker(OrderKind::Boot);
   const std::vector<uint16_t> group = EntriesOf(*devices, devices->size() / kEntrySize, marker);
-  // Which BBS index belongs to each device is the legacy side's; until it is known, a device counts as switched
-  // off when its row holds the marker, in the stored states and in the rows being edited alike.
-  return entry.device >= group.size() || group[entry.device] == marker;
+  // The stored states: the device's own row holds the marker. The rows being edited: no row names the device.
+  if (!fromCache) return entry.device >= group.size() || group[entry.device] == marker;
+  const std::vector<uint16_t> indices = needs_.LegacyDeviceIndices(*entry.option);
+  return entry.device >= indices.size() || !PositionOf(group, indices[entry.device]);
 }
 
 const String* OrderRows::BootOptionLegacyName(const BootOption& option) const {
@@ -147,12 +148,9 @@ const String* OrderRows::BootOptionName(size_t n) const {
   const Entry entry = EntryAt(n);
   if (!entry.option) return nullptr;
   if (!entry.option->legacy()) return &entry.option->name;
-  const PoolBuffer order = needs_.CachedVariable(engine_variable::kLegacyDevOrder);
-  const std::optional<Bytes> devices = GroupDevices(*entry.option, order);
-  if (devices && (entry.device + 1) * kEntrySize <= devices->size()) {
-    const uint16_t index =
-        static_cast<uint16_t>(LoadLittleEndian(devices->subspan(entry.device * kEntrySize, kEntrySize)));
-    if (std::optional<String> name = needs_.LegacyDeviceName(index & legacy_order::kBbsIndexMask))
+  const std::vector<uint16_t> indices = needs_.LegacyDeviceIndices(*entry.option);
+  if (entry.device < indices.size()) {
+    if (std::optional<String> name = needs_.LegacyDeviceName(indices[entry.device]))
       return &deviceNames_.emplace_back(std::move(*name));
   }
   return &entry.option->name;

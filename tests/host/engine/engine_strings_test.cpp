@@ -11,19 +11,14 @@ namespace {
 constexpr StringId kBothLanguages = 1;
 constexpr StringId kEnglishOnly = 2;
 
-std::vector<uint8_t> Strings(std::initializer_list<StringView> texts) {
-  ByteWriter blocks;
-  for (const StringView text : texts) blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
-  return blocks.Take();
-}
-
 class EngineStringsTest : public testing::Test {
  protected:
   EngineStringsTest() {
     HiiServicesFind(services_);
     const std::vector<uint8_t> list = hii_fixture::PackageList(
-        hii_fixture::kListGuid, {hii_fixture::StringsPackage("en-US", Strings({u"Boot", u"Only English"})),
-                                 hii_fixture::StringsPackage("fr-FR", Strings({u"Amorcer"}))});
+        hii_fixture::kListGuid,
+        {hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"Boot", u"Only English"})),
+         hii_fixture::StringsPackage("fr-FR", hii_fixture::StringBlocks({u"Amorcer"}))});
     EXPECT_EQ(services_.database->NewPackageList(services_.database, hii_fixture::AsList(list), nullptr, &handle_),
               EFI_SUCCESS);
   }

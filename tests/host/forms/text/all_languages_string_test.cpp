@@ -9,12 +9,6 @@
 
 namespace {
 
-std::vector<uint8_t> Strings(std::initializer_list<StringView> texts) {
-  ByteWriter blocks;
-  for (const StringView text : texts) blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
-  return blocks.Take();
-}
-
 class AllLanguagesStringTest : public testing::Test {
  protected:
   void Register(std::vector<std::vector<uint8_t>> packages) {
@@ -35,9 +29,9 @@ class AllLanguagesStringTest : public testing::Test {
 };
 
 TEST_F(AllLanguagesStringTest, SetsTheNewStringInEveryLanguage) {
-  Register({hii_fixture::StringsPackage("en-US", Strings({u"One"})),
-            hii_fixture::StringsPackage("fr-FR", Strings({u"Un"})),
-            hii_fixture::StringsPackage("de-DE", Strings({u"Eins"}))});
+  Register({hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"One"})),
+            hii_fixture::StringsPackage("fr-FR", hii_fixture::StringBlocks({u"Un"})),
+            hii_fixture::StringsPackage("de-DE", hii_fixture::StringBlocks({u"Eins"}))});
   EXPECT_EQ(HiiPackageLanguages(hii_, handle_), (std::vector<std::string>{"en-US", "fr-FR", "de-DE"}));
   const StringId id = HiiNewStringAllLanguages(hii_, handle_, u"Computed");
   ASSERT_NE(id, EngineStrings::kInvalidStringId);
@@ -52,8 +46,8 @@ TEST_F(AllLanguagesStringTest, FailsWithoutALanguage) {
 }
 
 TEST_F(AllLanguagesStringTest, TheEvaluatorsComputedTextsAreInEveryLanguageAndStayThere) {
-  Register({hii_fixture::StringsPackage("en-US", Strings({u"One"})),
-            hii_fixture::StringsPackage("fr-FR", Strings({u"Un"}))});
+  Register({hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"One"})),
+            hii_fixture::StringsPackage("fr-FR", hii_fixture::StringBlocks({u"Un"}))});
   const HiiHandle engineHandle = nullptr;
   EngineStrings strings(hii_, engineHandle);
   EngineFormStrings forms(strings);

@@ -1,6 +1,7 @@
 // Small HII package lists for the tests of the host's HII services, built by hand from the documented layouts.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "uefi/bytes.h"
@@ -29,6 +30,13 @@ inline std::vector<uint8_t> Package(HiiPackageType type, Bytes body) {
 }
 
 // A string package whose blocks the caller writes; the end block is added.
+// String blocks of one UCS-2 string a text, numbered from 1 in order.
+inline std::vector<uint8_t> StringBlocks(std::initializer_list<StringView> texts) {
+  ByteWriter blocks;
+  for (const StringView text : texts) blocks.U8(kStringUcs2).Utf16String(text);
+  return blocks.Take();
+}
+
 inline std::vector<uint8_t> StringsPackage(std::string_view language, Bytes blocks) {
   ByteWriter body;
   const size_t headerSize = 4 + 4 + 4 + 32 + 2 + language.size() + 1;

@@ -1,11 +1,14 @@
 // LegacyDevOrder from outside bytes, against a fixed BBS table and fixed boot options (two hard-disk options, a
-// CD/DVD option and a UEFI option). Nothing reads past the variable or the table, a malformed order never costs
-// BootOrder an option it could keep, and every group handed to an option lies inside the rewritten variable.
+// CD/DVD option and a UEFI option); with an odd first byte the same bytes are DisabledDevs too. Nothing reads past
+// the variables or the table, a malformed order never costs BootOrder an option it could keep, every group handed
+// to an option lies inside the rewritten variable, and what saving, defaults and the order rows read of the groups
+// stays inside them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <source_location>
 
+#include "engine/boot/legacy/legacy_links.h"
 #include "tests/host/engine/boot/legacy/legacy_fixture.h"
 
 namespace {
@@ -58,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   seed(u"Boot0003", kGlobalVariableGuid,
        boot_test::LoadOption(load_option::kActive, u"Disk", boot_test::TargetPath(u"\\A.EFI").bytes()));
   seed(u"BootOrder", kGlobalVariableGuid, boot_test::Order({1, 2, 3, 4}));
-  seed(u"DisabledDevs", kDisabledDevsVariable.vendor, devices[3].path().bytes());
   const Bytes image(data, size);
+  const bool outsideDisabledDevs = size > 0 && (data[0] & 1);
+  seed(u"DisabledDevs", kDisabledDevsVariable.vendor, outsideDisabledDevs ? image : devices[3].path().bytes());
   seed(u"LegacyDevOrder", kLegacyDevOrderGuid, image);
 
-  const LegacyGroups parsed = LegacyDevOrderParse(image);
+  const LegacyOrderGroups parsed = LegacyDevOrderParse(image);
   size_t end = 0;
   for (const LegacyGroup& group : parsed.groups) {
     Check(group.offset == end);
@@ -106,5 +110,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> followed;
   (void)legacy.LegacyDevOrderFollowBootOrder(followed, image);
   Check(followed.empty() || followed.size() >= size);
+
+  // The links that saving, the defaults and the order rows read the groups through.
+  LegacyGroupsLink groups(options, legacy);
+  LegacyDeviceLink bbs(legacy);
+  Check(bbs.BbsTableAvailable());
+  for (const BootOption& option : options.bootOptions()) {
+    const std::optional<LegacyOptionGroup> group = groups.GroupOf(option.number);
+    Check(group && group->devices.size() == legacy.DevicesOf(option.number).size());
+    // An index that the table lacks is kept as stored, but nothing is read of it.
+    for (uint16_t device : group->devices) {
+      Check(device < kDeviceCount || (!bbs.IsUsbDevice(device) && groups.DevicePathOf(device).empty()));
+    }
+    for (const BbsDeviceEntry& device : legacy.DevicesOf(option.number)) {
+      Check(device.name.size() <= BbsDeviceEntry::kNameLength);
+    }
+    if (groups.Select(option.number)) Check(groups.LegacySelectionRefresh());
+  }
+  const std::optional<std::vector<uint8_t>> arranged = groups.FollowBootOrder(image);
+  Check(!arranged || arranged->size() >= size);
   return 0;
 }

@@ -29,7 +29,7 @@ TEST(LegacyDevOrderParse, StopsAtGroupsThatDoNotFitTheirVariable) {
       {"an odd length", odd, 1, false},
   };
   for (const Case& c : cases) {
-    const LegacyGroups parsed = LegacyDevOrderParse(c.image);
+    const LegacyOrderGroups parsed = LegacyDevOrderParse(c.image);
     EXPECT_EQ(parsed.groups.size(), c.groups) << c.what;
     EXPECT_EQ(parsed.intact, c.intact) << c.what;
   }

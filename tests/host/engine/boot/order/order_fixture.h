@@ -1,5 +1,5 @@
 // Fakes for the order-row tests: option records with no variables behind them, and a variable cache of plain
-// byte vectors with a selectable legacy option whose BBS devices are named by their index.
+// byte vectors with a selectable legacy option, legacy options' devices by BBS index, each named by its index.
 #pragma once
 
 #include <map>
@@ -21,12 +21,18 @@ struct FakeOrderNeeds final : OrderRowsNeeds {
     return found == cache.end() ? PoolBuffer{} : *PoolBuffer::CopyOf(found->second);
   }
   const BootOption* SelectedLegacyOption() const override { return selected; }
+  std::vector<uint16_t> LegacyDeviceIndices(const BootOption& option) const override {
+    const auto found = devices.find(option.number);
+    return found == devices.end() ? std::vector<uint16_t>{} : found->second;
+  }
   std::optional<String> LegacyDeviceName(uint16_t index) const override {
     return u"BBS device " + String(1, static_cast<char16_t>(u'0' + index % 10));
   }
 
   std::map<VariableIndex, std::vector<uint8_t>> cache;
   const BootOption* selected = nullptr;
+  // The BBS indices of each legacy option's devices, by option number.
+  std::map<uint16_t, std::vector<uint16_t>> devices;
 };
 
 // A BBS path node as the first node makes an option legacy.

@@ -4,6 +4,7 @@
 
 #include "engine/boot/order/boot_menu.h"
 #include "engine/variables/legacy_dev_order.h"
+#include "resources/setup_strings.h"
 #include "tests/host/engine/boot/order/order_fixture.h"
 #include "tests/support/host_firmware.h"
 
@@ -96,6 +97,8 @@ class LegacyRowsTest : public OrderRowsTest {
     AddOption(1, kActive);
     AddOption(2, kActive, true, 0, 3);
     AddOption(3, kActive, true, 12, 1);
+    // The rebuild gave option 2 the BBS devices 1, 2 and 3; device 2 has been switched off since.
+    needs.devices = {{2, {1, 2, 3}}, {3, {4}}};
   }
   Bytes Order() { return needs.cache[engine_variable::kLegacyDevOrder]; }
 };
@@ -103,12 +106,22 @@ class LegacyRowsTest : public OrderRowsTest {
 TEST_F(LegacyRowsTest, EachDeviceIsAnEntryOfTheFlatList) {
   CacheBootOrder({1, 2, 3});
   EXPECT_EQ(*rows.BootOptionName(1), u"BBS device 1");
+  EXPECT_EQ(*rows.BootOptionName(2), u"BBS device 2");  // switched off, but still named as itself
   EXPECT_EQ(*rows.BootOptionName(4), u"BBS device 4");
   EXPECT_FALSE(rows.BootEntryDisabled(1, false));
   EXPECT_TRUE(rows.BootEntryDisabled(2, false));  // its row holds the marker
+  EXPECT_TRUE(rows.BootEntryDisabled(2, true));   // and no row names BBS device 2
   EXPECT_FALSE(rows.BootEntryDisabled(3, true));
-  EXPECT_EQ(rows.BootOptionName(5), nullptr);
   EXPECT_EQ(*rows.BootOptionLegacyName(options.bootOptions()[1]), u"BBS device 1");
+  // A row being edited that now names device 3 first still leaves device 1 on, wherever it stands.
+  ByteWriter edited;
+  edited.U32(legacy_order::kHardDiskType).U16(8).U16(3).U16(1).U16(M);
+  edited.U32(3).U16(4).U16(4);
+  needs.cache[engine_variable::kLegacyDevOrder] = edited.Take();
+  EXPECT_FALSE(rows.BootEntryDisabled(1, true));
+  EXPECT_TRUE(rows.BootEntryDisabled(2, true));
+  EXPECT_EQ(*rows.BootOptionLegacyName(options.bootOptions()[1]), u"BBS device 3");
+  EXPECT_EQ(rows.BootOptionName(5), nullptr);
 }
 
 TEST_F(LegacyRowsTest, AGroupThatDoesNotLieInsideTheOrderIsSwitchedOffAndNamesNothing) {
@@ -151,12 +164,35 @@ class BootMenuTest : public OrderRowsTest, public BootMenuNeeds {
   Status VarCacheRebuild() override { return rebuild; }
   void TextScreenSizeSet(size_t rows, size_t columns) override { size = {rows, columns}; }
   bool EnterSetupFlag() const override { return enterSetup; }
+  void SetEnterSetupFlag(bool set) override { enterSetup = set; }
   Status BootLaunchEntry(size_t n) override {
     launched.push_back(n);
     return EFI_NOT_FOUND;
   }
+  StringId EntryNameString(StringView name) override {
+    names.emplace_back(name);
+    return static_cast<StringId>(kFirstNameToken + names.size() - 1);
+  }
+  Status PopupSelect(StringId title, StringId help, std::span<ControlPopupItem> items, uint16_t& chosen) override {
+    calls.push_back("popup");
+    EXPECT_EQ(title, Str::BootMenuTitle);
+    EXPECT_EQ(help, Str::BootMenuHelp);
+    offered.clear();
+    for (const ControlPopupItem& item : items) offered.push_back(item.token);
+    chosen = choice;
+    return popupResult;
+  }
+  void BootMenuHotKey() override {
+    calls.push_back("hot key");
+    menu.BootMenuBootSelection();
+  }
 
+  static constexpr StringId kFirstNameToken = 0x400;
   std::vector<std::string> calls;
+  std::vector<String> names;
+  std::vector<StringId> offered;
+  uint16_t choice = 0;
+  Status popupResult = EFI_SUCCESS;
   std::vector<size_t> launched;
   std::pair<size_t, size_t> size;
   Status rebuild = EFI_SUCCESS;
@@ -221,6 +257,56 @@ TEST_F(BootMenuTest, AnUnreadableCountListsTheEntriesThatExist) {
 TEST_F(BootMenuTest, AFailedCacheRebuildEndsTheBuild) {
   rebuild = EFI_OUT_OF_RESOURCES;
   EXPECT_EQ(menu.BbsPopupListBuild(), EFI_OUT_OF_RESOURCES);
+}
+
+class BootMenuRunTest : public BootMenuTest {
+ protected:
+  // Option 2 is switched off in the rows being edited, so the popup hides it.
+  void SetUp() override {
+    for (uint16_t n : {1, 2, 3}) AddOption(n, kActive);
+    CacheBootOrder({1, 3, M});
+  }
+};
+
+TEST_F(BootMenuRunTest, OffersTheEntriesThatAreOnThenEnterSetup) {
+  choice = 2;
+  ASSERT_EQ(menu.BootMenuRun(), EFI_SUCCESS);
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter notify", "popup", "hot key"}));
+  EXPECT_EQ(names, (std::vector<String>{u"Option 1", u"Option 3"}));
+  EXPECT_EQ(offered,
+            (std::vector<StringId>{kFirstNameToken, kPopupHiddenToken, kFirstNameToken + 1, Str::BootMenuEnterSetup}));
+  EXPECT_EQ(launched, (std::vector<size_t>{2, 0, 1}));
+}
+
+TEST_F(BootMenuRunTest, EachWayOutOfThePopup) {
+  struct Case {
+    const char* what;
+    uint16_t choice;
+    Status result;
+    std::vector<size_t> launched;
+    bool enterSetup;
+  };
+  const Case cases[] = {
+      {"Enter Setup boots nothing", 3, EFI_SUCCESS, {}, true},
+      {"a cancelled menu boots the entries that are on", 1, EFI_ABORTED, {0, 1, 2}, false},
+      {"a choice beyond the list is no choice", 9, EFI_SUCCESS, {0, 1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    launched.clear();
+    enterSetup = false;
+    choice = c.choice;
+    popupResult = c.result;
+    ASSERT_EQ(menu.BootMenuRun(), EFI_SUCCESS) << c.what;
+    EXPECT_EQ(launched, c.launched) << c.what;
+    EXPECT_EQ(enterSetup, c.enterSetup) << c.what;
+  }
+}
+
+TEST_F(BootMenuRunTest, TheUserLevelGetsNoMenu) {
+  entry = EFI_ACCESS_DENIED;
+  EXPECT_EQ(menu.BootMenuRun(), EFI_ACCESS_DENIED);
+  EXPECT_EQ(calls, std::vector<std::string>{"enter notify"});
+  EXPECT_TRUE(launched.empty());
 }
 
 }  // namespace
