@@ -53,6 +53,9 @@ String TxrConfigHeader(const OwnedDevicePath& path) {
   return String(kGuidKey) + HexOf(BytesOf(kTxrSetupGuid)) + String(kNameKey) + name + u"&PATH=" + HexOf(path.bytes());
 }
 
+// What a request appends to name the whole store.
+String WholeStoreBlock() { return StrFormat(u"&OFFSET=0&WIDTH=%016lx", kTxrSetupSize); }
+
 bool HeaderNamesStore(StringView text, StringView header) {
   // The header ends where the path's digits end; compare only GUID and NAME, which are the store's.
   const size_t nameEnd = header.find(u"&PATH=");
@@ -113,7 +116,7 @@ class OcFormDriver {
     String whole;
     const char16_t* query = request;
     if (!request) {
-      whole = driver.header_ + StrFormat(u"&OFFSET=0&WIDTH=%016lx", kTxrSetupSize);
+      whole = driver.header_ + WholeStoreBlock();
       query = whole.c_str();
     } else {
       const StringView text(request);
@@ -122,7 +125,7 @@ class OcFormDriver {
         const size_t path = text.find(kPathKey);
         if (path == StringView::npos) return EFI_INVALID_PARAMETER;
         if (text.find(u'&', path) == StringView::npos) {
-          whole = String(text) + StrFormat(u"&OFFSET=0&WIDTH=%016lx", kTxrSetupSize);
+          whole = String(text) + WholeStoreBlock();
           query = whole.c_str();
         }
       }
@@ -233,7 +236,7 @@ class OcFormDriver {
   Status BrowserDataSet(const TxrSetup& setup) const {
     auto* browser = LocateProtocol<FormBrowser2Protocol>();
     if (!browser) return EFI_NOT_FOUND;
-    const String query = header_ + StrFormat(u"&OFFSET=0&WIDTH=%016lx", kTxrSetupSize);
+    const String query = header_ + WholeStoreBlock();
     char16_t* config = nullptr;
     const char16_t* progress = nullptr;
     TRY(routing_->BlockToConfig(routing_, query.c_str(), reinterpret_cast<const uint8_t*>(&setup), kTxrSetupSize,

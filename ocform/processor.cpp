@@ -28,11 +28,23 @@ struct Signature {
   uint32_t packageType;
 };
 
+// The fields of CPUID 0x80000001: EAX holds the signature, EBX bits 31..28 the package type.
+struct Field {
+  int shift;
+  uint32_t mask;
+  uint32_t Of(uint32_t word) const { return (word >> shift) & mask; }
+};
+constexpr Field kExtendedFamily{20, 0xFF};
+constexpr Field kBaseFamily{8, 0xF};
+constexpr Field kExtendedModel{16, 0xF};
+constexpr Field kBaseModel{4, 0xF};
+constexpr Field kPackageType{28, 0xF};
+
 Signature Decode(const CpuidResult& id) {
-  return {.family = ((id.eax >> 20) & 0xFF) + ((id.eax >> 8) & 0xF),
-          .extendedModel = (id.eax >> 16) & 0xF,
-          .baseModel = (id.eax >> 4) & 0xF,
-          .packageType = id.ebx >> 28};
+  return {.family = kExtendedFamily.Of(id.eax) + kBaseFamily.Of(id.eax),
+          .extendedModel = kExtendedModel.Of(id.eax),
+          .baseModel = kBaseModel.Of(id.eax),
+          .packageType = kPackageType.Of(id.ebx)};
 }
 
 uint32_t ServiceRequest(TxrMgmtServiceProtocol* service, uint32_t request) {
