@@ -13,8 +13,6 @@ constexpr uint32_t kVidStepsPerVolt = 160;
 constexpr uint32_t kMillivoltsPerVolt = 1000;
 constexpr uint16_t kNoParameter = 0;
 constexpr uint32_t kNoToken = 0;
-constexpr uint32_t kBoardVoltageMinimum = 700;
-constexpr uint32_t kBoardVoltageMaximum = 0xFFFF;
 
 enum class When : uint8_t {
   NotAuto,           // the value is not 255
@@ -47,9 +45,6 @@ struct Setting {
   uint32_t token = kNoToken;          // Second revision
   Setter setter = Setter::Byte;
   Value value = Value::Field;
-  // A value outside this range is never passed on.
-  uint32_t minimum = 0;
-  uint32_t maximum = 0xFFFF'FFFF;
 };
 
 #define AT(field) static_cast<uint16_t>(offsetof(TxrSetup, field))
@@ -65,35 +60,35 @@ constexpr Setting kSettings[] = {
     {FIELD(tras), .memory = true, .parameter = 17, .token = 0x03E98A84},
     {FIELD(trcControl), .when = When::NotZero, .memory = true, .parameter = 34, .token = 0xBBC7849A},
     {FIELD(trc), .when = When::ControlOn, .control = AT(trcControl), .memory = true, .parameter = 35,
-     .token = 0x5B082A2B, .minimum = 29, .maximum = 135},
+     .token = 0x5B082A2B},
     {FIELD(trrdS), .memory = true, .parameter = 36, .token = 0x50B2D463},
     {FIELD(trrdL), .memory = true, .parameter = 37, .token = 0xFC23535E},
     {FIELD(tfawControl), .when = When::NotZero, .memory = true, .parameter = 38, .token = 0xB36B7473},
     {FIELD(tfaw), .when = When::ControlOn, .control = AT(tfawControl), .memory = true, .parameter = 39,
-     .token = 0xDE1D6178, .minimum = 6, .maximum = 54},
+     .token = 0xDE1D6178},
     {FIELD(twtrS), .memory = true, .parameter = 40, .token = 0xEB6A9FE9},
     {FIELD(twtrL), .memory = true, .parameter = 41, .token = 0x5782D479},
     {FIELD(twrControl), .when = When::NotZero, .memory = true, .parameter = 42, .token = 0x5C26F15B},
     {FIELD(twr), .when = When::ControlOn, .control = AT(twrControl), .memory = true, .parameter = 43,
-     .token = 0x4FC9F17E, .minimum = 10, .maximum = 81},
+     .token = 0x4FC9F17E},
     {FIELD(trcpageControl), .when = When::NotZero, .memory = true, .parameter = 44, .token = 0x2BC2CA69},
     {FIELD(trcpage), .when = When::ControlOn, .control = AT(trcpageControl), .memory = true, .parameter = 45,
-     .token = 0x1A82F1F6, .setter = Setter::Word, .maximum = 1023},
+     .token = 0x1A82F1F6, .setter = Setter::Word},
     {FIELD(trdrdScLControl), .when = When::NotZero, .memory = true, .parameter = 46, .token = 0xC71A49AA},
     {FIELD(trdrdScL), .when = When::ControlOn, .control = AT(trdrdScLControl), .memory = true, .parameter = 47,
-     .token = 0x6A594A63, .minimum = 1, .maximum = 15},
+     .token = 0x6A594A63},
     {FIELD(twrwrScLControl), .when = When::NotZero, .memory = true, .parameter = 48, .token = 0x91371469},
     {FIELD(twrwrScL), .when = When::ControlOn, .control = AT(twrwrScLControl), .memory = true, .parameter = 49,
-     .token = 0xA148AB5F, .minimum = 1, .maximum = 63},
+     .token = 0xA148AB5F},
     {FIELD(trfcControl), .when = When::NotZero, .memory = true, .parameter = 50, .token = 0x86ED48B5},
     {FIELD(trfc), .when = When::ControlOn, .control = AT(trfcControl), .memory = true, .parameter = 51,
-     .token = 0x49714C55, .setter = Setter::Word, .minimum = 60, .maximum = 990},
+     .token = 0x49714C55, .setter = Setter::Word},
     {FIELD(trfc2Control), .when = When::NotZero, .memory = true, .parameter = 52, .token = 0x6D8E4884},
     {FIELD(trfc2), .when = When::ControlOn, .control = AT(trfc2Control), .memory = true, .parameter = 53,
-     .token = 0xEF6CF7B3, .setter = Setter::Word, .minimum = 60, .maximum = 990},
+     .token = 0xEF6CF7B3, .setter = Setter::Word},
     {FIELD(trfc4Control), .when = When::NotZero, .memory = true, .parameter = 54, .token = 0xFBB240FD},
     {FIELD(trfc4), .when = When::ControlOn, .control = AT(trfc4Control), .memory = true, .parameter = 55,
-     .token = 0x4A05C5E2, .setter = Setter::Word, .minimum = 60, .maximum = 990},
+     .token = 0x4A05C5E2, .setter = Setter::Word},
     {FIELD(tcwl), .memory = true, .parameter = 67, .token = 0xBDBA463D},
     {FIELD(trtp), .memory = true, .parameter = 66, .token = 0x88B9F33B},
     {FIELD(tcke), .memory = true, .parameter = 72, .token = 0x5EF92FB0},
@@ -111,11 +106,11 @@ constexpr Setting kSettings[] = {
     {FIELD(powerDownEnable), .parameter = 80, .token = 0x2D3BB9D8},
     {FIELD(cadBusTimingControl), .parameter = 81, .token = 0x264B7625},
     {FIELD(addrCmdSetup), .when = When::ControlOn, .control = AT(cadBusTimingControl), .parameter = 82,
-     .token = 0x1E974F51, .maximum = 63},
+     .token = 0x1E974F51},
     {FIELD(csOdtSetup), .when = When::ControlOn, .control = AT(cadBusTimingControl), .parameter = 83,
-     .token = 0x3B1B99E9, .maximum = 63},
-    {FIELD(ckeSetup), .when = When::ControlOn, .control = AT(cadBusTimingControl), .parameter = 84, .token = 0x37D13B99,
-     .maximum = 63},
+     .token = 0x3B1B99E9},
+    {FIELD(ckeSetup), .when = When::ControlOn, .control = AT(cadBusTimingControl), .parameter = 84,
+     .token = 0x37D13B99},
     {FIELD(cadBusDriveStrengthControl), .parameter = 85, .token = 0xDB047BEB},
     {FIELD(clkDrvStren), .when = When::ControlOnNotAuto, .control = AT(cadBusDriveStrengthControl), .parameter = 86,
      .token = 0xD8ADC426},
@@ -136,16 +131,14 @@ constexpr Setting kSettings[] = {
     {FIELD(socOcMode), .when = When::FirstAlwaysSecondNotAuto, .parameter = 28, .token = 0x8A109D3F,
      .setter = Setter::Switch},
     {FIELD(fabricSetting), .token = 0xF0947E37},
-    {FIELD(vddp), .when = When::ControlOn, .control = AT(vddpControl), .parameter = 74, .value = Value::One,
-     .minimum = kBoardVoltageMinimum, .maximum = kBoardVoltageMaximum},
+    {FIELD(vddp), .when = When::ControlOn, .control = AT(vddpControl), .parameter = 74, .value = Value::One},
     {FIELD(vddp), .when = When::ControlOn, .control = AT(vddpControl), .parameter = 75, .token = 0xAB4BABF4,
-     .setter = Setter::Word, .minimum = kBoardVoltageMinimum, .maximum = kBoardVoltageMaximum},
-    {FIELD(vddgCcd), .when = When::ControlOn, .control = AT(vddgControl), .token = 0xEE9F031C, .setter = Setter::Word,
-     .minimum = kBoardVoltageMinimum, .maximum = kBoardVoltageMaximum},
+     .setter = Setter::Word},
+    {FIELD(vddgCcd), .when = When::ControlOn, .control = AT(vddgControl), .token = 0xEE9F031C, .setter = Setter::Word},
     {FIELD(vddgCcd), .when = When::ControlOnSeparateVddg, .control = AT(vddgControl), .token = 0xC286E57A,
-     .setter = Setter::Word, .minimum = kBoardVoltageMinimum, .maximum = kBoardVoltageMaximum},
+     .setter = Setter::Word},
     {FIELD(vddgIod), .when = When::ControlOnSeparateVddg, .control = AT(vddgControl), .token = 0x93CA7EA3,
-     .setter = Setter::Word, .minimum = kBoardVoltageMinimum, .maximum = kBoardVoltageMaximum},
+     .setter = Setter::Word},
     {FIELD(ln2Mode), .when = When::NotAutoOneOf, .token = 0xFF02, .setter = Setter::Switch},
 };
 
@@ -173,22 +166,23 @@ bool Holds(const TxrSetup& setup, const Setting& setting, uint32_t value, Config
   return false;
 }
 
-// The value to pass, or nothing when the setting is not passed at all.
-std::optional<uint32_t> Outgoing(const TxrSetup& setup, const Setting& setting, ConfigRevision revision) {
+// The value to pass, or nothing when the setting is not passed at all. A value that no question of the form set
+// allows (written by another driver or an operating system) is never passed on.
+std::optional<uint32_t> Outgoing(const TxrSetup& setup, const Setting& setting, ConfigRevision revision,
+                                 const ValueRules& rules) {
   if (setting.memory && setup.memOverclock != 1) return std::nullopt;
   const uint32_t value = FieldValue(BytesOf(setup), setting);
-  if (!Holds(setup, setting, value, revision)) return std::nullopt;
+  if (!Holds(setup, setting, value, revision) || !rules.Allows(setting.offset, value)) return std::nullopt;
   switch (setting.value) {
-    case Value::Field: break;
-    case Value::One:
-      return value >= setting.minimum && value <= setting.maximum ? std::optional<uint32_t>{1} : std::nullopt;
+    case Value::Field: return value;
+    case Value::One: return 1;
     case Value::SocVoltageId: {
       const auto id = SocVoltageId(value);
-      return id ? std::optional<uint32_t>{*id} : std::nullopt;
+      if (!id) return std::nullopt;
+      return *id;
     }
   }
-  if (value < setting.minimum || value > setting.maximum) return std::nullopt;
-  return value;
+  return std::nullopt;
 }
 
 class FirstError {
@@ -202,11 +196,11 @@ class FirstError {
   Status first_ = EFI_SUCCESS;
 };
 
-Status ApplyNumbered(TxrConfigServiceProtocol& service, const TxrSetup& setup) {
+Status ApplyNumbered(TxrConfigServiceProtocol& service, const TxrSetup& setup, const ValueRules& rules) {
   FirstError result;
   for (const Setting& setting : kSettings) {
     if (setting.parameter == kNoParameter) continue;
-    const auto value = Outgoing(setup, setting, ConfigRevision::Numbered);
+    const auto value = Outgoing(setup, setting, ConfigRevision::Numbered, rules);
     if (!value) continue;
     uint32_t size = setting.value == Value::Field ? setting.width : 1;
     uint64_t wide = *value;
@@ -216,13 +210,13 @@ Status ApplyNumbered(TxrConfigServiceProtocol& service, const TxrSetup& setup) {
   return result.status();
 }
 
-Status ApplyTyped(TxrConfigServiceProtocol& service, const TxrSetup& setup) {
+Status ApplyTyped(TxrConfigServiceProtocol& service, const TxrSetup& setup, const ValueRules& rules) {
   TRY(service.Begin(&service));
   FirstError result;
   result.Add(service.SelectGroup(&service, kOverclockingGroup));
   for (const Setting& setting : kSettings) {
     if (setting.token == kNoToken) continue;
-    const auto value = Outgoing(setup, setting, ConfigRevision::Typed);
+    const auto value = Outgoing(setup, setting, ConfigRevision::Typed, rules);
     if (!value) continue;
     switch (setting.setter) {
       case Setter::Switch:
@@ -248,10 +242,11 @@ std::optional<uint8_t> SocVoltageId(uint32_t millivolts) {
   return static_cast<uint8_t>((kSocVoltageTop - millivolts) * kVidStepsPerVolt / kMillivoltsPerVolt);
 }
 
-Status TxrApplySettings(const TxrSetup& setup, ConfigRevision revision) {
+Status TxrApplySettings(const TxrSetup& setup, ConfigRevision revision, const ValueRules& rules) {
   auto* service = LocateProtocol<TxrConfigServiceProtocol>();
   if (!service) return EFI_NOT_FOUND;
-  return revision == ConfigRevision::Numbered ? ApplyNumbered(*service, setup) : ApplyTyped(*service, setup);
+  return revision == ConfigRevision::Numbered ? ApplyNumbered(*service, setup, rules)
+                                              : ApplyTyped(*service, setup, rules);
 }
 
 }  // namespace ocform

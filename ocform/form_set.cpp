@@ -100,7 +100,7 @@ class OcFormSet {
   OcFormSet()
       : set_({.guid = kOcFormSetGuid, .title = S(u"ZEB Overclocking"), .help = S(u"ZEB Overclocking Setup Page")}) {}
 
-  Result<std::vector<uint8_t>> Build();
+  Result<OcFormPackages> Build();
 
  private:
   // Each distinct text once; ids follow the order of first use.
@@ -143,12 +143,15 @@ class OcFormSet {
   void OneOf(QuestionId question, StringView prompt, StringView help, uint16_t offset, uint8_t width,
              const Choices& choices, uint64_t standard, const Expr& shown, uint8_t flags = kVisible) {
     std::vector<hii::Option> options;
+    std::vector<uint64_t> values;
     for (const Choice& choice : choices) {
+      values.push_back(choice.value);
       options.push_back({.text = S(choice.text),
                          .value = choice.value,
                          .standardDefault = choice.value == standard,
                          .manufacturingDefault = choice.value == standard});
     }
+    rules_.Options(offset, std::move(values));
     Shown(shown, [&] {
       set_.OneOf({.question = question,
                   .prompt = S(prompt),
@@ -164,6 +167,7 @@ class OcFormSet {
   void Numeric(QuestionId question, StringView prompt, StringView help, uint16_t offset, uint8_t width,
                uint64_t minimum, uint64_t maximum, uint64_t standard, const Expr& shown,
                hii::NumericDisplay display = hii::NumericDisplay::UnsignedDecimal) {
+    rules_.Range(offset, minimum, maximum);
     Shown(shown, [&] {
       set_.Numeric({.question = question,
                     .prompt = S(prompt),
@@ -232,6 +236,7 @@ class OcFormSet {
   std::vector<String> strings_;
   // The offsets of the capability bytes, by hidden question.
   std::vector<uint16_t> hidden_;
+  ValueRules rules_;
   hii::FormSetBuilder set_;
 };
 
@@ -633,7 +638,7 @@ void OcFormSet::HiddenCapabilities() {
   });
 }
 
-Result<std::vector<uint8_t>> OcFormSet::Build() {
+Result<OcFormPackages> OcFormSet::Build() {
   set_.DefaultStore({.id = hii::kDefaultStoreStandard});
   set_.DefaultStore({.id = kManufacturingStore});
   set_.VarStore(
@@ -655,14 +660,14 @@ Result<std::vector<uint8_t>> OcFormSet::Build() {
   }
   const auto strings = TRY(hii::StringPackage(kEnglish, kLanguageNameString, entries));
   const Bytes packages[] = {form, strings};
-  return hii::PackageList(kOcFormSetGuid, packages);
+  return OcFormPackages{.list = TRY(hii::PackageList(kOcFormSetGuid, packages)), .rules = std::move(rules_)};
 }
 
 #undef AT
 
 }  // namespace
 
-Result<std::vector<uint8_t>> OcFormPackageList() {
+Result<OcFormPackages> OcFormPackageList() {
   OcFormSet set;
   return set.Build();
 }

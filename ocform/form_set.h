@@ -3,10 +3,17 @@
 
 #include <vector>
 
+#include "ocform/value_rules.h"
 #include "uefi/status.h"
 
 namespace ocform {
 
-Result<std::vector<uint8_t>> OcFormPackageList();
+struct OcFormPackages {
+  std::vector<uint8_t> list;
+  // What each question allows, for the values that go to the processor.
+  ValueRules rules;
+};
+
+Result<OcFormPackages> OcFormPackageList();
 
 }  // namespace ocform

@@ -85,7 +85,8 @@ class OcFormDriver {
                                                  &HiiConfigAccessProtocol::kGuid, &access_, nullptr));
     auto list = OcFormPackageList();
     if (!list) return EFI_OUT_OF_RESOURCES;
-    list_ = *std::move(list);
+    list_ = std::move(list->list);
+    rules_ = std::move(list->rules);
     if (Failed(database_->NewPackageList(database_, reinterpret_cast<const HiiPackageListHeader*>(list_.data()),
                                          handle_, &hii_))) {
       hii_ = nullptr;
@@ -162,7 +163,7 @@ class OcFormDriver {
     TRY(TxrSetupWrite(setup));
     driver.working_ = setup;
     driver.BoardVddgOverrides();
-    return TxrApplySettings(driver.working_, driver.profile_.revision);
+    return TxrApplySettings(driver.working_, driver.profile_.revision, driver.rules_);
   }
 
   // The board's own VDDG voltages, applied whatever the user chose, and never stored.
@@ -261,6 +262,7 @@ class OcFormDriver {
   HiiDatabaseProtocol* database_ = nullptr;
   HiiConfigRoutingProtocol* routing_ = nullptr;
   std::vector<uint8_t> list_;
+  ValueRules rules_;
   TxrSetup working_{};
 };
 

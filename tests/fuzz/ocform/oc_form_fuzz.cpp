@@ -7,6 +7,7 @@
 #include "board/processor/board_processor.h"
 #include "builds/oc_form.h"
 #include "ocform/apply.h"
+#include "ocform/form_set.h"
 #include "ocform/oc_form_driver.h"
 #include "ocform/txr_setup.h"
 #include "tests/support/hii/host_hii.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Succeeded(access->ExtractConfig(access, nullptr, &progress, &results))) PoolPtr<char16_t>{results};
     // A whole save of what is stored applies it as it stands.
     const auto stored = ocform::TxrSetupRead();
-    if (stored) (void)ocform::TxrApplySettings(*stored, profile.revision);
+    if (stored) (void)ocform::TxrApplySettings(*stored, profile.revision, ocform::OcFormPackageList()->rules);
   }
   CheckCalls((*processor)->configCalls());
   HostMachine().Clear();

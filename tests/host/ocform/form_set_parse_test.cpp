@@ -13,7 +13,7 @@ TEST_F(ParserTest, TheOverclockingFormSetParsesIntoItsPages) {
   const auto list = ocform::OcFormPackageList();
   ASSERT_TRUE(list);
   HiiHandle handle = nullptr;
-  ASSERT_EQ(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list->data()), nullptr, &handle),
+  ASSERT_EQ(db->NewPackageList(db, reinterpret_cast<const HiiPackageListHeader*>(list->list.data()), nullptr, &handle),
             EFI_SUCCESS);
   ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
   EXPECT_TRUE(box.messages.empty());

@@ -52,7 +52,7 @@ class OcFormSetTest : public testing::Test {
   OcFormSetTest() {
     auto built = OcFormPackageList();
     EXPECT_TRUE(built);
-    if (built) list_ = *std::move(built);
+    if (built) list_ = std::move(built->list);
     const auto forms = Packages(list_, hii::PackageType::Forms);
     EXPECT_EQ(forms.size(), 1u);
     if (!forms.empty()) ops_ = Ops(forms[0]);

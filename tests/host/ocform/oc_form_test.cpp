@@ -6,6 +6,7 @@
 
 #include "board/processor/board_processor.h"
 #include "ocform/apply.h"
+#include "ocform/form_set.h"
 #include "ocform/oc_form_driver.h"
 #include "ocform/processor.h"
 #include "ocform/txr_setup.h"
@@ -27,6 +28,12 @@ constexpr uint32_t Family17(uint32_t model) { return 0x0080'0F00 | (model >> 4) 
 constexpr uint32_t kModel71 = Family17(0x71);  // extended model 7: the Eco-mode processor
 constexpr uint32_t kModel18 = Family17(0x18);  // extended model 1, base model 8: with graphics
 constexpr uint32_t kFusedParts = 0x60u << 25;
+
+// What the form set allows at each field.
+const ValueRules& Rules() {
+  static const ValueRules rules = OcFormPackageList()->rules;
+  return rules;
+}
 
 // A field of the packed record as a plain number, which the checks can take by reference.
 template <typename T>
@@ -229,7 +236,7 @@ TEST_F(OcFormTest, EachBuildPassesTheChosenSettingsInOrder) {
   setup.socVoltage = 1100;
   setup.separateVddg = 1;
 
-  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Numbered), EFI_SUCCESS);
+  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Numbered, Rules()), EFI_SUCCESS);
   EXPECT_EQ(processor_->configCalls(), (std::vector<std::string>{
                                            "parameter 22 size 1 value 1",
                                            "parameter 12 size 1 value 48",
@@ -241,7 +248,7 @@ TEST_F(OcFormTest, EachBuildPassesTheChosenSettingsInOrder) {
                                            "commit",
                                        }));
   processor_->ConfigCallsClear();
-  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Typed), EFI_SUCCESS);
+  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Typed, Rules()), EFI_SUCCESS);
   EXPECT_EQ(processor_->configCalls(), (std::vector<std::string>{
                                            "begin",
                                            "group 2",
@@ -269,7 +276,7 @@ TEST_F(OcFormTest, WhatIsNotPassed) {
   setup.vddgIod = 900;
   setup.separateVddg = 1;
   setup.ln2Mode = 1;
-  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Typed), EFI_SUCCESS);
+  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Typed, Rules()), EFI_SUCCESS);
   EXPECT_EQ(processor_->configCalls(), (std::vector<std::string>{
                                            "begin",
                                            "group 2",
@@ -279,6 +286,24 @@ TEST_F(OcFormTest, WhatIsNotPassed) {
                                            "switch 2 0000ff02 1",
                                            "commit",
                                            "end",
+                                       }));
+  // Values that no option or range of the form allows, as an operating system may have written them.
+  processor_->ConfigCallsClear();
+  setup.memOverclock = 1;
+  setup.memClockSpeed = 5;  // between two codes
+  setup.tcl = 7;            // below the first clock count
+  setup.procOdt = 4;        // not a termination of the list
+  setup.trcControl = 1;
+  setup.trc = 200;  // past the range
+  setup.cmd2T = 2;
+  setup.ln2Mode = kAutoOneOf;
+  setup.vddgControl = 0;
+  ASSERT_EQ(TxrApplySettings(setup, ConfigRevision::Numbered, Rules()), EFI_SUCCESS);
+  EXPECT_EQ(processor_->configCalls(), (std::vector<std::string>{
+                                           "parameter 22 size 1 value 1",
+                                           "parameter 34 size 1 value 1",
+                                           "parameter 28 size 1 value 0",
+                                           "commit",
                                        }));
   EXPECT_EQ(SocVoltageId(1550), 0);
   EXPECT_EQ(SocVoltageId(1100), 72);
