@@ -70,7 +70,7 @@ Result<std::unique_ptr<BoardProcessor>> BoardProcessor::Start(HardwareAnswers& h
 BoardProcessor::~BoardProcessor() {
   if (hardware_) hardware_->Remove(*this);
   if (pcdReplaced_) {
-    gBoot->ReinstallProtocolInterface(pcdHandle_, &PcdProtocol::kGuid, &pcd_, &firmwarePcd_);
+    gBoot->ReinstallProtocolInterface(pcdHandle_, &PcdProtocol::kGuid, &pcd_, firmwareTable_);
   } else if (pcdHandle_) {
     gBoot->UninstallProtocolInterface(pcdHandle_, &PcdProtocol::kGuid, &pcd_);
   }
@@ -84,13 +84,13 @@ Status BoardProcessor::PcdInstall() {
   void* firmware = nullptr;
   std::vector<Handle> handles = HandlesWith(PcdProtocol::kGuid);
   if (!handles.empty() && Succeeded(gBoot->HandleProtocol(handles.front(), &PcdProtocol::kGuid, &firmware))) {
-    firmwarePcd_ = *static_cast<PcdProtocol*>(firmware);
+    firmwareTable_ = static_cast<PcdProtocol*>(firmware);
+    firmwarePcd_ = *firmwareTable_;
     pcd_ = firmwarePcd_;
     pcd_.Get16 = PcdGet16;
     pcd_.Get32 = PcdGet32;
     pcdHandle_ = handles.front();
     TRY(gBoot->ReinstallProtocolInterface(pcdHandle_, &PcdProtocol::kGuid, firmware, &pcd_));
-    // The firmware's table was copied, so it need not stay where it was.
     pcdReplaced_ = true;
     return EFI_SUCCESS;
   }

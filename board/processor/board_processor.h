@@ -109,6 +109,7 @@ class BoardProcessor final : public BoardDevice {
   std::vector<InstalledProtocol> installed_;
   // The firmware's own PCD database, which answers every token that the board does not.
   PcdProtocol firmwarePcd_{};
+  PcdProtocol* firmwareTable_ = nullptr;  // put back when the board goes
   PcdProtocol pcd_{};
   Handle pcdHandle_ = nullptr;
   bool pcdReplaced_ = false;

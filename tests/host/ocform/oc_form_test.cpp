@@ -14,6 +14,7 @@
 #include "tests/support/host_firmware.h"
 #include "uefi/form_browser2.h"
 #include "uefi/format.h"
+#include "uefi/hii_database.h"
 #include "uefi/host/fake_machine.h"
 
 namespace ocform {
@@ -129,6 +130,14 @@ TEST_F(OcFormTest, AnUnsupportedProcessorLeavesNothing) {
   Processor(Family17(0x01));
   EXPECT_EQ(TxrFormDriverInit(kOcFormProfile), EFI_UNSUPPORTED);
   EXPECT_EQ(Stored(), nullptr);
+  EXPECT_EQ(Access(), nullptr);
+}
+
+TEST_F(OcFormTest, AStartThatFailsLaterKeepsTheVariableAndInstallsNothing) {
+  Processor(kModel71);
+  HostHii::Of(firmware_).Withdraw(HiiDatabaseProtocol::kGuid);
+  EXPECT_EQ(TxrFormDriverInit(kOcFormProfile), EFI_NOT_FOUND);
+  EXPECT_NE(Stored(), nullptr);
   EXPECT_EQ(Access(), nullptr);
 }
 
