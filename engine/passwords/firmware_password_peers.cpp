@@ -4,6 +4,7 @@
 
 #include "engine/passwords/setup_passwords.h"
 #include "engine/setup_engine.h"
+#include "protocols/console_control.h"
 #include "protocols/key_code.h"
 #include "uefi/debug.h"
 #include "uefi/event.h"
@@ -102,6 +103,9 @@ void ConsolePasswordPrompt::PasswordPromptBoxDraw(StringId title, size_t width, 
   const size_t boxWidth = std::min(std::max(width + kBoxMargin, text.size() + kTitleMargin), columns - 2);
   const size_t left = (columns - boxWidth) / 2;
   const size_t top = (rows - kBoxRows) / 2;
+  // The prompt may come while the logo is up: the console goes back to text and the picture goes with it.
+  if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
+  engine_.logo().GopClearScreen();
   ScreenClear();
   const String inner(boxWidth - 2, u' ');
   Print(left, top, kBoxAttribute, u"\u250C" + String(boxWidth - 2, u'\u2500') + u"\u2510");
