@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "builds/hook_tables.h"
+#include "engine/engine_strings.h"
 #include "engine/passwords/firmware_password_peers.h"
 #include "engine/setup_engine.h"
 #include "protocols/console_control.h"
@@ -9,6 +10,7 @@
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
+#include "uefi/system_table.h"
 
 namespace {
 
@@ -36,6 +38,34 @@ class FakeConsoleControl {
   Interface interface_{{GetMode, SetMode, LockStdIn}, this};
   InstalledProtocol installed_;
 };
+
+// HII Font's glyphs as the system font has them: 8 pixels wide, 16 for the wide ones of Chinese, Japanese and Korean.
+Status EFIAPI GetGlyph(const HiiFontProtocol*, char16_t character, const FontDisplayInfo*, ImageOutput** blt, size_t*) {
+  void* image = nullptr;
+  gBoot->AllocatePool(MemoryType::BootServicesData, sizeof(ImageOutput), &image);
+  *static_cast<ImageOutput*>(image) = {.width = static_cast<uint16_t>(character >= 0x3000 ? 16 : 8), .height = 19};
+  *blt = static_cast<ImageOutput*>(image);
+  return EFI_SUCCESS;
+}
+
+TEST(PromptCells, AWideGlyphTakesTwoCellsAndATextIsCutToTheCellsGiven) {
+  HostFirmware firmware;
+  HiiFontProtocol font{.GetGlyph = GetGlyph};
+  HiiServices hii{.font = &font};
+  HiiHandle package = nullptr;
+  EngineStrings strings{hii, package};
+  // "Enter the password" in Japanese: eight wide glyphs.
+  const StringView japanese = u"\u30D1\u30B9\u30EF\u30FC\u30C9\u3092\u5165\u529B";
+  EXPECT_EQ(PromptCells(strings, u"Invalid Password"), 16u);
+  EXPECT_EQ(PromptCells(strings, japanese), 16u);
+  EXPECT_EQ(PromptFitted(strings, japanese, 7), japanese.substr(0, 3));
+  EXPECT_EQ(PromptFitted(strings, u"Invalid Password", 7), u"Invalid");
+
+  // Without a font to ask, a unit is a cell.
+  HiiServices none;
+  EngineStrings unmeasured{none, package};
+  EXPECT_EQ(PromptCells(unmeasured, japanese), 8u);
+}
 
 TEST(ConsolePasswordPromptTest, TheBoxComesUpOnTheTextScreenWithThePictureGone) {
   HostFirmware firmware;
