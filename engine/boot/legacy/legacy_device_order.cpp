@@ -6,6 +6,7 @@
 #include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
+#include "uefi/hardware.h"
 #include "uefi/text.h"
 
 using namespace legacy_order;
@@ -193,10 +194,14 @@ std::optional<String> LegacyDeviceOrder::LegacyDeviceName(Handle handle, uint16_
 String LegacyDeviceOrder::DeviceNameOf(const BbsInfo& info, uint16_t index) {
   String name;
   if (const uint32_t address = info.table.DescriptionAddress(index)) {
-    // The description lies in the legacy region below 1 MiB, which the firmware maps one to one.
-    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
+    // The description lies in the legacy region below 1 MiB; it is read through the hardware seam like any other
+    // physical memory, so that a board can answer for a region its machine lacks.
     std::string ascii;
-    for (size_t i = 0; i < BbsDeviceEntry::kNameLength && text[i]; ++i) ascii += text[i];
+    for (size_t i = 0; i < BbsDeviceEntry::kNameLength; ++i) {
+      const char character = static_cast<char>(PhysicalReadAs<uint8_t>(address + i));
+      if (character == 0) break;
+      ascii += character;
+    }
     name = ToUtf16(ascii);
   } else {
     const Handle handle = info.table.ControllerHandle(index);
