@@ -252,6 +252,13 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
     LegacyOrderGroups old = LegacyDevOrderParse(Bytes(*stored));
     std::vector<uint8_t> newOrder;
     ByteWriter newBoot;
+    // Where each option's group lies in the stored image, for a rebuild that ends before writing its own.
+    struct StoredPlace {
+      BootOption* option;
+      uint64_t offset;
+      uint16_t deviceCount;
+    };
+    std::vector<StoredPlace> storedPlaces;
     ByteReader entries{Bytes(*bootOrder)};
     while (entries.Remaining() >= sizeof(uint16_t)) {
       const uint16_t number = *entries.U16();
@@ -272,12 +279,20 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
           break;
         }
       }
-      // The search ran into a malformed group: what lies beyond it is unknown, so nothing is rewritten.
-      if (!match && !old.intact) return EFI_VOLUME_CORRUPTED;
+      // The search ran into a malformed group: what lies beyond it is unknown, so nothing is rewritten. The
+      // stored image stays, so the options placed so far must address their groups in it, not in the new one.
+      if (!match && !old.intact) {
+        for (const StoredPlace& place : storedPlaces) {
+          place.option->legacyOffset = place.offset;
+          place.option->deviceCount = place.deviceCount;
+        }
+        return EFI_VOLUME_CORRUPTED;
+      }
       if (!match) continue;
 
       LegacyGroup copy = *match;
       match->type = kTakenType;
+      storedPlaces.push_back({option, match->offset, static_cast<uint16_t>(match->entries.size())});
       for (uint16_t& entry : copy.entries) {
         if (!Enabled(entry) && (copy.type == bbs::kEmbeddedNetwork || !DisabledDevsContains(entry & kIndexMask))) {
           entry &= kIndexMask;

@@ -129,6 +129,23 @@ TEST_F(LegacyRebuild, AMalformedGroupInTheSearchRewritesNothing) {
   EXPECT_FALSE(Exists(u"LegacyDev", kLegacyDevOrderGuid));
 }
 
+TEST_F(LegacyRebuild, AfterAMalformedGroupTheOptionsAddressTheStoredGroups) {
+  SeedLegacyOption(4, bbs::kCdDvd);
+  SeedLegacyOption(5, bbs::kFloppy);
+  Seed(u"BootOrder", Order({4, 1, 5}));
+  const std::vector<uint8_t> disks = Group(bbs::kHardDisk, {0x0003});
+  std::vector<uint8_t> image = Joined({disks, Group(bbs::kCdDvd, {0x0006}), Group(bbs::kFloppy, {0x0007})});
+  image[2 * disks.size() + legacy_order::kTypeSize] = 0x40;  // the floppy group reaches past the variable
+  SeedOrder(image);
+  Enumerate();
+  EXPECT_TRUE(Failed(legacy.LegacyDevOrderRebuild()));
+  EXPECT_EQ(StoredOrder(), image);
+  // The CD/DVD option came first in the new image, which was never written: it still finds its own group.
+  EXPECT_EQ(options.BootOptionFind(4)->legacyOffset, disks.size());
+  EXPECT_EQ(options.BootOptionFind(1)->legacyOffset, 0u);
+  EXPECT_EQ(options.BootOptionFind(4)->deviceCount, 1);
+}
+
 TEST_F(LegacyFixture, WithoutALegacyBiosNothingIsWritten) {
   SeedLegacyOption(1, bbs::kHardDisk);
   Seed(u"BootOrder", Order({1}));
