@@ -1,9 +1,11 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network] VARS DEBUG_LOG` prints the command, one argument a line:
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the
+# command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
 # The NIC's network reaches nothing outside the guest. --no-network leaves the NIC out, for tests that go through
-# the firmware's own boot menu, which would first try to boot over it.
+# the firmware's own boot menu, which would first try to boot over it. --netdev joins the NIC to another network
+# than its own, given as QEMU's netdev options without the id (the machine tests' peer guest).
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
@@ -11,16 +13,17 @@ MACHINE_WIDTH=1024
 MACHINE_HEIGHT=768
 
 machine_args() {
-  local kernel="" usb="" network=1
+  local kernel="" usb="" network=1 netdev="user,restrict=on"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
       --usb) usb=$2; shift 2 ;;
       --no-network) network=0; shift ;;
+      --netdev) netdev=$2; shift 2 ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -32,7 +35,7 @@ machine_args() {
     -device usb-tablet,bus=xhci.0,id=tablet,display=video
   # The keyboard is the chipset's PS/2 one.
   if [ $network -eq 1 ]; then
-    printf '%s\n' -netdev user,id=net0,restrict=on -device virtio-net-pci,netdev=net0,romfile=
+    printf '%s\n' -netdev "$netdev,id=net0" -device virtio-net-pci,netdev=net0,romfile=
   else
     printf '%s\n' -nic none
   fi

@@ -50,7 +50,10 @@ def board_settings():
 
 
 def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True):
+    """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to."""
     options = [] if network else ["--no-network"]
+    if isinstance(network, str):
+        options += ["--netdev", network]
     if kernel:
         options += ["--kernel", str(kernel)]
     if usb:
@@ -101,6 +104,7 @@ class Machine:
         _make_fat_image(self.usb_image, usb_files or {})
         self.kernel = kernel
         self.network = network
+        self.pcap = self.folder / "net.pcap"
         self.qemu_args = list(qemu_args)
         self.lifetime = lifetime
         self.events = []
@@ -134,6 +138,9 @@ class Machine:
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]
+        if isinstance(self.network, str):
+            # Every frame on a joined network is kept, for the test to read back with tshark.
+            command += ["-object", f"filter-dump,id=dump,netdev=net0,file={self.pcap}"]
         (self.folder / "command.txt").write_text(" ".join(command) + "\n")
         with open(self.folder / "qemu.log", "wb") as qemu_log:
             self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=qemu_log,

@@ -13,6 +13,7 @@ from qmp import Machine
 from test_boot import GLOBAL_VARIABLE, boot_options, boot_target, loader
 from test_boot_handover import END_NODE, file_node, option_bytes, write_variables
 from test_logo import ACCENT, NV_BOOT
+from test_post_boxes import BOX_BLUE
 
 NV_BOOT_RUNTIME = 7
 WAIT_FOREVER = 0xFFFF
@@ -82,13 +83,24 @@ def test_timeouts_0_and_3_end_the_wait_and_0xffff_ends_it_only_at_a_key(folder):
 
 def test_delete_f2_and_dot_ask_for_setup_and_f8_for_the_boot_menu(folder):
     base, _ = first_start(folder)
-    for key, asked in (("delete", "setup"), ("f2", "setup"), ("dot", "setup"), ("f8", "boot menu")):
+    for key in ("delete", "f2", "dot"):
         with started(folder, base, key, timeout(WAIT_FOREVER)) as machine:
             machine.wait_for_log(r"POST: hot-key wait 65535 s")
             machine.send_key(key)
-            machine.wait_for_log(rf"POST: hot key: {asked}")
+            machine.wait_for_log(r"POST: hot key: setup")
             machine.wait_for_log(SETUP_STEP)
         assert before(machine.log(), SETUP_STEP, STICK_TARGET), key
+
+    with started(folder, base, "f8", timeout(WAIT_FOREVER)) as machine:
+        machine.wait_for_log(r"POST: hot-key wait 65535 s")
+        machine.send_key("f8")
+        machine.wait_for_log(r"POST: hot key: boot menu")
+        machine.wait_for_log(r"POST: boot menu")
+        machine.wait_for_screen(lambda image: image.count(BOX_BLUE) > 0, what="the boot menu")
+        machine.screendump("boot-menu")
+        # Its first entry is the stick.
+        machine.send_key("ret")
+        machine.wait_for_log(STICK_TARGET)
 
 
 def test_tab_takes_the_logo_away(folder):
