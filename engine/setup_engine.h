@@ -17,8 +17,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/boot/boot_gaps.h"
 #include "engine/boot/boot_launch.h"
+#include "engine/boot/boot_launch_link.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/legacy/legacy_boot_needs.h"
 #include "engine/boot/legacy/legacy_links.h"
@@ -141,6 +141,8 @@ class SetupEngine {
   VersionStrings& versionStrings() { return versionStrings_; }
   BootOptions& bootOptions() { return bootOptions_; }
   BootLauncher& bootLauncher() { return bootLauncher_; }
+  BootLaunchLink& bootLink() { return bootLink_; }
+  TextScreen& textScreen() { return textScreen_; }
   OrderRows& orderRows() { return orderRows_; }
   BootMenu& bootMenu() { return bootMenu_; }
   LanguageTable& languages() { return languages_; }
@@ -224,10 +226,10 @@ class SetupEngine {
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
-  BootPlatformGaps bootGaps_{variableCache_};
+  BootLaunchLink bootLink_{{variableCache_, hdd_, logo_, textScreen_, postBoxes_, post_.session(), strings_}};
   // The legacy side reads the option records, which are made just after it and are not used before.
   LegacyDeviceOrder legacyOrder_{bootOptions_};
-  LegacyBootNeeds<BootPlatformGaps> bootNeeds_{bootGaps_, legacyOrder_};
+  LegacyBootNeeds<BootLaunchLink> bootNeeds_{bootLink_, legacyOrder_};
   BootOptions bootOptions_{bootNeeds_};
   BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};
   LegacyOrderRowsNeeds orderNeeds_{variableCache_, legacyOrder_};
@@ -256,7 +258,7 @@ class SetupEngine {
   // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
   EngineHddNeeds hddNeeds_{*this};
   HddSecurity hdd_{hddNeeds_, passwordPrompt_};
-  HddPostLink hddPost_{hdd_, nullptr};
+  HddPostLink hddPost_{hdd_, legacyOrder_};
 
   // The expressions and the controls' conditions, over the cache.
   HiiDevicePathTexts texts_{hii_, strings_};

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/boot/legacy/legacy_device_order.h"
 #include "engine/hdd/hdd_security.h"
 #include "engine/post/post_needs.h"
 #include "forms/screen/gop_screen.h"
@@ -35,14 +36,15 @@ class EngineHddNeeds final : public HddSecurityNeeds {
 // What the hand-over asks of the disks; legacy boot goes on to what the engine has for it.
 class HddPostLink final : public PostLegacyAndDisks {
  public:
-  HddPostLink(HddSecurity& disks, PostLegacyAndDisks* legacy) : disks_(disks), legacy_(legacy) {}
+  HddPostLink(HddSecurity& disks, LegacyDeviceOrder& legacy) : disks_(disks), legacy_(legacy) {}
 
-  Status LegacyBootAny() override { return legacy_ ? legacy_->LegacyBootAny() : EFI_NOT_FOUND; }
+  // EFI_NOT_FOUND without a Legacy BIOS.
+  Status LegacyBootAny() override { return legacy_.LegacyBootAny(); }
   Status HddSecFinishAll() override { return disks_.HddSecFinishAll(); }
 
  private:
   HddSecurity& disks_;
-  PostLegacyAndDisks* legacy_;
+  LegacyDeviceOrder& legacy_;
 };
 
 uint64_t HddSecNotifyRegister(SetupEngine& engine);

@@ -7,6 +7,7 @@
 #include "engine/variables/post_manager_state.h"
 #include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
+#include "protocols/setup_variables.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
 #include "uefi/firmware_volume.h"
@@ -16,12 +17,6 @@
 #include "uefi/variable.h"
 
 namespace {
-
-constexpr Variable kSetupPasswords{u"KYRLYNSetup", kSetupPasswordsGuid};
-constexpr size_t kSetupPasswordsSize = 81;
-constexpr size_t kLogoModeOffset = 80;
-// The logo mode byte: the logo at the monitor's native resolution.
-constexpr uint8_t kLogoModeNative = 2;
 
 constexpr uint64_t kUhdWidth = 3840;
 constexpr uint64_t kUhdHeight = 2160;
@@ -80,9 +75,9 @@ Result<PoolBuffer> FvFileRead(const Guid& file, std::span<const Handle> volumes)
 }
 
 std::optional<uint8_t> PostLogoScreen::LogoModeByte() const {
-  const Result<PoolBuffer> value = kSetupPasswords.Read();
+  const Result<PoolBuffer> value = kSetupPasswordsVariable.Read();
   if (!value || value->size() < kSetupPasswordsSize) return std::nullopt;
-  return (*value)[kLogoModeOffset];
+  return (*value)[kSetupPasswordsLogoMode];
 }
 
 void PostLogoScreen::PostScreenStart() {

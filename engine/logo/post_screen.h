@@ -47,7 +47,6 @@ static_assert(sizeof(BgrtTable) == 56 && offsetof(BgrtTable, imageAddress) == 40
 
 inline constexpr Guid kBootLogoFileGuid = "7BB28B99-61BB-11D5-9A5D-0090273FC14D"_guid;
 inline constexpr Guid kBootLogoUhdFileGuid = "88EAB212-C64F-4DE0-B83C-0DBE614EEACC"_guid;
-inline constexpr Guid kSetupPasswordsGuid = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid;
 
 // Reads the raw section of a file from the first of the volumes that has it.
 Result<PoolBuffer> FvFileRead(const Guid& file, std::span<const Handle> volumes);

@@ -65,6 +65,8 @@ class TextScreen : public StartupTextScreen {
   size_t rows() const { return rows_; }
   size_t columns() const { return columns_; }
   void SetGridSize(size_t columns, size_t rows);
+  // The buffers exist once start-up has made them.
+  bool ready() const { return draw_ && console_; }
   const ScreenBuffer& drawBuffer() const { return *draw_; }
   const ScreenBuffer& consoleCopy() const { return *console_; }
   GraphicsOutputProtocol* gop() const { return gop_; }

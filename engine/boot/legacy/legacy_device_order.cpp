@@ -449,6 +449,11 @@ Status LegacyDeviceOrder::LegacyBoot(Bytes bbsDevicePath) {
   return bios_->legacyBoot(bios_, path->get(), 0, nullptr);
 }
 
+Status LegacyDeviceOrder::LegacyBootAny() {
+  TRY(LegacyBiosLocate());
+  return bios_->legacyBoot(bios_, nullptr, 0, nullptr);
+}
+
 bool LegacyDeviceOrder::BbsTableAvailable() { return static_cast<bool>(ReadBbsInfo()); }
 
 OwnedDevicePath LegacyDeviceOrder::ControllerPath(uint16_t bbsIndex) {

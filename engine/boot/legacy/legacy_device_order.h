@@ -42,6 +42,9 @@ class LegacyDeviceOrder {
   // False for a legacy option whose group is malformed, empty or has its first device switched off.
   bool LegacyGroupBootable(const BootOption& option);
   Status LegacyBoot(Bytes bbsDevicePath);
+  // The Legacy BIOS's boot with no device and no load options: its own choice, the last try of a user who may not
+  // enter setup.
+  Status LegacyBootAny();
 
   bool LegacyGroupMatches(const BootOption& option, uint32_t groupType, Handle handle) const;
   bool DisabledDevsContains(size_t bbsIndex);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/devices/console_input.h"
 #include "builds/hook_tables.h"
 #include "engine/mappings/load_defaults_hook.h"
 #include "engine/platform/secure_boot_state.h"
@@ -492,6 +493,77 @@ TEST_F(SetupEngineTest, ThePackageNoticesAndAParseHaveTheQuestionIndexBuiltAgain
   (void)engine_->forms()->tables.HiiParseAllFormSets();
   lookUp();
   EXPECT_EQ(questions.Generation(), built + 2);
+}
+
+TEST_F(SetupEngineTest, ASecureBootRefusalShowsTheViolationBoxInSetupsState) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  BootLaunchLink& link = engine_->bootLink();
+  PostState& state = engine_->post().session().postState;
+  state = PostState::Booting;
+  const std::unique_ptr<ConsoleInput> keys = *ConsoleInput::Start();
+  // Each box waits for Enter; what the screen showed then, and the state it was shown in, are kept.
+  struct Seen {
+    bool title;
+    PostState state;
+  };
+  std::vector<Seen> seen;
+  HostKeyboard& keyboard = HostConsoles::Of(firmware_).keyboard();
+  Event typist = *Event::Timer(Tpl::Callback, [&] {
+    if (keyboard.waiting() != 0) return;
+    const String screen = HostConsoles::Of(firmware_).screen().Text();
+    seen.push_back({screen.find(u"Secure Boot Violation") != String::npos, state});
+    keyboard.Press(u'\r');
+  });
+  ASSERT_EQ(typist.StartPeriodic(Milliseconds(50)), EFI_SUCCESS);
+
+  // Any other failure, and a denied access for the notice, show nothing.
+  link.SecureBootViolationBox(EFI_NOT_FOUND);
+  link.SecureBootViolationBox(EFI_LOAD_ERROR);
+  link.SecureBootViolationNotice(EFI_ACCESS_DENIED);
+  EXPECT_TRUE(seen.empty());
+
+  link.BootFailureBox(EFI_SECURITY_VIOLATION);
+  link.SecureBootViolationBox(EFI_ACCESS_DENIED);
+  // The notice leaves the state as it is.
+  link.LegacyBootFailureBox(EFI_SECURITY_VIOLATION);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& box : seen) EXPECT_TRUE(box.title);
+  EXPECT_EQ(seen[0].state, PostState::InSetup);
+  EXPECT_EQ(seen[1].state, PostState::InSetup);
+  EXPECT_EQ(seen[2].state, PostState::Booting);
+  EXPECT_EQ(state, PostState::Booting);
+}
+
+TEST_F(SetupEngineTest, ALaunchLeavesTheTextScreenEmptyAndGoesBackToThePostResolution) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  BootLaunchLink& link = engine_->bootLink();
+  TextScreen& screen = engine_->textScreen();
+  link.TextScreenForLaunch();
+  EXPECT_EQ(screen.columns(), BootLaunchLink::kLaunchColumns);
+  EXPECT_EQ(screen.rows(), BootLaunchLink::kLaunchRows);
+
+  SimpleTextOutputProtocol* out = gSystem->conOut;
+  out->OutputString(out, u"left over");
+  screen.ScreenDrawString(0, 0, u"drawn", kTextAttributeNormal);
+  link.TextScreenAfterFailedStart();
+  EXPECT_EQ(HostConsoles::Of(firmware_).screen().Text().find(u"left over"), String::npos);
+  EXPECT_EQ(screen.drawBuffer().characters[0], u' ');
+  EXPECT_TRUE(screen.FlushPending());
+
+  // Nothing drawn at POST: the mode stays. Then the POST screen's resolution comes back.
+  const HostGraphics& display = HostConsoles::Of(firmware_).display();
+  const uint32_t width = display.width();
+  ASSERT_NE(width, 800u);
+  link.GopRestorePostResolution();
+  EXPECT_EQ(display.width(), width);
+  PostDrawState& post = engine_->logo().gop().state();
+  post.postWidth = 800;
+  post.postHeight = 600;
+  link.GopRestorePostResolution();
+  EXPECT_EQ(display.width(), 800u);
+  EXPECT_EQ(display.height(), 600u);
 }
 
 }  // namespace

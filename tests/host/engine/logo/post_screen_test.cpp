@@ -14,6 +14,7 @@
 #include "engine/variables/post_manager_state.h"
 #include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
+#include "protocols/setup_variables.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/hii/host_hii.h"
 #include "tests/support/host_consoles.h"
@@ -80,8 +81,6 @@ uint8_t ByteSum(const std::vector<uint8_t>& bytes) {
   for (const uint8_t byte : bytes) sum += byte;
   return sum;
 }
-
-constexpr Variable kSetupPasswordsVariable{u"KYRLYNSetup", kSetupPasswordsGuid};
 
 const BgrtTable& AsBgrt(const std::vector<uint8_t>& bytes) { return *reinterpret_cast<const BgrtTable*>(bytes.data()); }
 

@@ -156,6 +156,14 @@ TEST_F(LegacyFixture, WithoutALegacyBiosNothingIsWritten) {
   EXPECT_EQ(legacy.BbsPrioritiesForDevice(*options.BootOptionFind(1), 0), EFI_NOT_FOUND);
 }
 
+TEST_F(LegacyFixture, AnyLegacyBootIsTheLegacyBiossOwnChoice) {
+  EXPECT_EQ(legacy.LegacyBootAny(), EFI_NOT_FOUND);
+  EXPECT_EQ(bios.boots, 0u);
+  InstallBios();
+  EXPECT_EQ(legacy.LegacyBootAny(), EFI_SUCCESS);
+  EXPECT_EQ(bios.boots, 1u);
+}
+
 class LegacyPriorities : public LegacyRebuild {
  protected:
   LegacyPriorities() {
