@@ -44,14 +44,15 @@ def dial_fetch_and_refuse(folder, authentication):
         assert_password_unlogged(machine.log())
 
     pcap = machine.pcap
-    service = tshark(pcap, "pppoed.code == 0x09", "pppoed.tags.service_name")
+    service = tshark(pcap, "pppoe.code == 0x09", "pppoed.tags.service_name")
     assert service and all(line == SERVICE_NAME for line in service), service
     # The update's requests left as IP inside PPP inside session frames, from the address that PPP gave.
     gets = tshark(pcap, "pppoes && http.request", "ip.src", "http.request.uri", "http.host")
     assert f"{PPP_REMOTE}\t/index.txt\t{UPDATE_HOST}" in gets, gets
     assert f"{PPP_REMOTE}\t/{FOLDER}/K{NEWEST}.zip\t{UPDATE_HOST}" in gets, gets
-    # No IP left the board bare while it was dialled in.
+    # No IP left the board bare while it was dialled in, and its ARP was answered by the shim, not sent.
     assert not tshark(pcap, f"!pppoes && ip.src == {PPP_REMOTE}", "frame.number")
+    assert not tshark(pcap, f"arp.src.proto_ipv4 == {PPP_REMOTE}", "frame.number")
 
 
 def test_pap_dials_and_fetches_the_update_and_a_wrong_password_is_refused(folder):
@@ -72,5 +73,5 @@ def test_no_concentrator_ends_the_dial_in_bounded_time(folder):
             machine.wait_for_exit(timeout=FAILURE_BOUND)
         assert_password_unlogged(machine.log())
     # The board asked, and nobody offered.
-    assert tshark(machine.pcap, "pppoed.code == 0x09", "frame.number")
-    assert not tshark(machine.pcap, "pppoed.code == 0x19", "frame.number")
+    assert tshark(machine.pcap, "pppoe.code == 0x09", "frame.number")
+    assert not tshark(machine.pcap, "pppoe.code == 0x07", "frame.number")

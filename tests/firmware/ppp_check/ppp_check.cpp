@@ -23,6 +23,7 @@ constexpr std::string_view kUser = "kestrelon";
 constexpr std::string_view kPassword = "Dial-4-Update";
 constexpr std::string_view kWrongPassword = "Not-The-Password";
 constexpr NetIpv4 kPppMask = {255, 255, 255, 0};
+constexpr uint8_t kGatewayHost = 1;
 constexpr const char* kIndexPath = "/index.txt";
 constexpr uint64_t kFnvOffset = 0xCBF29CE484222325, kFnvPrime = 0x100000001B3;
 
@@ -69,7 +70,11 @@ class Dial {
   void Update() {
     std::copy_n(local_, sizeof(NetIpv4), ip_.stationAddress);
     std::copy_n(kPppMask, sizeof(NetIpv4), ip_.subnetMask);
-    std::copy_n(config_.peerAddress, sizeof(NetIpv4), route_.gatewayAddress);
+    // Any other address of the subnet serves as the gateway: the shim answers ARP for every address with the
+    // concentrator's MAC, and the concentrator routes.
+    for (size_t i = 0; i < sizeof(NetIpv4); ++i) route_.gatewayAddress[i] = local_[i] & kPppMask[i];
+    route_.gatewayAddress[sizeof(NetIpv4) - 1] |=
+        local_[sizeof(NetIpv4) - 1] == kGatewayHost ? kGatewayHost + 1 : kGatewayHost;
     ip_.routeTableSize = 1;
     ip_.routeTable = &route_;
     NetAddresses& addresses = NetSharedAddresses();
@@ -80,6 +85,12 @@ class Dial {
     Status status = dns.DNSInit(&dns, &resolver, &ip_.subnetMask);
     if (!Failed(status)) status = dns.DNSConnect(&dns, nic_, &ip_, resolver);
     if (!Failed(status)) status = dns.DNS_GetIdxIPbyName(&dns, resolver);
+    // The concentrator brings its side of the link up only after its last IPCP answer, so a query sent at once can
+    // be lost there; the resolver sends each query once.
+    if (status == EFI_TIMEOUT) {
+      Log(label_, "resolving again");
+      status = dns.DNS_GetIdxIPbyName(&dns, resolver);
+    }
     if (status != EFI_SUCCESS) return Log(label_, "resolving failed: %r", status);
     Log(label_, "resolved %a to %a", net_settings::kUpdateHostName, Dotted(NetSharedAddresses().server.data()));
 

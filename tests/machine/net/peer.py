@@ -26,6 +26,8 @@ LEASE_FIRST = f"{NETWORK}.100"
 LEASE_LAST = f"{NETWORK}.150"
 FIXED_ADDRESS = f"{NETWORK}.7"
 NETMASK = "255.255.255.0"
+# Apart from the board's, which is QEMU's default: frames between the two must tell their ends apart.
+PEER_MAC = "52:54:00:ac:00:01"
 UPDATE_HOST = "update.kestrelon.example"
 # The CGI path whose response stops half-way and takes the peer's link down with it.
 CUT_PATH = "/cgi-bin/cut"
@@ -212,7 +214,7 @@ class Peer:
                    "-append", "console=ttyS0 panic=-1 loglevel=4",
                    "-serial", f"file:{self.console}", "-monitor", "none",
                    "-netdev", f"socket,id=peer,listen=127.0.0.1:{self.port}",
-                   "-device", "virtio-net-pci,netdev=peer,romfile="]
+                   "-device", f"virtio-net-pci,netdev=peer,romfile=,mac={PEER_MAC}"]
         (self.folder / "peer-command.txt").write_text(" ".join(command) + "\n")
         self.console.write_bytes(b"")
         with open(self.folder / "peer-qemu.log", "wb") as log:

@@ -14,8 +14,9 @@ SERVICE_NAME = "BIOS"
 PPP_LOCAL = "203.0.113.1"
 PPP_REMOTE = "203.0.113.10"
 PROGRAMS = ["/usr/sbin/pppd", "/usr/sbin/pppoe", "/usr/sbin/pppoe-server"]
-# The kernel's PPP over a pty in synchronous mode, in load order.
-MODULES = ["drivers/net/slip/slhc.ko", "drivers/net/ppp/ppp_generic.ko", "drivers/net/ppp/ppp_synctty.ko"]
+# The kernel's PPP over the relay's pty, in load order. The pty keeps no frame boundaries, so the link runs in
+# asynchronous mode, which frames each packet itself.
+MODULES = ["drivers/net/slip/slhc.ko", "drivers/net/ppp/ppp_generic.ko", "drivers/net/ppp/ppp_async.ko"]
 
 
 class PppoeConcentrator:
@@ -27,7 +28,7 @@ class PppoeConcentrator:
         self.init = ("mkdir -p /dev/pts && mount -t devpts devpts /dev/pts\n"
                      "for module in /ppp-modules/*.ko; do insmod \"$module\"; done\n"
                      f"LD_LIBRARY_PATH=/lib/x86_64-linux-gnu pppoe-server -I eth0 -S {SERVICE_NAME} -C kestrelon-peer "
-                     f"-L {PPP_LOCAL} -R {PPP_REMOTE} -N 4 -s\n")
+                     f"-L {PPP_LOCAL} -R {PPP_REMOTE} -N 4\n")
 
     def install(self, root, modules):
         for program in PROGRAMS:
@@ -36,7 +37,7 @@ class PppoeConcentrator:
                 root.file(str(library), library.read_bytes(), executable=True)
         for index, module in enumerate(MODULES):
             root.file(f"ppp-modules/{index:02d}-{Path(module).name}", (modules / module).read_bytes())
-        options = (f"require-{self.authentication}\nauth\nsync\nnoccp\nnodeflate\nnobsdcomp\nnovj\n"
+        options = (f"require-{self.authentication}\nauth\nnoccp\nnodeflate\nnobsdcomp\nnovj\n"
                    f"lcp-echo-interval 0\nms-dns {PEER_ADDRESS}\nnodefaultroute\nnoipdefault\n"
                    "debug\nlogfile /dev/console\n")
         root.file("etc/ppp/pppoe-server-options", options.encode())
