@@ -9,16 +9,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
 
+#include "forms/parser/ifr_accessors.h"
 #include "gui/kit/ref.h"
+#include "gui/nodes/node_attr.h"
 #include "gui/view/view.h"
 
 struct Control;
 struct Page;
-struct NodeAttr;
 class TreeWidget;
 struct GuiItem;
 
@@ -190,9 +192,11 @@ class RowListener {
 struct GuiItem {
   GuiItemKind kind = GuiItemKind::Engine;
   ItemSubKind subKind = ItemSubKind::None;
-  // For an engine one-of value: its options (the nodes' unit defines them).
-  const void* optionList = nullptr;
+  // For an engine one-of value: the options it offered when its value was last read.
+  std::optional<OptionList> optionList;
   GuiItemData data;
+  // For the rows of a template control: the instance that `data` names, kept alive by the items that show it.
+  std::shared_ptr<const Control> instance;
   ItemState state = ItemState::Normal;
   // The last value bytes given to the widget.
   std::vector<uint8_t> valueText;
@@ -219,7 +223,7 @@ struct SetupTreeNode {
   ValueFormatKind valueFormat = ValueFormatKind::None;
   NodeDataType dataType = NodeDataType::None;
   WidgetTypeId widgetType = WidgetTypeId::None;
-  const NodeAttr* attributes = nullptr;  // the first of the node's attributes, from a style table
+  std::unique_ptr<NodeAttr> attributes;  // the first of the node's attributes, from a style table
   NodeUpdateLevel updateLevel = NodeUpdateLevel::None;
   bool reportEdits = false;  // the widget reports its events to the tree
   NodeStyleId style = NodeStyleId::None;

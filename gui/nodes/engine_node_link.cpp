@@ -1,0 +1,127 @@
+#include "gui/nodes/engine_node_link.h"
+
+#include "engine/engine_strings.h"
+#include "forms/text/all_languages_string.h"
+#include "uefi/system_table.h"
+
+namespace {
+
+// The callback code that a changed value is reported with.
+constexpr uint32_t kValueChanged = 1;
+// The question id under which a list's driver hears that its list is about to be shown.
+constexpr QuestionId kListAboutToShow = 0xFFFE;
+
+}  // namespace
+
+ControlState EngineNodeLink::EvalCondition(const Control& control) {
+  return engine_.conditions().ControlEvalCondition(control);
+}
+
+uint16_t EngineNodeLink::VarOffset(const Control& control) {
+  return IfrGetVarOffset(control.op.bytes, engine_.setupData(), control.hii);
+}
+
+uint16_t EngineNodeLink::ValueWidth(const Control& control) { return IfrGetValueWidth(control.op.bytes); }
+
+Status EngineNodeLink::ReadValue(VariableIndex variable, uint32_t offset, MutableBytes out) {
+  return engine_.variableCache().VarCacheGetValue(variable, offset, out);
+}
+
+Status EngineNodeLink::WriteValue(VariableIndex variable, uint32_t offset, Bytes value) {
+  return engine_.variableCache().VarCacheSetValue(variable, offset, value);
+}
+
+Status EngineNodeLink::WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) {
+  return engine_.variableCache().VarCacheSetValueRaw(variable, offset, value);
+}
+
+Result<OptionList> EngineNodeLink::Options(const Control& control) {
+  return IfrGetOptionList(control, engine_.engineHiiHandle(), engine_.conditions());
+}
+
+Result<String> EngineNodeLink::GetString(HiiHandle hii, StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(hii ? hii : kEngineStrings, id);
+}
+
+Status EngineNodeLink::GetTime(Time& now) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->GetTime(&now, nullptr);
+}
+
+Status EngineNodeLink::SetTime(const Time& time) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->SetTime(&time);
+}
+
+void EngineNodeLink::BackupValue(const Control* control) {
+  if (SetupEngine::FormUnits* forms = engine_.forms()) forms->callbacks.ControlBackupValue(control);
+}
+
+Status EngineNodeLink::ValueUpdate(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->callbacks.ControlValueUpdate(control, control.question, kValueChanged);
+}
+
+std::optional<TemplateCompare> EngineTemplateLink::CompareOf(const Control& control) {
+  ControlConditions& conditions = engine_.conditions();
+  VariableIndex variable = conditions.CondFindControlIndex(control);
+  const std::optional<CompareOp> compare = conditions.CondFindCompareOp(control, variable);
+  if (!compare) return std::nullopt;
+  const Bytes condition = control.condition.bytes;
+  const uint8_t* at = compare->op.bytes.data();
+  if (at < condition.data() || at >= condition.data() + condition.size()) return std::nullopt;
+  return TemplateCompare{.offset = static_cast<size_t>(at - condition.data()),
+                         .code = compare->op.code(),
+                         .variable = variable,
+                         .record = compare->record};
+}
+
+const SpecialRecord* EngineTemplateLink::Special(size_t record) {
+  const std::vector<SpecialRecord>& records = engine_.specialRecords();
+  return record < records.size() ? &records[record] : nullptr;
+}
+
+void EngineTemplateLink::CallDriverFirst(const Control& control, const SpecialRecord& record) {
+  if (SetupEngine::FormUnits* forms = engine_.forms())
+    forms->callbacks.ConfigAccessCall(control.hii, kListAboutToShow, reinterpret_cast<uintptr_t>(&record));
+}
+
+void EngineTemplateLink::ReloadVariable(VariableIndex variable) { engine_.variableCache().VarCacheLoad(variable); }
+
+std::vector<uint8_t> EngineTemplateLink::VariableBytes(VariableIndex variable) {
+  Result<PoolBuffer> copy = engine_.variableCache().VarCacheGetCopy(variable);
+  if (!copy) return {};
+  return std::vector<uint8_t>(copy->begin(), copy->end());
+}
+
+bool EngineTemplateLink::BootEntryDisabled(size_t index) {
+  return engine_.orderRows().BootEntryDisabled(index, /*fromCache=*/true);
+}
+
+StringId EngineTemplateLink::NewString(HiiHandle hii, StringView text) {
+  return HiiNewStringAllLanguages(engine_.hii(), hii, text);
+}
+
+void EngineTemplateLink::FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) {
+  OrderOptionLists& lists = engine_.optionLists();
+  // A list that cannot be made leaves the row with the template's options.
+  switch (code) {
+    case template_list::kBootOptions:
+      if (tested == engine_variable::kBootOrder) (void)lists.BootOrderOptionList(instance, number);
+      return;
+    case template_list::kLanguages: (void)lists.LanguageOptionList(instance); return;
+    case template_list::kLegacyGroups: (void)lists.LegacyGroupOrderOptionList(instance, number); return;
+    case template_list::kDriverOptions:
+      if (tested == engine_variable::kDriverOrder) (void)lists.DriverOrderOptionList(instance, number);
+      return;
+    default: return;
+  }
+}
+
+std::optional<String> EngineTemplateLink::InstancePrompt(uint32_t code, uint16_t number) {
+  if (code != template_list::kBootOptions) return std::nullopt;
+  const String* name = engine_.orderRows().BootOptionName(number);
+  if (!name) return std::nullopt;
+  return *name;
+}

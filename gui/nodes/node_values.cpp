@@ -1,0 +1,394 @@
+#include "gui/nodes/node_values.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "forms/config/ifr_fields.h"
+#include "gui/nodes/default_styles.h"
+
+namespace {
+
+// The TEXT op's second text follows its prompt and help.
+constexpr size_t kTextTwoAt = 6;
+constexpr StringId kNoStringId = 0xFFFF;
+constexpr size_t kMaxValueWidth = sizeof(uint64_t);
+
+// Variables whose one-of rows offer options that need not match what is stored.
+bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
+  return variable == engine_variable::kBootOrder || variable == engine_variable::kDriverOrder;
+}
+// The deletion rows of boot and driver options always show their first option.
+constexpr VariableIndex kBootOptionDelete = 9;
+constexpr VariableIndex kDriverOptionDelete = 25;
+
+uint64_t LittleEndian(Bytes bytes) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < bytes.size() && i < kMaxValueWidth; ++i) value |= uint64_t{bytes[i]} << (8 * i);
+  return value;
+}
+
+std::vector<uint8_t> U64Bytes(uint64_t value) {
+  std::vector<uint8_t> bytes(sizeof(uint64_t));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+std::vector<uint8_t> ValueBytes(uint64_t value, uint16_t width) {
+  std::vector<uint8_t> bytes = U64Bytes(value);
+  bytes.resize(std::min<size_t>(width, kMaxValueWidth));
+  return bytes;
+}
+
+const Control* ControlOfItem(const GuiItem& item) {
+  if (item.kind == GuiItemKind::Engine) {
+    switch (item.subKind) {
+      case ItemSubKind::Prompt:
+      case ItemSubKind::Help:
+      case ItemSubKind::Value:
+      case ItemSubKind::ControlRow:
+      case ItemSubKind::PromptAsValue: return item.EngineControl();
+      case ItemSubKind::BoardInfoText: {
+        const OwnItemData* own = item.OwnData();
+        return own ? own->control : nullptr;
+      }
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// An own item bound to an engine control: it is greyed or hidden with it.
+constexpr ItemSubKind kOwnControlText{0x41001};
+
+// Own items by what their value is.
+enum class OwnValueKind {
+  StringOfSubKind,  // the engine string whose id is the sub-kind's low 16 bits
+  StringOfValue,    // the engine string whose id is the first u16 of the item's value
+  PageTitle,        // the title of the engine page that the item's key names
+  None,
+  ZeroIndex,  // a list whose index the widget keeps
+  ListIndex,  // the list's current index, once its builder has brought it up to date
+  FixedText,
+  Choice,     // the selection of a choice, as a u64
+  ValueByte,  // the first byte of the item's value
+  NotBuilt,   // values kept by pages that this unit does not reach
+};
+
+struct OwnValueRange {
+  uint32_t first;
+  uint32_t last;
+  OwnValueKind kind;
+  const char16_t* text = nullptr;
+};
+
+constexpr OwnValueRange kOwnValues[] = {
+    {0x10004, 0x10004, OwnValueKind::PageTitle},
+    {0x10013, 0x10013, OwnValueKind::StringOfValue},
+    {0x10015, 0x10015, OwnValueKind::StringOfValue},
+    {0x10027, 0x10028, OwnValueKind::StringOfValue},
+    {0x10030, 0x10030, OwnValueKind::StringOfValue},
+    {0x10073, 0x10073, OwnValueKind::StringOfValue},
+    {0x10017, 0x10017, OwnValueKind::None},
+    {0x10084, 0x10084, OwnValueKind::None},
+    {0x1001E, 0x1001E, OwnValueKind::ZeroIndex},
+    {0x10029, 0x10029, OwnValueKind::ZeroIndex},
+    {0x1002A, 0x1002A, OwnValueKind::ListIndex},
+    {0x10080, 0x10080, OwnValueKind::FixedText, u"Setup"},
+    {0x10081, 0x10081, OwnValueKind::FixedText, u"Boot "},
+    {0x10082, 0x10082, OwnValueKind::FixedText, u"Boot Order"},
+    {0x10083, 0x10083, OwnValueKind::FixedText, u"BBS Priorities"},
+    {0x41002, 0x41002, OwnValueKind::Choice},
+    {0x41003, 0x41004, OwnValueKind::ValueByte},
+    {0x10018, 0x10018, OwnValueKind::NotBuilt},
+    {0x1001F, 0x1001F, OwnValueKind::NotBuilt},
+    {0x10020, 0x10025, OwnValueKind::NotBuilt},
+    {0x10031, 0x10031, OwnValueKind::NotBuilt},
+    {0x10039, 0x1004B, OwnValueKind::NotBuilt},
+    {0x10053, 0x10054, OwnValueKind::NotBuilt},
+    {0x10121, 0x10121, OwnValueKind::NotBuilt},
+    {0x41001, 0x41001, OwnValueKind::NotBuilt},
+};
+
+const OwnValueRange* OwnValueOf(ItemSubKind subKind) {
+  const auto value = static_cast<uint32_t>(subKind);
+  for (const OwnValueRange& range : kOwnValues)
+    if (value >= range.first && value <= range.last) return &range;
+  return nullptr;
+}
+
+constexpr uint32_t kStringIdMask = 0xFFFF;
+
+std::vector<uint8_t> U16Bytes(uint16_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
+// Own lists offer their builder's texts; a choice its strings by id or literal.
+constexpr ItemSubKind kOwnLists[] = {ItemSubKind{0x1001E}, ItemSubKind{0x10029}, ItemSubKind{0x1002A}};
+constexpr ItemSubKind kOwnChoice{0x41002};
+
+RangeData::Display DisplayOf(const NumericShape& shape) {
+  if (shape.isSigned) return RangeData::Display::SignedDecimal;
+  return shape.hex ? RangeData::Display::Hex : RangeData::Display::UnsignedDecimal;
+}
+
+std::unique_ptr<NodeData> Range(const Control& control) {
+  const NumericShape shape = GuiNumericShape(control);
+  NodeDataType type = NodeDataType::None;
+  switch (shape.width) {
+    case 1: type = shape.isSigned ? node_data::kSigned8 : node_data::kUnsigned8; break;
+    case 2: type = shape.isSigned ? node_data::kSigned16 : node_data::kUnsigned16; break;
+    case 4: type = shape.isSigned ? node_data::kSigned32 : node_data::kUnsigned32; break;
+    case 8: type = shape.isSigned ? node_data::kSigned64 : node_data::kUnsigned64; break;
+    default: return nullptr;
+  }
+  auto range = std::make_unique<RangeData>(type);
+  range->minimum = IfrGetMinimum(control.op.bytes);
+  range->maximum = IfrGetMaximum(control.op.bytes);
+  range->step = IfrGetStep(control.op.bytes);
+  range->display = DisplayOf(shape);
+  return range;
+}
+
+std::unique_ptr<NodeData> StringLimits(const Control& control) {
+  auto limits = std::make_unique<StringLimitsData>();
+  limits->minimum = static_cast<uint16_t>(IfrGetMinimum(control.op.bytes));
+  limits->maximum = static_cast<uint16_t>(IfrGetMaximum(control.op.bytes));
+  return limits;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TextBytes(StringView text) {
+  std::vector<uint8_t> bytes((text.size() + 1) * sizeof(char16_t));
+  std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
+  return bytes;
+}
+
+String NodeValues::Text(HiiHandle hii, StringId id) {
+  Result<String> text = engine_.GetString(hii, id);
+  return text ? std::move(*text) : String();
+}
+
+ItemState NodeValues::EvalState(GuiItem& item) {
+  const Control* control = ControlOfItem(item);
+  const bool ownControl = item.kind == GuiItemKind::Own && item.subKind == kOwnControlText;
+  if (ownControl)
+    if (const OwnItemData* own = item.OwnData()) control = own->control;
+  if (!control) return ItemState::Normal;
+  switch (engine_.EvalCondition(*control)) {
+    case ControlState::Normal: return !ownControl && control->flags.readOnly ? ItemState::Disabled : ItemState::Normal;
+    case ControlState::Hidden: return ItemState::Hidden;
+    case ControlState::Greyed: return ItemState::Disabled;
+    default: return ItemState::Normal;
+  }
+}
+
+bool NodeValues::RebuildOptions(GuiItem& item, const Control& control) {
+  item.optionList.reset();
+  Result<OptionList> options = engine_.Options(control);
+  if (!options) return false;
+  item.optionList = std::move(*options);
+  return !item.optionList->values.empty();
+}
+
+std::vector<uint8_t> NodeValues::QuestionBytes(const Control& control) {
+  std::vector<uint8_t> bytes(engine_.ValueWidth(control));
+  if (Failed(engine_.ReadValue(control.variable, engine_.VarOffset(control), bytes))) return {};
+  return bytes;
+}
+
+std::vector<uint8_t> NodeValues::OneOfValue(GuiItem& item, const Control& control) {
+  const ControlState state = engine_.EvalCondition(control);
+  if (state != ControlState::Normal && state != ControlState::Greyed) return item.valueText;
+  const uint16_t width = std::min<uint16_t>(engine_.ValueWidth(control), kMaxValueWidth);
+  const uint32_t offset = engine_.VarOffset(control);
+  std::vector<uint8_t> current(width);
+  if (Failed(engine_.ReadValue(control.variable, offset, current))) return {};
+  if (!RebuildOptions(item, control)) return {};
+  const std::vector<uint64_t>& values = item.optionList->values;
+
+  const auto indexOf = [&](uint64_t value) -> std::optional<size_t> {
+    const auto at = std::find(values.begin(), values.end(), value);
+    if (at == values.end()) return std::nullopt;
+    return static_cast<size_t>(at - values.begin());
+  };
+  std::optional<size_t> chosen = indexOf(LittleEndian(current));
+  if (!chosen && TakesFirstOptionWhenUnmatched(control.variable)) chosen = 0;
+  // A stored value that no option has is mended in the cache with the question's whole width: the default when an
+  // option has it, else the smallest option.
+  if (!chosen && !control.standardDefault.empty()) {
+    const std::optional<size_t> byDefault = indexOf(LittleEndian(control.standardDefault));
+    if (byDefault && Succeeded(engine_.WriteValue(control.variable, offset, ValueBytes(values[*byDefault], width))))
+      chosen = byDefault;
+  }
+  if (!chosen) {
+    const auto smallest = static_cast<size_t>(std::min_element(values.begin(), values.end()) - values.begin());
+    engine_.WriteValue(control.variable, offset, ValueBytes(values[smallest], width));
+    chosen = smallest;
+  }
+  if (control.variable == kBootOptionDelete || control.variable == kDriverOptionDelete) chosen = 0;
+  return U64Bytes(*chosen);
+}
+
+std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
+  if (item.kind == GuiItemKind::OwnTwoStrings) {
+    const auto* const* pair = std::get_if<OwnStringPair*>(&item.data);
+    if (!pair || !*pair) return {};
+    const StringId id = (*pair)->second ? (*pair)->second : (*pair)->first;
+    return id == kNoStringId ? std::vector<uint8_t>{} : TextBytes(Text(nullptr, id));
+  }
+  const OwnValueRange* range = OwnValueOf(item.subKind);
+  const OwnItemData* own = item.OwnData();
+  switch (range ? range->kind : OwnValueKind::StringOfSubKind) {
+    case OwnValueKind::StringOfSubKind:
+      return TextBytes(Text(nullptr, static_cast<StringId>(static_cast<uint32_t>(item.subKind) & kStringIdMask)));
+    case OwnValueKind::StringOfValue: return own ? TextBytes(Text(nullptr, own->FirstWord())) : std::vector<uint8_t>{};
+    case OwnValueKind::PageTitle: {
+      const auto* const* key = std::get_if<OwnPageKey*>(&item.data);
+      if (!key || !*key) return {};
+      const Page* page = GuiFindPageRecordByGuid(engine_.Setup(), static_cast<FormId>((*key)->formId), (*key)->formSet);
+      return page ? TextBytes(Text(page->hii, page->title)) : std::vector<uint8_t>{};
+    }
+    case OwnValueKind::ZeroIndex: return U16Bytes(0);
+    case OwnValueKind::ListIndex: {
+      auto* const* list = std::get_if<OwnListData*>(&item.data);
+      if (!list || !*list) return {};
+      if ((*list)->onValue) (*list)->onValue(item, OwnListData::kListRefresh);
+      return U16Bytes((*list)->current);
+    }
+    case OwnValueKind::FixedText: return TextBytes(range->text);
+    case OwnValueKind::Choice: {
+      auto* const* choice = std::get_if<OwnChoiceData*>(&item.data);
+      return choice && *choice ? U64Bytes((*choice)->selection) : std::vector<uint8_t>{};
+    }
+    case OwnValueKind::ValueByte:
+      return own ? std::vector<uint8_t>{static_cast<uint8_t>(own->value)} : std::vector<uint8_t>{};
+    case OwnValueKind::None:
+    case OwnValueKind::NotBuilt: return {};
+  }
+  return {};
+}
+
+std::unique_ptr<NodeData> NodeValues::OwnRecord(SetupTreeNode& node) {
+  GuiItem& item = *node.item;
+  if (node.dataType != node_data::kOptionList) return nullptr;
+  auto list = std::make_unique<OptionListData>();
+  if (item.subKind == kOwnChoice) {
+    auto* const* choice = std::get_if<OwnChoiceData*>(&item.data);
+    if (!choice || !*choice) return nullptr;
+    const OwnChoiceData& data = **choice;
+    // Strings by id when the choice names any, else its literal texts.
+    const bool byId = data.title != 0 || !data.strings.empty();
+    const size_t count = byId ? data.strings.size() : data.literalStrings.size();
+    for (size_t i = 0; i < count; ++i) {
+      OptionListData::Option option;
+      option.text =
+          byId ? Text(nullptr, data.strings[i]) : String(data.literalStrings[i] ? data.literalStrings[i] : u"");
+      option.hasText = byId ? data.strings[i] != kNoStringId : data.literalStrings[i] != nullptr;
+      list->options.push_back(std::move(option));
+    }
+    list->title = byId ? Text(nullptr, data.title) : String(data.literalTitle ? data.literalTitle : u"");
+    return list;
+  }
+  if (std::find(std::begin(kOwnLists), std::end(kOwnLists), item.subKind) == std::end(kOwnLists)) return nullptr;
+  auto* const* own = std::get_if<OwnListData*>(&item.data);
+  if (!own || !*own) return nullptr;
+  if ((*own)->onValue) (*own)->onValue(item, OwnListData::kListRefresh);
+  for (const char16_t* text : (*own)->options)
+    list->options.push_back({.text = String(text ? text : u""), .hasText = text != nullptr});
+  return list;
+}
+
+std::vector<uint8_t> NodeValues::BuildValueText(GuiItem& item) {
+  if (item.kind != GuiItemKind::Engine) return OwnValue(item);
+  const Control* control = item.EngineControl();
+  if (!control) return {};
+  switch (item.subKind) {
+    case ItemSubKind::Prompt:
+    case ItemSubKind::PromptAsValue: {
+      const StringId id =
+          control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes) : IfrGetPrompt(control->op.bytes);
+      return TextBytes(Text(control->hii, id));
+    }
+    case ItemSubKind::Help: return TextBytes(Text(control->hii, IfrGetHelp(control->op.bytes)));
+    case ItemSubKind::Value: break;
+    default: return {};
+  }
+  switch (control->type) {
+    case ControlType::Text: return TextBytes(Text(control->hii, OpField<uint16_t>(control->op, kTextTwoAt)));
+    case ControlType::Date:
+    case ControlType::Time: {
+      Time now{};
+      if (Failed(engine_.GetTime(now))) return {};
+      std::vector<uint8_t> bytes(sizeof(Time));
+      std::memcpy(bytes.data(), &now, sizeof(Time));
+      return bytes;
+    }
+    case ControlType::PopupSel: return OneOfValue(item, *control);
+    case ControlType::Checkbox:
+    case ControlType::Numeric: return QuestionBytes(*control);
+    case ControlType::String: {
+      // The stored text may fill its whole width without a terminator, or end early: the widget gets the characters
+      // up to the first zero, and one.
+      const std::vector<uint8_t> stored = QuestionBytes(*control);
+      String text;
+      for (size_t i = 0; i + 1 < stored.size(); i += sizeof(char16_t)) {
+        const auto unit = static_cast<char16_t>(stored[i] | (stored[i + 1] << 8));
+        if (unit == 0) break;
+        text.push_back(unit);
+      }
+      return TextBytes(text);
+    }
+    case ControlType::Password: return std::vector<uint8_t>(engine_.ValueWidth(*control), 0);
+    default: return {};
+  }
+}
+
+std::unique_ptr<NodeData> NodeValues::BuildNodeData(SetupTreeNode& node) {
+  GuiItem* item = node.item.get();
+  if (item && item->kind == GuiItemKind::Own) return OwnRecord(node);
+  const Control* control = item && item->kind == GuiItemKind::Engine ? item->EngineControl() : nullptr;
+  if (!control) return nullptr;
+  if (item->subKind == ItemSubKind::Prompt)
+    return control->type == ControlType::Password ? StringLimits(*control) : nullptr;
+  if (item->subKind != ItemSubKind::Value) return nullptr;
+  switch (control->type) {
+    case ControlType::PopupSel: {
+      if (!RebuildOptions(*item, *control)) return nullptr;
+      auto list = std::make_unique<OptionListData>();
+      for (const StringId token : item->optionList->tokens) {
+        OptionListData::Option option;
+        option.hasText = token != kNoStringId;
+        if (option.hasText) option.text = Text(item->optionList->strings, token);
+        list->options.push_back(std::move(option));
+      }
+      return list;
+    }
+    case ControlType::Numeric: return Range(*control);
+    case ControlType::Password:
+    case ControlType::String: return StringLimits(*control);
+    default: return nullptr;
+  }
+}
+
+void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
+  if (!templates_) return;
+  // The rows lie under the page's own node; a page item heading them is passed over.
+  SetupTreeNode* rows = &pageNode;
+  if (!(pageNode.item && pageNode.item->subKind == ItemSubKind::Page))
+    for (SetupTreeNode* child = pageNode.firstChild.get(); child; child = child->nextSibling.get())
+      if (child->item && child->item->subKind == ItemSubKind::Page) {
+        rows = child;
+        break;
+      }
+  const bool rebuilt = templates_->SyncPageControls(*rows, page, [&](SetupTreeNode& row) {
+    // Nothing of the tree may name the row, nor its widget stay on the page, once it is freed.
+    if (!tree_) return;
+    tree_->ForgetPage(row);
+    tree_->DetachWidget(row);
+  });
+  if (!rebuilt) return;
+  TreeApplyStyles(*rows, DefaultStyleTable(), scale_);
+  pageNode.RaiseTo(NodeUpdateLevel::Rebuild);
+}

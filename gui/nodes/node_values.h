@@ -1,0 +1,103 @@
+// What a widget shows of a node, computed from the engine: the item's state (shown, greyed, hidden), its value
+// bytes, and the data record that describes the value's limits or options. A widget never reads the engine; it
+// gets its own copy of these.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/nodes/control_nodes.h"
+#include "gui/nodes/control_templates.h"
+#include "gui/nodes/node_engine.h"
+#include "gui/nodes/style_table.h"
+#include "gui/tree/setup_tree.h"
+#include "gui/tree/setup_tree_node.h"
+#include "gui/tree/tree_needs.h"
+
+// Every data record that this unit makes: the tag says which, so that a widget reads the record it was told of.
+struct NodeRecord : NodeData {
+  explicit NodeRecord(NodeDataType type) : tag(type) {}
+  const NodeDataType tag;
+};
+
+// The shortest and longest text of a string or password.
+struct StringLimitsData final : NodeRecord {
+  StringLimitsData() : NodeRecord(node_data::kStringLimits) {}
+  static bool Holds(NodeDataType type) { return type == node_data::kStringLimits; }
+  uint16_t minimum = 0;
+  uint16_t maximum = 0;
+};
+
+// The options a widget offers, each with its text (none when the option has no string).
+struct OptionListData final : NodeRecord {
+  OptionListData() : NodeRecord(node_data::kOptionList) {}
+  static bool Holds(NodeDataType type) { return type == node_data::kOptionList; }
+  struct Option {
+    String text;
+    bool hasText = false;
+  };
+  std::vector<Option> options;
+  String title;
+};
+
+// A numeric question's range. The tag tells width and sign; the limits hold the value's bytes.
+struct RangeData final : NodeRecord {
+  enum class Display : uint8_t { SignedDecimal = 0, UnsignedDecimal = 16, Hex = 32 };
+  explicit RangeData(NodeDataType type) : NodeRecord(type) {}
+  static bool Holds(NodeDataType type) { return type >= node_data::kSigned8 && type <= node_data::kUnsigned64; }
+  uint64_t minimum = 0;
+  uint64_t maximum = 0;
+  uint64_t step = 0;
+  Display display = Display::Hex;
+};
+
+// The record as `T`, from a record that this unit made; null when it is another kind.
+template <typename T>
+const T* NodeRecordAs(const NodeData* data) {
+  if (!data) return nullptr;
+  const auto* record = static_cast<const NodeRecord*>(data);
+  return T::Holds(record->tag) ? static_cast<const T*>(record) : nullptr;
+}
+
+class WidgetEventSink;
+
+// Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of
+// template controls in step with the engine.
+class NodeValues final : public TreeNodeValues {
+ public:
+  NodeValues(NodeEngine& engine, WidgetEventSink* events) : engine_(engine), events_(events) {}
+
+  std::unique_ptr<NodeData> BuildNodeData(SetupTreeNode& node) override;
+  std::vector<uint8_t> BuildValueText(GuiItem& item) override;
+  ItemState EvalState(GuiItem& item) override;
+  void SyncPageControls(SetupTreeNode& pageNode, const Page& page) override;
+  WidgetEventSink* EventSink() override { return events_; }
+  // The events need the tree, which needs these values: the sink and the tree come once both exist.
+  void SetEventSink(WidgetEventSink* events) { events_ = events; }
+  void SetTree(SetupTree* tree) { tree_ = tree; }
+  // The rows of template controls are kept in step with their instances by `templates`, styled at `scale`.
+  void SetTemplates(ControlTemplates* templates, StyleScale scale) {
+    templates_ = templates;
+    scale_ = scale;
+  }
+
+  // Reads the options of the item's one-of again; false when there are none.
+  bool RebuildOptions(GuiItem& item, const Control& control);
+
+ private:
+  String Text(HiiHandle hii, StringId id);
+  std::vector<uint8_t> OneOfValue(GuiItem& item, const Control& control);
+  std::vector<uint8_t> QuestionBytes(const Control& control);
+  std::vector<uint8_t> OwnValue(GuiItem& item);
+  std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
+
+  NodeEngine& engine_;
+  WidgetEventSink* events_;
+  SetupTree* tree_ = nullptr;
+  ControlTemplates* templates_ = nullptr;
+  StyleScale scale_;
+};
+
+// UTF-16 text with its terminator, as the widgets take value text.
+std::vector<uint8_t> TextBytes(StringView text);

@@ -1,0 +1,180 @@
+#include "gui/nodes/widget_events.h"
+
+#include <algorithm>
+#include <array>
+
+#include "forms/config/ifr_fields.h"
+
+namespace {
+
+constexpr uint16_t kYearFirst = 1998;
+constexpr uint16_t kYearLast = 2097;
+constexpr uint8_t kMonthsInYear = 12;
+constexpr uint8_t kLastHour = 23;
+constexpr uint8_t kLastMinute = 59;
+constexpr uint8_t kLastSecond = 59;
+constexpr uint8_t kFebruary = 2;
+constexpr uint8_t kLeapFebruaryDays = 29;
+constexpr std::array<uint8_t, kMonthsInYear> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The engine variable of the setup language, whose change shows every page again.
+constexpr VariableIndex kLanguageVariable = engine_variable::kLanguage;
+
+bool IsLeapYear(uint16_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// A question that is kept in the variable store rather than in the clock; the storage bits of a DATE or TIME op.
+constexpr uint8_t kTimeStorageMask = 0x30;
+
+bool NeedsResetWhenChanged(const Control& control) {
+  switch (control.type) {
+    case ControlType::String:
+    case ControlType::PopupSel:
+    case ControlType::Checkbox:
+    case ControlType::Numeric:
+    case ControlType::OrderedList: return control.flags.resetRequired;
+    default: return false;
+  }
+}
+
+uint8_t Wrapped(uint16_t value, uint8_t last) { return value > last ? 0 : static_cast<uint8_t>(value); }
+
+}  // namespace
+
+uint8_t DaysInMonth(uint16_t year, uint8_t month) {
+  if (month < 1 || month > kMonthsInYear) return 0;
+  if (month == kFebruary && IsLeapYear(year)) return kLeapFebruaryDays;
+  return kMonthDays[month - 1];
+}
+
+void DateTimeFieldEdit(Time& time, TimeField field, uint16_t value) {
+  switch (field) {
+    case TimeField::Year: time.year = std::clamp(value, kYearFirst, kYearLast); break;
+    case TimeField::Month:
+      time.month = static_cast<uint8_t>(std::clamp<uint16_t>(value, 1, kMonthsInYear));
+      time.day = std::min(time.day, DaysInMonth(time.year, time.month));
+      break;
+    case TimeField::Day: {
+      const uint8_t last = std::max<uint8_t>(DaysInMonth(time.year, time.month), 1);
+      time.day = static_cast<uint8_t>(std::clamp<uint16_t>(value, 1, last));
+      break;
+    }
+    case TimeField::Hour: time.hour = Wrapped(value, kLastHour); break;
+    case TimeField::Minute: time.minute = Wrapped(value, kLastMinute); break;
+    case TimeField::Second: time.second = Wrapped(value, kLastSecond); break;
+  }
+}
+
+void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
+  switch (event.code) {
+    case WidgetEventCode::ValueChanged:
+      if (item.kind == GuiItemKind::Engine && item.subKind != ItemSubKind::None)
+        if (const Control* control = item.EngineControl()) OnEngineValue(item, *control, event.value);
+      return;
+    case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
+    case WidgetEventCode::Key:
+      // Only a password's own dialog takes characters; any other key is the hot keys' to take.
+      if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password) return;
+      needs_.HotKeyDispatch();
+      return;
+    default: return;
+  }
+}
+
+void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value) {
+  lastEdit_ = EFI_SUCCESS;
+  switch (control.type) {
+    case ControlType::Date:
+    case ControlType::Time:
+      if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(control, *edited);
+      tree_.OnEngineRefresh();
+      break;
+    case ControlType::PopupSel:
+      if (const OptionChosen* chosen = std::get_if<OptionChosen>(&value)) {
+        lastEdit_ = EditOption(item, control, chosen->index);
+        if (Succeeded(lastEdit_)) lastEdit_ = Notify(item, control);
+      }
+      if (control.variable == kLanguageVariable) tree_.SetPagesRefreshDue(true);
+      RefreshTab();
+      break;
+    case ControlType::Checkbox:
+      if (const ValueEdited* edited = std::get_if<ValueEdited>(&value)) {
+        lastEdit_ = EditBytes(control, edited->bytes);
+        if (Succeeded(lastEdit_)) lastEdit_ = Notify(item, control);
+      }
+      RefreshTab();
+      break;
+    case ControlType::Numeric:
+    case ControlType::String:
+    case ControlType::OrderedList: {
+      const ValueEdited* edited = std::get_if<ValueEdited>(&value);
+      if (!edited) return;
+      lastEdit_ = EditBytes(control, edited->bytes);
+      if (Failed(lastEdit_)) return;
+      lastEdit_ = Notify(item, control);
+      if (Failed(lastEdit_)) return;
+      tree_.OnEngineRefresh();
+      break;
+    }
+    default: break;
+  }
+  if (NeedsResetWhenChanged(control)) needs_.SetResetRequired();
+}
+
+Status WidgetEvents::EditClock(const Control& control, const Time& edited) {
+  Time now{};
+  TRY(engine_.GetTime(now));
+  if (control.type == ControlType::Date) {
+    now.year = edited.year;
+    now.month = edited.month;
+    now.day = edited.day;
+  } else {
+    now.hour = edited.hour;
+    now.minute = edited.minute;
+    now.second = edited.second;
+  }
+  engine_.BackupValue(&control);
+  // A clock that refuses the time is reported, not passed as a change.
+  TRY(engine_.SetTime(now));
+  const bool keptInStore = (OpField<uint8_t>(control.op, ifr_field::kOpFlags) & kTimeStorageMask) == 0;
+  if (control.flags.callback && keptInStore) return engine_.ValueUpdate(control);
+  return EFI_SUCCESS;
+}
+
+Status WidgetEvents::EditOption(GuiItem& item, const Control& control, size_t index) {
+  if (!item.optionList || index >= item.optionList->values.size()) return EFI_INVALID_PARAMETER;
+  const uint16_t width = std::min<uint16_t>(engine_.ValueWidth(control), sizeof(uint64_t));
+  std::array<uint8_t, sizeof(uint64_t)> bytes{};
+  const uint64_t value = item.optionList->values[index];
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  engine_.BackupValue(&control);
+  return engine_.WriteValue(control.variable, engine_.VarOffset(control), Bytes(bytes).first(width));
+}
+
+Status WidgetEvents::EditBytes(const Control& control, Bytes bytes) {
+  const uint16_t width = engine_.ValueWidth(control);
+  // A widget's value never reaches past the question into the next one's bytes.
+  if (bytes.size() > width) bytes = bytes.first(width);
+  engine_.BackupValue(&control);
+  return engine_.WriteValue(control.variable, engine_.VarOffset(control), bytes);
+}
+
+Status WidgetEvents::Notify(GuiItem& item, const Control& control) {
+  if (!control.flags.callback) return EFI_SUCCESS;
+  const Status status = engine_.ValueUpdate(control);
+  if (Failed(status))
+    if (SetupTreeNode* root = tree_.CurrentRoot())
+      if (SetupTreeNode* node = TreeFindByItem(&item, root)) node->RaiseTo(NodeUpdateLevel::ValueText);
+  return status;
+}
+
+void WidgetEvents::RefreshTab() {
+  if (tree_.PagesRefreshDue()) {
+    tree_.RefreshAllPages();
+    if (SetupTreeNode* root = tree_.CurrentRoot()) tree_.ApplyUpdates(*root);
+    return;
+  }
+  if (SetupTreeNode* tab = tree_.CurrentTab()) {
+    tree_.MarkChanged(*tab);
+    tree_.ApplyUpdates(*tab);
+  }
+}

@@ -1,0 +1,196 @@
+// Template controls expanded into a row per instance, each a copy with its own ops and number.
+
+#include "gui/nodes/control_templates.h"
+
+#include <gtest/gtest.h>
+
+#include "forms/config/ifr_fields.h"
+#include "gui/nodes/control_nodes.h"
+#include "tests/host/gui/nodes/fake_node_engine.h"
+#include "tests/host/gui/nodes/nodes_fixture.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr VariableIndex kListVariable = 7;
+constexpr size_t kCompareAt = 2;  // the EQ_ID_VAL inside the SUPPRESS_IF
+constexpr StringId kPattern = 40;
+
+class FakeTemplates final : public TemplateEngine {
+ public:
+  std::optional<TemplateCompare> CompareOf(const Control&) override { return compare; }
+  const SpecialRecord* Special(size_t) override { return &record; }
+  void CallDriverFirst(const Control&, const SpecialRecord&) override { ++driverCalls; }
+  void ReloadVariable(VariableIndex variable) override { reloaded.push_back(variable); }
+  std::vector<uint8_t> VariableBytes(VariableIndex variable) override { return variables[variable]; }
+  bool BootEntryDisabled(size_t) override { return false; }
+  StringId NewString(HiiHandle, StringView text) override {
+    added.emplace_back(text);
+    return static_cast<StringId>(100 + added.size());
+  }
+  void FillOptions(uint32_t, VariableIndex, Control&, uint16_t number) override { filled.push_back(number); }
+  std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
+  void ClearChangedMark() override { ++changedCleared; }
+
+  std::optional<TemplateCompare> compare =
+      TemplateCompare{.offset = kCompareAt, .code = hii::IfrOp::EqIdVal, .variable = kListVariable, .record = 0};
+  SpecialRecord record{.actionCode = template_list::kBootOptions};
+  std::map<VariableIndex, std::vector<uint8_t>> variables;
+  std::vector<String> added;
+  std::vector<uint16_t> filled;
+  std::vector<VariableIndex> reloaded;
+  int driverCalls = 0;
+  int changedCleared = 0;
+};
+
+// SUPPRESS_IF { EQ_ID_VAL question 5 == 0xFFFF } ONE_OF { two options } END, with bytes after it that are no part
+// of the question.
+std::vector<uint8_t> TemplatePackage(size_t& oneOfAt) {
+  const std::vector<uint8_t> suppress = {Raw(hii::IfrOp::SuppressIf), 2 | hii::kIfrScopeBit};
+  const std::vector<uint8_t> compare = {Raw(hii::IfrOp::EqIdVal), 6, 5, 0, 0xFF, 0xFF};
+  const std::vector<uint8_t> end = {Raw(hii::IfrOp::End), 2};
+  std::vector<uint8_t> oneOf = QuestionOp(hii::IfrOp::OneOf, 0, 1, Concat({Le(0, 2), Le(9, 2), Le(1, 2)}));
+  oneOf[1] |= hii::kIfrScopeBit;
+  oneOf[ifr_field::kPrompt] = kPattern;
+  const std::vector<uint8_t> option = {Raw(hii::IfrOp::OneOfOption), 8, 50, 0, 0, 1, 3, 0};
+  oneOfAt = suppress.size() + compare.size() + end.size();
+  return Concat({suppress, compare, end, oneOf, option, option, end, end, {0xEE, 0xEE}});
+}
+
+class TemplatesTest : public ::testing::Test {
+ protected:
+  Control Template() {
+    size_t oneOfAt = 0;
+    auto package = std::make_shared<const std::vector<uint8_t>>(TemplatePackage(oneOfAt));
+    Control control;
+    control.hii = reinterpret_cast<HiiHandle>(uintptr_t{0x3000});
+    control.type = ControlType::PopupSel;
+    control.variable = 30;
+    control.prompt = kPattern;
+    control.condition = IfrPosition::At(package, 0);
+    control.op = IfrPosition::At(package, static_cast<uint32_t>(oneOfAt));
+    return control;
+  }
+
+  FakeNodeEngine engine;
+  FakeTemplates fake;
+  ControlTemplates templates{engine, fake};
+};
+
+uint16_t U16(Bytes bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
+
+TEST_F(TemplatesTest, EachInstanceIsARowOfACopyWithItsNumberPromptAndPlace) {
+  const Control control = Template();
+  ASSERT_TRUE(templates.IsTemplate(control));
+  fake.variables[kListVariable] = Le(3, 2);
+  engine.strings[kPattern] = u"Boot Option #%d (%s 100%%)";
+
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+
+  std::vector<const Control*> instances;
+  for (SetupTreeNode* row = page.firstChild.get(); row; row = row->nextSibling.get())
+    instances.push_back(row->item->EngineControl());
+  ASSERT_EQ(instances.size(), 3u);
+  for (uint16_t i = 0; i < 3; ++i) {
+    const Control& instance = *instances[i];
+    EXPECT_NE(instance.op.package, control.op.package) << "each instance owns its ops";
+    EXPECT_EQ(U16(instance.condition.bytes, kCompareAt + 4), i);
+    EXPECT_EQ(U16(instance.op.bytes, ifr_field::kPrompt), instance.prompt);
+    EXPECT_EQ(U16(instance.op.bytes, 10), 2 * i) << "the instance's value lies at twice its number";
+    EXPECT_EQ(instance.op.bytes.size(), control.op.bytes.size() - 4) << "up to the end of the question's scope";
+  }
+  EXPECT_EQ(U16(control.condition.bytes, kCompareAt + 4), 0xFFFF) << "the template itself is untouched";
+  EXPECT_EQ(fake.added, (std::vector<String>{u"Boot Option #1 (%s 100%)", u"Boot Option #2 (%s 100%)",
+                                             u"Boot Option #3 (%s 100%)"}));
+  EXPECT_EQ(fake.filled, (std::vector<uint16_t>{0, 1, 2}));
+  EXPECT_EQ(fake.changedCleared, 1);
+
+  // The rows keep their instances alive, and the row's parts name the same one.
+  SetupTreeNode& first = *page.firstChild;
+  EXPECT_EQ(first.firstChild->item->EngineControl(), instances[0]);
+  EXPECT_EQ(first.firstChild->nextSibling->item->instance.get(), instances[0]);
+}
+
+TEST_F(TemplatesTest, RebindingGivesTheExistingRowsTheNewInstances) {
+  const Control control = Template();
+  fake.variables[kListVariable] = Le(2, 2);
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+  const Control* before = page.firstChild->item->EngineControl();
+
+  SetupTreeNode* row = page.firstChild.get();
+  templates.AddControlNodes(row, control, TemplateMode::Rebind);
+  EXPECT_EQ(row, nullptr) << "past the last row";
+  EXPECT_NE(page.firstChild->item->EngineControl(), before);
+  EXPECT_EQ(U16(page.firstChild->nextSibling->item->EngineControl()->condition.bytes, kCompareAt + 4), 1);
+}
+
+TEST_F(TemplatesTest, TheHandleListIsBelievedOnlyAsFarAsItsEntriesReach) {
+  Control control = Template();
+  fake.compare->variable = 4;
+  fake.record.actionCode = template_list::kHandleList;
+  // A count of 1000 over one entry of {handle, prompt 7, help 8}.
+  fake.variables[4] = Concat({Le(1000, 2), Le(0, 2), Le(0x4000, 8), Le(7, 2), Le(8, 2)});
+  control.type = ControlType::Submenu;
+  control.op = IfrPosition::At(control.op.package, control.op.packageOffset);
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+  ASSERT_NE(page.firstChild, nullptr);
+  EXPECT_EQ(page.firstChild->nextSibling, nullptr);
+  const Control& instance = *page.firstChild->item->EngineControl();
+  EXPECT_EQ(instance.help, 8);
+  EXPECT_EQ(fake.reloaded, (std::vector<VariableIndex>{4}));
+}
+
+TEST_F(TemplatesTest, SyncingAPageReplacesATemplatesRowsInPlace) {
+  engine.setup.controls = {Template()};
+  const Control& control = engine.setup.controls[0];
+  const Control plain = MakeControl(ControlType::Checkbox, QuestionOp(hii::IfrOp::CheckBox, 0, 0, {}));
+  Page page;
+  page.controls = {0};
+  fake.variables[kListVariable] = Le(2, 2);
+
+  SetupTreeNode rows;
+  GuiAddControlRow(rows, plain);
+  SetupTreeNode* at = &rows;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+  GuiAddControlRow(rows, plain);
+
+  fake.variables[kListVariable] = Le(3, 2);
+  int retired = 0;
+  EXPECT_TRUE(templates.SyncPageControls(rows, page, [&](SetupTreeNode&) { ++retired; }));
+  EXPECT_EQ(retired, 2);
+
+  std::vector<const Control*> order;
+  const SetupTreeNode* previous = nullptr;
+  for (SetupTreeNode* row = rows.firstChild.get(); row; row = row->nextSibling.get()) {
+    EXPECT_EQ(row->previousSibling, previous);
+    EXPECT_EQ(row->parent, &rows);
+    previous = row;
+    order.push_back(row->item->EngineControl());
+  }
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(order.front(), &plain);
+  EXPECT_EQ(order.back(), &plain);
+  size_t instanceRows = 0;
+  for (SetupTreeNode* row = rows.firstChild.get(); row; row = row->nextSibling.get())
+    instanceRows += ControlTemplates::IsInstanceRow(*row, control) ? 1 : 0;
+  EXPECT_EQ(instanceRows, 3u);
+  EXPECT_FALSE(ControlTemplates::IsInstanceRow(*rows.firstChild, control));
+  SetupTreeNode* third = rows.firstChild->nextSibling->nextSibling->nextSibling.get();
+  EXPECT_EQ(U16(third->item->EngineControl()->condition.bytes, kCompareAt + 4), 2);
+}
+
+TEST(InstancePrompt, OnlyTheNumberIsSubstituted) {
+  EXPECT_EQ(FormatInstancePrompt(u"Drive %d", 12), u"Drive 12");
+  EXPECT_EQ(FormatInstancePrompt(u"%s%n%x %d %d", 3), u"%s%n%x 3 %d");
+  EXPECT_EQ(FormatInstancePrompt(u"Plain", 3), u"Plain");
+  EXPECT_EQ(FormatInstancePrompt(u"Ends in %", 3), u"Ends in %");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The values, states and data records that the nodes of engine controls hand their widgets.
+
+#include "gui/nodes/node_values.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/host/gui/nodes/fake_node_engine.h"
+#include "tests/host/gui/nodes/nodes_fixture.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr VariableIndex kStore = 30;
+constexpr uint16_t kWidth4 = 4;
+
+class NodeValuesTest : public ::testing::Test {
+ protected:
+  // A four-byte one-of at offset 2 of the store, with `values` as its options.
+  Control OneOf(VariableIndex variable = kStore) {
+    Control control = MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 2, 2, {}), variable);
+    return control;
+  }
+  void Offer(const Control& control, std::vector<uint64_t> values) {
+    OptionList list;
+    list.values = values;
+    list.tokens.assign(values.size(), 50);
+    engine.options[&control] = list;
+    engine.widths[&control] = kWidth4;
+    engine.offsets[&control] = 2;
+  }
+
+  uint64_t Stored(VariableIndex variable, size_t offset, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) value |= uint64_t{engine.variables[variable][offset + i]} << (8 * i);
+    return value;
+  }
+
+  FakeNodeEngine engine;
+  NodeValues values{engine, nullptr};
+};
+
+TEST_F(NodeValuesTest, AOneOfMatchingNoOptionIsMendedInTheWholeWidthOfTheQuestion) {
+  Control control = OneOf();
+  Offer(control, {0x20000, 0x10000, 0x30000});
+  engine.variables[kStore] = Concat({{0, 0}, Le(5, 4)});
+  GuiItem item = ValueItem(control);
+
+  control.standardDefault = Le(7, 4);  // no option has it either
+  EXPECT_EQ(values.BuildValueText(item), Le(1, 8)) << "the smallest option, the second";
+  EXPECT_EQ(Stored(kStore, 2, 4), 0x10000u) << "written with all four bytes";
+
+  control.standardDefault = Le(0x30000, 4);
+  engine.variables[kStore] = Concat({{0, 0}, Le(5, 4)});
+  EXPECT_EQ(values.BuildValueText(item), Le(2, 8)) << "the default, when an option has it";
+  EXPECT_EQ(Stored(kStore, 2, 4), 0x30000u);
+}
+
+TEST_F(NodeValuesTest, BootOrderRowsShowTheirFirstOptionUnmatchedAndHiddenOnesKeepTheirBytes) {
+  Control order = OneOf(engine_variable::kBootOrder);
+  Offer(order, {3, 4});
+  engine.variables[engine_variable::kBootOrder] = {0, 0, 9, 0, 0, 0};
+  GuiItem item = ValueItem(order);
+  EXPECT_EQ(values.BuildValueText(item), Le(0, 8));
+  EXPECT_EQ(engine.announcedWrites, 0);
+
+  item.valueText = Le(1, 8);
+  engine.states[&order] = ControlState::Hidden;
+  EXPECT_EQ(values.BuildValueText(item), Le(1, 8));
+}
+
+TEST_F(NodeValuesTest, AStringIsHandedOverUpToItsFirstZeroAndAlwaysTerminated) {
+  const Control control = MakeControl(ControlType::String, QuestionOp(hii::IfrOp::String, 0, 0, {0, 3, 0}));
+  engine.widths[&control] = 6;
+  GuiItem item = ValueItem(control);
+
+  engine.variables[kStore] = {'A', 0, 'B', 0, 'C', 0};  // the whole width, no terminator
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"ABC"));
+  engine.variables[kStore] = {'A', 0, 0, 0, 'Z', 0};  // a short text, then old bytes
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"A"));
+}
+
+TEST_F(NodeValuesTest, APasswordIsAlwaysZeroBytesOfItsWidth) {
+  const Control control = MakeControl(ControlType::Password, QuestionOp(hii::IfrOp::Password, 0, 0, {}));
+  engine.widths[&control] = 8;
+  engine.variables[kStore] = std::vector<uint8_t>(8, 'x');
+  GuiItem item = ValueItem(control);
+  EXPECT_EQ(values.BuildValueText(item), std::vector<uint8_t>(8, 0));
+}
+
+TEST_F(NodeValuesTest, ANumericGetsItsRangeWithItsWholeStep) {
+  Control hex = MakeControl(ControlType::Numeric, NumericOp(4, 0x20, 1, 0x10000, 0x100));
+  SetupTreeNode node;
+  node.item = std::make_unique<GuiItem>(ValueItem(hex));
+  const auto record = values.BuildNodeData(node);
+  const auto* range = NodeRecordAs<RangeData>(record.get());
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->tag, node_data::kUnsigned32);
+  EXPECT_EQ(range->display, RangeData::Display::Hex);
+  EXPECT_EQ(range->minimum, 1u);
+  EXPECT_EQ(range->maximum, 0x10000u);
+  EXPECT_EQ(range->step, 0x100u) << "a step of 256 is not cut to a byte";
+
+  Control signedByte = MakeControl(ControlType::Numeric, NumericOp(1, 0x00, 0x80, 0x7F, 1));
+  node.item = std::make_unique<GuiItem>(ValueItem(signedByte));
+  const auto signedRecord = values.BuildNodeData(node);
+  const auto* signedRange = NodeRecordAs<RangeData>(signedRecord.get());
+  ASSERT_NE(signedRange, nullptr);
+  EXPECT_EQ(signedRange->tag, node_data::kSigned8);
+  EXPECT_EQ(signedRange->display, RangeData::Display::SignedDecimal);
+  EXPECT_EQ(NodeRecordAs<OptionListData>(signedRecord.get()), nullptr);
+}
+
+TEST_F(NodeValuesTest, AOneOfOffersEveryOptionWithItsText) {
+  constexpr size_t kMany = 256;
+  Control control = OneOf();
+  std::vector<uint64_t> many(kMany);
+  for (size_t i = 0; i < kMany; ++i) many[i] = i;
+  Offer(control, many);
+  engine.options[&control].tokens[1] = 0xFFFF;
+  engine.strings[50] = u"Auto";
+  SetupTreeNode node;
+  node.item = std::make_unique<GuiItem>(ValueItem(control));
+  const auto record = values.BuildNodeData(node);
+  ASSERT_NE(NodeRecordAs<OptionListData>(record.get()), nullptr);
+  const auto& list = *NodeRecordAs<OptionListData>(record.get());
+  ASSERT_EQ(list.options.size(), kMany) << "256 options are not cut to 0";
+  EXPECT_EQ(list.options[0].text, u"Auto");
+  EXPECT_FALSE(list.options[1].hasText);
+}
+
+TEST_F(NodeValuesTest, TheStateFollowsTheConditionsAndTheReadOnlyFlag) {
+  Control control = MakeControl(ControlType::Checkbox, QuestionOp(hii::IfrOp::CheckBox, 0, 0, {}));
+  GuiItem item = ValueItem(control);
+  EXPECT_EQ(values.EvalState(item), ItemState::Normal);
+  control.flags.readOnly = true;
+  EXPECT_EQ(values.EvalState(item), ItemState::Disabled);
+  engine.states[&control] = ControlState::Hidden;
+  EXPECT_EQ(values.EvalState(item), ItemState::Hidden);
+  engine.states[&control] = ControlState::Greyed;
+  EXPECT_EQ(values.EvalState(item), ItemState::Disabled);
+
+  OwnItemData own{.control = &control};
+  GuiItem ownItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41001}, .data = &own};
+  engine.states[&control] = ControlState::Normal;
+  EXPECT_EQ(values.EvalState(ownItem), ItemState::Normal) << "an own item is not greyed by the read-only flag";
+}
+
+TEST_F(NodeValuesTest, OwnItemsShowTheirStringsIndicesAndSelections) {
+  engine.strings[0x20] = u"Fan";
+  engine.strings[0x44] = u"From the sub-kind";
+  engine.strings[0x31] = u"Second";
+  OwnItemData own{.value = 0x20};
+  GuiItem byValue{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10013}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(byValue), TextBytes(u"Fan"));
+  GuiItem bySubKind{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x70044}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(bySubKind), TextBytes(u"From the sub-kind"));
+  GuiItem fixed{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10082}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(fixed), TextBytes(u"Boot Order"));
+  GuiItem byte{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41003}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(byte), std::vector<uint8_t>{0x20});
+
+  OwnStringPair pair{.first = 0x20, .second = 0x31};
+  GuiItem two{.kind = GuiItemKind::OwnTwoStrings, .subKind = ItemSubKind{0x10013}, .data = &pair};
+  EXPECT_EQ(values.BuildValueText(two), TextBytes(u"Second"));
+  pair = {.first = 0xFFFF, .second = 0};
+  EXPECT_TRUE(values.BuildValueText(two).empty());
+
+  OwnChoiceData choice{.literalTitle = u"Profile", .literalStrings = {u"Quiet", nullptr}, .selection = 1};
+  GuiItem chosen{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41002}, .data = &choice};
+  EXPECT_EQ(values.BuildValueText(chosen), Le(1, 8));
+  SetupTreeNode node;
+  node.dataType = node_data::kOptionList;
+  node.item = std::make_unique<GuiItem>(chosen);
+  const auto record = values.BuildNodeData(node);
+  const auto* list = NodeRecordAs<OptionListData>(record.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->title, u"Profile");
+  ASSERT_EQ(list->options.size(), 2u);
+  EXPECT_EQ(list->options[0].text, u"Quiet");
+  EXPECT_FALSE(list->options[1].hasText);
+}
+
+TEST_F(NodeValuesTest, AnOwnListIsBroughtUpToDateByItsBuilderFirst) {
+  static OwnListData list;
+  list = OwnListData{.onValue = [](GuiItem&, uint64_t value) {
+    if (value != OwnListData::kListRefresh) return;
+    list.options = {u"A", u"B", u"C"};
+    list.current = 2;
+  }};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1002A}, .data = &list};
+  EXPECT_EQ(values.BuildValueText(item), Le(2, 2));
+  SetupTreeNode node;
+  node.dataType = node_data::kOptionList;
+  node.item = std::make_unique<GuiItem>(item);
+  const auto record = values.BuildNodeData(node);
+  ASSERT_NE(NodeRecordAs<OptionListData>(record.get()), nullptr);
+  EXPECT_EQ(NodeRecordAs<OptionListData>(record.get())->options.size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Edits of engine controls reported by widgets: what reaches the variable cache, the clock and the driver, and the
+// date and time fields of the own date/time page.
+
+#include "gui/nodes/widget_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gui/nodes/node_values.h"
+#include "gui/tree/widget_needs.h"
+#include "tests/host/gui/nodes/fake_node_engine.h"
+#include "tests/host/gui/nodes/nodes_fixture.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr VariableIndex kStore = 30;
+
+// The tree's neighbours, doing nothing: these tests show no pages.
+class QuietTreeNeeds final : public TreeAppNeeds, public TreePageNeeds, public TreeWidgetFactory {
+ public:
+  CView* PageHolderView() override { return nullptr; }
+  void ClearFocus() override {}
+  void SetFocus(CView&) override {}
+  void EnsureFocus() override {}
+  void ResetPointer() override {}
+  void CancelPointer() override {}
+  int32_t TakeViewTimer(CView&, uint32_t, uint32_t) override { return -1; }
+  void PointViewTimer(int32_t, CView*) override {}
+  bool OverlayEnabled() override { return false; }
+  void OverlayToggle() override {}
+  void OverlayToFront() override {}
+
+  SetupTreeNode* FrontPageRoot() override { return nullptr; }
+  SetupTreeNode* BootOrderPageRoot() override { return nullptr; }
+  SetupTreeNode* BbsMenuPageRoot() override { return nullptr; }
+  SetupTreeNode* AdvPageRoot() override { return nullptr; }
+  std::span<SetupTreeNode* const> AdvPageNodes() override { return {}; }
+  bool AdvPageExcluded(const SetupTreeNode&) override { return false; }
+  bool OverlayFreePage(const SetupTreeNode&) override { return false; }
+  void GuiPagesRefresh() override { ++pageRefreshes; }
+
+  TreeWidget* CreateWidget(WidgetTypeId, CView&) override { return nullptr; }
+
+  int pageRefreshes = 0;
+};
+
+class RecordingEventNeeds final : public WidgetEventNeeds {
+ public:
+  void SetResetRequired() override { resetRequired = true; }
+  void HotKeyDispatch() override { ++hotKeys; }
+
+  bool resetRequired = false;
+  int hotKeys = 0;
+};
+
+class WidgetEventsTest : public ::testing::Test {
+ protected:
+  void Place(const Control& control, uint16_t offset, uint16_t width) {
+    engine.offsets[&control] = offset;
+    engine.widths[&control] = width;
+  }
+  WidgetEvent Edited(Bytes bytes) { return {WidgetEventCode::ValueChanged, ValueEdited{bytes}}; }
+
+  FakeNodeEngine engine;
+  NodeValues values{engine, nullptr};
+  QuietTreeNeeds quiet;
+  SetupTree tree{SetupTreeNeeds{&quiet, &values, &quiet, &quiet}};
+  RecordingEventNeeds needs;
+  WidgetEvents events{engine, tree, needs};
+};
+
+TEST_F(WidgetEventsTest, ANumericEditIsWrittenWithinItsWidthAndAsksForAResetWhenFlagged) {
+  Control control = MakeControl(ControlType::Numeric, NumericOp(2, 0x10, 0, 0xFFFF, 1));
+  control.flags.resetRequired = true;
+  Place(control, 1, 2);
+  engine.variables[kStore] = {0xAA, 0, 0, 0xBB};
+  GuiItem item = ValueItem(control);
+
+  const std::vector<uint8_t> tooLong = {0x34, 0x12, 0x99, 0x99};
+  events.OnWidgetEvent(item, Edited(tooLong));
+  EXPECT_EQ(engine.variables[kStore], (std::vector<uint8_t>{0xAA, 0x34, 0x12, 0xBB})) << "the next byte is kept";
+  EXPECT_EQ(engine.backedUp, &control);
+  EXPECT_TRUE(needs.resetRequired);
+  EXPECT_TRUE(Succeeded(events.LastEditStatus()));
+}
+
+TEST_F(WidgetEventsTest, TheDriverOfACallbackQuestionHearsOfTheEditAndARefusalIsKept) {
+  Control control = MakeControl(ControlType::Checkbox, QuestionOp(hii::IfrOp::CheckBox, 0, 0, {}));
+  control.flags.callback = true;
+  Place(control, 0, 1);
+  engine.variables[kStore] = {0};
+  GuiItem item = ValueItem(control);
+  const std::vector<uint8_t> on = {1};
+
+  engine.updateStatus = EFI_ACCESS_DENIED;
+  events.OnWidgetEvent(item, Edited(on));
+  ASSERT_EQ(engine.updated.size(), 1u);
+  EXPECT_EQ(events.LastEditStatus(), EFI_ACCESS_DENIED);
+  EXPECT_FALSE(needs.resetRequired) << "no reset flag on the control";
+}
+
+TEST_F(WidgetEventsTest, AChosenOptionIsWrittenWithTheQuestionsWholeWidth) {
+  Control control = MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 2, {}));
+  Place(control, 0, 4);
+  engine.variables[kStore] = Le(0, 4);
+  GuiItem item = ValueItem(control);
+  item.optionList = OptionList{.tokens = {1, 2}, .values = {0x10, 0x20000}};
+
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{1}});
+  EXPECT_EQ(engine.variables[kStore], Le(0x20000, 4));
+
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{2}});
+  EXPECT_EQ(events.LastEditStatus(), EFI_INVALID_PARAMETER) << "an index past the options";
+  EXPECT_EQ(engine.variables[kStore], Le(0x20000, 4));
+}
+
+TEST_F(WidgetEventsTest, ADateEditSetsOnlyTheDateAndAClockThatRefusesIsReported) {
+  const Control date = MakeControl(ControlType::Date, QuestionOp(hii::IfrOp::Date, 0, 0x10, {}));
+  GuiItem item = ValueItem(date);
+  const Time edited{.year = 2030, .month = 2, .day = 3, .hour = 22, .minute = 11, .second = 1};
+
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, edited});
+  EXPECT_EQ(engine.clock.year, 2030);
+  EXPECT_EQ(engine.clock.day, 3);
+  EXPECT_EQ(engine.clock.hour, 6) << "the time of day stays";
+
+  engine.setTimeStatus = EFI_DEVICE_ERROR;
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, Time{.year = 2031, .month = 1, .day = 1}});
+  EXPECT_EQ(events.LastEditStatus(), EFI_DEVICE_ERROR);
+  EXPECT_EQ(engine.clock.year, 2030);
+}
+
+TEST_F(WidgetEventsTest, KeysGoToTheHotKeysButNotFromAPassword) {
+  const Control password = MakeControl(ControlType::Password, QuestionOp(hii::IfrOp::Password, 0, 0, {}));
+  GuiItem passwordItem = ValueItem(password);
+  OwnItemData own;
+  GuiItem ownItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10013}, .data = &own};
+
+  events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'a'}});
+  EXPECT_EQ(needs.hotKeys, 0);
+  events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{u'a'}});
+  EXPECT_EQ(needs.hotKeys, 1) << "an own item's data is never read as a control";
+}
+
+TEST_F(WidgetEventsTest, AFocusEventNamesTheCurrentFocusItem) {
+  OwnItemData own;
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10013}, .data = &own};
+  events.OnWidgetEvent(item, {WidgetEventCode::FocusItem, {}});
+  EXPECT_EQ(tree.CurrentFocusItem(), &item);
+}
+
+struct FieldCase {
+  TimeField field;
+  uint16_t value;
+  Time before;
+  Time after;
+};
+
+TEST(DateTimeFields, AnEditKeepsTheRecordAValidDate) {
+  const Time base{.year = 2024, .month = 1, .day = 31, .hour = 12, .minute = 30, .second = 30};
+  auto with = [&](auto change) {
+    Time time = base;
+    change(time);
+    return time;
+  };
+  const FieldCase cases[] = {
+      {TimeField::Hour, 24, base, with([](Time& t) { t.hour = 0; })},
+      {TimeField::Minute, 60, base, with([](Time& t) { t.minute = 0; })},
+      {TimeField::Second, 59, base, with([](Time& t) { t.second = 59; })},
+      {TimeField::Month, 13, base, with([](Time& t) { t.month = 12; })},
+      {TimeField::Month, 0, base, with([](Time& t) { t.month = 1; })},
+      {TimeField::Month, 2, base, with([](Time& t) { t.month = 2, t.day = 29; })},
+      {TimeField::Year, 1990, base, with([](Time& t) { t.year = 1998; })},
+      {TimeField::Year, 2100, base, with([](Time& t) { t.year = 2097; })},
+      {TimeField::Day, 0, base, with([](Time& t) { t.day = 1; })},
+      {TimeField::Day, 40, base, with([](Time& t) { t.day = 31; })},
+  };
+  for (const FieldCase& test : cases) {
+    Time time = test.before;
+    DateTimeFieldEdit(time, test.field, test.value);
+    EXPECT_EQ(std::memcmp(&time, &test.after, sizeof(Time)), 0)
+        << static_cast<int>(test.field) << " := " << test.value << " gave " << time.year << "-" << int{time.month}
+        << "-" << int{time.day} << " " << int{time.hour} << ":" << int{time.minute} << ":" << int{time.second};
+  }
+}
+
+TEST(DateTimeFields, FebruaryFollowsTheGregorianLeapYears) {
+  EXPECT_EQ(DaysInMonth(2100, 2), 28);
+  EXPECT_EQ(DaysInMonth(2000, 2), 29);
+  EXPECT_EQ(DaysInMonth(2023, 2), 28);
+  EXPECT_EQ(DaysInMonth(2024, 2), 29);
+  EXPECT_EQ(DaysInMonth(2024, 13), 0);
+}
+
+}  // namespace
