@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/pppoe/pppoe_shim.h"
+#include "tests/firmware/net_check/check_log.h"
 #include "uefi/debug.h"
 #include "uefi/handles.h"
 #include "uefi/mnp.h"
@@ -25,17 +26,6 @@ constexpr std::string_view kWrongPassword = "Not-The-Password";
 constexpr NetIpv4 kPppMask = {255, 255, 255, 0};
 constexpr uint8_t kGatewayHost = 1;
 constexpr const char* kIndexPath = "/index.txt";
-constexpr uint64_t kFnvOffset = 0xCBF29CE484222325, kFnvPrime = 0x100000001B3;
-
-uint64_t Fnv1a(const void* data, uint64_t size) {
-  uint64_t hash = kFnvOffset;
-  for (const uint8_t byte : Bytes(static_cast<const uint8_t*>(data), size)) hash = (hash ^ byte) * kFnvPrime;
-  return hash;
-}
-
-std::string Dotted(const uint8_t* address) {
-  return StrFormat("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
-}
 
 template <typename... Arguments>
 void Log(std::string_view label, std::string_view format, const Arguments&... arguments) {

@@ -9,33 +9,17 @@
 #include <deque>
 
 #include "board/pppoe/pppoe_shim_frames.h"
+#include "tests/host/board/pppoe/shim_test_frames.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
 #include "uefi/simple_network.h"
 
 namespace {
 
-using Data = std::vector<uint8_t>;
+using namespace shim_test;
 
-constexpr uint8_t kClient[] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
-constexpr uint8_t kServer[] = {0x52, 0x54, 0x00, 0xAC, 0x00, 0x01};
-constexpr uint8_t kGatewayMac[] = {0x02, 0, 0, 0, 0, 0x99};
 constexpr uint8_t kIpv4Type[] = {0x08, 0x00};
 constexpr uint8_t kSessionHeader[] = {0x88, 0x64, 0x11, 0x00, 0x2A, 0x01};
-
-Data Join(std::initializer_list<Bytes> parts) {
-  Data joined;
-  for (const Bytes part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-Data Datagram(size_t body) {
-  Data datagram(20 + body, 0xD0);
-  datagram[0] = 0x45;
-  datagram[2] = static_cast<uint8_t>(datagram.size() >> 8);
-  datagram[3] = static_cast<uint8_t>(datagram.size());
-  return datagram;
-}
 
 // The session frame that carries `datagram`, from the concentrator to the client.
 Data SessionFrame(const Data& datagram) {
