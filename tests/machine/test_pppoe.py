@@ -41,7 +41,7 @@ def dial_fetch_and_refuse(folder, authentication):
             assert refused.group(1) == "Invalid Parameter"
             machine.wait_for_log(r"ppp-check: done", timeout=FAILURE_BOUND)
             machine.wait_for_exit(timeout=FAILURE_BOUND)
-        assert_password_unlogged(machine.log())
+        assert_password_unlogged(machine.log(), machine.serial())
 
     pcap = machine.pcap
     service = tshark(pcap, "pppoe.code == 0x09", "pppoed.tags.service_name")
@@ -71,7 +71,7 @@ def test_no_concentrator_ends_the_dial_in_bounded_time(folder):
                 assert dialled.group(1) == "Unsupported"
             machine.wait_for_log(r"ppp-check: done", timeout=FAILURE_BOUND)
             machine.wait_for_exit(timeout=FAILURE_BOUND)
-        assert_password_unlogged(machine.log())
+        assert_password_unlogged(machine.log(), machine.serial())
     # The board asked, and nobody offered.
     assert tshark(machine.pcap, "pppoe.code == 0x09", "frame.number")
     assert not tshark(machine.pcap, "pppoe.code == 0x07", "frame.number")
