@@ -6,7 +6,7 @@ SETUPUI_PACKAGES=(
   libcairo2-dev libpixman-1-dev libfreetype-dev libpng-dev zlib1g-dev liblzma-dev libbrotli-dev musl-dev
   python3 qemu-system-x86 ovmf mtools dosfstools sbsigntool uefitool-cli
   fonts-wqy-microhei fonts-roboto fonts-inter python3-fonttools librsvg2-bin uthash-dev libjpeg-turbo-progs
-  systemd-boot-efi busybox-static dnsmasq-base zip tshark
+  systemd-boot-efi busybox-static dnsmasq-base zip tshark ppp pppoe
 )
 
 packages_install() {

@@ -1,8 +1,8 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
 // variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
-// BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path and the processor's
-// firmware services.
+// BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path, the processor's
+// firmware services and the PPPoE shim under the IP stack.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -13,6 +13,7 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/pppoe/pppoe_shim.h"
 #include "board/processor/board_processor.h"
 #include "board/security/board_security.h"
 #include "board/seeds/board_seeds.h"
@@ -34,6 +35,7 @@ struct Board {
   std::unique_ptr<BoardSecurity> security;
   std::unique_ptr<board::FastBoot> fastBoot;
   std::unique_ptr<board::BoardProcessor> processor;
+  std::unique_ptr<PppoeShim> pppoeShim;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -90,6 +92,9 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto processor = board::BoardProcessor::Start(board.hardware);
   Report("processor services", processor.status());
   if (processor) board.processor = *std::move(processor);
+  auto pppoeShim = PppoeShim::Start();
+  Report("PPPoE shim", pppoeShim.status());
+  if (pppoeShim) board.pppoeShim = *std::move(pppoeShim);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

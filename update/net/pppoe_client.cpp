@@ -134,9 +134,9 @@ void PppoeClient::OnTick() {
 void PppoeClient::SendFrame(Bytes frame) {
   // Sends come from the waits and from the notifications; the list is touched at one level only.
   const TplGuard guard(Tpl::Callback);
-  transmissions_.remove_if([](const Transmission& sent) { return sent.done; });
+  std::erase_if(transmissions_, [](const auto& sent) { return sent->done; });
   Port& port = discoveryPort_;  // any child of the NIC sends any ethertype: the frame carries its own header
-  Transmission& sent = transmissions_.emplace_back();
+  Transmission& sent = *transmissions_.emplace_back(std::make_unique<Transmission>());
   sent.frame.assign(frame.begin(), frame.end());
   auto event = Event::Notify(Tpl::Callback, [&sent] { sent.done = true; });
   if (!event) {
@@ -219,8 +219,10 @@ Status PppoeClient::Stop() {
   timer_.Close();
   const TplGuard guard(Tpl::Callback);
   if (discovery_) discovery_->Terminate();
-  for (Transmission& sent : transmissions_) {
-    if (!sent.done && discoveryPort_.mnp != nullptr) (void)discoveryPort_.mnp->Cancel(discoveryPort_.mnp, &sent.token);
+  for (const auto& sent : transmissions_) {
+    if (!sent->done && discoveryPort_.mnp != nullptr) {
+      (void)discoveryPort_.mnp->Cancel(discoveryPort_.mnp, &sent->token);
+    }
   }
   for (Port* port : {&discoveryPort_, &sessionPort_}) {
     if (port->mnp != nullptr && port->posted) (void)port->mnp->Cancel(port->mnp, &port->token);

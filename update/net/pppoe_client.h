@@ -4,7 +4,6 @@
 // drive the discovery and the PPP session while the calls here poll and wait, each wait bounded.
 #pragma once
 
-#include <list>
 #include <memory>
 #include <optional>
 
@@ -77,5 +76,6 @@ class PppoeClient : public PppoeFrameSink {
   PppCredentials credentials_;
   std::optional<PppSession> session_;
   Event timer_;
-  std::list<Transmission> transmissions_;
+  // Each one owned apart, since MNP holds on to its token until it completes.
+  std::vector<std::unique_ptr<Transmission>> transmissions_;
 };

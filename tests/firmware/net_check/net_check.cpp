@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/firmware/net_check/check_log.h"
 #include "uefi/debug.h"
 #include "uefi/dhcp4.h"
 #include "uefi/handles.h"
@@ -27,18 +28,6 @@ constexpr const char* kIndexPath = "/index.txt";
 constexpr const char* kMissingPath = "/missing.zip";
 constexpr const char* kBadCrcPath = "/badcrc.zip";
 constexpr const char* kCutPath = "/cgi-bin/cut";
-constexpr uint64_t kFnvOffset = 0xCBF29CE484222325, kFnvPrime = 0x100000001B3;
-
-// A checksum of our own, apart from the archive's CRC-32, to show that the content arrived byte for byte.
-uint64_t Fnv1a(const void* data, uint64_t size) {
-  uint64_t hash = kFnvOffset;
-  for (const uint8_t byte : Bytes(static_cast<const uint8_t*>(data), size)) hash = (hash ^ byte) * kFnvPrime;
-  return hash;
-}
-
-std::string Dotted(const uint8_t* address) {
-  return StrFormat("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
-}
 
 class Check {
  public:

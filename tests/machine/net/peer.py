@@ -26,6 +26,8 @@ LEASE_FIRST = f"{NETWORK}.100"
 LEASE_LAST = f"{NETWORK}.150"
 FIXED_ADDRESS = f"{NETWORK}.7"
 NETMASK = "255.255.255.0"
+# Apart from the board's, which is QEMU's default: frames between the two must tell their ends apart.
+PEER_MAC = "52:54:00:ac:00:01"
 UPDATE_HOST = "update.kestrelon.example"
 # The CGI path whose response stops half-way and takes the peer's link down with it.
 CUT_PATH = "/cgi-bin/cut"
@@ -55,7 +57,7 @@ httpd -p {PEER_ADDRESS}:80 -h /www
 # ICMP errors that would tell the board so.
 echo 0 > /proc/sys/net/ipv4/icmp_msgs_per_sec
 echo 0 > /proc/sys/net/ipv4/icmp_msgs_burst
-echo "peer: ready"
+{{services}}echo "peer: ready"
 exec sh -c 'while true; do sleep 3600; done'
 """
 
@@ -111,7 +113,7 @@ def kernel_tree():
     return image, modules
 
 
-def _libraries(program):
+def libraries(program):
     listing = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
     return [Path(path) for path in re.findall(r"(/\S+) \(0x", listing)]
 
@@ -151,15 +153,17 @@ class _Cpio:
         return gzip.compress(bytes(self.data), compresslevel=1)
 
 
-def build_initramfs(path, files):
-    """The peer's root: busybox, dnsmasq with its libraries, the NIC's drivers, and `files` under the web root."""
+def build_initramfs(path, files, services=()):
+    """The peer's root: busybox, dnsmasq with its libraries, the NIC's drivers, and `files` under the web root.
+    Each of `services` adds its own files to the root (`install(root, modules)`) and its start to `init`."""
     _, modules = kernel_tree()
     root = _Cpio()
-    root.file("init", INIT.encode(), executable=True)
+    init = INIT.replace("{services}", "".join(service.init for service in services))
+    root.file("init", init.encode(), executable=True)
     root.file("bin/busybox", Path("/bin/busybox").read_bytes(), executable=True)
     dnsmasq = shutil.which("dnsmasq") or "/usr/sbin/dnsmasq"
     root.file("bin/dnsmasq", Path(dnsmasq).read_bytes(), executable=True)
-    for library in _libraries(dnsmasq):
+    for library in libraries(dnsmasq):
         root.file(str(library), library.read_bytes(), executable=True)
     for index, module in enumerate(MODULES):
         root.file(f"modules/{index:02d}-{Path(module).name}", (modules / module).read_bytes())
@@ -171,6 +175,8 @@ def build_initramfs(path, files):
     for name, body in files.items():
         root.file(f"www/{name}", body)
     root.file(f"www{CUT_PATH}", CUT_CGI.encode(), executable=True)
+    for service in services:
+        service.install(root, modules)
     Path(path).write_bytes(root.finish())
 
 
@@ -183,7 +189,8 @@ def _free_port():
 class Peer:
     """The peer guest in `folder`, serving `files` over HTTP; its console is `peer-console.log` there."""
 
-    def __init__(self, folder, files):
+    def __init__(self, folder, files, services=()):
+        self.services = services
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.files = files
@@ -201,13 +208,13 @@ class Peer:
     def start(self):
         image, _ = kernel_tree()
         initramfs = self.folder / "peer.cpio.gz"
-        build_initramfs(initramfs, self.files)
+        build_initramfs(initramfs, self.files, self.services)
         command = ["qemu-system-x86_64", "-M", "q35", "-m", "256", "-display", "none", "-no-reboot",
                    "-kernel", str(image), "-initrd", str(initramfs),
                    "-append", "console=ttyS0 panic=-1 loglevel=4",
                    "-serial", f"file:{self.console}", "-monitor", "none",
                    "-netdev", f"socket,id=peer,listen=127.0.0.1:{self.port}",
-                   "-device", "virtio-net-pci,netdev=peer,romfile="]
+                   "-device", f"virtio-net-pci,netdev=peer,romfile=,mac={PEER_MAC}"]
         (self.folder / "peer-command.txt").write_text(" ".join(command) + "\n")
         self.console.write_bytes(b"")
         with open(self.folder / "peer-qemu.log", "wb") as log:

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/board/pppoe/shim_test_frames.h"
+
 namespace {
 
-using Data = std::vector<uint8_t>;
+using namespace shim_test;
 
 constexpr OrbaPppoeData kSession = {.valid = 1,
                                     .clientAddress = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56},
@@ -13,24 +15,6 @@ constexpr OrbaPppoeData kSession = {.valid = 1,
                                     .versionType = 0x11,
                                     .sessionId = {0x2A, 0x01},
                                     .pppProtocol = {0x21, 0x00}};
-constexpr uint8_t kClient[] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
-constexpr uint8_t kServer[] = {0x52, 0x54, 0x00, 0xAC, 0x00, 0x01};
-constexpr uint8_t kGatewayMac[] = {0x02, 0, 0, 0, 0, 0x99};
-
-Data Join(std::initializer_list<Bytes> parts) {
-  Data joined;
-  for (const Bytes part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-// A 20-byte IPv4 header and `body` bytes, with its total length filled in.
-Data Datagram(size_t body) {
-  Data datagram(20 + body, 0xD0);
-  datagram[0] = 0x45;
-  datagram[2] = static_cast<uint8_t>(datagram.size() >> 8);
-  datagram[3] = static_cast<uint8_t>(datagram.size());
-  return datagram;
-}
 
 TEST(PppoeShimFrames, IpLeavesAsPppInASessionFrame) {
   const Data datagram = Datagram(8);
