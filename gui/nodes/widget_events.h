@@ -9,6 +9,7 @@
 #include "gui/nodes/node_engine.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/setup_tree_node.h"
+#include "uefi/simple_text_input.h"
 
 enum class WidgetEventCode : uint32_t {
   RowNotice = 3,
@@ -29,6 +30,7 @@ struct ValueEdited {
 };
 struct KeyTyped {
   char16_t character = 0;
+  ScanCode scan = ScanCode::Null;
 };
 using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped>;
 
@@ -52,6 +54,10 @@ class WidgetEventNeeds {
   virtual void SetResetRequired() = 0;
   // The key went to no widget: the setup's hot keys may take it.
   virtual void HotKeyDispatch() = 0;
+  // A modal dialog is up: only F12 still reaches the hot keys.
+  virtual bool ModalDialogUp() = 0;
+  // A character typed while a password question has the focus goes to the password dialog.
+  virtual void PasswordTypeChar(char16_t character) = 0;
 
  protected:
   ~WidgetEventNeeds() = default;
@@ -72,6 +78,9 @@ class WidgetEvents final : public WidgetEventSink {
   Status EditClock(const Control& control, const Time& edited);
   Status EditOption(GuiItem& item, const Control& control, size_t index);
   Status EditBytes(const Control& control, Bytes bytes);
+  // After a one-of's write: the language question switches the platform language, a deleting one-of deletes.
+  void AfterOption(const Control& control, size_t index, uint64_t optionValue);
+  void OnKey(GuiItem& item, const KeyTyped& key);
   // After a write: a callback question's driver hears of it; when it refuses, the node reads the value again.
   Status Notify(GuiItem& item, const Control& control);
   void RefreshTab();

@@ -63,6 +63,11 @@ class FakeNodeEngine final : public NodeEngine {
     updated.push_back(&control);
     return updateStatus;
   }
+  bool AdoptCachedLanguage() override {
+    ++languageAdoptions;
+    return languageChanges;
+  }
+  void DeleteOption(VariableIndex kind, uint16_t number) override { deleted.emplace_back(kind, number); }
 
   SetupData setup;
   std::map<const Control*, ControlState> states;
@@ -77,6 +82,9 @@ class FakeNodeEngine final : public NodeEngine {
   const Control* backedUp = nullptr;
   std::vector<const Control*> updated;
   int announcedWrites = 0;
+  bool languageChanges = false;
+  int languageAdoptions = 0;
+  std::vector<std::pair<VariableIndex, uint16_t>> deleted;
   size_t lastWriteSize = 0;
 };
 

@@ -51,9 +51,13 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
  public:
   void SetResetRequired() override { resetRequired = true; }
   void HotKeyDispatch() override { ++hotKeys; }
+  bool ModalDialogUp() override { return modal; }
+  void PasswordTypeChar(char16_t character) override { password.push_back(character); }
 
   bool resetRequired = false;
   int hotKeys = 0;
+  bool modal = false;
+  std::u16string password;
 };
 
 class WidgetEventsTest : public ::testing::Test {
@@ -133,16 +137,72 @@ TEST_F(WidgetEventsTest, ADateEditSetsOnlyTheDateAndAClockThatRefusesIsReported)
   EXPECT_EQ(engine.clock.year, 2030);
 }
 
-TEST_F(WidgetEventsTest, KeysGoToTheHotKeysButNotFromAPassword) {
+TEST_F(WidgetEventsTest, APasswordTakesOnlyPrintableCharactersAndAModalDialogLetsOnlyF12Through) {
   const Control password = MakeControl(ControlType::Password, QuestionOp(hii::IfrOp::Password, 0, 0, {}));
   GuiItem passwordItem = ValueItem(password);
   OwnItemData own;
   GuiItem ownItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10013}, .data = &own};
 
+  needs.modal = true;  // the password dialog
   events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'a'}});
+  events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'\t'}});
+  events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'~'}});
+  EXPECT_EQ(needs.password, u"a~");
   EXPECT_EQ(needs.hotKeys, 0);
-  events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{u'a'}});
-  EXPECT_EQ(needs.hotKeys, 1) << "an own item's data is never read as a control";
+
+  events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F10}});
+  EXPECT_EQ(needs.hotKeys, 0) << "F10 does not act inside a modal dialog";
+  events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F12}});
+  EXPECT_EQ(needs.hotKeys, 1) << "the screenshot works inside modal dialogs";
+  EXPECT_TRUE(needs.password.size() == 2) << "an own item's data is never read as a control";
+
+  needs.modal = false;
+  events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F10}});
+  EXPECT_EQ(needs.hotKeys, 2);
+}
+
+TEST_F(WidgetEventsTest, AnOwnItemThatTakesKeysHearsThemInPlaceOfTheHotKeys) {
+  static int heard = 0;
+  OwnItemData own{.onEvent = [](GuiItem&, uint64_t) { ++heard; }};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1001C}, .data = &own};
+  events.OnWidgetEvent(item, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F12}});
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(needs.hotKeys, 0);
+}
+
+TEST_F(WidgetEventsTest, TheLanguageQuestionShowsEveryPageAgainOnlyWhenTheLanguageChanged) {
+  Control control =
+      MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 0, {}), engine_variable::kLanguage);
+  Place(control, 0, 1);
+  engine.setup.variables.resize(2);
+  engine.variables[engine_variable::kLanguage] = {0};
+  GuiItem item = ValueItem(control);
+  item.optionList = OptionList{.tokens = {1, 2, 3}, .values = {7, 8, 9}};
+
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{2}});
+  EXPECT_EQ(engine.variables[engine_variable::kLanguage], std::vector<uint8_t>{2}) << "the position, written raw";
+  EXPECT_EQ(engine.languageAdoptions, 1);
+  EXPECT_FALSE(tree.PagesRefreshDue()) << "the same language as before";
+
+  engine.languageChanges = true;
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{1}});
+  EXPECT_EQ(quiet.pageRefreshes, 1);
+}
+
+TEST_F(WidgetEventsTest, ADeletingOneOfDeletesTheChosenOptionButOptionZeroDeletesNothing) {
+  for (const VariableIndex list : {kBootOptionDeleteList, kDriverOptionDeleteList}) {
+    Control control = MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 1, {}), list);
+    Place(control, 0, 2);
+    engine.variables[list] = Le(0, 2);
+    engine.deleted.clear();
+    GuiItem item = ValueItem(control);
+    item.optionList = OptionList{.tokens = {1, 2}, .values = {0, 0x0004}};
+
+    events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{0}});
+    EXPECT_TRUE(engine.deleted.empty());
+    events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{1}});
+    EXPECT_EQ(engine.deleted, (std::vector<std::pair<VariableIndex, uint16_t>>{{list, 4}}));
+  }
 }
 
 TEST_F(WidgetEventsTest, AFocusEventNamesTheCurrentFocusItem) {
