@@ -6,6 +6,7 @@
 
 #include "forms/config/ifr_fields.h"
 #include "gui/nodes/default_styles.h"
+#include "gui/nodes/own_fields.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ namespace {
 constexpr size_t kTextTwoAt = 6;
 constexpr StringId kNoStringId = 0xFFFF;
 constexpr size_t kMaxValueWidth = sizeof(uint64_t);
+
+// The ranges that the date/time dialog's fields offer. The years are wider than an edit keeps: the edit itself
+// limits them.
+constexpr uint16_t kRecordYearFirst = 1970;
+constexpr uint16_t kRecordYearLast = 2999;
+constexpr uint16_t kMonthsInYear = 12;
+constexpr uint16_t kLastHourOfDay = 23;
+constexpr uint16_t kLastMinuteOrSecond = 59;
 
 // Variables whose one-of rows offer options that need not match what is stored.
 bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
@@ -72,6 +81,7 @@ enum class OwnValueKind {
   FixedText,
   Choice,     // the selection of a choice, as a u64
   ValueByte,  // the first byte of the item's value
+  PageValue,  // a text field, date or time field, slot or token list of the pages' own values
   NotBuilt,   // values kept by pages that this unit does not reach
 };
 
@@ -101,10 +111,10 @@ constexpr OwnValueRange kOwnValues[] = {
     {0x41002, 0x41002, OwnValueKind::Choice},
     {0x41003, 0x41004, OwnValueKind::ValueByte},
     {0x10018, 0x10018, OwnValueKind::NotBuilt},
-    {0x1001F, 0x1001F, OwnValueKind::NotBuilt},
-    {0x10020, 0x10025, OwnValueKind::NotBuilt},
-    {0x10031, 0x10031, OwnValueKind::NotBuilt},
-    {0x10039, 0x1004B, OwnValueKind::NotBuilt},
+    {0x1001F, 0x1001F, OwnValueKind::PageValue},
+    {0x10020, 0x10025, OwnValueKind::PageValue},
+    {0x10031, 0x10031, OwnValueKind::PageValue},
+    {0x10039, 0x1004B, OwnValueKind::PageValue},
     {0x10053, 0x10054, OwnValueKind::NotBuilt},
     {0x10121, 0x10121, OwnValueKind::NotBuilt},
     {0x41001, 0x41001, OwnValueKind::NotBuilt},
@@ -264,14 +274,70 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
     }
     case OwnValueKind::ValueByte:
       return own ? std::vector<uint8_t>{static_cast<uint8_t>(own->value)} : std::vector<uint8_t>{};
+    case OwnValueKind::PageValue: return PageValue(item);
     case OwnValueKind::None:
     case OwnValueKind::NotBuilt: return {};
   }
   return {};
 }
 
+std::vector<uint8_t> NodeValues::PageValue(const GuiItem& item) const {
+  if (!pageValues_) return {};
+  if (const std::optional<size_t> field = OwnTextField(item.subKind)) {
+    // The text up to its terminator, never more than the field holds.
+    const PageOwnValues::TextField& text = pageValues_->texts[*field];
+    return TextBytes(StringView(text.text).substr(0, text.limit));
+  }
+  if (const std::optional<TimeField> field = OwnTimeField(item.subKind))
+    return U16Bytes(TimeFieldValue(pageValues_->dateTime, *field));
+  if (const std::optional<size_t> slot = OwnValueSlot(item.subKind)) return U16Bytes(pageValues_->slots[*slot]);
+  if (item.subKind == kOwnTokenList) {
+    std::vector<uint8_t> bytes;
+    for (const uint16_t token : pageValues_->tokens) {
+      const std::vector<uint8_t> word = U16Bytes(token);
+      bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    return bytes;
+  }
+  return {};
+}
+
+std::unique_ptr<NodeData> NodeValues::PageRecord(const SetupTreeNode& node) const {
+  if (!pageValues_ || !node.item) return nullptr;
+  const ItemSubKind subKind = node.item->subKind;
+  if (const std::optional<size_t> field = OwnTextField(subKind)) {
+    auto limits = std::make_unique<StringLimitsData>();
+    limits->maximum = pageValues_->texts[*field].limit;
+    return limits;
+  }
+  if (node.dataType != node_data::kOwnField16) return nullptr;
+  using Bounds = std::pair<uint16_t, uint16_t>;
+  std::optional<Bounds> bounds;
+  if (const std::optional<TimeField> field = OwnTimeField(subKind)) {
+    const Time& time = pageValues_->dateTime;
+    switch (*field) {
+      case TimeField::Year: bounds = Bounds{kRecordYearFirst, kRecordYearLast}; break;
+      case TimeField::Month: bounds = Bounds{1, kMonthsInYear}; break;
+      case TimeField::Day: bounds = Bounds{1, std::max<uint8_t>(DaysInMonth(time.year, time.month), 1)}; break;
+      case TimeField::Hour: bounds = Bounds{0, kLastHourOfDay}; break;
+      case TimeField::Minute:
+      case TimeField::Second: bounds = Bounds{0, kLastMinuteOrSecond}; break;
+    }
+  } else if (const std::optional<size_t> slot = OwnValueSlot(subKind)) {
+    bounds = Bounds{0, OwnSlotLimit(*slot)};
+  }
+  if (!bounds) return nullptr;
+  auto range = std::make_unique<RangeData>(node_data::kSigned16);
+  range->minimum = bounds->first;
+  range->maximum = bounds->second;
+  range->step = 1;
+  range->display = RangeData::Display::SignedDecimal;
+  return range;
+}
+
 std::unique_ptr<NodeData> NodeValues::OwnRecord(SetupTreeNode& node) {
   GuiItem& item = *node.item;
+  if (std::unique_ptr<NodeData> record = PageRecord(node)) return record;
   if (node.dataType != node_data::kOptionList) return nullptr;
   auto list = std::make_unique<OptionListData>();
   if (item.subKind == kOwnChoice) {

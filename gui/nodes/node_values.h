@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/needs/pages.h"
 #include "gui/nodes/control_nodes.h"
 #include "gui/nodes/control_templates.h"
 #include "gui/nodes/node_engine.h"
@@ -82,6 +83,9 @@ class NodeValues final : public TreeNodeValues {
     scale_ = scale;
   }
 
+  // The page builders' own values, which their text, date and number fields show; none until the pages exist.
+  void SetPageValues(const PageOwnValues* values) { pageValues_ = values; }
+
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
 
@@ -91,12 +95,15 @@ class NodeValues final : public TreeNodeValues {
   std::vector<uint8_t> QuestionBytes(const Control& control);
   std::vector<uint8_t> OwnValue(GuiItem& item);
   std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
+  std::vector<uint8_t> PageValue(const GuiItem& item) const;
+  std::unique_ptr<NodeData> PageRecord(const SetupTreeNode& node) const;
 
   NodeEngine& engine_;
   WidgetEventSink* events_;
   SetupTree* tree_ = nullptr;
   ControlTemplates* templates_ = nullptr;
   StyleScale scale_;
+  const PageOwnValues* pageValues_ = nullptr;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.

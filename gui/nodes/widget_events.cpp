@@ -79,7 +79,14 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::ValueChanged:
       if (item.kind == GuiItemKind::Engine && item.subKind != ItemSubKind::None)
         if (const Control* control = item.EngineControl()) OnEngineValue(item, *control, event.value);
+      if (item.kind == GuiItemKind::Own) OnOwnValue(item, event.value);
       return;
+    case WidgetEventCode::RowNotice:
+    case WidgetEventCode::ItemNoticeFirst:
+    case WidgetEventCode::ItemNoticeSecond:
+    case WidgetEventCode::ItemNoticeThird:
+    case WidgetEventCode::ItemNoticeFourth:
+    case WidgetEventCode::FieldNotice: OnNotice(item, event.code, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
       if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value)) OnKey(item, *key);

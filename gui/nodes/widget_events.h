@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "gui/needs/pages.h"
 #include "gui/nodes/node_engine.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/setup_tree_node.h"
@@ -16,7 +17,13 @@ enum class WidgetEventCode : uint32_t {
   ValueChanged = 9,
   Activated = 13,
   Tick = 23,
+  // Notifications whose meaning the item's page builder gives them.
+  ItemNoticeFirst = 26,
+  ItemNoticeSecond = 27,
+  ItemNoticeThird = 28,
+  ItemNoticeFourth = 29,
   FocusItem = 30,
+  FieldNotice = 31,
   MoveOn = 32,
   Key = 0xFFFF,  // a key that no widget took
 };
@@ -70,6 +77,9 @@ class WidgetEvents final : public WidgetEventSink {
 
   void OnWidgetEvent(GuiItem& item, const WidgetEvent& event) override;
 
+  // The page builders' own values, which edits of their text, date and number fields store into.
+  void SetPageValues(PageOwnValues* values) { pageValues_ = values; }
+
   // The last failure of an edit: a value that could not be written, or a clock that refused the time.
   Status LastEditStatus() const { return lastEdit_; }
 
@@ -81,6 +91,11 @@ class WidgetEvents final : public WidgetEventSink {
   // After a one-of's write: the language question switches the platform language, a deleting one-of deletes.
   void AfterOption(const Control& control, size_t index, uint64_t optionValue);
   void OnKey(GuiItem& item, const KeyTyped& key);
+  // The page builders' own items: stores the value where the page keeps it and calls the page's handlers.
+  void OnOwnValue(GuiItem& item, const WidgetEventValue& value);
+  void OnNotice(GuiItem& item, WidgetEventCode code, const WidgetEventValue& value);
+  bool StorePageValue(GuiItem& item, const WidgetEventValue& value);
+  void RefreshLastShown();
   // After a write: a callback question's driver hears of it; when it refuses, the node reads the value again.
   Status Notify(GuiItem& item, const Control& control);
   void RefreshTab();
@@ -89,6 +104,7 @@ class WidgetEvents final : public WidgetEventSink {
   SetupTree& tree_;
   WidgetEventNeeds& needs_;
   Status lastEdit_ = EFI_SUCCESS;
+  PageOwnValues* pageValues_ = nullptr;
 };
 
 // The fields of a date and time record that an own date/time page edits.

@@ -212,6 +212,97 @@ TEST_F(WidgetEventsTest, AFocusEventNamesTheCurrentFocusItem) {
   EXPECT_EQ(tree.CurrentFocusItem(), &item);
 }
 
+class OwnItemEventsTest : public WidgetEventsTest {
+ protected:
+  OwnItemEventsTest() { events.SetPageValues(&pages); }
+  GuiItem Own(uint32_t subKind) { return {.kind = GuiItemKind::Own, .subKind = ItemSubKind{subKind}, .data = &own}; }
+  void Edit(GuiItem& item, std::vector<uint8_t> bytes) {
+    events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, ValueEdited{bytes}});
+  }
+
+  static inline std::vector<uint64_t> calls;
+  OwnItemData own{.handler = [](GuiItem&, uint64_t) { calls.push_back(1); },
+                  .onValue = [](GuiItem&, uint64_t value) { calls.push_back(100 + value); },
+                  .onEvent = [](GuiItem&, uint64_t value) { calls.push_back(200 + value); }};
+  PageOwnValues pages;
+  void SetUp() override { calls.clear(); }
+};
+
+TEST_F(OwnItemEventsTest, EditsOfTextAndNumberFieldsAreStoredWithinTheirLimits) {
+  pages.texts[0].limit = 3;
+  GuiItem text = Own(0x1001F);
+  Edit(text, TextBytes(u"abcdef"));
+  EXPECT_EQ(pages.texts[0].text, u"abc");
+  Edit(text, {'x', 0, 0, 0, 'y', 0});
+  EXPECT_EQ(pages.texts[0].text, u"x") << "the edit ends at its terminator";
+
+  GuiItem narrow = Own(0x10047);
+  GuiItem wide = Own(0x10048);
+  Edit(narrow, Le(300, 2));
+  Edit(wide, Le(300, 2));
+  EXPECT_EQ(pages.slots[0x10047 - 0x1003B], 223);
+  EXPECT_EQ(pages.slots[0x10048 - 0x1003B], 255);
+
+  GuiItem hour = Own(0x10023);
+  pages.dateTime = Time{.year = 2024, .month = 1, .day = 1, .hour = 5};
+  Edit(hour, Le(24, 2));
+  EXPECT_EQ(pages.dateTime.hour, 0) << "hour 24 wraps";
+  EXPECT_EQ(calls, (std::vector<uint64_t>{200, 200, 200})) << "text and date fields tell their page, slots do not";
+}
+
+TEST_F(OwnItemEventsTest, TheTokenAndOrderListsTakeTheSizeOfEachValue) {
+  GuiItem tokens = Own(0x10031);
+  GuiItem order = Own(0x10053);
+  Edit(tokens, Le(0x0201, 2));
+  Edit(tokens, Concat({Le(1, 2), Le(2, 2), Le(3, 2)}));
+  EXPECT_EQ(pages.tokens, (std::vector<uint16_t>{1, 2, 3})) << "a longer list than the first is kept whole";
+  Edit(order, {1, 0});
+  Edit(order, {4, 0, 3, 0});
+  EXPECT_EQ(pages.order, (std::vector<uint8_t>{4, 0, 3, 0}));
+  EXPECT_EQ(calls.size(), 4u) << "the handler after every store";
+}
+
+TEST_F(OwnItemEventsTest, EachOwnItemHearsTheCallbackOfItsKind) {
+  struct Case {
+    uint32_t subKind;
+    WidgetEventCode code;
+    uint64_t heard;  // what the callback recorded
+  };
+  const Case cases[] = {
+      {0x10003, WidgetEventCode::ValueChanged, 200},     {0x10054, WidgetEventCode::ValueChanged, 200},
+      {0x41001, WidgetEventCode::ValueChanged, 107},     {0x10027, WidgetEventCode::ValueChanged, 207},
+      {0x41003, WidgetEventCode::ValueChanged, 1},       {0x10099, WidgetEventCode::ValueChanged, 1},
+      {0x10027, WidgetEventCode::ItemNoticeSecond, 207}, {0x10028, WidgetEventCode::ItemNoticeThird, 207},
+      {0x41004, WidgetEventCode::ItemNoticeFourth, 1},   {0x41001, WidgetEventCode::RowNotice, 107},
+      {0x10021, WidgetEventCode::FieldNotice, 200},
+  };
+  for (const Case& test : cases) {
+    calls.clear();
+    GuiItem item = Own(test.subKind);
+    events.OnWidgetEvent(item, {test.code, OptionChosen{7}});
+    EXPECT_EQ(calls, std::vector<uint64_t>{test.heard})
+        << std::hex << test.subKind << " code " << static_cast<uint32_t>(test.code);
+  }
+  calls.clear();
+  GuiItem stepper = Own(0x10028);
+  events.OnWidgetEvent(stepper, {WidgetEventCode::ItemNoticeFirst, OptionChosen{7}});
+  EXPECT_TRUE(calls.empty()) << "a notice that the item does not take";
+
+  own.value = 0xAB0000;
+  GuiItem byte = Own(0x41003);
+  Edit(byte, {0x05});
+  EXPECT_EQ(own.value, 0xAB0005u) << "only the first word takes the byte";
+}
+
+TEST_F(OwnItemEventsTest, AChoiceTakesTheSelectionAndTellsItsPage) {
+  static int selected = 0;
+  OwnChoiceData choice{.onSelect = [](GuiItem&, uint64_t) { ++selected; }};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41002}, .data = &choice};
+  events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{3}});
+  EXPECT_EQ(choice.selection, 3);
+  EXPECT_EQ(selected, 1);
+}
+
 struct FieldCase {
   TimeField field;
   uint16_t value;
