@@ -16,6 +16,7 @@ constexpr size_t kMaxScalarBytes = sizeof(uint64_t);
 uint64_t ScalarOf(const WidgetEventValue& value) {
   if (const auto* chosen = std::get_if<OptionChosen>(&value)) return chosen->index;
   if (const auto* key = std::get_if<KeyTyped>(&value)) return key->character;
+  if (const auto* tick = std::get_if<TickValue>(&value)) return tick->value;
   if (const auto* edited = std::get_if<ValueEdited>(&value)) {
     uint64_t scalar = 0;
     for (size_t i = 0; i < edited->bytes.size() && i < kMaxScalarBytes; ++i)

@@ -87,6 +87,8 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::ItemNoticeThird:
     case WidgetEventCode::ItemNoticeFourth:
     case WidgetEventCode::FieldNotice: OnNotice(item, event.code, event.value); return;
+    case WidgetEventCode::Activated: OnActivated(item); return;
+    case WidgetEventCode::Tick: OnTick(item, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
       if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value)) OnKey(item, *key);
@@ -98,6 +100,7 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
 void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value) {
   lastEdit_ = EFI_SUCCESS;
   switch (control.type) {
+    case ControlType::Submenu: OnSubmenu(item, control); break;
     case ControlType::Date:
     case ControlType::Time:
       if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(control, *edited);

@@ -39,7 +39,11 @@ struct KeyTyped {
   char16_t character = 0;
   ScanCode scan = ScanCode::Null;
 };
-using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped>;
+// A timer's tick: `kTickRefreshOn`, `kTickRefreshOff`, or another tick.
+struct TickValue {
+  uint64_t value = 0;
+};
+using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue>;
 
 struct WidgetEvent {
   WidgetEventCode code = WidgetEventCode::ValueChanged;
@@ -54,6 +58,26 @@ class WidgetEventSink {
   ~WidgetEventSink() = default;
 };
 
+// The confirmations that an activation asks for before it acts.
+enum class ConfirmKind : uint8_t { SaveAndExit, ExitWithoutSaving, SaveAndReset, SecureBootWarning };
+// What a confirmation shows: its title and its message, a text or an engine string.
+struct ConfirmMessage {
+  const char16_t* title = nullptr;
+  const char16_t* message = nullptr;  // null: `messageString` of the engine's own strings
+  StringId messageString = 0;
+};
+const ConfirmMessage& ConfirmMessageOf(ConfirmKind kind);
+
+// How far the pages show the path of the page they are on: while `on`, paths deeper than `depth` are cut.
+struct PagePathLimit {
+  bool on = false;
+  uint32_t depth = 0;
+};
+
+// The tick events' values: page refreshes on the advanced page run between the two.
+inline constexpr uint64_t kTickRefreshOff = 3001;
+inline constexpr uint64_t kTickRefreshOn = 3002;
+
 // What an edit sets beyond the value.
 class WidgetEventNeeds {
  public:
@@ -65,6 +89,32 @@ class WidgetEventNeeds {
   virtual bool ModalDialogUp() = 0;
   // A character typed while a password question has the focus goes to the password dialog.
   virtual void PasswordTypeChar(char16_t character) = 0;
+
+  // Shows the confirm dialog with `message`; `action` is what a yes runs.
+  virtual void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) = 0;
+  // Ends the modal dialog that is up, and with `dialogDone` cleared.
+  virtual void ModalQuit() = 0;
+  virtual void ClearDialogDone() = 0;
+  // The popup-list dialog's page root, and its list of items.
+  virtual SetupTreeNode* PopupListRoot() = 0;
+  virtual void ClearPopupListItems() = 0;
+  // Opens an engine page: its row on the advanced page, made and shown.
+  virtual void OpenPage(PageIndex page) = 0;
+  virtual PagePathLimit PathLimit() = 0;
+  // The advanced page, whose tab pages read their timed values while the tick refresh is on.
+  virtual SetupTreeNode* AdvPageRoot() = 0;
+  // Re-reads the values of `page` that show readings; true when one changed.
+  virtual bool RefreshTimedValues(SetupTreeNode& page) = 0;
+  // The headers' rotating information lines: the advanced page's, and the Brisk page's for `item`.
+  virtual void AdvHeaderNextInfoItem() = 0;
+  virtual SetupTreeNode* BriskPageRoot() = 0;
+  virtual void BriskPageNextInfoItem(GuiItem& item) = 0;
+  virtual SetupTreeNode* DateTimeDialogRoot() = 0;
+  // Frees the popup-list dialog's tree and builds it again in the style of `item`.
+  virtual void PopupListRebuild(GuiItem& item) = 0;
+  // Runs what the special record of an activated submenu asks for (a boot, an action, a driver call); true when that
+  // took the activation, so that the submenu's page is not opened.
+  virtual bool SpecialAction(const Control& control, GuiItem& item) = 0;
 
  protected:
   ~WidgetEventNeeds() = default;
@@ -96,6 +146,12 @@ class WidgetEvents final : public WidgetEventSink {
   void OnNotice(GuiItem& item, WidgetEventCode code, const WidgetEventValue& value);
   bool StorePageValue(GuiItem& item, const WidgetEventValue& value);
   void RefreshLastShown();
+  void OnActivated(GuiItem& item);
+  void OnTick(GuiItem& item, const WidgetEventValue& value);
+  void OnSubmenu(GuiItem& item, const Control& control);
+  void OneParentBack();
+  void ShowCurrentAgain();
+  void Confirm(ConfirmKind kind, uint32_t action) { needs_.ConfirmDialogShow(ConfirmMessageOf(kind), action); }
   // After a write: a callback question's driver hears of it; when it refuses, the node reads the value again.
   Status Notify(GuiItem& item, const Control& control);
   void RefreshTab();
@@ -105,6 +161,7 @@ class WidgetEvents final : public WidgetEventSink {
   WidgetEventNeeds& needs_;
   Status lastEdit_ = EFI_SUCCESS;
   PageOwnValues* pageValues_ = nullptr;
+  bool tickRefresh_ = false;
 };
 
 // The fields of a date and time record that an own date/time page edits.

@@ -53,11 +53,42 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
   void HotKeyDispatch() override { ++hotKeys; }
   bool ModalDialogUp() override { return modal; }
   void PasswordTypeChar(char16_t character) override { password.push_back(character); }
+  void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
+    confirmed.emplace_back(message.message ? message.message : u"", action);
+  }
+  void ModalQuit() override { ++modalQuits; }
+  void ClearDialogDone() override { ++dialogDoneCleared; }
+  SetupTreeNode* PopupListRoot() override { return popupRoot; }
+  void ClearPopupListItems() override {}
+  void OpenPage(PageIndex page) override { opened.push_back(page); }
+  PagePathLimit PathLimit() override { return pathLimit; }
+  SetupTreeNode* AdvPageRoot() override { return advRoot; }
+  bool RefreshTimedValues(SetupTreeNode&) override {
+    ++timedRefreshes;
+    return false;
+  }
+  void AdvHeaderNextInfoItem() override { ++infoLines; }
+  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  void BriskPageNextInfoItem(GuiItem&) override {}
+  SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
+  void PopupListRebuild(GuiItem&) override { ++popupRebuilds; }
+  bool SpecialAction(const Control&, GuiItem&) override { return specialTakes; }
 
   bool resetRequired = false;
   int hotKeys = 0;
   bool modal = false;
   std::u16string password;
+  std::vector<std::pair<std::u16string, uint32_t>> confirmed;
+  int modalQuits = 0;
+  int dialogDoneCleared = 0;
+  SetupTreeNode* popupRoot = nullptr;
+  std::vector<PageIndex> opened;
+  PagePathLimit pathLimit;
+  SetupTreeNode* advRoot = nullptr;
+  int timedRefreshes = 0;
+  int infoLines = 0;
+  int popupRebuilds = 0;
+  bool specialTakes = false;
 };
 
 class WidgetEventsTest : public ::testing::Test {
@@ -301,6 +332,73 @@ TEST_F(OwnItemEventsTest, AChoiceTakesTheSelectionAndTellsItsPage) {
   events.OnWidgetEvent(item, {WidgetEventCode::ValueChanged, OptionChosen{3}});
   EXPECT_EQ(choice.selection, 3);
   EXPECT_EQ(selected, 1);
+}
+
+TEST_F(WidgetEventsTest, ASubmenuOpensItsPageUnlessItsSpecialActionTookIt) {
+  Control submenu = MakeControl(ControlType::Submenu, QuestionOp(hii::IfrOp::Ref, 0, 0, {}));
+  submenu.page = 4;
+  submenu.destinationPage = 9;
+  GuiItem item = ValueItem(submenu);
+  events.OnWidgetEvent(item, Edited({}));
+  needs.specialTakes = true;
+  events.OnWidgetEvent(item, Edited({}));
+  EXPECT_EQ(needs.opened, std::vector<PageIndex>{9});
+
+  // A driver that hears of the submenu first may refuse it: its page stays.
+  submenu.flags.callback = true;
+  engine.updateStatus = EFI_UNSUPPORTED;
+  events.OnWidgetEvent(item, Edited({}));
+  engine.updateStatus = EFI_ACCESS_DENIED;
+  events.OnWidgetEvent(item, Edited({}));
+  EXPECT_EQ(needs.opened, (std::vector<PageIndex>{9, 9, 4}));
+  EXPECT_EQ(needs.popupRebuilds, 2);
+}
+
+TEST_F(WidgetEventsTest, ActivatingSaveOrBackAsksOrMovesUpAPage) {
+  OwnItemData own;
+  GuiItem save{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10050}, .data = &own};
+  GuiItem back{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10014}, .data = &own};
+  events.OnWidgetEvent(save, {WidgetEventCode::Activated, {}});
+
+  Page child{.index = 5, .parent = 3};
+  SetupTreeNode tab;
+  tab.item = std::make_unique<GuiItem>(GuiItem{.subKind = ItemSubKind::Page, .data = &child});
+  tree.SetCurrentTab(&tab);
+  events.OnWidgetEvent(back, {WidgetEventCode::Activated, {}});
+  EXPECT_EQ(needs.opened, std::vector<PageIndex>{3});
+
+  child.parent = 1;  // a page right under the advanced page: going back leaves setup
+  events.OnWidgetEvent(back, {WidgetEventCode::Activated, {}});
+  EXPECT_EQ(needs.confirmed, (std::vector<std::pair<std::u16string, uint32_t>>{{u"Save configuration and exit?", 15},
+                                                                               {u"Quit without saving?", 2}}));
+}
+
+TEST_F(WidgetEventsTest, EndingADialogQuitsTheModalLoopOnlyWhenOneIsUp) {
+  OwnItemData own;
+  GuiItem done{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1001B}, .data = &own};
+  events.OnWidgetEvent(done, {WidgetEventCode::Activated, {}});
+  EXPECT_EQ(needs.modalQuits, 0);
+  needs.modal = true;
+  events.OnWidgetEvent(done, {WidgetEventCode::Activated, {}});
+  EXPECT_EQ(needs.modalQuits, 1);
+}
+
+TEST_F(WidgetEventsTest, TicksRefreshTheAdvancedPagesReadingsOnlyBetweenOnAndOff) {
+  SetupTreeNode adv;
+  SetupTreeNode tab;
+  needs.advRoot = &adv;
+  tree.ShowPage(&adv, nullptr);
+  ASSERT_EQ(tree.LastShown(), &adv);
+  tree.SetCurrentTab(&tab);
+  OwnItemData own;
+  GuiItem back{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10014}, .data = &own};
+
+  events.OnWidgetEvent(back, {WidgetEventCode::Tick, TickValue{0}});
+  events.OnWidgetEvent(back, {WidgetEventCode::Tick, TickValue{kTickRefreshOn}});
+  events.OnWidgetEvent(back, {WidgetEventCode::Tick, TickValue{0}});
+  events.OnWidgetEvent(back, {WidgetEventCode::Tick, TickValue{kTickRefreshOff}});
+  events.OnWidgetEvent(back, {WidgetEventCode::Tick, TickValue{0}});
+  EXPECT_EQ(needs.timedRefreshes, 2);
 }
 
 struct FieldCase {
