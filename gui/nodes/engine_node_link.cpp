@@ -73,6 +73,12 @@ bool EngineNodeLink::AdoptCachedLanguage() {
   return Succeeded(engine_.strings().PlatformLanguageSet(code));
 }
 
+Status EngineNodeLink::RouteActionConfig(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->callbacks.ControlRouteActionConfig(&control);
+}
+
 void EngineNodeLink::DeleteOption(VariableIndex kind, uint16_t number) {
   SetupEngine::FormUnits* forms = engine_.forms();
   if (!forms) return;

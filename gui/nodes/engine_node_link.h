@@ -25,6 +25,7 @@ class EngineNodeLink final : public NodeEngine {
   void BackupValue(const Control* control) override;
   Status ValueUpdate(const Control& control) override;
   bool AdoptCachedLanguage() override;
+  Status RouteActionConfig(const Control& control) override;
   void DeleteOption(VariableIndex kind, uint16_t number) override;
 
  private:

@@ -47,6 +47,8 @@ class NodeEngine {
   // Makes the language now cached for the setup-language question the platform language, so that strings are read
   // in it; true when that changed the platform language.
   virtual bool AdoptCachedLanguage() = 0;
+  // An ACTION question was activated: its configuration string goes to the owning driver.
+  virtual Status RouteActionConfig(const Control& control) = 0;
   // Takes a boot option (`kind` = `kBootOptionDeleteList`) or a driver option (`kDriverOptionDeleteList`) out of the
   // engine's lists; its variable goes at the next save.
   virtual void DeleteOption(VariableIndex kind, uint16_t number) = 0;

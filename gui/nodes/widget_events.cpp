@@ -88,6 +88,7 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::ItemNoticeFourth:
     case WidgetEventCode::FieldNotice: OnNotice(item, event.code, event.value); return;
     case WidgetEventCode::Activated: OnActivated(item); return;
+    case WidgetEventCode::MoveOn: MoveOn(item); return;
     case WidgetEventCode::Tick: OnTick(item, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
@@ -123,19 +124,30 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
       }
       RefreshTab();
       break;
-    case ControlType::Numeric:
-    case ControlType::String:
-    case ControlType::OrderedList: {
+    case ControlType::Password: needs_.PasswordDialogShow(control); break;
+    case ControlType::Action:
+      lastEdit_ = engine_.RouteActionConfig(control);
+      if (control.flags.callback) {
+        engine_.BackupValue(nullptr);
+        const Status heard = engine_.ValueUpdate(control);
+        if (Succeeded(lastEdit_)) lastEdit_ = heard;
+      }
+      break;
+    default: {
       const ValueEdited* edited = std::get_if<ValueEdited>(&value);
       if (!edited) return;
       lastEdit_ = EditBytes(control, edited->bytes);
       if (Failed(lastEdit_)) return;
       lastEdit_ = Notify(item, control);
       if (Failed(lastEdit_)) return;
+      if (control.flags.callback)
+        if (SetupTreeNode* root = tree_.CurrentRoot())
+          if (SetupTreeNode* node = TreeFindByItem(&item, root)) tree_.MarkEditValues(*node);
+      valueEvent_ = true;
       tree_.OnEngineRefresh();
+      valueEvent_ = false;
       break;
     }
-    default: break;
   }
   if (NeedsResetWhenChanged(control)) needs_.SetResetRequired();
 }
@@ -199,6 +211,16 @@ void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key) {
   }
   // F12 (the screenshot) works inside modal dialogs too; other hot keys only outside them.
   if (key.scan == ScanCode::F12 || !needs_.ModalDialogUp()) needs_.HotKeyDispatch();
+}
+
+void WidgetEvents::MoveOn(GuiItem& item) {
+  if (item.kind != GuiItemKind::Engine) return;
+  SetupTreeNode* root = tree_.CurrentRoot();
+  SetupTreeNode* node = root ? TreeFindByItem(&item, root) : nullptr;
+  if (!node || !node->parent || !node->parent->item || node->parent->item->subKind != ItemSubKind::ControlRow) return;
+  CView* view = node->View();
+  if (!view) return;
+  if (CView* next = CView::NextFocusable(view->GetNextSibling())) needs_.FocusView(*next);
 }
 
 Status WidgetEvents::EditBytes(const Control& control, Bytes bytes) {

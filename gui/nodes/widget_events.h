@@ -115,6 +115,9 @@ class WidgetEventNeeds {
   // Runs what the special record of an activated submenu asks for (a boot, an action, a driver call); true when that
   // took the activation, so that the submenu's page is not opened.
   virtual bool SpecialAction(const Control& control, GuiItem& item) = 0;
+  // Builds the password dialog for `control` and shows it.
+  virtual void PasswordDialogShow(const Control& control) = 0;
+  virtual void FocusView(CView& view) = 0;
 
  protected:
   ~WidgetEventNeeds() = default;
@@ -132,6 +135,8 @@ class WidgetEvents final : public WidgetEventSink {
 
   // The last failure of an edit: a value that could not be written, or a clock that refused the time.
   Status LastEditStatus() const { return lastEdit_; }
+  // Set while an edit refreshes the page it was made on.
+  bool ValueEventActive() const { return valueEvent_; }
 
  private:
   void OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value);
@@ -148,6 +153,7 @@ class WidgetEvents final : public WidgetEventSink {
   void RefreshLastShown();
   void OnActivated(GuiItem& item);
   void OnTick(GuiItem& item, const WidgetEventValue& value);
+  void MoveOn(GuiItem& item);
   void OnSubmenu(GuiItem& item, const Control& control);
   void OneParentBack();
   void ShowCurrentAgain();
@@ -162,6 +168,7 @@ class WidgetEvents final : public WidgetEventSink {
   Status lastEdit_ = EFI_SUCCESS;
   PageOwnValues* pageValues_ = nullptr;
   bool tickRefresh_ = false;
+  bool valueEvent_ = false;
 };
 
 // The fields of a date and time record that an own date/time page edits.

@@ -67,6 +67,10 @@ class FakeNodeEngine final : public NodeEngine {
     ++languageAdoptions;
     return languageChanges;
   }
+  Status RouteActionConfig(const Control& control) override {
+    routed.push_back(&control);
+    return EFI_SUCCESS;
+  }
   void DeleteOption(VariableIndex kind, uint16_t number) override { deleted.emplace_back(kind, number); }
 
   SetupData setup;
@@ -81,6 +85,7 @@ class FakeNodeEngine final : public NodeEngine {
   Status updateStatus = EFI_SUCCESS;
   const Control* backedUp = nullptr;
   std::vector<const Control*> updated;
+  std::vector<const Control*> routed;
   int announcedWrites = 0;
   bool languageChanges = false;
   int languageAdoptions = 0;

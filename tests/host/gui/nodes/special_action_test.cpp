@@ -62,6 +62,8 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   void BriskPageNextInfoItem(GuiItem&) override {}
   SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
+  void PasswordDialogShow(const Control&) override {}
+  void FocusView(CView&) override {}
   bool SpecialAction(const Control&, GuiItem&) override { return false; }
 
   SpecialRecord record;

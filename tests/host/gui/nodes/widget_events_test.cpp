@@ -44,6 +44,8 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
   void BriskPageNextInfoItem(GuiItem&) override {}
   SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
   void PopupListRebuild(GuiItem&) override { ++popupRebuilds; }
+  void PasswordDialogShow(const Control& control) override { passwordDialog = &control; }
+  void FocusView(CView&) override {}
   bool SpecialAction(const Control&, GuiItem&) override { return specialTakes; }
 
   bool resetRequired = false;
@@ -61,6 +63,7 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
   int infoLines = 0;
   int popupRebuilds = 0;
   bool specialTakes = false;
+  const Control* passwordDialog = nullptr;
 };
 
 class WidgetEventsTest : public ::testing::Test {
@@ -324,6 +327,20 @@ TEST_F(WidgetEventsTest, ASubmenuOpensItsPageUnlessItsSpecialActionTookIt) {
   events.OnWidgetEvent(item, Edited({}));
   EXPECT_EQ(needs.opened, (std::vector<PageIndex>{9, 9, 4}));
   EXPECT_EQ(needs.popupRebuilds, 2);
+}
+
+TEST_F(WidgetEventsTest, APasswordOpensItsDialogAndAnActionGoesToItsDriver) {
+  const Control password = MakeControl(ControlType::Password, QuestionOp(hii::IfrOp::Password, 0, 0, {}));
+  Control action = MakeControl(ControlType::Action, QuestionOp(hii::IfrOp::Action, 0, 0, {}));
+  action.flags.callback = true;
+  GuiItem passwordItem = ValueItem(password);
+  GuiItem actionItem = ValueItem(action);
+  events.OnWidgetEvent(passwordItem, Edited({}));
+  events.OnWidgetEvent(actionItem, Edited({}));
+  EXPECT_EQ(needs.passwordDialog, &password);
+  EXPECT_EQ(engine.routed, std::vector<const Control*>{&action});
+  EXPECT_EQ(engine.updated, std::vector<const Control*>{&action});
+  EXPECT_EQ(engine.variables.size(), 0u) << "neither writes a value";
 }
 
 TEST_F(WidgetEventsTest, ActivatingSaveOrBackAsksOrMovesUpAPage) {
