@@ -83,6 +83,7 @@ SetupEngine::SetupEngine(Handle image, const BuildConfiguration& build, EngineNe
   // What the library constructor finds; start-up insists on the ones it needs.
   HiiServicesFind(hii_);
   if (!needs_.postScreen) needs_.postScreen = &logo_;
+  if (!needs_.textScreen) needs_.textScreen = &textScreen_;
 }
 
 SetupEngine::~SetupEngine() {

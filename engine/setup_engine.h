@@ -37,11 +37,13 @@
 #include "engine/logo/post_screen.h"
 #include "engine/logo/post_screen_link.h"
 #include "engine/logo/version_strings.h"
+#include "engine/mappings/input_map.h"
 #include "engine/passwords/firmware_password_peers.h"
 #include "engine/passwords/setup_passwords.h"
 #include "engine/platform/platform_state.h"
 #include "engine/post/cache_post_variables.h"
 #include "engine/post/post_manager.h"
+#include "engine/post/post_text_link.h"
 #include "engine/save/setup_save.h"
 #include "engine/services/service_hooks.h"
 #include "engine/services/setup_services.h"
@@ -68,6 +70,9 @@
 #include "forms/parser/hii_device_path_texts.h"
 #include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
+#include "forms/text/engine_text_hooks.h"
+#include "forms/text/text_post_boxes.h"
+#include "forms/text/text_screen.h"
 #include "uefi/handles.h"
 
 // What one build of the setup driver is made of.
@@ -182,6 +187,7 @@ class SetupEngine {
     PostNeeds needs = PostNeedsWithVariables(PostNeedsWithScreen(needs_.post, logoLink_), postVariables_);
     if (!needs.bootOptions) needs.bootOptions = &postBoot_;
     if (!needs.passwords) needs.passwords = &passwords_;
+    if (!needs.text) needs.text = &postText_;
     if (!needs.setup) needs.setup = &bootMenuEntry_;
     if (!needs.languages) needs.languages = &languages_;
     if (!needs.legacyAndDisks) needs.legacyAndDisks = &hddPost_;
@@ -209,6 +215,12 @@ class SetupEngine {
   // The hand-over's state, which the variable cache reads; it reads its variables through the cache.
   PostManager post_{*this, PostNeedsJoined()};
   VersionStrings versionStrings_{strings_, post_};
+  // The text screen and the post-manager protocol's boxes on it.
+  TextScreen textScreen_{strings_};
+  EngineTextHooks textHooks_{*this, KeyMapDefault};
+  TextContext textContext_{textScreen_, strings_, textHooks_, post_.session().postState, &setupData_};
+  TextPostBoxes postBoxes_{textContext_, hii_, engineHiiHandle_};
+  PostTextLink postText_{*this, post_.session(), textScreen_, postBoxes_};
 
   // The variable cache and its defaults, with what they need of parts that are not built here yet.
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.

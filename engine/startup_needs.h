@@ -1,6 +1,5 @@
-// What the driver's start-up needs of units that are built elsewhere: the text screen and the POST screen. The
-// engine holds each as a pointer that stays null until its unit joins the composition; start-up then skips that step
-// and logs that it did.
+// What the driver's start-up needs of the text screen and the POST screen. The engine holds each as a pointer, which
+// a test may fill with its own; where none is given the engine's own unit takes the place.
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,

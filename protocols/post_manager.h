@@ -6,56 +6,72 @@
 #include "uefi/base.h"
 #include "uefi/graphics_output.h"
 #include "uefi/guid.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/status.h"
 
 // A hot key of a message box, and the key that a box reports back.
 struct BoxKeyRecord {
-  uint16_t scanCode;
+  ScanCode scanCode;
   char16_t unicodeChar;
   uint32_t shiftState;
 };
 static_assert(sizeof(BoxKeyRecord) == 8);
 
-// What an input field lets through.
-enum class InputBoxFilter : uint8_t { Digits = 1, Letters = 2, LettersAndDigits = 3, CallerDecides = 4 };
+// Which characters an input field takes.
+enum class InputFilter : uint8_t { Any = 0, Digits = 1, Letters = 2, LettersAndDigits = 3, Caller = 4 };
 
-// One field of an input box. The buffer holds the initial text on entry and the entered text on return; it has room
-// for the maximum length and the terminating zero.
+// One field of an input box.
 struct InputBoxItem {
   StringId label;
-  uint8_t maxLength;
-  uint8_t filter;  // `InputBoxFilter`; any other value lets everything through
-  uint8_t masked;
+  uint8_t maximumLength;  // in characters, at least 1
+  InputFilter filter;     // another value takes any character
+  uint8_t masked;         // not 0: each character is shown as '*'
   uint8_t reserved[3];
+  // The initial text on entry, the entered text on return; room for the maximum length and a terminating zero.
   char16_t* text;
 };
 static_assert(sizeof(InputBoxItem) == 16 && offsetof(InputBoxItem, text) == 8);
 
-// One item of a control popup. Token 0 is drawn as a separator line; token 1 hides the item.
-struct ControlPopupItem {
-  using Callback = void(EFIAPI*)(uint64_t context, void* popupList, uint16_t* currentEntry);
+// The caller's filter for `InputFilter::Caller`: zero refuses the character.
+using InputBoxFilterFunction = uint8_t(EFIAPI*)(uint16_t item, char16_t character, const char16_t* text);
 
+enum class PopupItemKind : uint8_t {
+  Normal = 0,    // a hot key selects the item as Enter on it would
+  Disabled = 1,  // drawn greyed, skipped by the cursor
+  Hidden = 2,    // its hot key calls its callback and leaves the selection where it is
+  ExitKey = 3,   // hidden; its hot key closes the popup, and while one exists Escape does not
+};
+
+// Called with the item's context, the popup (opaque to the caller) and the index of the current entry.
+using PopupItemCallback = void(EFIAPI*)(uint64_t context, void* popup, uint16_t* index);
+
+// One item of a control popup. Token 0 is drawn as a separator line; token 1 hides the item.
+inline constexpr StringId kPopupSeparatorToken = 0;
+inline constexpr StringId kPopupHiddenToken = 1;
+
+struct ControlPopupItem {
   StringId token;
   uint16_t reserved0;
   BoxKeyRecord hotKey;
   uint32_t reserved1;
-  Callback callback;
-  uint64_t context;
-  uint8_t kind;  // 0 normal, 1 disabled, 2 hidden, 3 hidden exit key
+  PopupItemCallback callback;  // may be null
+  uint64_t callbackContext;
+  PopupItemKind kind;
   uint8_t reserved2[7];
 };
 static_assert(sizeof(ControlPopupItem) == 40);
 static_assert(offsetof(ControlPopupItem, hotKey) == 4 && offsetof(ControlPopupItem, callback) == 16);
-static_assert(offsetof(ControlPopupItem, context) == 24 && offsetof(ControlPopupItem, kind) == 32);
-
-inline constexpr StringId kPopupSeparatorToken = 0;
-inline constexpr StringId kPopupHiddenToken = 1;
-
-// An input field's own filter: zero rejects the character.
-using InputBoxFilterFunction = uint8_t(EFIAPI*)(uint16_t item, char16_t character, const char16_t* text);
+static_assert(offsetof(ControlPopupItem, callbackContext) == 24 && offsetof(ControlPopupItem, kind) == 32);
 
 // What a progress box is asked to do.
 enum class ProgressBoxOperation : uint8_t { Open = 1, Update = 2, Close = 3 };
+
+// The setup driver's own button texts, by their fixed ids in its string package, for the button list of
+// `PostMsgBoxEx`.
+inline constexpr StringId kPostButtonOk = 56;
+inline constexpr StringId kPostButtonCancel = 57;
+inline constexpr StringId kPostButtonYes = 58;
+inline constexpr StringId kPostButtonNo = 59;
 
 // The only mode of `PostDisplayMessageEx`: the message is printed at the cursor.
 inline constexpr uint32_t kPostMessageCursorMode = 1;

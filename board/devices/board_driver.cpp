@@ -1,7 +1,8 @@
 // The reference board's platform driver: the console control and key-code protocols, the pointer over the USB
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
 // variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
-// BIOS stand-in, the lockable disk, the security and legacy-region services and the fast boot path.
+// BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path and the processor's
+// firmware services.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -12,6 +13,7 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/platform/post_platform.h"
+#include "board/processor/board_processor.h"
 #include "board/security/board_security.h"
 #include "board/seeds/board_seeds.h"
 #include "board/storage/lockable_disk.h"
@@ -31,6 +33,7 @@ struct Board {
   std::unique_ptr<LockableDisk> lockableDisk;
   std::unique_ptr<BoardSecurity> security;
   std::unique_ptr<board::FastBoot> fastBoot;
+  std::unique_ptr<board::BoardProcessor> processor;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -84,6 +87,9 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto fastBoot = board::FastBoot::Start(image);
   Report("fast boot", fastBoot.status());
   if (fastBoot) board.fastBoot = *std::move(fastBoot);
+  auto processor = board::BoardProcessor::Start(board.hardware);
+  Report("processor services", processor.status());
+  if (processor) board.processor = *std::move(processor);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

@@ -29,6 +29,8 @@ class HardwareAnswers {
 
   // The device must outlive the answers.
   void Add(BoardDevice& device) { devices_.push_back(&device); }
+  // For a device that goes before the answers do.
+  void Remove(BoardDevice& device) { std::erase(devices_, &device); }
 
   HardwareAnswerProtocol& protocol() { return instance_.protocol; }
 

@@ -133,8 +133,11 @@ void PostManager::BootFlowPageSelect(const BootFlowEntry& row) {
     if (formSet.classId != row.classId || formSet.subclass != row.subclass || page.form != row.formId) continue;
     session_.bootFlowStartPage = static_cast<PageIndex>(index);
     session_.enterSetup = true;
+    DebugPrint("boot flow %x: setup opens at page %u", row.flow, index);
     return;
   }
+  DebugPrint("boot flow %x: setup has no page of class %x, subclass %x, form %x", row.flow, row.classId, row.subclass,
+             row.formId);
 }
 
 void PostManager::BootFlowReset() {

@@ -56,8 +56,10 @@ Status PostManager::PostHotKeyCheck() {
     const bool plain = KeyDataMatch(shift, 0);
     if (plain && ((character == 0 && (scan == ScanCode::Delete || scan == ScanCode::F2)) ||
                   (scan == ScanCode::Null && character == kSetupCharacter))) {
+      DebugPrint("POST: hot key: setup");
       session_.enterSetup = true;
     } else if (plain && scan == ScanCode::F8 && character == 0) {
+      DebugPrint("POST: hot key: boot menu");
       if (!std::exchange(session_.bootMenuMessageShown, true)) {
         if (const Result<String> text =
                 engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::EnteringBootMenu)) {
@@ -67,6 +69,7 @@ Status PostManager::PostHotKeyCheck() {
       session_.bootFlowRequest = static_cast<uint32_t>(BootFlowValue::BootMenu);
     } else if (plain && scan == ScanCode::Null && character == kTabCharacter && needs_.screen &&
                needs_.screen->PostLogoShown()) {
+      DebugPrint("POST: hot key: the logo goes");
       LogoDismiss();
       HookCallVoid(engine_, engine_.hooks().postLogoDismissed, nullptr);
       if (needs_.text) needs_.text->ScreenReinitialize();
@@ -76,6 +79,7 @@ Status PostManager::PostHotKeyCheck() {
             !KeyDataMatch(shift, option.shiftState)) {
           continue;
         }
+        DebugPrint("POST: hot key: Boot%04x", option.optionNumber);
         session_.bootFlowRequest = static_cast<uint32_t>(BootFlowValue::KeyOption);
         session_.keyOptionNumber = option.optionNumber;
         break;

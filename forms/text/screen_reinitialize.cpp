@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr uint64_t kPostStateTextScreen = 1;
-constexpr uint64_t kPostStateInSetupOrBefore = 5;
-
 void ClearConsole(SimpleTextOutputProtocol& out) {
   out.EnableCursor(&out, false);
   out.SetAttribute(&out, kTextAttributeNormal);
@@ -19,8 +16,8 @@ void ClearConsole(SimpleTextOutputProtocol& out) {
 void ScreenReinitialize(TextScreen& screen, ScreenReinitNeeds& needs) {
   SimpleTextOutputProtocol* out = gSystem->conOut;
   if (!out) return;
-  uint64_t& postState = needs.PostState();
-  if (postState <= kPostStateInSetupOrBefore) postState = kPostStateTextScreen;
+  PostState& postState = needs.PostState();
+  if (postState <= PostState::InSetup) postState = PostState::TextPostScreen;
   if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
 
   size_t columns = 0;
@@ -32,7 +29,7 @@ void ScreenReinitialize(TextScreen& screen, ScreenReinitNeeds& needs) {
     screen.ConsoleSetModeForSize();
   }
   ClearConsole(*out);
-  if (postState > kPostStateInSetupOrBefore) {
+  if (postState > PostState::InSetup) {
     needs.BgrtMarkNotDisplayed();
     return;
   }

@@ -2,13 +2,14 @@
 // board's text-screen image above the POST messages, and the message region placed below it.
 #pragma once
 
+#include "engine/variables/post_manager_state.h"
 #include "forms/text/text_screen.h"
 
 // What re-initialisation needs of the POST screen and the engine.
 class ScreenReinitNeeds {
  public:
   // The engine's post state, which re-initialisation sets back to the text POST screen.
-  virtual uint64_t& PostState() = 0;
+  virtual ::PostState& PostState() = 0;
   // Draws the firmware's text-screen image with its top-left corner at (x, y) in pixels; its height in pixels, 0
   // when there is none.
   virtual size_t TextScreenImageDraw(size_t x, size_t y) = 0;

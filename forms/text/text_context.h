@@ -4,6 +4,7 @@
 
 #include "engine/engine_strings.h"
 #include "engine/mappings/key_action.h"
+#include "engine/variables/post_manager_state.h"
 #include "forms/text/text_screen.h"
 #include "protocols/key_code.h"
 
@@ -24,17 +25,14 @@ class TextHooks {
   ~TextHooks() = default;
 };
 
-// The post state at which setup runs: boxes opened then put the screen back when they close.
-inline constexpr uint64_t kPostStateInSetup = 5;
-inline constexpr uint64_t kPostStateBooting = 7;
-
 class SetupData;
 
 struct TextContext {
   TextScreen& screen;
   EngineStrings& strings;
   TextHooks& hooks;
-  const uint64_t& postState;
+  // Boxes opened while setup runs put the screen back when they close.
+  const PostState& postState;
   // Where an edit box finds the store offset of its question; without it the offset is 0.
   const SetupData* setupData = nullptr;
 };

@@ -119,7 +119,7 @@ TextMsgBoxObject::TextMsgBoxObject(TextContext& context)
     : TextPopupWindow(context), body_(std::make_unique<TextSubtitleControl>(context)) {}
 
 TextMsgBoxObject::~TextMsgBoxObject() {
-  if (context_.postState == kPostStateInSetup) context_.screen.ScreenRestore(saved_);
+  if (context_.postState == PostState::InSetup) context_.screen.ScreenRestore(saved_);
 }
 
 Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
@@ -148,8 +148,8 @@ Status TextMsgBoxObject::Initialize(const TextControlHead& head) {
   if (legend_ && screen.TextWidth(*legend_) > width) width = screen.TextWidth(*legend_) + kLegendMargin;
   width_ = static_cast<uint16_t>(std::min<size_t>(width, kMaxBoxWidth));
 
-  if (context_.postState == kPostStateInSetup) saved_ = screen.ScreenSave();
-  if (context_.postState == kPostStateBooting) {
+  if (context_.postState == PostState::InSetup) saved_ = screen.ScreenSave();
+  if (context_.postState == PostState::Booting) {
     screen.GopClearScreen();
     screen.ScreenClear();
   }
@@ -197,12 +197,15 @@ void TextMsgBoxObject::DrawProgress() {
   if (value == kFullPercent) {
     while (cell <= last) screen.ScreenDrawString(cell++, row_ + height_ - 2, blockText, block);
   }
-  String percentText;
+  // The percentage sits on the separator and the legend on the bottom frame: a blank on each side keeps the lines
+  // from running into the text, as they do around the title.
+  String percentText(u" ");
   for (char c : std::to_string(value)) percentText += static_cast<char16_t>(c);
-  percentText += u'%';
+  percentText += u"% ";
   screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 3, TextAlign::Centre, percentText, attribute());
   if (legend_) {
-    screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 1, TextAlign::Centre, *legend_, attribute());
+    screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 1, TextAlign::Centre, u" " + *legend_ + u" ",
+                             attribute());
   }
 }
 

@@ -26,7 +26,7 @@ bool TextPopupList::Selectable(const ControlPopupItem& item) {
 }
 
 bool TextPopupList::Skipped(size_t index) const {
-  return entries_[index].token == ControlPopupItem::kSeparatorToken || entries_[index].kind == PopupItemKind::Disabled;
+  return entries_[index].token == kPopupSeparatorToken || entries_[index].kind == PopupItemKind::Disabled;
 }
 
 Status TextPopupList::InitFromList(const PopupListSpec& spec) {
@@ -124,7 +124,7 @@ void TextPopupList::DrawEntry(size_t index) {
   TextScreen& screen = context_.screen;
   const ControlPopupItem& entry = entries_[index];
   const size_t row = row_ + index - first_ + 1;
-  if (entry.token == ControlPopupItem::kSeparatorToken) {
+  if (entry.token == kPopupSeparatorToken) {
     if (!border_) return;
     screen.ScreenDrawString(column_, row, BoxSeparator(scrollBar_ ? width_ - 2 : width_, !scrollBar_), 0);
     return;

@@ -128,11 +128,11 @@ TextMsgBoxObject* TextPostBoxes::FindProgressBox(void* handle) {
   return found == progressBoxes_.end() ? nullptr : found->get();
 }
 
-Status TextPostBoxes::TextProgressBox(ProgressOperation operation, const char16_t* title, const char16_t* message,
+Status TextPostBoxes::TextProgressBox(ProgressBoxOperation operation, const char16_t* title, const char16_t* message,
                                       const char16_t* legend, uint64_t percent, void** handle, BoxKeyRecord* key) {
   TextScreen& screen = context_.screen;
   switch (operation) {
-    case ProgressOperation::Open: {
+    case ProgressBoxOperation::Open: {
       if (!handle) return EFI_INVALID_PARAMETER;
       auto box = std::make_unique<TextMsgBoxObject>(context_);
       StoreString(progressText_.title, title);
@@ -148,7 +148,7 @@ Status TextPostBoxes::TextProgressBox(ProgressOperation operation, const char16_
       progressBoxes_.push_back(std::move(box));
       return EFI_SUCCESS;
     }
-    case ProgressOperation::Update: {
+    case ProgressBoxOperation::Update: {
       TextMsgBoxObject* box = handle ? FindProgressBox(*handle) : nullptr;
       if (!box) return EFI_UNSUPPORTED;
       box->SetProgress(percent);
@@ -159,7 +159,7 @@ Status TextPostBoxes::TextProgressBox(ProgressOperation operation, const char16_
       if (Succeeded(action.GetAction()) && action.key() && key) *key = RecordOf(*action.key());
       return EFI_SUCCESS;
     }
-    case ProgressOperation::Close:
+    case ProgressBoxOperation::Close:
       if (handle) {
         std::erase_if(progressBoxes_,
                       [&](const std::unique_ptr<TextMsgBoxObject>& box) { return box.get() == *handle; });
@@ -416,7 +416,7 @@ TextPostBoxes::PopupEntries TextPostBoxes::ControlPopupEntries(ControlPopupItem*
   for (uint16_t index = 0; index < count; ++index) {
     if (hidden(items[index])) continue;
     // An item whose token says so is hidden, and the caller sees it so.
-    if (hideTokens && items[index].token == ControlPopupItem::kHiddenToken) {
+    if (hideTokens && items[index].token == kPopupHiddenToken) {
       items[index].kind = PopupItemKind::Hidden;
       continue;
     }

@@ -17,8 +17,6 @@
 // The style bit of `TextMsgBox` that clears the whole screen before the box is shown; the rest picks the colours.
 inline constexpr uint32_t kMsgBoxStyleClearScreen = 0x1000;
 
-enum class ProgressOperation : uint8_t { Open = 1, Update = 2, Close = 3 };
-
 class TextPostBoxes {
  public:
   TextPostBoxes(TextContext& context, const HiiServices& hii, const HiiHandle& engineHandle)
@@ -33,7 +31,7 @@ class TextPostBoxes {
   Status TextPostMsgBox(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen);
   // Open puts the box's handle into `handle`; Update and Close take it back. After an update, a key that was typed
   // goes to `key`, which the caller clears beforehand.
-  Status TextProgressBox(ProgressOperation operation, const char16_t* title, const char16_t* message,
+  Status TextProgressBox(ProgressBoxOperation operation, const char16_t* title, const char16_t* message,
                          const char16_t* legend, uint64_t percent, void** handle, BoxKeyRecord* key);
   // Shows the box and returns at once; with a timeout (in seconds) its timer, put into `event`, takes it away.
   Status TextInfoBox(const char16_t* title, const char16_t* message, uint32_t timeout, EventHandle* event);

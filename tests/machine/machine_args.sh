@@ -1,5 +1,5 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev SPEC] VARS DEBUG_LOG` prints the
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the
 # command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
@@ -23,7 +23,7 @@ machine_args() {
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev SPEC] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \

@@ -91,7 +91,8 @@ class Machine:
     machine.variable("Timeout", GLOBAL_VARIABLE)
     """
 
-    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True):
+    def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
+                 qemu_args=()):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -104,6 +105,7 @@ class Machine:
         self.kernel = kernel
         self.network = network
         self.pcap = self.folder / "net.pcap"
+        self.qemu_args = list(qemu_args)
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -134,7 +136,8 @@ class Machine:
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
-                    "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control"]
+                    "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
+                    *self.qemu_args]
         if isinstance(self.network, str):
             # Every frame on a joined network is kept, for the test to read back with tshark.
             command += ["-object", f"filter-dump,id=dump,netdev=net0,file={self.pcap}"]

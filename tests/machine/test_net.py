@@ -85,8 +85,9 @@ def address_value(text):
 def test_dhcp_and_fixed_address_reach_the_update_and_every_failure_ends(folder):
     content = image_content(NEWEST)
     with Peer(folder, peer_files(folder)) as peer:
+        # A longer file of the same name is on the drive already: the copy replaces it whole.
         with Machine(folder, kernel=build_dir() / "firmware" / "NetCheck.efi", network=peer.netdev(),
-                     lifetime=900) as machine:
+                     usb_files={f"K{NEWEST}.CAP": b"\xEE" * (len(content) + 5000)}, lifetime=900) as machine:
             leased = machine.wait_for_log(r"net-check: dhcp: leased (\S+)", timeout=300).group(1)
             assert address_value(LEASE_FIRST) <= address_value(leased) <= address_value(LEASE_LAST)
             for label in ("dhcp", "fixed"):
@@ -107,6 +108,7 @@ def test_dhcp_and_fixed_address_reach_the_update_and_every_failure_ends(folder):
             machine.wait_for_log(r"net-check: done", timeout=FAILURE_BOUND)
             machine.wait_for_exit(timeout=FAILURE_BOUND)
         assert f"DHCPACK(eth0) {leased}" in peer.log()
+    assert machine.usb_files()[f"K{NEWEST}.CAP"] == content
 
     pcap = machine.pcap
     # Our DHCP requests ask for the subnet mask, the router and the DNS server, and nothing else.

@@ -29,6 +29,9 @@ constexpr uint64_t kTransactionIdMask = 0xFFFF;
 
 // The sessions and the instances handed out; the client keeps them for the life of the driver.
 struct ClientState {
+  // What the DNS session was made with: the shared slots as they stood at `DNSInit`.
+  Ipv4Address dnsStation{};
+  Ipv4Address dnsServer{};
   Ipv4Address dnsMask{};
   std::unique_ptr<Udp4Link> dns;
   Ipv4Address httpStation{};
@@ -72,6 +75,16 @@ std::optional<std::string_view> BoundedText(const char* text, size_t limit) {
   return std::string_view(text, length);
 }
 
+// A new instance that copies the record's handle words, kept by the client for the life of the driver.
+template <typename Instance, typename Record>
+Instance* Keep(std::vector<std::unique_ptr<Instance>>& instances, const Record& record) {
+  auto made = std::make_unique<Instance>();
+  made->imageHandle = record.imageHandle;
+  made->handle = record.handle;
+  instances.push_back(std::move(made));
+  return instances.back().get();
+}
+
 // --- DNS ---
 
 Status EFIAPI DnsDeviceHandle(NetDnsProtocol*, size_t* count, Handle** handles) {
@@ -83,12 +96,10 @@ Status EFIAPI DnsInit(NetDnsProtocol* self, NetDnsInstance** instance, const Net
   DebugWrite("DNS Init Start\n");
   ClientState& state = State();
   state.dns.reset();
+  state.dnsStation = state.addresses.station;
+  state.dnsServer = state.addresses.dnsServer;
   state.dnsMask = AddressOf(*subnetMask);
-  auto made = std::make_unique<NetDnsInstance>();
-  made->imageHandle = self->imageHandle;
-  made->handle = self->handle;
-  *instance = made.get();
-  state.dnsInstances.push_back(std::move(made));
+  *instance = Keep(state.dnsInstances, *self);
   return EFI_SUCCESS;
 }
 
@@ -100,9 +111,9 @@ Status EFIAPI DnsConnect(NetDnsProtocol*, Handle nic, NetIpConfig* config, NetDn
   ClientState& state = State();
   state.dns.reset();
   auto link = Udp4Link::Open(nic, instance->imageHandle,
-                             {.station = state.addresses.station,
+                             {.station = state.dnsStation,
                               .subnetMask = state.dnsMask,
-                              .server = state.addresses.dnsServer,
+                              .server = state.dnsServer,
                               .serverPort = kDnsPort,
                               .routes = RoutesOf(config)});
   if (!link) {
@@ -163,11 +174,7 @@ Status EFIAPI HttpInit(NetHttpProtocol* self, NetHttpInstance** instance, const 
   state.http.reset();
   state.httpStation = AddressOf(*station);
   state.httpMask = AddressOf(*subnetMask);
-  auto made = std::make_unique<NetHttpInstance>();
-  made->imageHandle = self->imageHandle;
-  made->handle = self->handle;
-  *instance = made.get();
-  state.httpInstances.push_back(std::move(made));
+  *instance = Keep(state.httpInstances, *self);
   return EFI_SUCCESS;
 }
 

@@ -66,16 +66,18 @@ class Check {
     return http.HTTPConnect(&http, nic_, &config_, instance_);
   }
 
-  Status Download(const char* path) {
+  Status Download(const char* path, bool copyToUsb = false) {
     TRY(Connect());
     NetDownloadProtocol& download = NetDownloadRecord();
     void* rom = nullptr;
     uint64_t romSize = 0;
-    return download.Download_File(&download, net_settings::kUpdateHostName.data(), path, true, false, &rom, &romSize);
+    return download.Download_File(&download, net_settings::kUpdateHostName.data(), path, true, copyToUsb, &rom,
+                                  &romSize);
   }
 
-  // Resolves the update host, reads the index and fetches and unpacks the newest image that it offers.
-  void Update() {
+  // Resolves the update host, reads the index and fetches and unpacks the newest image that it offers; the fixed
+  // address's run also writes it to the USB drive.
+  void Update(bool copyToUsb) {
     if (const Status status = Resolve(kPeerDnsServer); status != EFI_SUCCESS) {
       return Log("resolving failed: %r", status);
     }
@@ -89,7 +91,9 @@ class Check {
     Log("offered version %04d, %s\\%s", newest->version, newest->romPath, newest->name);
     std::string path;
     for (const char16_t c : newest->romPath + u"\\" + newest->name) path += c == u'\\' ? '/' : static_cast<char>(c);
-    if (const Status fetched = Download(path.c_str()); Failed(fetched)) return Log("the archive failed: %r", fetched);
+    if (const Status fetched = Download(path.c_str(), copyToUsb); Failed(fetched)) {
+      return Log("the archive failed: %r", fetched);
+    }
     NetDownloadProtocol& download = NetDownloadRecord();
     uint64_t total = 1, received = 1;
     (void)download.Download_GetProgress(&download, &total, &received);
@@ -133,7 +137,7 @@ void Run(Handle image) {
     DebugPrint("net-check: dhcp: no lease: %r", status);
   } else {
     DebugPrint("net-check: dhcp: leased %a", Dotted(lease.stationAddress));
-    Check(nic, "dhcp", lease).Update();
+    Check(nic, "dhcp", lease).Update(false);
   }
 
   NetRoute route{};
@@ -142,7 +146,7 @@ void Run(Handle image) {
   std::copy_n(kFixedStation, sizeof(NetIpv4), fixed.stationAddress);
   std::copy_n(kFixedMask, sizeof(NetIpv4), fixed.subnetMask);
   Check check(nic, "fixed", fixed);
-  check.Update();
+  check.Update(true);
   check.Failures();
 }
 

@@ -11,6 +11,7 @@
 #include "protocols/post_manager.h"
 #include "tests/host/engine/boot/boot_fixture.h"
 #include "tests/support/hii/host_hii.h"
+#include "tests/support/host_consoles.h"
 #include "uefi/graphics_output.h"
 #include "uefi/simple_text_input.h"
 #include "uefi/simple_text_output.h"
@@ -221,6 +222,24 @@ TEST_F(SetupEngineTest, StartsWithItsStringsSetupDataAndProtocols) {
   EXPECT_TRUE(HandleHas(handles[0], PostLogoStateProtocol::kGuid));
   EXPECT_FALSE(HandleHas(othersBrowser, kFormBrowserGuid));
   EXPECT_EQ(HandlesWith(kFormBrowserGuid), handles);
+}
+
+TEST_F(SetupEngineTest, ThePostManagersBoxesDrawOnTheEnginesTextScreen) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  auto* post = LocateProtocol<PostManagerProtocol>();
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->PostInfoBox(u"Please wait", u"Looking for boot devices", 0, nullptr), EFI_SUCCESS);
+  const String shown = HostConsoles::Of(firmware_).screen().Text();
+  EXPECT_NE(shown.find(u"Please wait"), String::npos);
+  EXPECT_NE(shown.find(u"Looking for boot devices"), String::npos);
+
+  // The POST messages' cursor is the text screen's.
+  size_t column = 0, row = 0;
+  EXPECT_EQ(post->PostSetCursorPosition(3, 4), EFI_SUCCESS);
+  EXPECT_EQ(post->PostGetCursorPosition(&column, &row), EFI_SUCCESS);
+  EXPECT_EQ(column, 3u);
+  EXPECT_EQ(row, 4u);
 }
 
 TEST_F(SetupEngineTest, TheControlsAndADriversFormSeeTheLevelThatThePasswordsGranted) {

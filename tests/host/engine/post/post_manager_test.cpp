@@ -659,10 +659,9 @@ TEST_F(PostManagerTest, TheSmallMembersOfTheProtocol) {
   EXPECT_EQ(protocol.PostProgressBarStep(), EFI_SUCCESS);
   EXPECT_EQ(protocol.PostProgressBarInit(10, 20, 105, 8, 0), EFI_INVALID_PARAMETER);
 
-  // Messages are refused while setup runs, and the boxes without their text screen.
+  // Messages are refused while setup runs, and the boxes without a console.
   post().session().messagesEnabled = false;
   EXPECT_EQ(protocol.PostDisplayMessage(u"x"), EFI_UNSUPPORTED);
-  EXPECT_EQ(protocol.PostMsgBox(u"t", u"m", 0, nullptr), EFI_UNSUPPORTED);
   SimpleTextOutputProtocol* out = std::exchange(firmware_.system().conOut, nullptr);
   EXPECT_EQ(protocol.PostMsgBox(u"t", u"m", 0, nullptr), EFI_NOT_READY);
   EXPECT_EQ(protocol.PostInputBox(nullptr, 1, nullptr, 0, nullptr), EFI_NOT_READY);

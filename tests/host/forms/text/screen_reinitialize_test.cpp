@@ -6,7 +6,7 @@ namespace {
 
 class FakeReinitNeeds : public ScreenReinitNeeds {
  public:
-  uint64_t& PostState() override { return postState; }
+  ::PostState& PostState() override { return postState; }
   size_t TextScreenImageDraw(size_t x, size_t y) override {
     drawnAt = {x, y};
     return imageHeight;
@@ -14,7 +14,7 @@ class FakeReinitNeeds : public ScreenReinitNeeds {
   void BgrtMarkNotDisplayed() override { ++logoGone; }
   void HookScreenReinitialized() override { ++hooked; }
 
-  uint64_t postState = 0;
+  ::PostState postState = ::PostState::StartUp;
   size_t imageHeight = 0;
   std::pair<size_t, size_t> drawnAt{};
   int logoGone = 0;
@@ -37,7 +37,7 @@ TEST_F(ScreenReinitializeTest, SetsTheConsoleToTheGridAndPlacesMessagesBelowTheI
   ScreenReinitialize(screen_, needs_);
   EXPECT_EQ(console().columns(), 100u);
   EXPECT_EQ(console().rows(), 31u);
-  EXPECT_EQ(needs_.postState, 1u);
+  EXPECT_EQ(needs_.postState, PostState::TextPostScreen);
   const GraphicsModeInformation& info = *screen_.gop()->mode->info;
   EXPECT_EQ(needs_.drawnAt.first, (info.horizontalResolution - 800) / 2);
   EXPECT_EQ(needs_.drawnAt.second, (info.verticalResolution - 31 * 19) / 2);
@@ -47,9 +47,9 @@ TEST_F(ScreenReinitializeTest, SetsTheConsoleToTheGridAndPlacesMessagesBelowTheI
 }
 
 TEST_F(ScreenReinitializeTest, StopsAfterTheClearWhenBooting) {
-  needs_.postState = 7;
+  needs_.postState = PostState::Booting;
   ScreenReinitialize(screen_, needs_);
-  EXPECT_EQ(needs_.postState, 7u);
+  EXPECT_EQ(needs_.postState, PostState::Booting);
   EXPECT_EQ(needs_.logoGone, 1);
   EXPECT_EQ(needs_.hooked, 0);
 }

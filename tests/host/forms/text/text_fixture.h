@@ -141,7 +141,7 @@ class TextFixture : public testing::Test {
   EngineStrings strings_{hii_, engineHandle_};
   TextScreen screen_{strings_};
   FakeTextHooks hooks_;
-  uint64_t postState_ = 0;
+  PostState postState_ = PostState::StartUp;
   TextContext context_{screen_, strings_, hooks_, postState_};
   std::unique_ptr<ConsoleInput> input_;
   std::deque<KeyData> toType_;

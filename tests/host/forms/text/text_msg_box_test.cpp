@@ -79,7 +79,8 @@ TEST_F(TextMsgBoxTest, FillsTheProgressBarToItsPercentage) {
     size_t blocks;
   };
   // The box is 35 columns wide: 33 cells of bar, one block for every third percent.
-  const Case cases[] = {{0, u"0%", 0}, {50, u"50%", 17}, {150, u"100%", 33}};
+  // The percentage keeps a blank on each side, off the separator line it sits on.
+  const Case cases[] = {{0, u" 0% ", 0}, {50, u" 50% ", 17}, {150, u" 100% ", 33}};
   for (const Case& c : cases) {
     TextMsgBoxObject box(context_);
     box.SetLegend(u"Writing block 3");
@@ -107,7 +108,7 @@ TEST_F(TextMsgBoxTest, CentresOnAnEightyColumnScreen) {
 }
 
 TEST_F(TextMsgBoxTest, PutsTheScreenBackWhenOpenedInSetup) {
-  postState_ = kPostStateInSetup;
+  postState_ = PostState::InSetup;
   screen_.ScreenDrawString(0, 14, String(100, u'#'), 0x2F);
   screen_.MarkDirty(0, 30);
   screen_.ScreenFlush();

@@ -10,8 +10,7 @@ class TextPopupListTest : public TextFixture {
   TextPopupListTest() { console().SetMode(2); }
 
   ControlPopupItem Item(StringView text, PopupItemKind kind = PopupItemKind::Normal, BoxKeyRecord hotKey = {}) {
-    return {
-        .token = text.empty() ? ControlPopupItem::kSeparatorToken : AddString(text), .hotKey = hotKey, .kind = kind};
+    return {.token = text.empty() ? kPopupSeparatorToken : AddString(text), .hotKey = hotKey, .kind = kind};
   }
   std::unique_ptr<TextPopupList> List(const std::vector<ControlPopupItem>& items, uint16_t hidden = 0,
                                       StringId title = 0) {
@@ -106,7 +105,7 @@ class TextControlPopupTest : public TextPopupListTest {
 
 TEST_F(TextControlPopupTest, ReturnsTheCallersIndexEvenForEqualTokens) {
   ControlPopupItem items[] = {Item(u"Hidden token"), Item(u"USB drive"), Item(u"USB drive")};
-  items[0].token = ControlPopupItem::kHiddenToken;
+  items[0].token = kPopupHiddenToken;
   items[2].token = items[1].token;
   uint16_t selection = 2;
   TypeInTurn({Key(u'\r')});

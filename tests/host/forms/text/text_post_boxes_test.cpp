@@ -85,13 +85,13 @@ TEST_F(TextPostBoxesTest, ProgressBoxKeepsItsOwnLegendAndCapsThePercentage) {
   {
     const String legend = u"Do not switch off";
     ASSERT_EQ(
-        boxes_.TextProgressBox(ProgressOperation::Open, u"Flash", u"Erasing", legend.c_str(), 0, &handle, nullptr),
+        boxes_.TextProgressBox(ProgressBoxOperation::Open, u"Flash", u"Erasing", legend.c_str(), 0, &handle, nullptr),
         EFI_SUCCESS);
   }
   BoxKeyRecord key{};
-  ASSERT_EQ(boxes_.TextProgressBox(ProgressOperation::Update, nullptr, u"Writing", nullptr, 250, &handle, &key),
+  ASSERT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Update, nullptr, u"Writing", nullptr, 250, &handle, &key),
             EFI_SUCCESS);
-  ASSERT_EQ(boxes_.TextProgressBox(ProgressOperation::Update, nullptr, nullptr, nullptr, 40, &handle, &key),
+  ASSERT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Update, nullptr, nullptr, nullptr, 40, &handle, &key),
             EFI_SUCCESS);
   const String shot = Shot("post_progress_box");
   EXPECT_NE(shot.find(u"Writing"), String::npos);
@@ -100,22 +100,22 @@ TEST_F(TextPostBoxesTest, ProgressBoxKeepsItsOwnLegendAndCapsThePercentage) {
   EXPECT_EQ(key.scanCode, ScanCode::Null);
 
   keyboard().Press(ScanCode::Escape);
-  ASSERT_EQ(boxes_.TextProgressBox(ProgressOperation::Update, nullptr, nullptr, nullptr, 250, &handle, &key),
+  ASSERT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Update, nullptr, nullptr, nullptr, 250, &handle, &key),
             EFI_SUCCESS);
   EXPECT_NE(console().Text().find(u"100%"), String::npos);
   EXPECT_EQ(key.scanCode, ScanCode::Escape);
 
   void* stranger = &key;
-  EXPECT_EQ(boxes_.TextProgressBox(ProgressOperation::Update, nullptr, nullptr, nullptr, 1, &stranger, &key),
+  EXPECT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Update, nullptr, nullptr, nullptr, 1, &stranger, &key),
             EFI_UNSUPPORTED);
-  EXPECT_EQ(boxes_.TextProgressBox(ProgressOperation::Close, nullptr, nullptr, nullptr, 0, &handle, nullptr),
+  EXPECT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Close, nullptr, nullptr, nullptr, 0, &handle, nullptr),
             EFI_SUCCESS);
-  EXPECT_EQ(boxes_.TextProgressBox(ProgressOperation::Update, nullptr, nullptr, nullptr, 1, &handle, &key),
+  EXPECT_EQ(boxes_.TextProgressBox(ProgressBoxOperation::Update, nullptr, nullptr, nullptr, 1, &handle, &key),
             EFI_UNSUPPORTED);
 }
 
 TEST_F(TextPostBoxesTest, InfoBoxGoesWhenItsTimeIsUp) {
-  postState_ = kPostStateInSetup;
+  postState_ = PostState::InSetup;
   EventHandle event = nullptr;
   ASSERT_EQ(boxes_.TextInfoBox(u"Info", u"Saving settings", 0, &event), EFI_SUCCESS);
   EXPECT_EQ(event, nullptr);
