@@ -36,6 +36,12 @@ struct PageOwnValues {
   std::vector<uint8_t> order;
 };
 
+// How far the pages show the path of the page they are on: while `on`, paths deeper than `depth` are cut.
+struct PagePathLimit {
+  bool on = false;
+  uint32_t depth = 0;
+};
+
 class GuiPageNeeds {
  public:
   // The fixed pages, built once for each entry into setup.

@@ -68,12 +68,6 @@ struct ConfirmMessage {
 };
 const ConfirmMessage& ConfirmMessageOf(ConfirmKind kind);
 
-// How far the pages show the path of the page they are on: while `on`, paths deeper than `depth` are cut.
-struct PagePathLimit {
-  bool on = false;
-  uint32_t depth = 0;
-};
-
 // The tick events' values: page refreshes on the advanced page run between the two.
 inline constexpr uint64_t kTickRefreshOff = 3001;
 inline constexpr uint64_t kTickRefreshOn = 3002;

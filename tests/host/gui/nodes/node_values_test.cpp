@@ -239,6 +239,36 @@ TEST_F(PageValuesTest, ATextFieldShowsItsTextTerminatedAndNeverPastItsLimit) {
   EXPECT_EQ(limits->maximum, 4);
 }
 
+TEST_F(PageValuesTest, AnOwnItemBoundToAControlShowsItsStringWithoutColourSequences) {
+  const Control control = MakeControl(ControlType::Text, QuestionOp(hii::IfrOp::Text, 0, 0, {}));
+  engine.strings[0x40] = u"\x1b[1;33;40mCPU\x1b[m fan";
+  OwnItemData own{.value = 0x40, .control = &control};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41001}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"CPU fan"));
+}
+
+TEST_F(PageValuesTest, APathRunsFromTheTopPageAndTheModeCutsItBelowItsDepth) {
+  engine.setup.pages.resize(6);
+  const std::pair<PageIndex, StringId> parents[] = {{1, 0}, {1, 0xA1}, {2, 0xA2}, {3, 0xA3}, {0, 0xA4}};
+  for (PageIndex index = 1; index < 6; ++index) {
+    Page& page = engine.setup.pages[index];
+    page.index = index;
+    std::tie(page.parent, page.title) = parents[index - 1];
+  }
+  engine.setup.pages[5].form = 10003;
+  static int packageList = 0;
+  engine.setup.pages[5].hii =
+      reinterpret_cast<HiiHandle>(&packageList);  // a page of a driver's forms, as the path root is
+  engine.strings = {{0xA1, u"Advanced"}, {0xA2, u"CPU"}, {0xA3, u"Cache"}, {0xA4, u"Top"}};
+
+  EXPECT_EQ(values.PagePathText(0), std::nullopt);
+  EXPECT_EQ(values.PagePathText(4), String(u"Advanced\\CPU\\Cache"));
+  PagePathLimit limit{.on = true, .depth = 1};
+  values.SetPathLimit(&limit);
+  EXPECT_EQ(values.PagePathText(4), String(u"Top\\CPU"));
+  EXPECT_EQ(values.PagePathText(2), String(u"Top"));
+}
+
 TEST_F(PageValuesTest, DateAndByteFieldsShowTheirNumberWithTheRangeOfTheField) {
   pages.dateTime = Time{.year = 2100, .month = 2, .day = 3, .hour = 4, .minute = 5, .second = 6};
   pages.slots[8] = 200;
