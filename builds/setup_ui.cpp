@@ -1,5 +1,6 @@
 #include "builds/setup_ui.h"
 
+#include "builds/graphical_entry.h"
 #include "builds/hook_tables.h"
 
 const BuildConfiguration kSetupUiBuild{.name = "SetupUi", .hooks = &kSetupUiHooks};
@@ -13,12 +14,20 @@ std::unique_ptr<SetupEngine>& Engine() {
   return engine;
 }
 
+// The hand-over enters the graphical setup over the driver's engine.
+GraphicalSetupEntry& GraphicalSetup() {
+  static GraphicalSetupEntry entry{Engine()};
+  return entry;
+}
+
+Status DriverEntry(Handle image, SystemTable* system, const BuildConfiguration& build) {
+  EngineNeeds needs;
+  needs.post.setup = &GraphicalSetup();
+  return SetupDriverEntry(image, system, build, Engine(), needs);
+}
+
 }  // namespace
 
-Status SetupUiMain(Handle image, SystemTable* system) {
-  return SetupDriverEntry(image, system, kSetupUiBuild, Engine());
-}
+Status SetupUiMain(Handle image, SystemTable* system) { return DriverEntry(image, system, kSetupUiBuild); }
 
-Status SetupUiBMain(Handle image, SystemTable* system) {
-  return SetupDriverEntry(image, system, kSetupUiBBuild, Engine());
-}
+Status SetupUiBMain(Handle image, SystemTable* system) { return DriverEntry(image, system, kSetupUiBBuild); }

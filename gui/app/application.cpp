@@ -43,6 +43,11 @@ void GuiApplication::Init() {
   modeListeners_ = {};
   keyListeners_ = {};
   pointerListeners_ = {};
+  FindInputs();
+  pointer_ = nullptr;
+}
+
+void GuiApplication::FindInputs() {
   simplePointer_ = LocateProtocol<SimplePointerProtocol>();
   resolutionX_ = 0;
   resolutionY_ = 0;
@@ -56,7 +61,6 @@ void GuiApplication::Init() {
   leftHeld_ = middleHeld_ = rightHeld_ = false;
   keyCode_ = ProtocolOn<KeyCodeProtocol>(gSystem->consoleInHandle);
   textInputEx_ = keyCode_ ? nullptr : ProtocolOn<SimpleTextInputExProtocol>(gSystem->consoleInHandle);
-  pointer_ = nullptr;
 }
 
 // ---- Registrations.

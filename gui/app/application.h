@@ -58,6 +58,9 @@ class GuiApplication final : public FrameScheduler {
   // Clears every table, finds the Simple Pointer for its resolutions and the console's key input. `Get` does it once;
   // a second call would forget the timer and animation managers, which register only once.
   void Init();
+  // Finds the Simple Pointer and the console's key input again, keeping every table: for each entry into setup,
+  // since the consoles may have changed since the last one.
+  void FindInputs();
 
   // ---- What the loop reaches outside the framework; each may be null.
   void SetPointerDevice(PointerDevice* device) { pointer_ = device; }

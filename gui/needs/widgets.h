@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "protocols/post_manager.h"
 #include "uefi/base.h"
+#include "uefi/graphics_output.h"
 #include "uefi/status.h"
 
 // A node of the setup tree, which the framework defines with the tree.
@@ -54,4 +56,34 @@ class GuiWidgetNeeds {
 
  protected:
   ~GuiWidgetNeeds() = default;
+};
+
+struct GopOverlayProtocol;
+class CView;
+
+// The graphics overlay window widget, which shows the overlay component's picture in a window that the user can
+// drag. Its view holds it; the overlay names it only while that view lives.
+class OverlayWindow {
+ public:
+  // The window's view, and the view inside it whose picture is the component's.
+  virtual CView* View() = 0;
+  virtual CView* ContentView() = 0;
+  // While the window is being dragged the component sees no pointer.
+  virtual bool Dragging() const = 0;
+  // The window's picture becomes `pixels`, a copy of `width` x `height` of them.
+  virtual void UpdatePicture(std::span<const BltPixel> pixels, uint32_t width, uint32_t height) = 0;
+  // Lays the window out and takes the component's current picture through its render member.
+  virtual void UpdateFetch() = 0;
+
+ protected:
+  ~OverlayWindow() = default;
+};
+
+class OverlayWindowFactory {
+ public:
+  // A new window under `parent`, which holds it; null when none can be made.
+  virtual OverlayWindow* OverlayWindowCreate(CView& parent, GopOverlayProtocol& overlay) = 0;
+
+ protected:
+  ~OverlayWindowFactory() = default;
 };

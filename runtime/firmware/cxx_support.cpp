@@ -3,6 +3,7 @@
 
 #include <bits/functexcept.h>
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,34 @@ void __throw_bad_function_call() { Panic("empty std::function called"); }
 
 // Without RTTI, `std::make_shared` finds its own control block by this tag's address.
 bool _Sp_make_shared_tag::_S_eq(const type_info& info) noexcept { return &info == &_S_ti(); }
+
+// The links of `std::list`, which the C++ library keeps out of line: a node goes in before `position`, comes out
+// of its list, or a run [first, last) moves to before this node.
+namespace __detail {
+void _List_node_base::_M_hook(_List_node_base* const position) noexcept {
+  _M_next = position;
+  _M_prev = position->_M_prev;
+  position->_M_prev->_M_next = this;
+  position->_M_prev = this;
+}
+
+void _List_node_base::_M_unhook() noexcept {
+  _M_prev->_M_next = _M_next;
+  _M_next->_M_prev = _M_prev;
+}
+
+void _List_node_base::_M_transfer(_List_node_base* const first, _List_node_base* const last) noexcept {
+  if (this == last) return;
+  _List_node_base* const lastIncluded = last->_M_prev;
+  first->_M_prev->_M_next = last;
+  last->_M_prev = first->_M_prev;
+  _List_node_base* const before = _M_prev;
+  before->_M_next = first;
+  first->_M_prev = before;
+  lastIncluded->_M_next = this;
+  _M_prev = lastIncluded;
+}
+}  // namespace __detail
 }  // namespace std
 
 // The shared pointers' counts ask whether the process has a second thread; an image never has one.

@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import uuid
 import zlib
 from pathlib import Path
 
@@ -95,12 +96,18 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), processor=None):
+                 qemu_args=(), new_machine=False, processor=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
         self.vars_file = self.folder / "vars.fd"
-        self.vars_file.write_bytes(Path(vars_from or vars_template).read_bytes())
+        variables = bytearray(Path(vars_from or vars_template).read_bytes())
+        # Without variables of its own a machine is one that has started before, unless the test wants a new one.
+        if not vars_from and not new_machine:
+            passwords = bytearray(SETUP_PASSWORDS_SIZE)
+            passwords[SETUP_PASSWORDS_LOGO_MODE] = LOGO_SHOWN
+            write_variables(variables, {SETUP_PASSWORDS: (SETUP_PASSWORDS_ATTRIBUTES, bytes(passwords))})
+        self.vars_file.write_bytes(bytes(variables))
         self.debug_log = self.folder / "debug.log"
         self.debug_log.write_bytes(b"")
         self.usb_image = self.folder / "usb.img"
@@ -490,6 +497,40 @@ VARIABLE_START = 0x55AA
 AUTHENTICATED_HEADER = struct.Struct("<HBBIQ16sIII16s")
 PLAIN_HEADER = struct.Struct("<HBBIII16s")
 VARIABLE_ALIGNMENT = 4
+STATE_DELETED = 0x3D
+
+# What the board writes at a machine's first start and nobody deletes: with it, a machine counts as one that has
+# started before, whose start does not open setup by itself.
+SETUP_PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
+SETUP_PASSWORDS_ATTRIBUTES = 0x7
+SETUP_PASSWORDS_SIZE = 81
+SETUP_PASSWORDS_LOGO_MODE = 80
+LOGO_SHOWN = 1
+
+
+def write_variables(image, variables):
+    """Adds the variables to a variables volume as the firmware would, after deleting older copies of them."""
+    store = struct.unpack_from("<H", image, FV_HEADER_LENGTH_OFFSET)[0]
+    kind, size = STORE_HEADER.unpack_from(image, store)[:2]
+    assert str(uuid.UUID(bytes_le=kind)) == AUTHENTICATED_STORE
+    header = AUTHENTICATED_HEADER
+    position = store + STORE_HEADER.size
+    while struct.unpack_from("<H", image, position)[0] == VARIABLE_START:
+        fields = header.unpack_from(image, position)
+        name_start = position + header.size
+        name = image[name_start:name_start + fields[-3]].decode("utf-16-le").rstrip("\0")
+        if fields[1] == STATE_ADDED and (name, str(uuid.UUID(bytes_le=fields[-1]))) in variables:
+            image[position + 2] = STATE_DELETED
+        position = name_start + fields[-3] + fields[-2]
+        position += -position % VARIABLE_ALIGNMENT
+    for (name, guid), (attributes, data) in variables.items():
+        encoded = (name + "\0").encode("utf-16-le")
+        record = header.pack(VARIABLE_START, STATE_ADDED, 0, attributes, 0, bytes(16), 0, len(encoded),
+                             len(data), uuid.UUID(guid).bytes_le) + encoded + data
+        assert position + len(record) <= store + size and set(image[position:position + len(record)]) == {0xFF}
+        image[position:position + len(record)] = record
+        position += len(record)
+        position += -position % VARIABLE_ALIGNMENT
 # A variable's state only loses bits: it is written, then added, then marked for deletion, then deleted.
 STATE_ADDED = 0x3F
 STATE_ADDED_DELETING = 0x3E

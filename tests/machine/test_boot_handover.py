@@ -3,13 +3,10 @@ each with BootCurrent naming it and its own optional data, up to the first inact
 
 import re
 import struct
-import uuid
 
-import qmp
-from qmp import Machine, build_dir
+from qmp import Machine, build_dir, write_variables
 from test_boot import GLOBAL_VARIABLE, boot_options, boot_target, loader
 
-STATE_DELETED = 0x3D
 END_NODE = bytes([0x7F, 0xFF, 4, 0])
 FILE_NODE = (4, 4)
 TARGETS = ("ONE", "TWO", "OFF", "NEXT")
@@ -23,31 +20,6 @@ def file_node(path):
 def option_bytes(attributes, description, path, optional=b""):
     text = (description + "\0").encode("utf-16-le")
     return struct.pack("<IH", attributes, len(path)) + text + path + optional
-
-
-def write_variables(image, variables):
-    """Adds the variables to a variables volume as the firmware would, after deleting older copies of them."""
-    store = struct.unpack_from("<H", image, qmp.FV_HEADER_LENGTH_OFFSET)[0]
-    kind, size = qmp.STORE_HEADER.unpack_from(image, store)[:2]
-    assert str(uuid.UUID(bytes_le=kind)) == qmp.AUTHENTICATED_STORE
-    header = qmp.AUTHENTICATED_HEADER
-    position = store + qmp.STORE_HEADER.size
-    while struct.unpack_from("<H", image, position)[0] == qmp.VARIABLE_START:
-        fields = header.unpack_from(image, position)
-        name_start = position + header.size
-        name = image[name_start:name_start + fields[-3]].decode("utf-16-le").rstrip("\0")
-        if fields[1] == qmp.STATE_ADDED and (name, str(uuid.UUID(bytes_le=fields[-1]))) in variables:
-            image[position + 2] = STATE_DELETED
-        position = name_start + fields[-3] + fields[-2]
-        position += -position % qmp.VARIABLE_ALIGNMENT
-    for (name, guid), (attributes, data) in variables.items():
-        encoded = (name + "\0").encode("utf-16-le")
-        record = header.pack(qmp.VARIABLE_START, qmp.STATE_ADDED, 0, attributes, 0, bytes(16), 0, len(encoded),
-                             len(data), uuid.UUID(guid).bytes_le) + encoded + data
-        assert position + len(record) <= store + size and set(image[position:position + len(record)]) == {0xFF}
-        image[position:position + len(record)] = record
-        position += len(record)
-        position += -position % qmp.VARIABLE_ALIGNMENT
 
 
 def test_boot_next_once_then_the_boot_order_with_boot_current_and_optional_data(folder):

@@ -14,8 +14,9 @@ def starts_from_the_volume(folder, pair, name):
         machine.wait_for_log(rf"{name}: the consoles have arrived")
         machine.wait_for_log(rf"{name}: started; watching for the consoles")
         machine.wait_for_log(r"loader: handing the end of POST to the post manager")
-        # With no disk there is nothing to boot, and the hand-over waits for a key.
-        machine.wait_for_log(r"POST: nothing booted and setup did not open \(Not Found\); waiting for a key")
+        # With no disk there is nothing to boot, and the hand-over opens setup.
+        machine.wait_for_log(r"POST: entering setup")
+        machine.wait_for_log(r"Setup: ready")
         assert f"{name}: did not start" not in machine.log()
 
 

@@ -17,8 +17,9 @@ from test_post_boxes import BOX_BLUE
 
 NV_BOOT_RUNTIME = 7
 WAIT_FOREVER = 0xFFFF
-# Setup is entered; while this driver has none, it says so.
-SETUP_STEP = r"POST: (entering setup|setup is not built into this driver)"
+# Setup is entered, and its screen comes up.
+SETUP_STEP = r"POST: entering setup"
+SETUP_READY = r"Setup: ready"
 BOARD_TIMEOUT = ("KestrelonTimeout", "5e0b8b7a-2c44-4c7b-9e2d-7a61c3f0d815")
 STICK_TARGET = r"boot target: \\EFI\\BOOT\\BOOTX64\.EFI ran as Boot"
 FILES = {"EFI/BOOT/BOOTX64.EFI": boot_target(), "EFI/TARGETS/ONE.EFI": boot_target()}
@@ -55,11 +56,6 @@ def started(folder, base, name, variables, files=FILES):
     return Machine(folder / name, kernel=loader(), usb_files=files, vars_from=seeded(folder, base, name, variables))
 
 
-def before(log, first, second):
-    """Whether the first match of `first` comes before the first of `second`."""
-    return re.search(first, log).start() < re.search(second, log).start()
-
-
 def test_timeouts_0_and_3_end_the_wait_and_0xffff_ends_it_only_at_a_key(folder):
     base, _ = first_start(folder)
     for seconds in (0, 3):
@@ -77,8 +73,8 @@ def test_timeouts_0_and_3_end_the_wait_and_0xffff_ends_it_only_at_a_key(folder):
         assert "POST: booting" not in machine.log()
         machine.send_key("f2")
         machine.wait_for_log(r"POST: hot key: setup")
-        machine.wait_for_log(STICK_TARGET)
-    assert before(machine.log(), r"POST: hot key: setup", r"POST: booting")
+        machine.wait_for_log(SETUP_READY)
+    assert "POST: booting" not in machine.log()
 
 
 def test_delete_f2_and_dot_ask_for_setup_and_f8_for_the_boot_menu(folder):
@@ -89,13 +85,14 @@ def test_delete_f2_and_dot_ask_for_setup_and_f8_for_the_boot_menu(folder):
             machine.send_key(key)
             machine.wait_for_log(r"POST: hot key: setup")
             machine.wait_for_log(SETUP_STEP)
-        assert before(machine.log(), SETUP_STEP, STICK_TARGET), key
+            machine.wait_for_log(SETUP_READY)
+        assert "boot target:" not in machine.log(), key
 
     with started(folder, base, "f8", timeout(WAIT_FOREVER)) as machine:
         machine.wait_for_log(r"POST: hot-key wait 65535 s")
         machine.send_key("f8")
         machine.wait_for_log(r"POST: hot key: boot menu")
-        machine.wait_for_log(r"POST: boot menu")
+        machine.wait_for_log(r"Setup: boot menu")
         machine.wait_for_screen(lambda image: image.count(BOX_BLUE) > 0, what="the boot menu")
         machine.screendump("boot-menu")
         # Its first entry is the stick.
@@ -140,7 +137,7 @@ def test_a_key_option_boots_its_option_and_os_indications_ask_for_the_firmware_u
     }) as machine:
         machine.wait_for_log(r"boot flow 4: setup opens at page \d+")
         machine.wait_for_log(SETUP_STEP)
-        machine.wait_for_log(STICK_TARGET)
+        machine.wait_for_log(SETUP_READY)
     assert machine.variable("OsIndications", GLOBAL_VARIABLE) == struct.pack("<Q", 0)
     # Asked once: the next start boots without setup.
     with Machine(folder / "after", kernel=loader(), usb_files=FILES, vars_from=machine.vars_file) as after:

@@ -6,16 +6,13 @@ import re
 import sys
 from pathlib import Path
 
-from qmp import Machine, build_dir
-from test_boot_handover import write_variables
+from qmp import SETUP_PASSWORDS, SETUP_PASSWORDS_LOGO_MODE, Machine, build_dir, write_variables
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "os"))
 import debian_disk  # noqa: E402
 
 LOADER = build_dir() / "firmware" / "LoaderB.efi"
-SETUP_PASSWORDS = ("KYRLYNSetup", "c811fa38-42c8-4579-a9bb-60e94eddfb34")
 NV_BOOT = 0x3
-LOGO_MODE_OFFSET = 80
 # The logo at the screen's native resolution, the mode in which the POST screen publishes its table.
 LOGO_NATIVE = 2
 # Emulation without acceleration: the kernel takes a while to reach its init.
@@ -25,7 +22,7 @@ KERNEL_WAIT = 600
 def after_the_first_start(folder, changes):
     """The variables file of a machine that has had its first start, which asks for setup, so that the next start
     shows the logo and boots; `changes(first)` gives the variables to write over it, by (name, guid)."""
-    with Machine(folder, kernel=LOADER) as first:
+    with Machine(folder, kernel=LOADER, new_machine=True) as first:
         # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
         # machine goes on to boot does not matter here.
         first.wait_for_log(r"POST: the platform's notice opens setup")
@@ -38,7 +35,7 @@ def after_the_first_start(folder, changes):
 
 def with_the_native_logo(first):
     passwords = bytearray(first.variable(*SETUP_PASSWORDS))
-    passwords[LOGO_MODE_OFFSET] = LOGO_NATIVE
+    passwords[SETUP_PASSWORDS_LOGO_MODE] = LOGO_NATIVE
     return {SETUP_PASSWORDS: (NV_BOOT, bytes(passwords))}
 
 

@@ -3,9 +3,10 @@ TXR_SETUP with its defaults on the first start and brings an older, shorter layo
 
 import struct
 
-from qmp import Machine, build_dir
+from qmp import Machine, build_dir, write_variables
 
 TXR_SETUP_GUID = "5ed15dc0-edef-4161-9151-6014c4cc630c"
+TXR_SETUP_ATTRIBUTES = 0x7  # non-volatile, boot services and runtime: any operating system may write it
 TXR_SETUP_SIZE = 433
 LAYOUT_LENGTH = 370
 # Offsets of some fields of TXR_SETUP, each a 32-bit little-endian number, with their defaults.
@@ -56,10 +57,9 @@ def test_an_older_layout_keeps_its_settings_and_takes_the_new_fields_from_the_de
     struct.pack_into("<I", old, VDDP, user_vddp)
     struct.pack_into("<I", old, LAYOUT_LENGTH_FIELD, old_length)
     old[old_length + 4:LAYOUT_LENGTH] = b"\xee" * (LAYOUT_LENGTH - old_length - 4)
-    # The variable's data stands as it is in the store, so an older driver's value is put in its place.
-    store = first.vars_file.read_bytes()
-    assert setup in store
-    first.vars_file.write_bytes(store.replace(setup, bytes(old)))
+    store = bytearray(first.vars_file.read_bytes())
+    write_variables(store, {("TXR_SETUP", TXR_SETUP_GUID): (TXR_SETUP_ATTRIBUTES, bytes(old))})
+    first.vars_file.write_bytes(bytes(store))
 
     with Machine(folder / "later", kernel=loader("b"), processor="b", vars_from=first.vars_file) as later:
         later.wait_for_log(r"OcForm: OcFormB started: Success")

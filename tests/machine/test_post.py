@@ -1,5 +1,5 @@
 """The end of POST on the board: the loader hands it to the setup driver's post manager, which waits for the hot
-keys and runs the boot options; with none to boot and no setup to open, it waits for a key."""
+keys and runs the boot options; with none to boot, it opens setup."""
 
 from qmp import Machine, build_dir
 
@@ -10,4 +10,5 @@ def test_the_loader_hands_the_end_of_post_to_the_post_manager(folder):
         machine.wait_for_log(r"POST: hand-over")
         machine.wait_for_log(r"POST: hot-key wait \d+ s")
         machine.wait_for_log(r"POST: booting, 0 options in the boot run")
-        machine.wait_for_log(r"POST: nothing booted and setup did not open \(Not Found\); waiting for a key")
+        machine.wait_for_log(r"POST: entering setup")
+        machine.wait_for_log(r"Setup: ready")

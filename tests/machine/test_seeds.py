@@ -12,9 +12,10 @@ DEFAULT_STORES = "4599d26f-1a11-49b8-b91f-858745cff824"
 
 
 def test_the_first_start_opens_setup_and_later_ones_show_the_logo_and_wait_three_seconds(folder):
-    with Machine(folder / "first", kernel=LOADER) as first:
+    with Machine(folder / "first", kernel=LOADER, new_machine=True) as first:
         first.wait_for_log(r"POST: the platform's notice opens setup")
-        first.wait_for_log(r"POST: entering setup|POST: setup is not built into this driver")
+        first.wait_for_log(r"POST: entering setup")
+        first.wait_for_log(r"Setup: ready")
         assert "POST: hot-key wait 3 s" in first.log()
     passwords = first.variable(*SETUP_PASSWORDS)
     assert passwords is not None and len(passwords) == 81 and passwords[LOGO_MODE_OFFSET] == 1
