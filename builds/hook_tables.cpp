@@ -7,6 +7,7 @@
 #include "engine/mappings/drive_names.h"
 #include "engine/mappings/forms_adjust.h"
 #include "engine/mappings/input_map.h"
+#include "engine/mappings/load_defaults_hook.h"
 #include "engine/passwords/firmware_password_peers.h"
 #include "engine/platform/csm_policy.h"
 #include "engine/platform/legacy_region_tables.h"
@@ -60,7 +61,7 @@ constexpr HookTable kSharedHooks{
     .valueChanged = {kEmpty},
     .bootMenuPopup = {kEmpty},
     .bootMenuHotKey = {Hook("BootMenuHotKeyDefault", BootMenuHotKeyDefault)},
-    .loadDefaults = {Pending("LoadDefaultsHook")},
+    .loadDefaults = {Hook<PointerValueHook>("LoadDefaultsHook", LoadDefaultsHook)},
     .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
                          Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)},
     .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},

@@ -4,6 +4,7 @@
 
 #include "engine/passwords/setup_passwords.h"
 #include "engine/setup_engine.h"
+#include "protocols/console_control.h"
 #include "protocols/key_code.h"
 #include "uefi/debug.h"
 #include "uefi/event.h"
@@ -93,30 +94,45 @@ void ConsolePasswordPrompt::ScreenClear() {
   out->ClearScreen(out);
 }
 
-size_t ConsolePasswordPrompt::StringWidth(StringId id) { return Text(id).size(); }
+size_t PromptCells(EngineStrings& strings, StringView text) {
+  const size_t cells = strings.StrDisplayWidth(text) / EngineStrings::kGlyphHeight;
+  return cells != 0 || text.empty() ? cells : text.size();
+}
+
+String PromptFitted(EngineStrings& strings, StringView text, size_t cells) {
+  size_t length = std::min(text.size(), cells);
+  while (length > 0 && PromptCells(strings, text.substr(0, length)) > cells) --length;
+  return String(text.substr(0, length));
+}
+
+size_t ConsolePasswordPrompt::StringWidth(StringId id) { return PromptCells(engine_.strings(), Text(id)); }
 
 void ConsolePasswordPrompt::PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) {
   size_t columns = 0, rows = 0;
   Grid(columns, rows);
   const String text = Text(title);
-  const size_t boxWidth = std::min(std::max(width + kBoxMargin, text.size() + kTitleMargin), columns - 2);
+  const size_t boxWidth =
+      std::min(std::max(width + kBoxMargin, PromptCells(engine_.strings(), text) + kTitleMargin), columns - 2);
   const size_t left = (columns - boxWidth) / 2;
   const size_t top = (rows - kBoxRows) / 2;
+  // The prompt may come while the logo is up: the console goes back to text and the picture goes with it.
+  if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
+  engine_.logo().GopClearScreen();
   ScreenClear();
   const String inner(boxWidth - 2, u' ');
   Print(left, top, kBoxAttribute, u"\u250C" + String(boxWidth - 2, u'\u2500') + u"\u2510");
   for (size_t line = 1; line + 1 < kBoxRows; ++line)
     Print(left, top + line, kBoxAttribute, u"\u2502" + inner + u"\u2502");
   Print(left, top + kBoxRows - 1, kBoxAttribute, u"\u2514" + String(boxWidth - 2, u'\u2500') + u"\u2518");
-  const String shown = text.substr(0, boxWidth - 2);
-  Print(left + (boxWidth - shown.size()) / 2, top + 1, kBoxAttribute, shown);
+  const String shown = PromptFitted(engine_.strings(), text, boxWidth - 2);
+  Print(left + (boxWidth - PromptCells(engine_.strings(), shown)) / 2, top + 1, kBoxAttribute, shown);
   column = (columns - width) / 2 + 1;
   row = top + 2;
 }
 
 void ConsolePasswordPrompt::PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) {
   Print(column, row, kBoxAttribute, String(width, u' '));
-  Print(column, row, kBoxAttribute, Text(id).substr(0, width));
+  Print(column, row, kBoxAttribute, PromptFitted(engine_.strings(), Text(id), width));
   if (!wait) return;
   while (KeyRead().unicodeChar != kEnter) {
   }

@@ -5,7 +5,14 @@
 #include "engine/passwords/password_needs.h"
 #include "uefi/text.h"
 
+class EngineStrings;
 class SetupEngine;
+
+// The cells that `text` takes on the console, where a wide glyph (Chinese, Japanese, Korean) takes two; one a unit
+// when the font cannot say.
+size_t PromptCells(EngineStrings& strings, StringView text);
+// The longest start of `text` that takes at most `cells`.
+String PromptFitted(EngineStrings& strings, StringView text, size_t cells);
 
 // The prompt on the console. Keys are polled, never waited for: the POST prompt may run at TPL_CALLBACK, where
 // WaitForEvent fails.

@@ -67,26 +67,31 @@ Status PostManager::PostHotKeyCheck() {
         }
       }
       session_.bootFlowRequest = static_cast<uint32_t>(BootFlowValue::BootMenu);
-    } else if (plain && scan == ScanCode::Null && character == kTabCharacter && needs_.screen &&
-               needs_.screen->PostLogoShown()) {
+    } else if (!KeyOptionRecord(scan, character, shift) && plain && scan == ScanCode::Null &&
+               character == kTabCharacter && needs_.screen && needs_.screen->PostLogoShown()) {
+      // A Key#### option's key goes before TAB, so an option may even be bound to TAB.
       DebugPrint("POST: hot key: the logo goes");
       LogoDismiss();
       HookCallVoid(engine_, engine_.hooks().postLogoDismissed, nullptr);
       if (needs_.text) needs_.text->ScreenReinitialize();
-    } else if (needs_.bootOptions) {
-      for (const PostKeyOption& option : needs_.bootOptions->KeyOptions()) {
-        if (option.scanCode != static_cast<uint16_t>(scan) || option.character != character ||
-            !KeyDataMatch(shift, option.shiftState)) {
-          continue;
-        }
-        DebugPrint("POST: hot key: Boot%04x", option.optionNumber);
-        session_.bootFlowRequest = static_cast<uint32_t>(BootFlowValue::KeyOption);
-        session_.keyOptionNumber = option.optionNumber;
-        break;
-      }
     }
     if (session_.enterSetup || session_.bootFlowRequest) return EFI_SUCCESS;
   }
+}
+
+bool PostManager::KeyOptionRecord(ScanCode scan, char16_t character, uint32_t shift) {
+  if (!needs_.bootOptions) return false;
+  for (const PostKeyOption& option : needs_.bootOptions->KeyOptions()) {
+    if (option.scanCode != static_cast<uint16_t>(scan) || option.character != character ||
+        !KeyDataMatch(shift, option.shiftState)) {
+      continue;
+    }
+    DebugPrint("POST: hot key: Boot%04x", option.optionNumber);
+    session_.bootFlowRequest = static_cast<uint32_t>(BootFlowValue::KeyOption);
+    session_.keyOptionNumber = option.optionNumber;
+    return true;
+  }
+  return false;
 }
 
 void PostManager::LogoDismiss() {

@@ -259,11 +259,11 @@ void PostManager::PostNoticeShow() {
   if (!notice) return;
   std::array<uint8_t, kPlatformSetupSize> setup{};
   if (BootFlowVariable().ReadAs<uint32_t>().ValueOr(0) == Flow(BootFlowValue::Keep)) {
-    if (Succeeded(PlatformSetupVariable().ReadInto(setup).status()) && setup[kNoticeEnableOffset] &&
-        setup[kNoticeModeOffset] != kNoticeModeQuiet) {
-      notice->NoticeCollect();
-    } else {
+    // The bytes read here also decide below whether the notice is forced; only a failed read counts them as 0.
+    if (Failed(PlatformSetupVariable().ReadInto(setup).status())) {
       setup = {};
+    } else if (setup[kNoticeEnableOffset] && setup[kNoticeModeOffset] != kNoticeModeQuiet) {
+      notice->NoticeCollect();
     }
     notice->pending = 0;
   } else {

@@ -99,6 +99,8 @@ class PostManager : public PostManagerState {
   void FireKeyCheck();
   const BootFlowEntry* BootFlowRow();
   void LogoDismiss();
+  // Records the Key#### option that the key starts, if any.
+  bool KeyOptionRecord(ScanCode scan, char16_t character, uint32_t shift);
 
   // The steps of the hand-over.
   void PostScreenPrepare();

@@ -44,7 +44,8 @@ Status TextEditBox::SetMask(bool masked) {
 }
 
 Status TextEditBox::SetText(const char16_t* text) {
-  text_ = text ? String(text) : String();
+  // Assigned in place, so that a secret set before is overwritten rather than left in a freed buffer.
+  text_.assign(text ? text : u"");
   return EFI_SUCCESS;
 }
 
@@ -70,6 +71,10 @@ Status TextEditBox::Initialize(const TextControlHead& head) {
     width = widest;
   }
   if (text_.size() > maximum_) text_.resize(maximum_);
+  // Both buffers have room for the longest text from the start: typing never moves a secret into a new buffer and
+  // leaves a copy of it behind in the old one, where the wipe at the end would not reach it.
+  text_.reserve(size_t{maximum_} + 1);
+  backup_.reserve(size_t{maximum_} + 1);
   saved_ = screen.ScreenSave();
   backup_ = text_;
   height_ = static_cast<uint16_t>(height_ + maximum_ / width + kFrameRows);

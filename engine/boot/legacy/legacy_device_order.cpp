@@ -6,6 +6,7 @@
 #include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
+#include "uefi/hardware.h"
 #include "uefi/text.h"
 
 using namespace legacy_order;
@@ -193,10 +194,14 @@ std::optional<String> LegacyDeviceOrder::LegacyDeviceName(Handle handle, uint16_
 String LegacyDeviceOrder::DeviceNameOf(const BbsInfo& info, uint16_t index) {
   String name;
   if (const uint32_t address = info.table.DescriptionAddress(index)) {
-    // The description lies in the legacy region below 1 MiB, which the firmware maps one to one.
-    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
+    // The description lies in the legacy region below 1 MiB; it is read through the hardware seam like any other
+    // physical memory, so that a board can answer for a region its machine lacks.
     std::string ascii;
-    for (size_t i = 0; i < BbsDeviceEntry::kNameLength && text[i]; ++i) ascii += text[i];
+    for (size_t i = 0; i < BbsDeviceEntry::kNameLength; ++i) {
+      const char character = static_cast<char>(PhysicalReadAs<uint8_t>(address + i));
+      if (character == 0) break;
+      ascii += character;
+    }
     name = ToUtf16(ascii);
   } else {
     const Handle handle = info.table.ControllerHandle(index);
@@ -247,6 +252,13 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
     LegacyOrderGroups old = LegacyDevOrderParse(Bytes(*stored));
     std::vector<uint8_t> newOrder;
     ByteWriter newBoot;
+    // Where each option's group lies in the stored image, for a rebuild that ends before writing its own.
+    struct StoredPlace {
+      BootOption* option;
+      uint64_t offset;
+      uint16_t deviceCount;
+    };
+    std::vector<StoredPlace> storedPlaces;
     ByteReader entries{Bytes(*bootOrder)};
     while (entries.Remaining() >= sizeof(uint16_t)) {
       const uint16_t number = *entries.U16();
@@ -267,12 +279,20 @@ Status LegacyDeviceOrder::LegacyDevOrderRebuild() {
           break;
         }
       }
-      // The search ran into a malformed group: what lies beyond it is unknown, so nothing is rewritten.
-      if (!match && !old.intact) return EFI_VOLUME_CORRUPTED;
+      // The search ran into a malformed group: what lies beyond it is unknown, so nothing is rewritten. The
+      // stored image stays, so the options placed so far must address their groups in it, not in the new one.
+      if (!match && !old.intact) {
+        for (const StoredPlace& place : storedPlaces) {
+          place.option->legacyOffset = place.offset;
+          place.option->deviceCount = place.deviceCount;
+        }
+        return EFI_VOLUME_CORRUPTED;
+      }
       if (!match) continue;
 
       LegacyGroup copy = *match;
       match->type = kTakenType;
+      storedPlaces.push_back({option, match->offset, static_cast<uint16_t>(match->entries.size())});
       for (uint16_t& entry : copy.entries) {
         if (!Enabled(entry) && (copy.type == bbs::kEmbeddedNetwork || !DisabledDevsContains(entry & kIndexMask))) {
           entry &= kIndexMask;

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "builds/hook_tables.h"
+#include "engine/mappings/load_defaults_hook.h"
+#include "engine/platform/secure_boot_state.h"
 #include "protocols/console_control.h"
 #include "protocols/own_pointer.h"
 #include "protocols/post_manager.h"
@@ -446,6 +448,24 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   ASSERT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
   EXPECT_EQ(stored(), boot_test::Order({2, 1}));
   EXPECT_EQ(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
+}
+
+TEST_F(SetupEngineTest, TheLoadDefaultsHookLoadsTheDefaultsThatItIsHanded) {
+  WithFont();
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  const SetupSave& save = engine_->forms()->save;
+  const auto published = [&] { return firmware_.variables().Find(kSecureVarPresent.name, kSecureVarPresent.vendor); };
+
+  // Without defaults to load nothing happens.
+  HookCallArgs2(*engine_, engine_->hooks().loadDefaults, LoadDefaultsHook, nullptr, 0);
+  EXPECT_FALSE(save.setupResetRequired);
+  EXPECT_EQ(published(), nullptr);
+
+  // The shipped list loads them, and what follows a load (the defaults-loaded hooks) runs as well.
+  VarCacheArray defaults(engine_->setupData().variables.size());
+  HookCallArgs2(*engine_, engine_->hooks().loadDefaults, LoadDefaultsHook, &defaults, 0);
+  EXPECT_TRUE(save.setupResetRequired);
+  EXPECT_NE(published(), nullptr);
 }
 
 TEST_F(SetupEngineTest, ACallbackBeforeAnyParseHasNoPagesToCleanUpAndStandsAsAnswered) {

@@ -213,6 +213,23 @@ TEST_F(BootOptionsTest, AnOptionOnAUsbDiskTellsTheDiskSize) {
   EXPECT_EQ(options.BootOptionFind(1)->name, u"USB stick   ");
 }
 
+TEST_F(BootOptionsTest, AnOptionOnAPartitionTellsTheSizeOfItsWholeDisk) {
+  OwnedDevicePath diskPath;
+  diskPath.Append(path_node::kPci, std::vector<uint8_t>{0, 0x1F});
+  diskPath.Append(path_node::kSata, std::vector<uint8_t>{0, 0, 0xFF, 0xFF, 0, 0});
+  HostBlockDevice disk({.blockSize = 512, .blocks = 8192, .path = diskPath});
+  OwnedDevicePath partitionPath = diskPath;
+  partitionPath.Append(path_node::kHardDrive, std::vector<uint8_t>(38, 0));
+  HostBlockDevice partition({.blockSize = 512, .blocks = 2048, .path = partitionPath});
+  partition.protocol().media->logicalPartition = true;
+  OwnedDevicePath filePath = partitionPath;
+  filePath.Append(FileDevicePath(nullptr, u"\\EFI\\BOOT\\BOOTX64.EFI"));
+  Seed(u"Boot0001", LoadOption(kActive, u"SATA disk", filePath.bytes()));
+
+  ASSERT_EQ(options.BootOptionsEnumerate(), EFI_SUCCESS);
+  EXPECT_EQ(options.BootOptionFind(1)->name, u"SATA disk (4MB) ");
+}
+
 TEST(LoadOptionParse, OptionNumbersAreFourHexDigits) {
   EXPECT_EQ(OptionNumberOf(u"Boot000A", 4), 10);
   EXPECT_EQ(OptionNumberOf(u"bootffff", 4), 0xFFFF);

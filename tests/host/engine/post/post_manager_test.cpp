@@ -607,6 +607,16 @@ TEST_F(PostManagerTest, HotKeyChecksReadOnlyTheFirstKeyAndTabDropsTheLogo) {
   post().PostHotKeyCheck();
   EXPECT_EQ(post().session().bootFlowRequest, static_cast<uint32_t>(BootFlowValue::BootMenu));
   EXPECT_TRUE(post().session().bootMenuMessageShown);
+
+  // A Key#### option bound to TAB takes the key before the logo does.
+  post().session() = {};
+  screen_.logoShown = true;
+  boot_.keyOptions = {{0, u'\t', 0, 0x0C}};
+  keyboard().Press(u'\t');
+  post().PostHotKeyCheck();
+  EXPECT_EQ(post().session().bootFlowRequest, kKeyOptionFlow);
+  EXPECT_EQ(post().session().keyOptionNumber, std::optional<uint16_t>(0x0C));
+  EXPECT_TRUE(screen_.logoShown);
 }
 
 TEST_F(PostManagerTest, ThePollProtocolReportsRequests) {
@@ -718,23 +728,49 @@ struct FakeNotice {
   static inline int collected = 0;
 };
 
-TEST_F(PostManagerTest, ANoticeOfLostSettingsOpensSetupAndIsClearedAfterwards) {
-  PostNoticeProtocol notice{.pending = 1, .NoticeShow = FakeNotice::Show, .NoticeCollect = FakeNotice::Collect};
-  PostNoticeFilterProtocol filter{.NoticeApplies = FakeNotice::Applies};
-  const InstalledProtocol a = *InstalledProtocol::Install(notice);
-  const InstalledProtocol b = *InstalledProtocol::Install(filter);
+// The platform's notice and its filter on the board, and a hand-over whose one option boots once setup has run.
+class PostNoticeTest : public PostManagerTest {
+ protected:
+  PostNoticeTest() { FakeNotice::collected = 0; }
+  void HandshakeWithNotice(uint8_t pending) {
+    notice_.pending = pending;
+    const InstalledProtocol notice = *InstalledProtocol::Install(notice_);
+    const InstalledProtocol filter = *InstalledProtocol::Install(filter_);
+    variables_.timeout = 3;
+    InstallProtocols();
+    BootOrder({1});
+    setup_.afterSetup = [&] { boot_.bootsFor = 1; };
+    Handshake();
+  }
+
+  PostNoticeProtocol notice_{.NoticeShow = FakeNotice::Show, .NoticeCollect = FakeNotice::Collect};
+  PostNoticeFilterProtocol filter_{.NoticeApplies = FakeNotice::Applies};
+};
+
+TEST_F(PostNoticeTest, ANoticeOfLostSettingsOpensSetupAndIsClearedAfterwards) {
   const std::array<uint8_t, 2> lost{0, 1};
   ASSERT_EQ(CmosFailVariable().WriteAs(kVariableNvBootRuntime, lost), EFI_SUCCESS);
-  variables_.timeout = 3;
-  InstallProtocols();
-  BootOrder({1});
-  setup_.afterSetup = [&] { boot_.bootsFor = 1; };
 
-  Handshake();
+  HandshakeWithNotice(1);
   EXPECT_EQ(FakeNotice::collected, 1);
   EXPECT_EQ(setup_.opened, 1);
   EXPECT_LT(Since(boot_.launches[0].at).hundredsOfNanoseconds, Seconds(1).hundredsOfNanoseconds);
   EXPECT_EQ((CmosFailVariable().ReadAs<std::array<uint8_t, 2>>().ValueOr({9, 9})), (std::array<uint8_t, 2>{0, 0}));
+}
+
+TEST_F(PostNoticeTest, WithBootFlowKeepTheSetupVariableStillForcesTheNotice) {
+  // Nothing is pending and the notice is switched off, but the platform's Setup asks for it by its bytes 369 and 370.
+  std::array<uint8_t, 462> platform{};
+  platform[369] = 11;
+  platform[370] = 1;
+  ASSERT_EQ(PlatformSetupVariable().WriteAs(kVariableNvBootRuntime, platform), EFI_SUCCESS);
+  ASSERT_EQ(BootFlowVariable().WriteAs(kVariableBootAccess, kKeepFlow), EFI_SUCCESS);
+
+  HandshakeWithNotice(0);
+  EXPECT_EQ(FakeNotice::collected, 0);
+  // The notice opened setup before anything was launched; the option then boots at its first try.
+  EXPECT_EQ(setup_.opened, 1);
+  EXPECT_EQ(boot_.Launched(), (std::vector<uint16_t>{1}));
 }
 
 }  // namespace

@@ -93,6 +93,17 @@ TEST_F(TextEditBoxTest, RejectsWhatDoesNotFit) {
   EXPECT_EQ(plain->text(), u"\u00E9");
 }
 
+TEST_F(TextEditBoxTest, APasswordStaysInOneBufferWhileItIsTyped) {
+  // A buffer that grew would leave the characters typed so far in the pool, out of the wipe's reach.
+  const auto field = Field(u"", true, 40);
+  const char16_t* const cells = field->text().data();
+  Type(*field, u"correct-horse-battery-staple-and-more!!");
+  Type(*field, {Code(ScanCode::Escape)});
+  Type(*field, u"another-password-typed-after-escape-xx");
+  EXPECT_EQ(field->text().size(), 38u);
+  EXPECT_EQ(field->text().data(), cells);
+}
+
 TEST_F(TextEditBoxTest, IgnoresSilentKeysWithoutComplaint) {
   const auto field = Field(u"", false);
   KeyCodeData capsLock{};

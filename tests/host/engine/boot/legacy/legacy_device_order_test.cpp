@@ -1,6 +1,8 @@
 #include "engine/boot/legacy/legacy_device_order.h"
 
 #include "tests/host/engine/boot/legacy/legacy_fixture.h"
+#include "uefi/host/fake_machine.h"
+#include "uefi/text.h"
 
 namespace legacy_test {
 namespace {
@@ -62,6 +64,25 @@ TEST_F(LegacyRebuild, SwitchesBackOnWhatDisabledDevsDoesNotHold) {
   EXPECT_EQ(options.BootOptionFind(1)->deviceCount, 2);
 }
 
+TEST_F(LegacyRebuild, ADescriptionIsReadFromLegacyMemoryUpToItsLimit) {
+  // An option ROM's description at 0xC000:0x0010, longer than a device name may be.
+  constexpr uint16_t kSegment = 0xC000;
+  constexpr uint16_t kOffset = 0x0010;
+  const std::string text = "Option ROM disk " + std::string(BbsDeviceEntry::kNameLength, 'x');
+  const PhysicalAddress address = PhysicalAddress{kSegment} * bbs::kSegmentScale + kOffset;
+  for (size_t i = 0; i < text.size(); ++i) HostMachine().memory[address + i] = static_cast<uint8_t>(text[i]);
+  MutableBytes record = MutableBytes(bios.table).subspan(3 * bbs::kRecordSize, bbs::kRecordSize);
+  ASSERT_TRUE(Succeeded(WriteAt(record, bbs::kDescSegment, kSegment)));
+  ASSERT_TRUE(Succeeded(WriteAt(record, bbs::kDescOffset, kOffset)));
+  Seed(u"BootOrder", Order({1, 2}));
+  SeedOrder(Group(bbs::kHardDisk, {0x0003}));
+  Enumerate();
+  ASSERT_EQ(legacy.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  HostMachine().Clear();
+  ASSERT_EQ(legacy.DevicesOf(1).size(), 1u);
+  EXPECT_EQ(legacy.DevicesOf(1)[0].name, ToUtf16(text.substr(0, BbsDeviceEntry::kNameLength)));
+}
+
 TEST_F(LegacyRebuild, KeepsSwitchedOffDevicesBehindTheEnabledOnes) {
   Seed(u"BootOrder", Order({1, 2}));
   SeedOrder(Group(bbs::kHardDisk, {0xFF05, 0x0003}));
@@ -106,6 +127,23 @@ TEST_F(LegacyRebuild, AMalformedGroupInTheSearchRewritesNothing) {
   EXPECT_EQ(Stored(u"BootOrder"), before);
   EXPECT_EQ(StoredOrder(), image);
   EXPECT_FALSE(Exists(u"LegacyDev", kLegacyDevOrderGuid));
+}
+
+TEST_F(LegacyRebuild, AfterAMalformedGroupTheOptionsAddressTheStoredGroups) {
+  SeedLegacyOption(4, bbs::kCdDvd);
+  SeedLegacyOption(5, bbs::kFloppy);
+  Seed(u"BootOrder", Order({4, 1, 5}));
+  const std::vector<uint8_t> disks = Group(bbs::kHardDisk, {0x0003});
+  std::vector<uint8_t> image = Joined({disks, Group(bbs::kCdDvd, {0x0006}), Group(bbs::kFloppy, {0x0007})});
+  image[2 * disks.size() + legacy_order::kTypeSize] = 0x40;  // the floppy group reaches past the variable
+  SeedOrder(image);
+  Enumerate();
+  EXPECT_TRUE(Failed(legacy.LegacyDevOrderRebuild()));
+  EXPECT_EQ(StoredOrder(), image);
+  // The CD/DVD option came first in the new image, which was never written: it still finds its own group.
+  EXPECT_EQ(options.BootOptionFind(4)->legacyOffset, disks.size());
+  EXPECT_EQ(options.BootOptionFind(1)->legacyOffset, 0u);
+  EXPECT_EQ(options.BootOptionFind(4)->deviceCount, 1);
 }
 
 TEST_F(LegacyFixture, WithoutALegacyBiosNothingIsWritten) {
