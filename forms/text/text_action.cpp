@@ -57,7 +57,7 @@ Status TextAction::GetAction() {
     return EFI_SUCCESS;
   }
   Result<KeyCodeData> key = KeyReadTimed();
-  if (!key) return EFI_UNSUPPORTED;
+  if (!key) return key.status();
   data_ = *key;
   return EFI_SUCCESS;
 }

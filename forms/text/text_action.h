@@ -28,8 +28,9 @@ class TextAction {
   TextAction();
   TextAction(const TextAction&) = delete;
 
-  // Keeps a pending action; else delivers the counted ticks, else waits briefly for a key. EFI_UNSUPPORTED when
-  // neither came.
+  // Keeps a pending action; else delivers the counted ticks, else waits briefly for a key. EFI_NOT_READY when
+  // neither came, so that a loop waits on; any other failure (no key-code protocol on the console input, say) is
+  // returned as it is, and a box's loop ends with it rather than spin.
   Status GetAction();
   void ClearAction() { data_ = std::monostate{}; }
 

@@ -297,7 +297,7 @@ Status TextMsgBoxObject::HandleAction(TextAction& action) {
   return EFI_SUCCESS;
 }
 
-uint8_t MsgBoxRun(TextMsgBoxObject& box, TextAction& action) {
+Result<uint8_t> MsgBoxRun(TextMsgBoxObject& box, TextAction& action) {
   uint8_t result = kMsgBoxNoChoice;
   box.SetCallback([&result](TextObject&, const TextEvent* event) {
     if (const auto* choice = event ? std::get_if<MsgBoxChoice>(event) : nullptr) result = choice->button;
@@ -305,17 +305,20 @@ uint8_t MsgBoxRun(TextMsgBoxObject& box, TextAction& action) {
   while (result == kMsgBoxNoChoice) {
     if (action.pending()) action.ClearAction();
     box.Draw();
-    if (Failed(action.GetAction())) continue;
+    const Status got = action.GetAction();
+    if (got == EFI_NOT_READY) continue;
+    if (Failed(got)) return got;
     box.HandleAction(action);
     box.context().screen.ScreenFlush();
   }
   return result;
 }
 
-uint8_t MsgBoxShow(TextContext& context, TextAction& action, const BoxText& text, uint8_t type) {
+Result<uint8_t> MsgBoxShow(TextContext& context, TextAction& action, const BoxText& text, uint8_t type) {
   TextMsgBoxObject box(context);
   const TextControlHead head{.hii = kEngineStrings, .shown = true, .text = &text};
-  if (Failed(box.Initialize(head))) return kMsgBoxNoChoice;
+  // A box that cannot be made decides nothing.
+  if (Failed(box.Initialize(head))) return EFI_UNSUPPORTED;
   box.SetType(type);
   return MsgBoxRun(box, action);
 }

@@ -77,12 +77,13 @@ class TextMsgBoxObject : public TextPopupWindow {
   uint64_t progress_ = 0;
 };
 
-// The modal loop: draws the box and hands it the actions of `action` until its callback has a button.
-uint8_t MsgBoxRun(TextMsgBoxObject& box, TextAction& action);
+// The modal loop: draws the box and hands it the actions of `action` until its callback has a button, or until the
+// input fails for a reason other than that no key came.
+Result<uint8_t> MsgBoxRun(TextMsgBoxObject& box, TextAction& action);
 
 // A white-on-blue box for one of the engine's texts, shown until the user chooses: Ok and Yes are 0, Cancel, No and
-// Escape 1. `kMsgBoxNoChoice` when the box could not be made.
-uint8_t MsgBoxShow(TextContext& context, TextAction& action, const BoxText& text, uint8_t type);
+// Escape 1. EFI_UNSUPPORTED when the box could not be made; the input's failure when it could not be read.
+Result<uint8_t> MsgBoxShow(TextContext& context, TextAction& action, const BoxText& text, uint8_t type);
 
 // The engine's own box texts.
 enum class EngineMessage : uint8_t {

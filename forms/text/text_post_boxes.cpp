@@ -92,7 +92,9 @@ Status TextPostBoxes::TextMsgBox(const char16_t* title, const char16_t* message,
   while (result == kNoDecision && !hotKeyEnded) {
     if (action.pending()) action.ClearAction();
     box.Draw();
-    if (Failed(action.GetAction())) continue;
+    const Status got = action.GetAction();
+    if (got == EFI_NOT_READY) continue;
+    if (Failed(got)) return got;
     box.HandleAction(action);
     context_.screen.ScreenFlush();
     const KeyCodeData* key = action.key();
@@ -115,9 +117,8 @@ Status TextPostBoxes::TextMsgBox(const char16_t* title, const char16_t* message,
 Status TextPostBoxes::TextPostMsgBox(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen) {
   Keep(postMsgBoxText_, title, message);
   TextAction action;
-  const uint8_t button = MsgBoxShow(context_, action, postMsgBoxText_.text, type);
-  // A box that could not be shown decided nothing, and says so.
-  if (button == kMsgBoxNoChoice) return EFI_UNSUPPORTED;
+  // A box that could not be shown, or whose input failed, decided nothing, and says so.
+  const uint8_t button = TRY(MsgBoxShow(context_, action, postMsgBoxText_.text, type));
   if (chosen) *chosen = button;
   return EFI_SUCCESS;
 }
@@ -211,7 +212,7 @@ class TextPostBoxes::InputBoxRun {
         fieldOffset_(fieldOffset),
         filter_(filter) {}
 
-  uint8_t Run();
+  Result<uint8_t> Run();
   static Status DrawField(TextContext& context, TextEditBox& field);
 
  private:
@@ -297,7 +298,7 @@ void TextPostBoxes::InputBoxRun::HandleKey(TextAction& action, const KeyCodeData
   }
 }
 
-uint8_t TextPostBoxes::InputBoxRun::Run() {
+Result<uint8_t> TextPostBoxes::InputBoxRun::Run() {
   TextAction action;
   window_.Draw();
   for (size_t index = 0; index < fields_.size(); ++index) {
@@ -315,7 +316,9 @@ uint8_t TextPostBoxes::InputBoxRun::Run() {
     for (const auto& field : fields_) field->Draw();
     screen.MarkDirty(window_.row() >= 2 ? window_.row() - 2 : 0, window_.row() + window_.height());
     screen.ScreenFlush();
-    if (Failed(action.GetAction())) continue;
+    const Status got = action.GetAction();
+    if (got == EFI_NOT_READY) continue;
+    if (Failed(got)) return got;
     if (const KeyCodeData* key = action.key()) {
       const KeyCodeData pressed = *key;
       HandleKey(action, pressed);
@@ -389,11 +392,11 @@ Status TextPostBoxes::TextInputBox(HiiHandle hii, StringId title, InputBoxItem* 
   // The box waits for keys at the application level, whatever level it was called at.
   const Tpl previous = gBoot->RaiseTPL(Tpl::HighLevel);
   gBoot->RestoreTPL(Tpl::Application);
-  const uint8_t result = InputBoxRun(context_, window, fields, items, fieldOffset, filter).Run();
+  const Result<uint8_t> result = InputBoxRun(context_, window, fields, items, fieldOffset, filter).Run();
   if (out) out->EnableCursor(out, cursorShown);
 
-  Status status = EFI_SUCCESS;
-  if (result == kConfirmed) {
+  Status status = result.status();
+  if (result && *result == kConfirmed) {
     for (uint16_t index = 0; index < count; ++index) {
       const String& text = fields[index]->text();
       std::copy(text.begin(), text.end(), items[index].text);
@@ -404,7 +407,7 @@ Status TextPostBoxes::TextInputBox(HiiHandle hii, StringId title, InputBoxItem* 
   while (!fields.empty()) fields.pop_back();
   gBoot->RaiseTPL(Tpl::HighLevel);
   gBoot->RestoreTPL(previous);
-  return result == kEscaped ? EFI_ABORTED : status;
+  return result && *result == kEscaped ? EFI_ABORTED : status;
 }
 
 TextPostBoxes::PopupEntries TextPostBoxes::ControlPopupEntries(ControlPopupItem* items, uint16_t count,
@@ -534,7 +537,12 @@ Status TextPostBoxes::TextControlPopup(HiiHandle hii, StringId title, StringId m
       if (action.pending()) action.ClearAction();
       list.Draw();
       screen.ScreenFlush();
-      if (Failed(action.GetAction())) continue;
+      const Status got = action.GetAction();
+      if (got == EFI_NOT_READY) continue;
+      if (Failed(got)) {
+        status = got;
+        break;
+      }
       *selection = popup.callerIndex[list.current()];
       if (Failed(list.HandleAction(action))) continue;
       const KeyCodeData* key = action.key();

@@ -34,14 +34,14 @@ TEST_F(TextMsgBoxTest, ReportsTheChosenButton) {
   };
   for (const Case& c : cases) {
     TypeInTurn(c.keys);
-    EXPECT_EQ(MsgBoxShow(context_, action_, saveAndExit_, c.type), c.button) << int(c.type);
+    EXPECT_EQ(MsgBoxShow(context_, action_, saveAndExit_, c.type).ValueOr(kMsgBoxNoChoice), c.button) << int(c.type);
     EXPECT_FALSE(overrun_);
   }
 }
 
 TEST_F(TextMsgBoxTest, DrawsTitleMessageAndButtons) {
   TypeInTurn({Key(ScanCode::Right), Key(ScanCode::Escape)});
-  MsgBoxShow(context_, action_, saveAndExit_, kYesNo);
+  ASSERT_TRUE(MsgBoxShow(context_, action_, saveAndExit_, kYesNo));
   const String shot = Shot("msg_box_yes_no");
   // 28 cells of message and 4 of margin, centred; the title sits in the top border, centred on the screen.
   EXPECT_EQ(console().Line(12), String(34, u' ') + u"\u250C" + String(5, u'\u2500') + u" Save & Exit Setup " +
@@ -103,7 +103,7 @@ TEST_F(TextMsgBoxTest, CentresOnAnEightyColumnScreen) {
   console().SetMode(0);
   screen_.SetGridSize(80, 24);
   TypeInTurn({Key(u'\r')});
-  MsgBoxShow(context_, action_, saveAndExit_, kOk);
+  ASSERT_TRUE(MsgBoxShow(context_, action_, saveAndExit_, kOk));
   EXPECT_EQ(console().Line((24 - 8) / 2).find(u'\u250C'), (80u - 32) / 2);
 }
 
@@ -115,7 +115,7 @@ TEST_F(TextMsgBoxTest, PutsTheScreenBackWhenOpenedInSetup) {
   const String before = console().Text();
 
   TypeInTurn({Key(u'\r')});
-  MsgBoxShow(context_, action_, saveAndExit_, kYesNo);
+  ASSERT_TRUE(MsgBoxShow(context_, action_, saveAndExit_, kYesNo));
   EXPECT_EQ(console().Text(), before);
   EXPECT_EQ(console().Cell(50, 14).attribute, 0x2F);
 }
@@ -124,7 +124,7 @@ TEST_F(TextMsgBoxTest, GivesNoChoiceForABoxThatCannotBeMade) {
   const BoxText missing{ids::kWarningTitle, kEngineStrings, 999};
   TypeInTurn({Key(u'\r')});
   // A missing message still makes a box, drawn without its text.
-  EXPECT_EQ(MsgBoxShow(context_, action_, missing, kOk), 0);
+  EXPECT_EQ(MsgBoxShow(context_, action_, missing, kOk).ValueOr(kMsgBoxNoChoice), 0);
 
   TextMsgBoxObject box(context_);
   EXPECT_EQ(box.Initialize({.hii = kEngineStrings, .text = &saveAndExit_}), EFI_UNSUPPORTED);

@@ -26,6 +26,10 @@ TEST_F(TextObjectTest, KeepsAPendingKeyAndCountsTicksMeanwhile) {
   EXPECT_EQ(std::get<TimerTicks>(action.data()).count, 50u);
 
   action.ClearAction();
+  EXPECT_EQ(action.GetAction(), EFI_NOT_READY);
+
+  // Without the key-code protocol there is nothing to wait for: that failure is passed on, not taken for a timeout.
+  input_.reset();
   EXPECT_EQ(action.GetAction(), EFI_UNSUPPORTED);
 }
 

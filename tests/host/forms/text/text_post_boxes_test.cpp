@@ -40,6 +40,15 @@ TEST_F(TextPostBoxesTest, RefusesMessageBoxesItCannotShow) {
   EXPECT_EQ(MsgBox(kCustom, {button, button, button, button, button}), EFI_UNSUPPORTED);
 }
 
+TEST_F(TextPostBoxesTest, EndsWithTheInputsFailureRatherThanWaitForEver) {
+  input_.reset();
+  EXPECT_EQ(MsgBox(kOkCancel), EFI_UNSUPPORTED);
+  EXPECT_EQ(chosen_, kUntouched);
+  uint8_t chosen = kUntouched;
+  EXPECT_EQ(boxes_.TextPostMsgBox(u"Hard Disk Security", u"The disk is locked.", kNone, &chosen), EFI_UNSUPPORTED);
+  EXPECT_EQ(chosen, kUntouched);
+}
+
 TEST_F(TextPostBoxesTest, ReportsTheCallersButtons) {
   namespace ids = text_string;
   TypeInTurn({Key(ScanCode::Right), Key(ScanCode::Right), Key(ScanCode::Right), Key(u'\r')});
