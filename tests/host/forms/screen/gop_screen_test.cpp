@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "forms/screen/bmp_decoder.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/host_firmware.h"
@@ -203,10 +205,7 @@ TEST_F(GopScreenTest, TheDrawnAreaBecomesABottomUpBmp) {
   screen_.GopDrawnRect(added, true);
   EXPECT_EQ(screen_.state().logoDrawing, 1u);
   screen_.GopDrawnRect(drawn, false);
-  EXPECT_EQ(drawn.x, 90);
-  EXPECT_EQ(drawn.y, 200);
-  EXPECT_EQ(drawn.width, 15);
-  EXPECT_EQ(drawn.height, 6);
+  EXPECT_EQ(std::tie(drawn.x, drawn.y, drawn.width, drawn.height), std::make_tuple(90, 200, 15, 6));
   screen_.state().logoDrawing = 1;
   screen_.GopDrawBlt(buffer, Placement::Absolute, 5, 3, 100, 200, 5);
 
