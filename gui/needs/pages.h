@@ -4,11 +4,43 @@
 // with the units that call it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "uefi/base.h"
+#include "uefi/runtime_services.h"
 #include "uefi/status.h"
 
 struct SetupTreeNode;
+
+// The values that the page builders keep for their own items: the tree shows them and stores the user's edits into
+// them. The pages own one of these and hand it to the tree's values and events.
+struct PageOwnValues {
+  // A text field of a page, with the most characters it holds.
+  struct TextField {
+    String text;
+    uint16_t limit = 0;
+  };
+  static constexpr size_t kTextFields = 4;
+  static constexpr size_t kValueSlots = 16;
+
+  std::array<TextField, kTextFields> texts;
+  // The date and time that the date/time dialog edits.
+  Time dateTime{};
+  // The small numbers of the byte pages' fields.
+  std::array<uint16_t, kValueSlots> slots{};
+  // The token list of a reordering dialog, one u16 for each token.
+  std::vector<uint16_t> tokens;
+  // The boot order as the boot-order dialog last left it.
+  std::vector<uint8_t> order;
+};
+
+// How far the pages show the path of the page they are on: while `on`, paths deeper than `depth` are cut.
+struct PagePathLimit {
+  bool on = false;
+  uint32_t depth = 0;
+};
 
 class GuiPageNeeds {
  public:

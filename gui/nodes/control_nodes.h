@@ -40,6 +40,8 @@ inline constexpr NodeDataType kUnsigned8{208};
 inline constexpr NodeDataType kUnsigned16{209};
 inline constexpr NodeDataType kUnsigned32{210};
 inline constexpr NodeDataType kUnsigned64{211};
+// A 16-bit field of an own date/time or byte page, which gets a signed 16-bit range.
+inline constexpr NodeDataType kOwnField16{111};
 }  // namespace node_data
 
 // The value's width and signedness of a numeric question: signed only for a NUMERIC op shown as signed decimal.

@@ -63,6 +63,29 @@ Status EngineNodeLink::ValueUpdate(const Control& control) {
   return forms->callbacks.ControlValueUpdate(control, control.question, kValueChanged);
 }
 
+bool EngineNodeLink::AdoptCachedLanguage() {
+  // The cache keeps the language as its code, ASCII and possibly NUL-terminated.
+  Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kLanguage);
+  if (!cached) return false;
+  std::string_view code(reinterpret_cast<const char*>(cached->data()), cached->size());
+  code = code.substr(0, code.find('\0'));
+  if (code.empty() || code == engine_.strings().PlatformLanguage()) return false;
+  return Succeeded(engine_.strings().PlatformLanguageSet(code));
+}
+
+Status EngineNodeLink::RouteActionConfig(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->callbacks.ControlRouteActionConfig(&control);
+}
+
+void EngineNodeLink::DeleteOption(VariableIndex kind, uint16_t number) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return;
+  if (kind == kBootOptionDeleteList) forms->save.BootOptionDelete(number);
+  if (kind == kDriverOptionDeleteList) forms->save.DriverOptionDelete(number);
+}
+
 std::optional<TemplateCompare> EngineTemplateLink::CompareOf(const Control& control) {
   ControlConditions& conditions = engine_.conditions();
   VariableIndex variable = conditions.CondFindControlIndex(control);

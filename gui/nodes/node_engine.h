@@ -12,6 +12,11 @@
 #include "uefi/runtime_services.h"
 #include "uefi/status.h"
 
+// The engine variables behind the one-ofs that delete a boot or a driver option: the chosen option's value is the
+// number of the option to delete, and option 0 deletes nothing.
+inline constexpr VariableIndex kBootOptionDeleteList = 9;
+inline constexpr VariableIndex kDriverOptionDeleteList = 25;
+
 class NodeEngine {
  public:
   virtual const SetupData& Setup() = 0;
@@ -38,6 +43,15 @@ class NodeEngine {
   virtual void BackupValue(const Control* control) = 0;
   // Tells the owning driver that the question changed and acts on its answer.
   virtual Status ValueUpdate(const Control& control) = 0;
+
+  // Makes the language now cached for the setup-language question the platform language, so that strings are read
+  // in it; true when that changed the platform language.
+  virtual bool AdoptCachedLanguage() = 0;
+  // An ACTION question was activated: its configuration string goes to the owning driver.
+  virtual Status RouteActionConfig(const Control& control) = 0;
+  // Takes a boot option (`kind` = `kBootOptionDeleteList`) or a driver option (`kDriverOptionDeleteList`) out of the
+  // engine's lists; its variable goes at the next save.
+  virtual void DeleteOption(VariableIndex kind, uint16_t number) = 0;
 
  protected:
   ~NodeEngine() = default;

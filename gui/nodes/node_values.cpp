@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "forms/config/ifr_fields.h"
+#include "forms/text/text_screen.h"
 #include "gui/nodes/default_styles.h"
+#include "gui/nodes/own_fields.h"
 
 namespace {
 
@@ -13,6 +15,19 @@ namespace {
 constexpr size_t kTextTwoAt = 6;
 constexpr StringId kNoStringId = 0xFFFF;
 constexpr size_t kMaxValueWidth = sizeof(uint64_t);
+
+// The ranges that the date/time dialog's fields offer. The years are wider than an edit keeps: the edit itself
+// limits them.
+constexpr uint16_t kRecordYearFirst = 1970;
+constexpr uint16_t kRecordYearLast = 2999;
+constexpr uint16_t kMonthsInYear = 12;
+constexpr uint16_t kLastHourOfDay = 23;
+constexpr uint16_t kLastMinuteOrSecond = 59;
+
+// Paths: the pages under the advanced page (1) begin them; in the path mode the root's title is this form's.
+constexpr PageIndex kAdvancedPage = 1;
+constexpr FormId kPathRootForm = 10003;
+constexpr char16_t kPathSeparator = u'\\';
 
 // Variables whose one-of rows offer options that need not match what is stored.
 bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
@@ -70,9 +85,12 @@ enum class OwnValueKind {
   ZeroIndex,  // a list whose index the widget keeps
   ListIndex,  // the list's current index, once its builder has brought it up to date
   FixedText,
-  Choice,     // the selection of a choice, as a u64
-  ValueByte,  // the first byte of the item's value
-  NotBuilt,   // values kept by pages that this unit does not reach
+  Choice,         // the selection of a choice, as a u64
+  ValueByte,      // the first byte of the item's value
+  PagePath,       // the path of titles down to the item's page
+  ControlString,  // a string of the bound control's package list, shown without its colour sequences
+  PageValue,      // a text field, date or time field, slot or token list of the pages' own values
+  NotBuilt,       // values kept by pages that this unit does not reach
 };
 
 struct OwnValueRange {
@@ -100,14 +118,14 @@ constexpr OwnValueRange kOwnValues[] = {
     {0x10083, 0x10083, OwnValueKind::FixedText, u"BBS Priorities"},
     {0x41002, 0x41002, OwnValueKind::Choice},
     {0x41003, 0x41004, OwnValueKind::ValueByte},
-    {0x10018, 0x10018, OwnValueKind::NotBuilt},
-    {0x1001F, 0x1001F, OwnValueKind::NotBuilt},
-    {0x10020, 0x10025, OwnValueKind::NotBuilt},
-    {0x10031, 0x10031, OwnValueKind::NotBuilt},
-    {0x10039, 0x1004B, OwnValueKind::NotBuilt},
+    {0x10018, 0x10018, OwnValueKind::PagePath},
+    {0x1001F, 0x1001F, OwnValueKind::PageValue},
+    {0x10020, 0x10025, OwnValueKind::PageValue},
+    {0x10031, 0x10031, OwnValueKind::PageValue},
+    {0x10039, 0x1004B, OwnValueKind::PageValue},
     {0x10053, 0x10054, OwnValueKind::NotBuilt},
     {0x10121, 0x10121, OwnValueKind::NotBuilt},
-    {0x41001, 0x41001, OwnValueKind::NotBuilt},
+    {0x41001, 0x41001, OwnValueKind::ControlString},
 };
 
 const OwnValueRange* OwnValueOf(ItemSubKind subKind) {
@@ -264,14 +282,106 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
     }
     case OwnValueKind::ValueByte:
       return own ? std::vector<uint8_t>{static_cast<uint8_t>(own->value)} : std::vector<uint8_t>{};
+    case OwnValueKind::PageValue: return PageValue(item);
+    case OwnValueKind::PagePath: {
+      const auto* const* path = std::get_if<OwnPathData*>(&item.data);
+      if (!path || !*path) return {};
+      const std::optional<String> text = PagePathText((*path)->pageIndex);
+      return text ? TextBytes(*text) : std::vector<uint8_t>{};
+    }
+    case OwnValueKind::ControlString:
+      if (!own || !own->control) return {};
+      return TextBytes(StrStripEscapes(Text(own->control->hii, own->FirstWord())));
     case OwnValueKind::None:
     case OwnValueKind::NotBuilt: return {};
   }
   return {};
 }
 
+std::optional<String> NodeValues::PagePathText(PageIndex page) {
+  uint32_t depth = 0;
+  return PathOf(page, depth, 0);
+}
+
+std::optional<String> NodeValues::PathOf(PageIndex index, uint32_t& depth, uint32_t steps) {
+  const SetupData& setup = engine_.Setup();
+  // A page list that loops back on itself ends the path rather than the stack.
+  if (index == kRootPage || index >= setup.pages.size() || steps > setup.pages.size()) return std::nullopt;
+  const Page& page = setup.pages[index];
+  const PagePathLimit limit = pathLimit_ ? *pathLimit_ : PagePathLimit{};
+  String text;
+  const Page* titled = &page;
+  if (page.parent != kRootPage && page.parent != kAdvancedPage) {
+    text = PathOf(page.parent, depth, steps + 1).value_or(String());
+    ++depth;
+    if (limit.on && depth > limit.depth) {
+      --depth;
+      return text;
+    }
+    text += kPathSeparator;
+  } else if (limit.on) {
+    if (const Page* root = GuiFindPageRecord(setup, kPathRootForm)) titled = root;
+  }
+  return text + Text(titled->hii, titled->title);
+}
+
+std::vector<uint8_t> NodeValues::PageValue(const GuiItem& item) const {
+  if (!pageValues_) return {};
+  if (const std::optional<size_t> field = OwnTextField(item.subKind)) {
+    // The text up to its terminator, never more than the field holds.
+    const PageOwnValues::TextField& text = pageValues_->texts[*field];
+    return TextBytes(StringView(text.text).substr(0, text.limit));
+  }
+  if (const std::optional<TimeField> field = OwnTimeField(item.subKind))
+    return U16Bytes(TimeFieldValue(pageValues_->dateTime, *field));
+  if (const std::optional<size_t> slot = OwnValueSlot(item.subKind)) return U16Bytes(pageValues_->slots[*slot]);
+  if (item.subKind == kOwnTokenList) {
+    std::vector<uint8_t> bytes;
+    for (const uint16_t token : pageValues_->tokens) {
+      const std::vector<uint8_t> word = U16Bytes(token);
+      bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    return bytes;
+  }
+  return {};
+}
+
+std::unique_ptr<NodeData> NodeValues::PageRecord(const SetupTreeNode& node) const {
+  if (!pageValues_ || !node.item) return nullptr;
+  const ItemSubKind subKind = node.item->subKind;
+  if (const std::optional<size_t> field = OwnTextField(subKind)) {
+    auto limits = std::make_unique<StringLimitsData>();
+    limits->maximum = pageValues_->texts[*field].limit;
+    return limits;
+  }
+  if (node.dataType != node_data::kOwnField16) return nullptr;
+  using Bounds = std::pair<uint16_t, uint16_t>;
+  std::optional<Bounds> bounds;
+  if (const std::optional<TimeField> field = OwnTimeField(subKind)) {
+    const Time& time = pageValues_->dateTime;
+    switch (*field) {
+      case TimeField::Year: bounds = Bounds{kRecordYearFirst, kRecordYearLast}; break;
+      case TimeField::Month: bounds = Bounds{1, kMonthsInYear}; break;
+      case TimeField::Day: bounds = Bounds{1, std::max<uint8_t>(DaysInMonth(time.year, time.month), 1)}; break;
+      case TimeField::Hour: bounds = Bounds{0, kLastHourOfDay}; break;
+      case TimeField::Minute:
+      case TimeField::Second: bounds = Bounds{0, kLastMinuteOrSecond}; break;
+    }
+  } else if (const std::optional<size_t> slot = OwnValueSlot(subKind)) {
+    bounds = Bounds{0, OwnSlotLimit(*slot)};
+  }
+  if (!bounds) return nullptr;
+  auto range = std::make_unique<RangeData>(node_data::kSigned16);
+  range->minimum = bounds->first;
+  range->maximum = bounds->second;
+  range->step = 1;
+  range->display = RangeData::Display::SignedDecimal;
+  return range;
+}
+
 std::unique_ptr<NodeData> NodeValues::OwnRecord(SetupTreeNode& node) {
   GuiItem& item = *node.item;
+  if (std::unique_ptr<NodeData> record = PageRecord(node)) return record;
   if (node.dataType != node_data::kOptionList) return nullptr;
   auto list = std::make_unique<OptionListData>();
   if (item.subKind == kOwnChoice) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "gui/needs/pages.h"
 #include "gui/nodes/control_nodes.h"
 #include "gui/nodes/control_templates.h"
 #include "gui/nodes/node_engine.h"
@@ -82,6 +84,15 @@ class NodeValues final : public TreeNodeValues {
     scale_ = scale;
   }
 
+  // The page builders' own values, which their text, date and number fields show; none until the pages exist.
+  void SetPageValues(const PageOwnValues* values) { pageValues_ = values; }
+  // The pages' path mode, which cuts the paths that path items show.
+  void SetPathLimit(const PagePathLimit* limit) { pathLimit_ = limit; }
+
+  // The titles of the engine pages from the top down to `page`, separated by backslashes; none for page 0. While
+  // the path mode is on, a path is cut below its depth and begins with the title of the path's root form.
+  std::optional<String> PagePathText(PageIndex page);
+
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
 
@@ -91,12 +102,17 @@ class NodeValues final : public TreeNodeValues {
   std::vector<uint8_t> QuestionBytes(const Control& control);
   std::vector<uint8_t> OwnValue(GuiItem& item);
   std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
+  std::vector<uint8_t> PageValue(const GuiItem& item) const;
+  std::unique_ptr<NodeData> PageRecord(const SetupTreeNode& node) const;
 
   NodeEngine& engine_;
   WidgetEventSink* events_;
   SetupTree* tree_ = nullptr;
   ControlTemplates* templates_ = nullptr;
   StyleScale scale_;
+  std::optional<String> PathOf(PageIndex page, uint32_t& depth, uint32_t steps);
+  const PageOwnValues* pageValues_ = nullptr;
+  const PagePathLimit* pathLimit_ = nullptr;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.

@@ -36,6 +36,16 @@ bool NeedsResetWhenChanged(const Control& control) {
   }
 }
 
+// The characters that a password can hold.
+constexpr char16_t kFirstPrintable = 0x20;
+constexpr char16_t kLastPrintable = 0x7E;
+
+// Own items whose page builders take their keys themselves.
+constexpr uint32_t kOwnKeyItems[] = {0x1001C, 0x41006, 0x41007};
+bool TakesKeys(ItemSubKind subKind) {
+  return std::ranges::find(kOwnKeyItems, static_cast<uint32_t>(subKind)) != std::end(kOwnKeyItems);
+}
+
 uint8_t Wrapped(uint16_t value, uint8_t last) { return value > last ? 0 : static_cast<uint8_t>(value); }
 
 }  // namespace
@@ -69,12 +79,20 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::ValueChanged:
       if (item.kind == GuiItemKind::Engine && item.subKind != ItemSubKind::None)
         if (const Control* control = item.EngineControl()) OnEngineValue(item, *control, event.value);
+      if (item.kind == GuiItemKind::Own) OnOwnValue(item, event.value);
       return;
+    case WidgetEventCode::RowNotice:
+    case WidgetEventCode::ItemNoticeFirst:
+    case WidgetEventCode::ItemNoticeSecond:
+    case WidgetEventCode::ItemNoticeThird:
+    case WidgetEventCode::ItemNoticeFourth:
+    case WidgetEventCode::FieldNotice: OnNotice(item, event.code, event.value); return;
+    case WidgetEventCode::Activated: OnActivated(item); return;
+    case WidgetEventCode::MoveOn: MoveOn(item); return;
+    case WidgetEventCode::Tick: OnTick(item, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
-      // Only a password's own dialog takes characters; any other key is the hot keys' to take.
-      if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password) return;
-      needs_.HotKeyDispatch();
+      if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value)) OnKey(item, *key);
       return;
     default: return;
   }
@@ -83,6 +101,7 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
 void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value) {
   lastEdit_ = EFI_SUCCESS;
   switch (control.type) {
+    case ControlType::Submenu: OnSubmenu(item, control); break;
     case ControlType::Date:
     case ControlType::Time:
       if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(control, *edited);
@@ -91,9 +110,11 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
     case ControlType::PopupSel:
       if (const OptionChosen* chosen = std::get_if<OptionChosen>(&value)) {
         lastEdit_ = EditOption(item, control, chosen->index);
-        if (Succeeded(lastEdit_)) lastEdit_ = Notify(item, control);
+        if (Succeeded(lastEdit_)) {
+          lastEdit_ = Notify(item, control);
+          AfterOption(control, chosen->index, item.optionList->values[chosen->index]);
+        }
       }
-      if (control.variable == kLanguageVariable) tree_.SetPagesRefreshDue(true);
       RefreshTab();
       break;
     case ControlType::Checkbox:
@@ -103,19 +124,30 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
       }
       RefreshTab();
       break;
-    case ControlType::Numeric:
-    case ControlType::String:
-    case ControlType::OrderedList: {
+    case ControlType::Password: needs_.PasswordDialogShow(control); break;
+    case ControlType::Action:
+      lastEdit_ = engine_.RouteActionConfig(control);
+      if (control.flags.callback) {
+        engine_.BackupValue(nullptr);
+        const Status heard = engine_.ValueUpdate(control);
+        if (Succeeded(lastEdit_)) lastEdit_ = heard;
+      }
+      break;
+    default: {
       const ValueEdited* edited = std::get_if<ValueEdited>(&value);
       if (!edited) return;
       lastEdit_ = EditBytes(control, edited->bytes);
       if (Failed(lastEdit_)) return;
       lastEdit_ = Notify(item, control);
       if (Failed(lastEdit_)) return;
+      if (control.flags.callback)
+        if (SetupTreeNode* root = tree_.CurrentRoot())
+          if (SetupTreeNode* node = TreeFindByItem(&item, root)) tree_.MarkEditValues(*node);
+      valueEvent_ = true;
       tree_.OnEngineRefresh();
+      valueEvent_ = false;
       break;
     }
-    default: break;
   }
   if (NeedsResetWhenChanged(control)) needs_.SetResetRequired();
 }
@@ -148,6 +180,47 @@ Status WidgetEvents::EditOption(GuiItem& item, const Control& control, size_t in
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
   engine_.BackupValue(&control);
   return engine_.WriteValue(control.variable, engine_.VarOffset(control), Bytes(bytes).first(width));
+}
+
+void WidgetEvents::AfterOption(const Control& control, size_t index, uint64_t optionValue) {
+  if (control.variable == kLanguageVariable) {
+    // The cache converts the position into the language's code; the platform language follows it, and only a real
+    // change of language shows every page again.
+    const uint16_t width = std::min<uint16_t>(engine_.ValueWidth(control), sizeof(uint64_t));
+    std::array<uint8_t, sizeof(uint64_t)> position{};
+    for (size_t i = 0; i < position.size(); ++i) position[i] = static_cast<uint8_t>(uint64_t{index} >> (8 * i));
+    engine_.WriteValueRaw(kLanguageVariable, engine_.VarOffset(control), Bytes(position).first(width));
+    if (engine_.Setup().variables.size() > 1 && engine_.AdoptCachedLanguage()) tree_.SetPagesRefreshDue(true);
+    return;
+  }
+  if ((control.variable == kBootOptionDeleteList || control.variable == kDriverOptionDeleteList) && index != 0) {
+    engine_.DeleteOption(control.variable, static_cast<uint16_t>(optionValue));
+    // The page lists the options that are left.
+    if (SetupTreeNode* root = tree_.CurrentRoot(); root && root->item)
+      if (const Page* const* page = std::get_if<const Page*>(&root->item->data); page && *page)
+        tree_.ShowEnginePage(*root, **page);
+  }
+}
+
+void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key) {
+  if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password)
+    if (key.character >= kFirstPrintable && key.character <= kLastPrintable) needs_.PasswordTypeChar(key.character);
+  if (const OwnItemData* own = item.OwnData(); own && item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
+    if (own->onEvent) own->onEvent(item, 0);
+    return;
+  }
+  // F12 (the screenshot) works inside modal dialogs too; other hot keys only outside them.
+  if (key.scan == ScanCode::F12 || !needs_.ModalDialogUp()) needs_.HotKeyDispatch();
+}
+
+void WidgetEvents::MoveOn(GuiItem& item) {
+  if (item.kind != GuiItemKind::Engine) return;
+  SetupTreeNode* root = tree_.CurrentRoot();
+  SetupTreeNode* node = root ? TreeFindByItem(&item, root) : nullptr;
+  if (!node || !node->parent || !node->parent->item || node->parent->item->subKind != ItemSubKind::ControlRow) return;
+  CView* view = node->View();
+  if (!view) return;
+  if (CView* next = CView::NextFocusable(view->GetNextSibling())) needs_.FocusView(*next);
 }
 
 Status WidgetEvents::EditBytes(const Control& control, Bytes bytes) {

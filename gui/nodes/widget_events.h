@@ -6,16 +6,24 @@
 #include <cstdint>
 #include <variant>
 
+#include "gui/needs/pages.h"
 #include "gui/nodes/node_engine.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/setup_tree_node.h"
+#include "uefi/simple_text_input.h"
 
 enum class WidgetEventCode : uint32_t {
   RowNotice = 3,
   ValueChanged = 9,
   Activated = 13,
   Tick = 23,
+  // Notifications whose meaning the item's page builder gives them.
+  ItemNoticeFirst = 26,
+  ItemNoticeSecond = 27,
+  ItemNoticeThird = 28,
+  ItemNoticeFourth = 29,
   FocusItem = 30,
+  FieldNotice = 31,
   MoveOn = 32,
   Key = 0xFFFF,  // a key that no widget took
 };
@@ -29,8 +37,13 @@ struct ValueEdited {
 };
 struct KeyTyped {
   char16_t character = 0;
+  ScanCode scan = ScanCode::Null;
 };
-using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped>;
+// A timer's tick: `kTickRefreshOn`, `kTickRefreshOff`, or another tick.
+struct TickValue {
+  uint64_t value = 0;
+};
+using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue>;
 
 struct WidgetEvent {
   WidgetEventCode code = WidgetEventCode::ValueChanged;
@@ -45,6 +58,20 @@ class WidgetEventSink {
   ~WidgetEventSink() = default;
 };
 
+// The confirmations that an activation asks for before it acts.
+enum class ConfirmKind : uint8_t { SaveAndExit, ExitWithoutSaving, SaveAndReset, SecureBootWarning };
+// What a confirmation shows: its title and its message, a text or an engine string.
+struct ConfirmMessage {
+  const char16_t* title = nullptr;
+  const char16_t* message = nullptr;  // null: `messageString` of the engine's own strings
+  StringId messageString = 0;
+};
+const ConfirmMessage& ConfirmMessageOf(ConfirmKind kind);
+
+// The tick events' values: page refreshes on the advanced page run between the two.
+inline constexpr uint64_t kTickRefreshOff = 3001;
+inline constexpr uint64_t kTickRefreshOn = 3002;
+
 // What an edit sets beyond the value.
 class WidgetEventNeeds {
  public:
@@ -52,6 +79,39 @@ class WidgetEventNeeds {
   virtual void SetResetRequired() = 0;
   // The key went to no widget: the setup's hot keys may take it.
   virtual void HotKeyDispatch() = 0;
+  // A modal dialog is up: only F12 still reaches the hot keys.
+  virtual bool ModalDialogUp() = 0;
+  // A character typed while a password question has the focus goes to the password dialog.
+  virtual void PasswordTypeChar(char16_t character) = 0;
+
+  // Shows the confirm dialog with `message`; `action` is what a yes runs.
+  virtual void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) = 0;
+  // Ends the modal dialog that is up, and with `dialogDone` cleared.
+  virtual void ModalQuit() = 0;
+  virtual void ClearDialogDone() = 0;
+  // The popup-list dialog's page root, and its list of items.
+  virtual SetupTreeNode* PopupListRoot() = 0;
+  virtual void ClearPopupListItems() = 0;
+  // Opens an engine page: its row on the advanced page, made and shown.
+  virtual void OpenPage(PageIndex page) = 0;
+  virtual PagePathLimit PathLimit() = 0;
+  // The advanced page, whose tab pages read their timed values while the tick refresh is on.
+  virtual SetupTreeNode* AdvPageRoot() = 0;
+  // Re-reads the values of `page` that show readings; true when one changed.
+  virtual bool RefreshTimedValues(SetupTreeNode& page) = 0;
+  // The headers' rotating information lines: the advanced page's, and the Brisk page's for `item`.
+  virtual void AdvHeaderNextInfoItem() = 0;
+  virtual SetupTreeNode* BriskPageRoot() = 0;
+  virtual void BriskPageNextInfoItem(GuiItem& item) = 0;
+  virtual SetupTreeNode* DateTimeDialogRoot() = 0;
+  // Frees the popup-list dialog's tree and builds it again in the style of `item`.
+  virtual void PopupListRebuild(GuiItem& item) = 0;
+  // Runs what the special record of an activated submenu asks for (a boot, an action, a driver call); true when that
+  // took the activation, so that the submenu's page is not opened.
+  virtual bool SpecialAction(const Control& control, GuiItem& item) = 0;
+  // Builds the password dialog for `control` and shows it.
+  virtual void PasswordDialogShow(const Control& control) = 0;
+  virtual void FocusView(CView& view) = 0;
 
  protected:
   ~WidgetEventNeeds() = default;
@@ -64,14 +124,34 @@ class WidgetEvents final : public WidgetEventSink {
 
   void OnWidgetEvent(GuiItem& item, const WidgetEvent& event) override;
 
+  // The page builders' own values, which edits of their text, date and number fields store into.
+  void SetPageValues(PageOwnValues* values) { pageValues_ = values; }
+
   // The last failure of an edit: a value that could not be written, or a clock that refused the time.
   Status LastEditStatus() const { return lastEdit_; }
+  // Set while an edit refreshes the page it was made on.
+  bool ValueEventActive() const { return valueEvent_; }
 
  private:
   void OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value);
   Status EditClock(const Control& control, const Time& edited);
   Status EditOption(GuiItem& item, const Control& control, size_t index);
   Status EditBytes(const Control& control, Bytes bytes);
+  // After a one-of's write: the language question switches the platform language, a deleting one-of deletes.
+  void AfterOption(const Control& control, size_t index, uint64_t optionValue);
+  void OnKey(GuiItem& item, const KeyTyped& key);
+  // The page builders' own items: stores the value where the page keeps it and calls the page's handlers.
+  void OnOwnValue(GuiItem& item, const WidgetEventValue& value);
+  void OnNotice(GuiItem& item, WidgetEventCode code, const WidgetEventValue& value);
+  bool StorePageValue(GuiItem& item, const WidgetEventValue& value);
+  void RefreshLastShown();
+  void OnActivated(GuiItem& item);
+  void OnTick(GuiItem& item, const WidgetEventValue& value);
+  void MoveOn(GuiItem& item);
+  void OnSubmenu(GuiItem& item, const Control& control);
+  void OneParentBack();
+  void ShowCurrentAgain();
+  void Confirm(ConfirmKind kind, uint32_t action) { needs_.ConfirmDialogShow(ConfirmMessageOf(kind), action); }
   // After a write: a callback question's driver hears of it; when it refuses, the node reads the value again.
   Status Notify(GuiItem& item, const Control& control);
   void RefreshTab();
@@ -80,6 +160,9 @@ class WidgetEvents final : public WidgetEventSink {
   SetupTree& tree_;
   WidgetEventNeeds& needs_;
   Status lastEdit_ = EFI_SUCCESS;
+  PageOwnValues* pageValues_ = nullptr;
+  bool tickRefresh_ = false;
+  bool valueEvent_ = false;
 };
 
 // The fields of a date and time record that an own date/time page edits.

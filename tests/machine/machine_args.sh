@@ -1,29 +1,42 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the
-# command, one argument a line:
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--no-network | --netdev OPTIONS] VARS
+# DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
 # The NIC's network reaches nothing outside the guest. --no-network leaves the NIC out, for tests that go through
 # the firmware's own boot menu, which would first try to boot over it. --netdev joins the NIC to another network
-# than its own, given as QEMU's netdev options without the id (the machine tests' peer guest).
+# than its own, given as QEMU's netdev options without the id (the machine tests' peer guest). --processor puts in the
+# processor of a driver pair's family (the overclocking driver and the setup build's hooks act on it alone); without
+# it the machine has QEMU's own processor, which neither pair recognises.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
 MACHINE_WIDTH=1024
 MACHINE_HEIGHT=768
+# Family 17h: models 10h-1Fh for the first pair, 70h-7Fh for the second.
+MACHINE_PROCESSOR_A=qemu64,family=23,model=24
+MACHINE_PROCESSOR_B=qemu64,family=23,model=113
 
 machine_args() {
-  local kernel="" usb="" network=1 netdev="user,restrict=on"
+  local kernel="" usb="" processor="" network=1 netdev="user,restrict=on"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
       --usb) usb=$2; shift 2 ;;
+      --processor)
+        case "$2" in
+          a) processor=$MACHINE_PROCESSOR_A ;;
+          b) processor=$MACHINE_PROCESSOR_B ;;
+          *) echo "machine_args: --processor takes a or b, not $2" >&2; return 2 ;;
+        esac
+        shift 2
+        ;;
       --no-network) network=0; shift ;;
       --netdev) netdev=$2; shift 2 ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -33,6 +46,9 @@ machine_args() {
     -debugcon "file:$debug_log" \
     -device qemu-xhci,id=xhci \
     -device usb-tablet,bus=xhci.0,id=tablet,display=video
+  if [ -n "$processor" ]; then
+    printf '%s\n' -cpu "$processor"
+  fi
   # The keyboard is the chipset's PS/2 one.
   if [ $network -eq 1 ]; then
     printf '%s\n' -netdev "$netdev,id=net0" -device virtio-net-pci,netdev=net0,romfile=

@@ -50,9 +50,12 @@ def board_settings():
     return Path(vars_template), int(width), int(height)
 
 
-def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True):
-    """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to."""
+def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None):
+    """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
+    is "a" or "b" for the processor of that driver pair's family, None for QEMU's own."""
     options = [] if network else ["--no-network"]
+    if processor:
+        options += ["--processor", processor]
     if isinstance(network, str):
         options += ["--netdev", network]
     if kernel:
@@ -93,7 +96,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False):
+                 qemu_args=(), new_machine=False, processor=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -113,6 +116,7 @@ class Machine:
         self.network = network
         self.pcap = self.folder / "net.pcap"
         self.qemu_args = list(qemu_args)
+        self.processor = processor
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -141,7 +145,8 @@ class Machine:
         listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         listener.bind(str(socket_path))
         listener.listen(1)
-        command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network)
+        command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
+                               self.processor)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -63,6 +63,15 @@ class FakeNodeEngine final : public NodeEngine {
     updated.push_back(&control);
     return updateStatus;
   }
+  bool AdoptCachedLanguage() override {
+    ++languageAdoptions;
+    return languageChanges;
+  }
+  Status RouteActionConfig(const Control& control) override {
+    routed.push_back(&control);
+    return EFI_SUCCESS;
+  }
+  void DeleteOption(VariableIndex kind, uint16_t number) override { deleted.emplace_back(kind, number); }
 
   SetupData setup;
   std::map<const Control*, ControlState> states;
@@ -76,7 +85,11 @@ class FakeNodeEngine final : public NodeEngine {
   Status updateStatus = EFI_SUCCESS;
   const Control* backedUp = nullptr;
   std::vector<const Control*> updated;
+  std::vector<const Control*> routed;
   int announcedWrites = 0;
+  bool languageChanges = false;
+  int languageAdoptions = 0;
+  std::vector<std::pair<VariableIndex, uint16_t>> deleted;
   size_t lastWriteSize = 0;
 };
 

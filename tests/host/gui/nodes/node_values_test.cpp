@@ -199,3 +199,99 @@ TEST_F(NodeValuesTest, AnOwnListIsBroughtUpToDateByItsBuilderFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace nodes_test;
+
+class PageValuesTest : public ::testing::Test {
+ protected:
+  PageValuesTest() { values.SetPageValues(&pages); }
+  std::unique_ptr<SetupTreeNode> Node(uint32_t subKind, NodeDataType type = NodeDataType::None) {
+    auto node = std::make_unique<SetupTreeNode>();
+    node->item = std::make_unique<GuiItem>(GuiItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{subKind}});
+    node->dataType = type;
+    return node;
+  }
+  const RangeData* RangeOf(uint32_t subKind) {
+    const std::unique_ptr<SetupTreeNode> node = Node(subKind, node_data::kOwnField16);
+    record = values.BuildNodeData(*node);
+    return NodeRecordAs<RangeData>(record.get());
+  }
+
+  FakeNodeEngine engine;
+  NodeValues values{engine, nullptr};
+  PageOwnValues pages;
+  std::unique_ptr<NodeData> record;
+};
+
+TEST_F(PageValuesTest, ATextFieldShowsItsTextTerminatedAndNeverPastItsLimit) {
+  pages.texts[1] = {.text = u"abcdef", .limit = 4};
+  const std::unique_ptr<SetupTreeNode> node = Node(0x10039);
+  EXPECT_EQ(values.BuildValueText(*node->item), TextBytes(u"abcd"));
+  pages.texts[1].text = u"ab";
+  EXPECT_EQ(values.BuildValueText(*node->item), TextBytes(u"ab")) << "a short text is not read at full width";
+
+  record = values.BuildNodeData(*node);
+  const StringLimitsData* limits = NodeRecordAs<StringLimitsData>(record.get());
+  ASSERT_NE(limits, nullptr);
+  EXPECT_EQ(limits->minimum, 0);
+  EXPECT_EQ(limits->maximum, 4);
+}
+
+TEST_F(PageValuesTest, AnOwnItemBoundToAControlShowsItsStringWithoutColourSequences) {
+  const Control control = MakeControl(ControlType::Text, QuestionOp(hii::IfrOp::Text, 0, 0, {}));
+  engine.strings[0x40] = u"\x1b[1;33;40mCPU\x1b[m fan";
+  OwnItemData own{.value = 0x40, .control = &control};
+  GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x41001}, .data = &own};
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"CPU fan"));
+}
+
+TEST_F(PageValuesTest, APathRunsFromTheTopPageAndTheModeCutsItBelowItsDepth) {
+  engine.setup.pages.resize(6);
+  const std::pair<PageIndex, StringId> parents[] = {{1, 0}, {1, 0xA1}, {2, 0xA2}, {3, 0xA3}, {0, 0xA4}};
+  for (PageIndex index = 1; index < 6; ++index) {
+    Page& page = engine.setup.pages[index];
+    page.index = index;
+    std::tie(page.parent, page.title) = parents[index - 1];
+  }
+  engine.setup.pages[5].form = 10003;
+  static int packageList = 0;
+  engine.setup.pages[5].hii =
+      reinterpret_cast<HiiHandle>(&packageList);  // a page of a driver's forms, as the path root is
+  engine.strings = {{0xA1, u"Advanced"}, {0xA2, u"CPU"}, {0xA3, u"Cache"}, {0xA4, u"Top"}};
+
+  EXPECT_EQ(values.PagePathText(0), std::nullopt);
+  EXPECT_EQ(values.PagePathText(4), String(u"Advanced\\CPU\\Cache"));
+  PagePathLimit limit{.on = true, .depth = 1};
+  values.SetPathLimit(&limit);
+  EXPECT_EQ(values.PagePathText(4), String(u"Top\\CPU"));
+  EXPECT_EQ(values.PagePathText(2), String(u"Top"));
+}
+
+TEST_F(PageValuesTest, DateAndByteFieldsShowTheirNumberWithTheRangeOfTheField) {
+  pages.dateTime = Time{.year = 2100, .month = 2, .day = 3, .hour = 4, .minute = 5, .second = 6};
+  pages.slots[8] = 200;
+  EXPECT_EQ(values.BuildValueText(*Node(0x10020)->item), Le(2100, 2));
+  EXPECT_EQ(values.BuildValueText(*Node(0x10025)->item), Le(6, 2));
+  EXPECT_EQ(values.BuildValueText(*Node(0x10043)->item), Le(200, 2));
+
+  struct Case {
+    uint32_t subKind;
+    uint64_t minimum, maximum;
+  };
+  for (const Case& test : {Case{0x10020, 1970, 2999}, Case{0x10021, 1, 12}, Case{0x10022, 1, 28}, Case{0x10023, 0, 23},
+                           Case{0x10024, 0, 59}, Case{0x1003B, 0, 223}, Case{0x1003C, 0, 255}, Case{0x10047, 0, 223},
+                           Case{0x1004A, 0, 255}}) {
+    const RangeData* range = RangeOf(test.subKind);
+    ASSERT_NE(range, nullptr) << std::hex << test.subKind;
+    EXPECT_EQ(range->tag, node_data::kSigned16);
+    EXPECT_EQ(std::pair(range->minimum, range->maximum), std::pair(test.minimum, test.maximum))
+        << std::hex << test.subKind;
+    EXPECT_EQ(range->step, 1u);
+  }
+  pages.dateTime.year = 2000;
+  EXPECT_EQ(RangeOf(0x10022)->maximum, 29u) << "February 2000 is a leap month";
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The special actions of activated submenus: boots that wait for a pending reset, path lists that fall back to the
+// Secure Boot warning, and the action table's walk.
+
+#include "gui/nodes/special_action.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/nodes/node_values.h"
+#include "tests/host/gui/nodes/fake_node_engine.h"
+#include "tests/host/gui/nodes/nodes_fixture.h"
+#include "tests/host/gui/nodes/quiet_tree_needs.h"
+
+namespace {
+
+using namespace nodes_test;
+
+class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEventNeeds {
+ public:
+  uint16_t CompareValue(const Control&, size_t& index) override {
+    index = 0;
+    return compared;
+  }
+  const SpecialRecord* Special(size_t) override { return &record; }
+  bool ResetRequired() override { return resetPending; }
+  bool StayInSetup() override { return false; }
+  ScreenResolution CurrentResolution() override { return {1024, 768}; }
+  void ScreenSave() override { log += "save "; }
+  void PointerHandOver() override { log += "pointer "; }
+  void PointerTakeBack() override { log += "back "; }
+  void SetClosestMode(ScreenResolution resolution) override { restoredWidth = resolution.width; }
+  void ScreenRestore() override { log += "restore "; }
+  void BootLaunchEntry(uint16_t entry) override { log += "entry" + std::to_string(entry) + " "; }
+  Status BootFromFilePath(const Guid&) override { return EFI_NOT_FOUND; }
+  Status BootFromRemovable(StringView path) override {
+    paths.emplace_back(path);
+    return path == goodPath ? EFI_SUCCESS : EFI_SECURITY_VIOLATION;
+  }
+  std::span<const ActionRecord> ActionTable() override { return table; }
+  void PopupListRebuild(GuiItem&) override {}
+  void ConfigAccessCall(const Control&, QuestionId, uint64_t) override {}
+  void SelectLegacyGroup(uint16_t) override {}
+  void ReadHddSecurity(uint16_t) override {}
+  void DriverHealthCount(uint16_t) override {}
+  void DriverHealthRepair(const Control&, uint16_t) override {}
+
+  void SetResetRequired() override {}
+  void HotKeyDispatch() override {}
+  bool ModalDialogUp() override { return false; }
+  void PasswordTypeChar(char16_t) override {}
+  void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
+    confirmed.emplace_back(message.title, action);
+  }
+  void ModalQuit() override {}
+  void ClearDialogDone() override {}
+  SetupTreeNode* PopupListRoot() override { return nullptr; }
+  void ClearPopupListItems() override {}
+  void OpenPage(PageIndex) override {}
+  PagePathLimit PathLimit() override { return {}; }
+  SetupTreeNode* AdvPageRoot() override { return nullptr; }
+  bool RefreshTimedValues(SetupTreeNode&) override { return false; }
+  void AdvHeaderNextInfoItem() override {}
+  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  void BriskPageNextInfoItem(GuiItem&) override {}
+  SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
+  void PasswordDialogShow(const Control&) override {}
+  void FocusView(CView&) override {}
+  bool SpecialAction(const Control&, GuiItem&) override { return false; }
+
+  SpecialRecord record;
+  uint16_t compared = 3;
+  bool resetPending = false;
+  std::string log;
+  uint32_t restoredWidth = 0;
+  std::vector<String> paths;
+  String goodPath;
+  std::vector<ActionRecord> table;
+  std::vector<std::pair<std::u16string, uint32_t>> confirmed;
+};
+
+class SpecialActionTest : public ::testing::Test {
+ protected:
+  FakeNodeEngine engine;
+  NodeValues values{engine, nullptr};
+  QuietTreeNeeds quiet;
+  SetupTree tree{SetupTreeNeeds{&quiet, &values, &quiet, &quiet}};
+  RecordingSpecialNeeds needs;
+  SpecialActions actions{needs, needs, tree};
+  Control submenu = MakeControl(ControlType::Submenu, QuestionOp(hii::IfrOp::Ref, 0, 0, {}));
+  GuiItem item = ValueItem(submenu);
+};
+
+TEST_F(SpecialActionTest, ABootEntryWaitsForAPendingResetAndReturnsToItsScreen) {
+  needs.record = {.flags = special_record::kRunsAction, .actionCode = 1};
+  needs.resetPending = true;
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_EQ(needs.confirmed, (std::vector<std::pair<std::u16string, uint32_t>>{{u"Save & reset", 9}}));
+  EXPECT_EQ(needs.log, "") << "no boot while a reset is pending";
+
+  needs.resetPending = false;
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_EQ(needs.log, "save pointer entry3 back restore ");
+  EXPECT_EQ(needs.restoredWidth, 1024u);
+}
+
+TEST_F(SpecialActionTest, APathListTriesEachPathAndWarnsOfSecureBootWhenAllFail) {
+  needs.record = {.text = u"\\a.efi|\\b.efi", .flags = special_record::kBootListedPaths};
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_EQ(needs.paths, (std::vector<String>{u"\\a.efi", u"\\b.efi"}));
+  ASSERT_EQ(needs.confirmed.size(), 1u);
+  EXPECT_EQ(needs.confirmed[0], (std::pair<std::u16string, uint32_t>{u"WARNING", 20}));
+
+  needs.confirmed.clear();
+  needs.paths.clear();
+  needs.goodPath = u"\\a.efi";
+  needs.record.flags |= special_record::kBootFirmwareFile;  // the firmware file fails first
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_EQ(needs.paths, std::vector<String>{u"\\a.efi"}) << "the first success ends the list";
+  EXPECT_TRUE(needs.confirmed.empty()) << "a later success clears the failed boot";
+}
+
+TEST_F(SpecialActionTest, TheActionTableRunsTheFirstMatchingRecordBeforeItsEnd) {
+  static std::vector<int> ran;
+  ran.clear();
+  needs.record = {.flags = special_record::kRunsAction, .actionCode = 2};
+  needs.table = {{0x105, [](std::span<const ActionRecord>) { ran.push_back(1); }},
+                 {0x203, [](std::span<const ActionRecord>) { ran.push_back(2); }},
+                 {0x003, [](std::span<const ActionRecord>) { ran.push_back(3); }}};
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_EQ(ran, std::vector<int>{2}) << "matched by the code's low byte";
+
+  needs.table.insert(needs.table.begin(), ActionRecord{0x1FF, nullptr});
+  ran.clear();
+  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
+  EXPECT_TRUE(ran.empty()) << "nothing past the end record";
+
+  needs.compared = 0xFFFE;
+  EXPECT_FALSE(actions.GuiSpecialAction(submenu, item)) << "a condition without a compared value";
+}
+
+}  // namespace
