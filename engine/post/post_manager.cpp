@@ -422,11 +422,19 @@ void PostManager::PasswordVariableEnsure() {
 
 PostOverrideState PostManager::OverrideState() {
   PostDrawState& drawn = engine_.logo().gop().state();
+  // The markers are values of the option lists; the override reads the copies kept for it here.
+  overrideMarkers_[0] = engine_.orderRows().OrderDisabledMarker(OrderKind::Boot);
+  overrideMarkers_[1] = engine_.orderRows().OrderDisabledMarker(OrderKind::Driver);
+  std::vector<LanguageRecord>& languages = engine_.languages().Languages();
   return {.engineHii = engine_.engineHiiHandle(),
+          .languageTable = languages.data(),
+          .languageCount = languages.size(),
           .graphicsOutput = LocateProtocol<GraphicsOutputProtocol>(),
           .postState = &session_.postState,
           .logoShown = &drawn.logoShown,
           .screenFlags = &drawn.flags,
+          .bootOrderDisabledMarker = &overrideMarkers_[0],
+          .driverOrderDisabledMarker = &overrideMarkers_[1],
           .bgrtTable = engine_.logo().bgrt()};
 }
 

@@ -163,6 +163,7 @@ class PostManager : public PostManagerState {
   PostSession session_;
   PostProgressBar progressBar_;
   PostDisplayOverride displayOverride_;
+  uint16_t overrideMarkers_[2]{};  // BootOrder's and DriverOrder's disabled markers
   BootFlowTable bootFlowTable_ = BootFlowTableDefault();
   PostManagerProtocol protocol_{};
   PostLogoStateProtocol logoState_{};

@@ -762,6 +762,7 @@ struct FakeOverride {
     ids.push_back(static_cast<uint32_t>(id));
     if (set != kOverrideValueSet) calls.push_back("a value not set");
     if (id == OverrideValueId::PostState) postState = static_cast<PostState*>(second);
+    if (id == OverrideValueId::BootOrderDisabledMarker) bootMarker = static_cast<uint16_t*>(second);
     if (id == OverrideValueId::EngineHiiHandle && first) calls.push_back("hii handle first");
     return id == OverrideValueId::BgrtTableKey ? lastValue : EFI_SUCCESS;
   }
@@ -769,11 +770,13 @@ struct FakeOverride {
     calls.clear();
     ids.clear();
     postState = nullptr;
+    bootMarker = nullptr;
     lastValue = EFI_SUCCESS;
   }
   static inline std::vector<std::string> calls;
   static inline std::vector<uint32_t> ids;
   static inline PostState* postState = nullptr;
+  static inline uint16_t* bootMarker = nullptr;
   static inline Status lastValue = EFI_SUCCESS;
 };
 
@@ -834,6 +837,8 @@ TEST_F(PostDisplayOverrideTest, EveryBoxAndTheProgressBarGoToTheOverrideAfterItI
   // The override reads the engine's own state, not a copy of it.
   ASSERT_NE(FakeOverride::postState, nullptr);
   EXPECT_EQ(FakeOverride::postState, &post().session().postState);
+  ASSERT_NE(FakeOverride::bootMarker, nullptr);
+  EXPECT_EQ(*FakeOverride::bootMarker, engine_->orderRows().OrderDisabledMarker(OrderKind::Boot));
   // The engine's own progress bar was left alone.
   EXPECT_FALSE(post().progressBar().initialised);
 }
