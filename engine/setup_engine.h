@@ -228,7 +228,7 @@ class SetupEngine {
   // The boot options read and reload the cache's orders, which the cache marks from the options' states.
   BootLaunchLink bootLink_{{variableCache_, hdd_, logo_, textScreen_, postBoxes_, post_.session(), strings_}};
   // The legacy side reads the option records, which are made just after it and are not used before.
-  LegacyDeviceOrder legacyOrder_{bootOptions_};
+  LegacyDeviceOrder legacyOrder_{bootOptions_, &strings_};
   LegacyBootNeeds<BootLaunchLink> bootNeeds_{bootLink_, legacyOrder_};
   BootOptions bootOptions_{bootNeeds_};
   BootLauncher bootLauncher_{*this, bootOptions_, bootNeeds_};

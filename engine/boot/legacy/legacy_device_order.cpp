@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "resources/setup_strings.h"
 #include "uefi/block_io.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
@@ -56,15 +57,24 @@ size_t FirstInstanceSize(Bytes path) {
 
 bool Enabled(uint16_t entry) { return (entry & kDisabledFlag) == 0; }
 
-StringView TypeText(uint16_t deviceType) {
+// A device text from the engine's package in the platform language; the English text where no package is given
+// or the package lacks the string.
+String Text(EngineStrings* strings, StringId id, StringView english) {
+  if (strings) {
+    if (Result<String> text = strings->HiiGetStringPlatformLang(kEngineStrings, id)) return *std::move(text);
+  }
+  return String(english);
+}
+
+std::optional<String> TypeText(EngineStrings* strings, uint16_t deviceType) {
   switch (deviceType) {
-    case bbs::kFloppy: return u"FDD";
-    case bbs::kHardDisk: return u"HDD";
-    case bbs::kCdDvd: return u"CD/DVD ROM";
-    case bbs::kUsb: return u"USB";
-    case bbs::kEmbeddedNetwork: return u"Embedded Network";
-    case bbs::kBev: return u"BEV";
-    default: return {};
+    case bbs::kFloppy: return Text(strings, Str::DeviceTypeFloppy, u"FDD");
+    case bbs::kHardDisk: return Text(strings, Str::DeviceTypeHardDisk, u"HDD");
+    case bbs::kCdDvd: return Text(strings, Str::DeviceTypeCdDvd, u"CD/DVD ROM");
+    case bbs::kUsb: return Text(strings, Str::DeviceTypeUsb, u"USB");
+    case bbs::kEmbeddedNetwork: return Text(strings, Str::DeviceTypeNetwork, u"Embedded Network");
+    case bbs::kBev: return Text(strings, Str::DeviceTypeBev, u"BEV");
+    default: return std::nullopt;
   }
 }
 
@@ -83,45 +93,63 @@ std::optional<uint16_t> IdentifyWord(Bytes hddInfo, uint16_t bbsIndex, size_t wo
   return *value;
 }
 
-std::optional<String> MessagingNodeText(const DevicePathNode& node, uint16_t bbsIndex, Bytes hddInfo) {
+std::optional<String> MessagingNodeText(EngineStrings* strings, const DevicePathNode& node, uint16_t bbsIndex,
+                                        Bytes hddInfo) {
   switch (node.kind.subtype) {
     case 1: {
       const unsigned position = PayloadField<uint8_t>(node, 0) * 2u + PayloadField<uint8_t>(node, 1);
       const auto sata = IdentifyWord(hddInfo, bbsIndex, kSataCapabilitiesWord);
-      if (sata && *sata != kWordAbsent && (*sata & kSataSpeedBits)) return StrFormat(u"SATA %d", position);
-      constexpr StringView kPositions[] = {u"Primary Master", u"Primary Slave", u"Secondary Master",
-                                           u"Secondary Slave"};
-      if (position < std::size(kPositions)) return String(kPositions[position]);
+      if (sata && *sata != kWordAbsent && (*sata & kSataSpeedBits))
+        return StrFormat(Text(strings, Str::NodeSata, u"SATA %d"), position);
+      struct Position {
+        StringId id;
+        StringView english;
+      };
+      constexpr Position kPositions[] = {{Str::NodePrimaryMaster, u"Primary Master"},
+                                         {Str::NodePrimarySlave, u"Primary Slave"},
+                                         {Str::NodeSecondaryMaster, u"Secondary Master"},
+                                         {Str::NodeSecondarySlave, u"Secondary Slave"}};
+      if (position < std::size(kPositions)) return Text(strings, kPositions[position].id, kPositions[position].english);
       return std::nullopt;
     }
-    case 2: return StrFormat(u"SCSI %d LUN %d", PayloadField<uint16_t>(node, 0), PayloadField<uint16_t>(node, 2));
+    case 2:
+      return StrFormat(Text(strings, Str::NodeScsi, u"SCSI %d LUN %d"), PayloadField<uint16_t>(node, 0),
+                       PayloadField<uint16_t>(node, 2));
     case 3:
-      return StrFormat(u"Fibre Channel %ld LUN %ld", PayloadField<uint64_t>(node, 4), PayloadField<uint64_t>(node, 12));
-    case 4: return String(u"1394 Device");
-    case 5: return StrFormat(u"USB %d", PayloadField<uint8_t>(node, 0));
-    case 6: return StrFormat(u"I20 (Tid: %x)", PayloadField<uint32_t>(node, 0));
-    case 9: return StrFormat(u"InfiniBand Device %ld", PayloadField<uint64_t>(node, 36));
-    case 10: return String(u"Vendor Specific Device");
+      return StrFormat(Text(strings, Str::NodeFibreChannel, u"Fibre Channel %ld LUN %ld"),
+                       PayloadField<uint64_t>(node, 4), PayloadField<uint64_t>(node, 12));
+    case 4: return Text(strings, Str::Node1394, u"1394 Device");
+    case 5: return StrFormat(Text(strings, Str::NodeUsb, u"USB %d"), PayloadField<uint8_t>(node, 0));
+    case 6: return StrFormat(Text(strings, Str::NodeI2o, u"I20 (Tid: %x)"), PayloadField<uint32_t>(node, 0));
+    case 9:
+      return StrFormat(Text(strings, Str::NodeInfiniBand, u"InfiniBand Device %ld"), PayloadField<uint64_t>(node, 36));
+    case 10: return Text(strings, Str::NodeVendor, u"Vendor Specific Device");
     case 11: {
       std::string mac;
       const Bytes address = Payload(node).first(std::min(Payload(node).size(), kMacAddressBytes));
       for (size_t i = 0; i < std::min(address.size(), kMacShownBytes); ++i) {
         mac += StrFormat(std::string_view(i ? ":%02x" : "%02x"), address[i]);
       }
-      return StrFormat(u"Mac: %a", mac);
+      return StrFormat(Text(strings, Str::NodeMac, u"Mac: %a"), mac);
     }
-    case 12: return StrFormat(u"Network IPv4 Device %d", PayloadField<uint16_t>(node, 8));
-    case 13: return StrFormat(u"Network IPv6 Device %d", PayloadField<uint16_t>(node, 32));
-    case 14: return StrFormat(u"UART Device (Baud Rate: %ld)", PayloadField<uint64_t>(node, 4));
+    case 12: return StrFormat(Text(strings, Str::NodeIpv4, u"Network IPv4 Device %d"), PayloadField<uint16_t>(node, 8));
+    case 13:
+      return StrFormat(Text(strings, Str::NodeIpv6, u"Network IPv6 Device %d"), PayloadField<uint16_t>(node, 32));
+    case 14:
+      return StrFormat(Text(strings, Str::NodeUart, u"UART Device (Baud Rate: %ld)"), PayloadField<uint64_t>(node, 4));
     case 15: {
       const uint8_t deviceClass = PayloadField<uint8_t>(node, 4);
-      if (deviceClass == kUsbClassPhysical) return StrFormat(u"USB %xh - Physical Device", deviceClass);
-      if (deviceClass == kUsbClassMassStorage) return StrFormat(u"USB %xh - Mass Storage Device", deviceClass);
-      return StrFormat(u"USB %xh - Class Device", deviceClass);
+      if (deviceClass == kUsbClassPhysical)
+        return StrFormat(Text(strings, Str::NodeUsbPhysical, u"USB %xh - Physical Device"), deviceClass);
+      if (deviceClass == kUsbClassMassStorage)
+        return StrFormat(Text(strings, Str::NodeUsbMassStorage, u"USB %xh - Mass Storage Device"), deviceClass);
+      return StrFormat(Text(strings, Str::NodeUsbClass, u"USB %xh - Class Device"), deviceClass);
     }
-    case 17: return StrFormat(u"USB Logical Device %d", PayloadField<uint8_t>(node, 0));
-    case 18: return StrFormat(u"USB SATA Device %d", PayloadField<uint16_t>(node, 0));
-    case 19: return StrFormat(u"USB iSCSI Device %ld", PayloadField<uint64_t>(node, 4));
+    case 17:
+      return StrFormat(Text(strings, Str::NodeUsbLogical, u"USB Logical Device %d"), PayloadField<uint8_t>(node, 0));
+    case 18: return StrFormat(Text(strings, Str::NodeUsbSata, u"USB SATA Device %d"), PayloadField<uint16_t>(node, 0));
+    case 19:
+      return StrFormat(Text(strings, Str::NodeUsbIscsi, u"USB iSCSI Device %ld"), PayloadField<uint64_t>(node, 4));
     default: return std::nullopt;
   }
 }
@@ -179,13 +207,13 @@ bool LegacyDeviceOrder::DisabledDevsContains(size_t bbsIndex) {
   return false;
 }
 
-std::optional<String> LegacyDeviceOrder::LegacyDeviceName(Handle handle, uint16_t bbsIndex, Bytes hddInfo) {
+std::optional<String> LegacyDeviceOrder::LegacyDeviceName(Handle handle, uint16_t bbsIndex, Bytes hddInfo) const {
   const OwnedDevicePath path = OwnedDevicePath::Of(handle);
   if (path.empty()) return std::nullopt;
   std::optional<String> name;
   for (const DevicePathNode& node : path.Nodes()) {
     if (node.kind.type != DevicePathType::Messaging) continue;
-    if (auto text = MessagingNodeText(node, bbsIndex, hddInfo))
+    if (auto text = MessagingNodeText(strings_, node, bbsIndex, hddInfo))
       name = Truncated(*std::move(text), BbsDeviceEntry::kNameLength);
   }
   return name;
@@ -207,9 +235,9 @@ String LegacyDeviceOrder::DeviceNameOf(const BbsInfo& info, uint16_t index) {
     const Handle handle = info.table.ControllerHandle(index);
     const std::optional<String> device =
         info.table.Has(index) ? LegacyDeviceName(handle, index, info.hddInfo) : std::nullopt;
-    const StringView type = TypeText(info.table.DeviceType(index));
+    const std::optional<String> type = TypeText(strings_, info.table.DeviceType(index));
     name = Truncated(StrFormat(u"%s %s", device ? StringView(*device) : StringView(u"Unknown"),
-                               type.empty() ? StringView(u"Unknown") : type),
+                               type ? StringView(*type) : StringView(u"Unknown")),
                      BbsDeviceEntry::kNameLength);
   }
   if (!info.table.Has(index)) return name;

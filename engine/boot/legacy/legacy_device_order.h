@@ -9,6 +9,7 @@
 
 #include "engine/boot/boot_options.h"
 #include "engine/boot/legacy/legacy_dev_order.h"
+#include "engine/engine_strings.h"
 #include "protocols/legacy_bios.h"
 
 // Signalled when a save or load-defaults changed BootOrder or LegacyDevOrder.
@@ -23,7 +24,9 @@ struct BbsDeviceEntry {
 
 class LegacyDeviceOrder {
  public:
-  explicit LegacyDeviceOrder(BootOptions& options) : options_(options) {}
+  // The device texts come from `strings`, the engine's package; without one they are in English.
+  explicit LegacyDeviceOrder(BootOptions& options, EngineStrings* strings = nullptr)
+      : options_(options), strings_(strings) {}
   LegacyDeviceOrder(const LegacyDeviceOrder&) = delete;
 
   // Finds the Legacy BIOS once and keeps it; a failed look-up keeps nothing.
@@ -48,7 +51,7 @@ class LegacyDeviceOrder {
 
   bool LegacyGroupMatches(const BootOption& option, uint32_t groupType, Handle handle) const;
   bool DisabledDevsContains(size_t bbsIndex);
-  static std::optional<String> LegacyDeviceName(Handle handle, uint16_t bbsIndex, Bytes hddInfo);
+  std::optional<String> LegacyDeviceName(Handle handle, uint16_t bbsIndex, Bytes hddInfo) const;
 
   // True when the Legacy BIOS is there and hands out its BBS table.
   bool BbsTableAvailable();
@@ -81,6 +84,7 @@ class LegacyDeviceOrder {
   String DeviceNameOf(const BbsInfo& info, uint16_t index);
 
   BootOptions& options_;
+  EngineStrings* strings_;
   LegacyBiosProtocol* bios_ = nullptr;
   struct OptionDevices {
     uint16_t number;

@@ -1,6 +1,9 @@
 #include "engine/boot/legacy/legacy_device_order.h"
 
+#include "resources/setup_strings.h"
 #include "tests/host/engine/boot/legacy/legacy_fixture.h"
+#include "tests/host/support/hii/hii_fixtures.h"
+#include "tests/support/hii/host_hii.h"
 #include "uefi/host/fake_machine.h"
 #include "uefi/text.h"
 
@@ -62,6 +65,48 @@ TEST_F(LegacyRebuild, SwitchesBackOnWhatDisabledDevsDoesNotHold) {
   EXPECT_EQ(legacy.DevicesOf(1)[1].index, 5);
   EXPECT_EQ(legacy.DevicesOf(1)[1].name, u"Unknown HDD");
   EXPECT_EQ(options.BootOptionFind(1)->deviceCount, 2);
+}
+
+// Device texts come from the engine's package: a package with other texts than the built-in English shows that
+// the names are read, type text and connection text alike.
+class LegacyNamesFromPackage : public LegacyRebuild {
+ protected:
+  LegacyNamesFromPackage() {
+    HiiServicesFind(hii);
+    ByteWriter blocks;
+    StringId next = 1;
+    for (const auto& [id, text] :
+         {std::pair<StringId, StringView>{Str::DeviceTypeHardDisk, u"Disque dur"}, {Str::NodeUsb, u"Port USB %d"}}) {
+      blocks.U8(hii_fixture::kSkip1).U8(static_cast<uint8_t>(id - next));
+      blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
+      next = id + 1;
+    }
+    const std::vector<uint8_t> list =
+        hii_fixture::PackageList(hii_fixture::kListGuid, {hii_fixture::StringsPackage("en-US", blocks.Take())});
+    EXPECT_EQ(hii.database->NewPackageList(hii.database, hii_fixture::AsList(list), nullptr, &engineHandle),
+              EFI_SUCCESS);
+    usbDisk.Install(OwnedDevicePath().Append(path_node::kUsb, std::vector<uint8_t>{kUsbPort, 0}), kDeviceMarkerGuid,
+                    nullptr);
+    bios.SetRecord(kUsbDiskIndex, bbs::kHardDisk, usbDisk.handle());
+  }
+
+  static constexpr uint8_t kUsbPort = 2;
+  static constexpr size_t kUsbDiskIndex = 7;
+  HiiServices hii;
+  HiiHandle engineHandle = nullptr;
+  EngineStrings strings{hii, engineHandle};
+  InstalledDevice usbDisk;
+  LegacyDeviceOrder translated{options, &strings};
+};
+
+TEST_F(LegacyNamesFromPackage, NamesUseThePackagesTexts) {
+  Seed(u"BootOrder", Order({1}));
+  SeedOrder(Group(bbs::kHardDisk, {0x0003, 0x0007}));
+  Enumerate();
+  ASSERT_EQ(translated.LegacyDevOrderRebuild(), EFI_SUCCESS);
+  ASSERT_EQ(translated.DevicesOf(1).size(), 2u);
+  EXPECT_EQ(translated.DevicesOf(1)[0].name, u"Unknown Disque dur");
+  EXPECT_EQ(translated.DevicesOf(1)[1].name, u"Port USB 2 Disque dur");
 }
 
 TEST_F(LegacyRebuild, ADescriptionIsReadFromLegacyMemoryUpToItsLimit) {
