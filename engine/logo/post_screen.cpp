@@ -5,7 +5,6 @@
 #include "engine/logo/post_hooks.h"
 #include "engine/setup_engine.h"
 #include "engine/variables/post_manager_state.h"
-#include "forms/screen/bmp_decoder.h"
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "uefi/debug.h"
@@ -193,7 +192,7 @@ Status PostLogoScreen::PostDisplayTextImage(StringView text, int64_t x, int64_t 
 }
 
 void PostLogoScreen::BootFlowImageDraw(int64_t x, int64_t y, Bytes bmp) {
-  Result<BltImage> image = BmpDecoder().ImageBmpToBlt(bmp);
+  Result<BltImage> image = decoders_.ImageBmpToBlt(bmp);
   if (!image) return;
   gop_.GopDrawBlt({image->pixels(), size_t{image->width} * image->height}, Placement::AtOffset, image->width,
                   image->height, x, y, image->width);

@@ -54,7 +54,7 @@ Result<PoolBuffer> FvFileRead(const Guid& file, std::span<const Handle> volumes)
 class PostLogoScreen final : public StartupPostScreen, private GopScreenNeeds {
  public:
   PostLogoScreen(SetupEngine& engine, PostScreenPeers& peers, ImageDecoders& decoders)
-      : engine_(engine), peers_(peers), gop_(*this, decoders) {}
+      : engine_(engine), peers_(peers), decoders_(decoders), gop_(*this, decoders) {}
   PostLogoScreen(const PostLogoScreen&) = delete;
 
   GopScreen& gop() { return gop_; }
@@ -106,6 +106,7 @@ class PostLogoScreen final : public StartupPostScreen, private GopScreenNeeds {
 
   SetupEngine& engine_;
   PostScreenPeers& peers_;
+  ImageDecoders& decoders_;
   GopScreen gop_;
   bool started_ = false;
   Event keyTimer_;

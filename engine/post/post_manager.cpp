@@ -3,6 +3,7 @@
 #include "engine/post/post_variables.h"
 #include "engine/setup_engine.h"
 #include "protocols/post_notice.h"
+#include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/graphics_output.h"
@@ -41,7 +42,6 @@ constexpr Duration kKeyboardKeyTimer = Milliseconds(100);
 constexpr Duration kKeyboardKeyWait = Seconds(1);
 
 // The platform Setup variable's bytes that decide whether the notice is shown.
-constexpr size_t kPlatformSetupSize = 462;
 constexpr size_t kNoticeEnableOffset = 4;
 constexpr size_t kNoticeModeOffset = 5;
 constexpr uint8_t kNoticeModeQuiet = 2;
@@ -335,6 +335,7 @@ PostManager::Next PostManager::BootRun(Status& result) {
     --session_.nestingCount;
     return Next::Return;
   }
+  PasswordVariableEnsure();
   session_.postState = PostState::Booting;
   HookCallVoid(engine_, engine_.hooks().bootSelectionDone, nullptr);
 
@@ -408,6 +409,43 @@ PostManager::Next PostManager::BootRun(Status& result) {
   return Next::Setup;
 }
 
+void PostManager::PasswordVariableEnsure() {
+  if (const Result<PoolBuffer> stored = EngineVariableRead(engine_variable::kPasswords);
+      stored && stored->size() >= kSetupPasswordsSize) {
+    return;
+  }
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return;
+  DebugPrint("POST: the password variable is short; reloading the engine's data before booting");
+  engine_.EngineCleanup(forms->engineReload.EngineDataReload());
+}
+
+PostOverrideState PostManager::OverrideState() {
+  PostDrawState& drawn = engine_.logo().gop().state();
+  // The markers are values of the option lists; the override reads the copies kept for it here.
+  overrideMarkers_[0] = engine_.orderRows().OrderDisabledMarker(OrderKind::Boot);
+  overrideMarkers_[1] = engine_.orderRows().OrderDisabledMarker(OrderKind::Driver);
+  std::vector<LanguageRecord>& languages = engine_.languages().Languages();
+  return {.engineHii = engine_.engineHiiHandle(),
+          .languageTable = languages.data(),
+          .languageCount = languages.size(),
+          .graphicsOutput = LocateProtocol<GraphicsOutputProtocol>(),
+          .postState = &session_.postState,
+          .logoShown = &drawn.logoShown,
+          .screenFlags = &drawn.flags,
+          .bootOrderDisabledMarker = &overrideMarkers_[0],
+          .driverOrderDisabledMarker = &overrideMarkers_[1],
+          .bgrtTable = engine_.logo().bgrt()};
+}
+
+Status PostManager::PostDisplayOverrideBind() {
+  return displayOverride_.PostDisplayOverrideBind(engine_.image(), OverrideState());
+}
+
+PostDisplayOverrideProtocol* PostManager::DisplayOverride() {
+  return displayOverride_.Bound(engine_.image(), OverrideState());
+}
+
 Status PostManager::NoKeyGiveUp(Status waited) {
   DebugPrint("POST: no key can be read (%r); the hand-over gives up", waited);
   --session_.nestingCount;
@@ -448,6 +486,7 @@ Status EFIAPI PostManager::DisplayTextImage(const char16_t* text, size_t x, size
 Status EFIAPI PostManager::MsgBox(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen) {
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) return o->msgBox(title, message, type, chosen);
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   if (post.session_.postState != PostState::TextPostScreen) {
     return post.needs_.text->TextPostMsgBox(title, message, type, chosen);
@@ -504,6 +543,7 @@ Status EFIAPI PostManager::GetCursorPosition(size_t* column, size_t* row) {
 
 Status EFIAPI PostManager::ProgressBarInit(size_t x, size_t y, size_t width, size_t height, size_t step) {
   PostManager& post = Current();
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) return o->progressBarInit(x, y, width, height, step);
   // A bar of steps 0 pixels wide has no number of steps.
   if (step == 0) return EFI_INVALID_PARAMETER;
   PostProgressBar& bar = post.progressBar_;
@@ -521,6 +561,7 @@ Status EFIAPI PostManager::ProgressBarInit(size_t x, size_t y, size_t width, siz
 
 Status EFIAPI PostManager::ProgressBarStep() {
   PostManager& post = Current();
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) return o->progressBarStep();
   if (!post.progressBar_.initialised || !post.needs_.screen) return EFI_UNSUPPORTED;
   return post.needs_.screen->GopProgressBarStep();
 }
@@ -533,6 +574,9 @@ Status EFIAPI PostManager::InfoBox(const char16_t* title, const char16_t* messag
                                    EventHandle* closeEvent) {
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) {
+    return o->infoBox(title, message, timeoutSeconds, closeEvent);
+  }
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   return post.needs_.text->TextInfoBox(title, message, timeoutSeconds, closeEvent);
 }
@@ -546,6 +590,9 @@ Status EFIAPI PostManager::ControlPopup(HiiHandle hii, StringId title, StringId 
                                         uint16_t count, uint16_t* selection) {
   PostManager& post = Current();
   if (!gSystem->conOut || post.session_.postState < PostState::HotKeyPhase) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) {
+    return o->controlPopup(hii, title, message, items, count, selection);
+  }
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   return post.needs_.text->TextControlPopup(hii, title, message, items, count, selection);
 }
@@ -556,6 +603,9 @@ Status EFIAPI PostManager::MsgBoxEx(const char16_t* title, const char16_t* messa
                                     BoxKeyRecord* key) {
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) {
+    return o->msgBoxEx(title, message, legend, style, type, buttonIds, buttonCount, hotKeys, hotKeyCount, button, key);
+  }
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   return post.needs_.text->TextMsgBox(title, message, legend, style, type, buttonIds, buttonCount, hotKeys, hotKeyCount,
                                       button, key);
@@ -565,6 +615,9 @@ Status EFIAPI PostManager::ProgressBox(uint8_t operation, const char16_t* title,
                                        const char16_t* legend, uint64_t percentage, void** box, BoxKeyRecord* key) {
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) {
+    return o->progressBox(operation, title, message, legend, percentage, box, key);
+  }
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   return post.needs_.text->TextProgressBox(operation, title, message, legend, percentage, box, key);
 }
@@ -579,6 +632,7 @@ Status EFIAPI PostManager::InputBox(HiiHandle hii, StringId title, InputBoxItem*
                                     InputBoxFilterFunction filter) {
   PostManager& post = Current();
   if (!gSystem->conOut) return EFI_NOT_READY;
+  if (PostDisplayOverrideProtocol* o = post.DisplayOverride()) return o->inputBox(hii, title, items, count, filter);
   if (!post.needs_.text) return EFI_UNSUPPORTED;
   return post.needs_.text->TextInputBox(hii, title, items, count, filter);
 }

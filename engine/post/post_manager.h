@@ -7,6 +7,7 @@
 
 #include "engine/post/boot_flow_table.h"
 #include "engine/post/platform_languages.h"
+#include "engine/post/post_display_override.h"
 #include "engine/post/post_needs.h"
 #include "engine/variables/post_manager_state.h"
 #include "forms/expressions/access_level.h"
@@ -70,6 +71,10 @@ class PostManager : public PostManagerState {
 
   // The hand-over, as the boot manager calls it through the protocol.
   Status PostHandshake();
+  // Hands the engine's state to another driver's post-display override and binds it; EFI_NOT_FOUND without one.
+  Status PostDisplayOverrideBind();
+  // The override, bound, when another driver has installed one; the boxes and the password prompt go to it then.
+  PostDisplayOverrideProtocol* DisplayOverride();
   // The user level never opens setup.
   bool SetupEntryRefused() const { return session_.accessLevel == AccessLevel::User; }
 
@@ -105,6 +110,9 @@ class PostManager : public PostManagerState {
   // The steps of the hand-over.
   void PostScreenPrepare();
   void PostNoticeShow();
+  // Before booting, a password variable shorter than its full size is grown and the forms parsed again.
+  void PasswordVariableEnsure();
+  PostOverrideState OverrideState();
   Result<PoolBuffer> EngineVariableRead(uint32_t index);
   Status EngineVariableWrite(uint32_t index, Bytes value);
   // In tenths of a second.
@@ -154,6 +162,8 @@ class PostManager : public PostManagerState {
   PlatformLanguages platformLanguages_;
   PostSession session_;
   PostProgressBar progressBar_;
+  PostDisplayOverride displayOverride_;
+  uint16_t overrideMarkers_[2]{};  // BootOrder's and DriverOrder's disabled markers
   BootFlowTable bootFlowTable_ = BootFlowTableDefault();
   PostManagerProtocol protocol_{};
   PostLogoStateProtocol logoState_{};

@@ -211,7 +211,8 @@ void GopScreen::DrawnAreaExtend(int64_t left, int64_t top, int64_t right, int64_
 
 void GopScreen::GopDrawnRect(ScreenRect& rect, bool set) {
   if (set) {
-    if (state_.logoDrawing == 0) state_.logoDrawing = 1;
+    // Only the first rectangle of a drawing starts the area; one added after the drawing has ended (another
+    // driver's image beside the logo) extends the area that the logo left.
     DrawnAreaExtend(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
     return;
   }

@@ -23,6 +23,8 @@ constexpr uint8_t kAbsent = 0xFF;
 // The characters after ESC '[' that may hold a sequence's numbers and its 'm'.
 constexpr size_t kAnsiSpan = 8;
 constexpr uint8_t kBrightBit = 0x08;
+// ESC [ m, up to its 'm'.
+constexpr size_t kEmptySequenceLength = 2;
 
 // The longest colour sequence that a wrapped text carries over to its next line.
 constexpr size_t kCarriedSequence = 12;
@@ -253,7 +255,8 @@ void TextScreen::ScreenDrawString(size_t column, size_t row, StringView text, ui
     if (c == kEscape) {
       const AnsiColor color = AnsiColorParse(text.substr(at), attribute);
       if (color.length != 0) {
-        current = color.attribute;
+        // An empty sequence names no colour and leaves the one in force.
+        if (color.length != kEmptySequenceLength) current = color.attribute;
         at += color.length + 1;
         continue;
       }

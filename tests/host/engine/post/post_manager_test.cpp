@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "board/devices/console_input.h"
 #include "builds/hook_tables.h"
 #include "engine/post/post_variables.h"
 #include "engine/setup_engine.h"
+#include "protocols/post_display_override.h"
 #include "protocols/post_notice.h"
 #include "tests/support/host_consoles.h"
 #include "uefi/handles.h"
@@ -712,6 +715,152 @@ TEST_F(PostManagerTest, TheBoxesReachTheTextScreenAndTheTextPostScreenGetsItsGra
   EXPECT_EQ(protocol.PostGetCursorPosition(&column, &row), EFI_SUCCESS);
   EXPECT_EQ(column, 99u);
   EXPECT_EQ(row, 30u);
+}
+
+// Another driver's display override: it records the values handed to it, the bind and the boxes it was given.
+struct FakeOverride {
+  static Status EFIAPI MsgBox(const char16_t*, const char16_t*, uint8_t, uint8_t* chosen) {
+    calls.push_back("msgBox");
+    *chosen = 7;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI BarInit(size_t, size_t, size_t width, size_t, size_t) {
+    calls.push_back("barInit " + std::to_string(width));
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI BarStep() {
+    calls.push_back("barStep");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Info(const char16_t*, const char16_t*, uint32_t, EventHandle*) {
+    calls.push_back("infoBox");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Popup(HiiHandle, StringId, StringId, ControlPopupItem*, uint16_t, uint16_t*) {
+    calls.push_back("popup");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI MsgBoxEx(const char16_t*, const char16_t*, const char16_t*, uint32_t, uint8_t, const uint16_t*,
+                                uint16_t, const BoxKeyRecord*, uint16_t, uint8_t*, BoxKeyRecord*) {
+    calls.push_back("msgBoxEx");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Progress(uint8_t operation, const char16_t*, const char16_t*, const char16_t*, uint64_t, void**,
+                                BoxKeyRecord*) {
+    calls.push_back("progress " + std::to_string(operation));
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Input(HiiHandle, StringId, InputBoxItem*, uint16_t, InputBoxFilterFunction) {
+    calls.push_back("inputBox");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Bind(Handle, SystemTable* system) {
+    calls.push_back(system == gSystem ? "bind" : "bind without the system table");
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI SetValue(OverrideValueId id, uint8_t set, void* first, void* second) {
+    ids.push_back(static_cast<uint32_t>(id));
+    if (set != kOverrideValueSet) calls.push_back("a value not set");
+    if (id == OverrideValueId::PostState) postState = static_cast<PostState*>(second);
+    if (id == OverrideValueId::BootOrderDisabledMarker) bootMarker = static_cast<uint16_t*>(second);
+    if (id == OverrideValueId::EngineHiiHandle && first) calls.push_back("hii handle first");
+    return id == OverrideValueId::BgrtTableKey ? lastValue : EFI_SUCCESS;
+  }
+  static void Reset() {
+    calls.clear();
+    ids.clear();
+    postState = nullptr;
+    bootMarker = nullptr;
+    lastValue = EFI_SUCCESS;
+  }
+  static inline std::vector<std::string> calls;
+  static inline std::vector<uint32_t> ids;
+  static inline PostState* postState = nullptr;
+  static inline uint16_t* bootMarker = nullptr;
+  static inline Status lastValue = EFI_SUCCESS;
+};
+
+class PostDisplayOverrideTest : public PostManagerTest {
+ protected:
+  PostDisplayOverrideTest() {
+    FakeOverride::Reset();
+    engine_.reset();
+    engine_ = std::make_unique<SetupEngine>(nullptr, build_, EngineNeeds{.post = {.text = &text_}});
+  }
+  ~PostDisplayOverrideTest() override { FakeOverride::Reset(); }
+
+  // Every box and the progress bar through the post-manager protocol; which of them reached the text screen.
+  void CallEveryForwardedMember() {
+    PostManagerProtocol& protocol = post().protocol();
+    uint8_t chosen = 0;
+    uint16_t selection = 0;
+    void* box = nullptr;
+    post().session().postState = PostState::HotKeyPhase;
+    protocol.PostMsgBox(u"t", u"m", 0, &chosen);
+    protocol.PostProgressBarInit(0, 0, 100, 8, 10);
+    protocol.PostProgressBarStep();
+    protocol.PostInfoBox(u"t", u"m", 0, nullptr);
+    protocol.PostControlPopup(nullptr, 1, 2, nullptr, 0, &selection);
+    protocol.PostMsgBoxEx(u"t", u"m", nullptr, 0, 0, nullptr, 0, nullptr, 0, &chosen, nullptr);
+    protocol.PostProgressBox(1, u"t", u"m", nullptr, 0, &box, nullptr);
+    protocol.PostInputBox(nullptr, 1, nullptr, 0, nullptr);
+  }
+
+  FakeText text_;
+  PostDisplayOverrideProtocol override_{.msgBox = FakeOverride::MsgBox,
+                                        .progressBarInit = FakeOverride::BarInit,
+                                        .progressBarStep = FakeOverride::BarStep,
+                                        .infoBox = FakeOverride::Info,
+                                        .controlPopup = FakeOverride::Popup,
+                                        .msgBoxEx = FakeOverride::MsgBoxEx,
+                                        .progressBox = FakeOverride::Progress,
+                                        .inputBox = FakeOverride::Input,
+                                        .bind = FakeOverride::Bind,
+                                        .setValue = FakeOverride::SetValue};
+};
+
+TEST_F(PostDisplayOverrideTest, EveryBoxAndTheProgressBarGoToTheOverrideAfterItIsBound) {
+  const InstalledProtocol installed = *InstalledProtocol::Install(override_);
+  CallEveryForwardedMember();
+
+  std::vector<std::string> boxes;
+  for (const std::string& call : FakeOverride::calls) {
+    if (call != "bind") boxes.push_back(call);
+  }
+  EXPECT_EQ(boxes, (std::vector<std::string>{"msgBox", "barInit 100", "barStep", "infoBox", "popup", "msgBoxEx",
+                                             "progress 1", "inputBox"}));
+  // Each call first hands over the engine's state, in its order, and binds.
+  EXPECT_EQ(std::count(FakeOverride::calls.begin(), FakeOverride::calls.end(), "bind"), 8);
+  const std::vector<uint32_t> order{0, 3, 4, 5, 6, 7, 8, 9, 12, 13};
+  ASSERT_EQ(FakeOverride::ids.size(), 8 * order.size());
+  EXPECT_TRUE(std::equal(order.begin(), order.end(), FakeOverride::ids.begin()));
+  // The override reads the engine's own state, not a copy of it.
+  ASSERT_NE(FakeOverride::postState, nullptr);
+  EXPECT_EQ(FakeOverride::postState, &post().session().postState);
+  ASSERT_NE(FakeOverride::bootMarker, nullptr);
+  EXPECT_EQ(*FakeOverride::bootMarker, engine_->orderRows().OrderDisabledMarker(OrderKind::Boot));
+  // The engine's own progress bar was left alone.
+  EXPECT_FALSE(post().progressBar().initialised);
+}
+
+TEST_F(PostDisplayOverrideTest, WithoutABoundOverrideTheTextBoxesRunAndALaterOneIsFound) {
+  EXPECT_EQ(post().PostDisplayOverrideBind(), EFI_NOT_FOUND);
+  CallEveryForwardedMember();
+  EXPECT_TRUE(FakeOverride::calls.empty());
+  EXPECT_TRUE(post().progressBar().initialised);
+
+  // An override that refuses the last value is not forwarded to.
+  const InstalledProtocol installed = *InstalledProtocol::Install(override_);
+  FakeOverride::lastValue = EFI_DEVICE_ERROR;
+  EXPECT_EQ(post().PostDisplayOverrideBind(), EFI_DEVICE_ERROR);
+  uint8_t chosen = 0;
+  post().session().postState = PostState::HotKeyPhase;
+  EXPECT_EQ(post().protocol().PostMsgBox(u"t", u"m", 0, &chosen), EFI_SUCCESS);
+  EXPECT_EQ(chosen, 1);
+
+  FakeOverride::lastValue = EFI_SUCCESS;
+  EXPECT_EQ(post().protocol().PostMsgBox(u"t", u"m", 0, &chosen), EFI_SUCCESS);
+  EXPECT_EQ(chosen, 7);
 }
 
 // The platform's notice, which opens setup on a machine whose settings were lost.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "forms/screen/bmp_decoder.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/host_firmware.h"
@@ -196,6 +198,16 @@ TEST_F(GopScreenTest, TheDrawnAreaBecomesABottomUpBmp) {
   EXPECT_EQ(drawn.y, 200);
   EXPECT_EQ(drawn.width, 5);
   EXPECT_EQ(drawn.height, 3);
+
+  // A rectangle added after the drawing has ended extends the area rather than replacing it.
+  screen_.state().logoDrawing = 0;
+  ScreenRect added{.x = 90, .y = 202, .width = 4, .height = 4};
+  screen_.GopDrawnRect(added, true);
+  EXPECT_EQ(screen_.state().logoDrawing, 1u);
+  screen_.GopDrawnRect(drawn, false);
+  EXPECT_EQ(std::tie(drawn.x, drawn.y, drawn.width, drawn.height), std::make_tuple(90, 200, 15, 6));
+  screen_.state().logoDrawing = 1;
+  screen_.GopDrawBlt(buffer, Placement::Absolute, 5, 3, 100, 200, 5);
 
   Result<PoolBuffer> bmp = screen_.GopScreenToBmp();
   ASSERT_TRUE(bmp);

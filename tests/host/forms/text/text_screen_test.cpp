@@ -93,6 +93,12 @@ TEST_F(TextScreenTest, ReadsColourSequencesByPosition) {
   EXPECT_EQ(console().Cell(1, 1).attribute, 0x17);
   EXPECT_EQ(console().Cell(2, 1).attribute, 0x1E);
   EXPECT_EQ(console().Cell(3, 1).character, kEscape);  // a sequence without its 'm' is text
+
+  // An empty sequence after a colour change keeps the changed colour.
+  Draw(0, 2, u"\x1b[41mr\x1b[ms", 0x07);
+  screen_.ScreenFlush();
+  EXPECT_EQ(console().Line(2).substr(0, 2), u"rs");
+  EXPECT_EQ(console().Cell(1, 2).attribute, 0x47);
 }
 
 TEST_F(TextScreenTest, KeepsTheCellsColoursForAttributeZero) {
