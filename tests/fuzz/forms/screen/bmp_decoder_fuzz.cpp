@@ -4,6 +4,7 @@
 
 #include "forms/screen/bmp_decoder.h"
 #include "forms/screen/gop_screen.h"
+#include "tests/host/forms/screen/screen_only_needs.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
 
@@ -12,19 +13,6 @@ namespace {
 void Check(bool holds) {
   if (!holds) std::abort();
 }
-
-class Needs final : public GopScreenNeeds {
- public:
-  explicit Needs(GraphicsOutputProtocol& gop) : gop_(gop) {}
-  GraphicsOutputProtocol* GopLocate() override { return &gop_; }
-  ConsoleControlProtocol* ConsoleControl() override { return nullptr; }
-  bool TextScreenReady() override { return false; }
-  void ScreenReinitialize() override {}
-  void BgrtMarkNotDisplayed() override {}
-
- private:
-  GraphicsOutputProtocol& gop_;
-};
 
 }  // namespace
 
@@ -39,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || data[0] != 'B' || data[1] != 'M') return 0;
 
   HostGraphics display;
-  Needs needs(display.protocol());
+  ScreenOnlyNeeds needs(display.protocol());
   GopScreen screen(needs, decoder);
   screen.state().logoNativeMode = size % 2 == 0;
   screen.state().logoDrawing = size % 3 == 0 ? 1 : 0;

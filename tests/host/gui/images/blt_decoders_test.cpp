@@ -4,29 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "forms/screen/gop_screen.h"
+#include "tests/host/forms/screen/screen_only_needs.h"
 #include "tests/host/gui/images/reference_codec.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
 
 namespace {
 
-class Needs final : public GopScreenNeeds {
- public:
-  explicit Needs(GraphicsOutputProtocol& gop) : gop_(gop) {}
-  GraphicsOutputProtocol* GopLocate() override { return &gop_; }
-  ConsoleControlProtocol* ConsoleControl() override { return nullptr; }
-  bool TextScreenReady() override { return false; }
-  void ScreenReinitialize() override {}
-  void BgrtMarkNotDisplayed() override {}
-
- private:
-  GraphicsOutputProtocol& gop_;
-};
-
 TEST(ImageBltDecoders, ThePostScreenDrawsJpegLogos) {
   HostFirmware firmware;
   HostGraphics display;
-  Needs needs(display.protocol());
+  ScreenOnlyNeeds needs(display.protocol());
   ImageBltDecoders decoders;
   GopScreen screen(needs, decoders);
 
