@@ -1,7 +1,7 @@
 #include "board/loader/loader.h"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <utility>
 
 #include "board/boot/boot_policy.h"
@@ -33,6 +33,12 @@ constexpr Guid kSetupEnterSignal = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
 constexpr DevicePathKind kUsbWwidNode{DevicePathType::Messaging, 16};
 // PCI configuration space: the programming interface, subclass and base class, from this offset.
 constexpr uint32_t kPciClassCodeOffset = 0x09;
+struct PciClassCode {
+  uint8_t interface;
+  uint8_t sub;
+  uint8_t base;
+};
+static_assert(sizeof(PciClassCode) == 3);
 constexpr uint8_t kPciClassSerialBus = 0x0C, kPciSubclassUsb = 0x03;
 // A node never leads into a deeper driver stack than this; a firmware that goes on regardless is stopped here.
 constexpr size_t kMaxPathConnectSteps = 32;
@@ -178,10 +184,12 @@ bool PathConnect(const OwnedDevicePath& path) {
   return false;
 }
 
-bool NamesUsbDeviceAnywhere(const OwnedDevicePath& path) {
+namespace {
+
+bool HasNodeOf(const OwnedDevicePath& path, std::initializer_list<DevicePathKind> kinds) {
   const std::vector<DevicePathNode> nodes = path.Nodes();
-  return std::any_of(nodes.begin(), nodes.end(), [](const DevicePathNode& node) {
-    return node.kind == path_node::kUsbClass || node.kind == kUsbWwidNode;
+  return std::any_of(nodes.begin(), nodes.end(), [&](const DevicePathNode& node) {
+    return std::find(kinds.begin(), kinds.end(), node.kind) != kinds.end();
   });
 }
 
@@ -189,27 +197,10 @@ bool NamesUsbDeviceAnywhere(const OwnedDevicePath& path) {
 void UsbHostsConnect() {
   for (Handle handle : HandlesWith(PciIoProtocol::kGuid)) {
     auto* pci = ProtocolOn<PciIoProtocol>(handle);
-    std::array<uint8_t, 3> classCode{};
-    if (!pci || Failed(pci->pci.Read(pci, PciIoWidth::Uint8, kPciClassCodeOffset, classCode.size(), classCode.data())))
-      continue;
-    if (classCode[2] == kPciClassSerialBus && classCode[1] == kPciSubclassUsb)
+    PciClassCode code{};
+    if (!pci || Failed(pci->pci.Read(pci, PciIoWidth::Uint8, kPciClassCodeOffset, sizeof(code), &code))) continue;
+    if (code.base == kPciClassSerialBus && code.sub == kPciSubclassUsb)
       gBoot->ConnectController(handle, nullptr, nullptr, true);
-  }
-}
-
-void ConsolesConnect() {
-  bool usbHostsDone = false;
-  for (const Variable& console : kConsoleVariables) {
-    const auto stored = console.Read();
-    if (!stored) continue;
-    for (const OwnedDevicePath& instance : PathInstances(*stored)) {
-      if (!NamesUsbDeviceAnywhere(instance)) {
-        PathConnect(instance);
-      } else if (!usbHostsDone) {
-        UsbHostsConnect();
-        usbHostsDone = true;
-      }
-    }
   }
 }
 
@@ -222,13 +213,32 @@ std::vector<uint16_t> BootCandidates() {
   return numbers;
 }
 
+}  // namespace
+
+void ConsolesConnect() {
+  bool usbHostsDone = false;
+  for (const Variable& console : kConsoleVariables) {
+    const auto stored = console.Read();
+    if (!stored) continue;
+    for (const OwnedDevicePath& instance : PathInstances(*stored)) {
+      if (!HasNodeOf(instance, {path_node::kUsbClass, kUsbWwidNode})) {
+        PathConnect(instance);
+      } else if (!usbHostsDone) {
+        UsbHostsConnect();
+        usbHostsDone = true;
+      }
+    }
+  }
+}
+
 bool BootPathsConnect() {
   size_t connected = 0;
   for (uint16_t number : BootCandidates()) {
     const String name = StrFormat(StringView(u"Boot%04X"), number);
     const auto option = Variable{name.c_str(), kGlobalVariableGuid}.Read();
     const std::optional<OwnedDevicePath> path = option ? board::OptionPath(*option) : std::nullopt;
-    if (path && PathConnect(*path)) ++connected;
+    // The firmware's own applications lie in its volumes, which need no driver; the board drops their options.
+    if (path && !HasNodeOf(*path, {path_node::kFirmwareFile}) && PathConnect(*path)) ++connected;
   }
   DebugPrint("loader: connected the devices of %u boot options", connected);
   return connected > 0;
