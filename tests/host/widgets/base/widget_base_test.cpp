@@ -368,6 +368,39 @@ TEST_F(WidgetBaseTest, FocusIsReportedUpAndNamesTheReporter) {
   EXPECT_EQ(log_->codes, (std::vector<uint32_t>{65537, 36876, 65538}));
 }
 
+TEST_F(WidgetBaseTest, TheFocusMarkIsCopiedFromTheViewWhenItMoves) {
+  PlainWidget& first = Placed();
+  PlainWidget& second = Placed();
+  container_->SetTracksFocus(true);
+  container_->SetRememberedFocus(first.GetView());
+  container_->UpdateFocusMark();
+  EXPECT_TRUE(first.FocusMark());
+  container_->SetRememberedFocus(second.GetView());
+  container_->UpdateFocusMark();
+  EXPECT_FALSE(first.FocusMark());
+  EXPECT_TRUE(second.FocusMark());
+  EXPECT_EQ(second.CurrentLookMarked(), LookState::Focused);
+}
+
+TEST_F(WidgetBaseTest, FocusGroupsJoinAndLeaveTheOrderThroughAnyWidget) {
+  PlainWidget& editor = Placed();
+  PlainWidget& after = Placed();
+  CView& fieldA = CView::Create(editor.InnerView());
+  CView& fieldB = CView::Create(editor.InnerView());
+  CView* const fields[] = {&fieldA, &fieldB};
+  Focus().FocusFirst();
+  editor.LinkFocusViewsAfter(*editor.GetView(), fields);
+  EXPECT_EQ(Focus().Count(), 4u);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::Focused), editor.GetView());
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), &fieldA);
+  CView* const reversed[] = {&fieldB, &fieldA};
+  editor.ReorderFocusViews(reversed);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), &fieldB);
+  editor.RelinkFocusViews(*editor.GetView(), fields);
+  EXPECT_EQ(Focus().Count(), 2u);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), after.GetView());
+}
+
 TEST_F(WidgetBaseTest, ThePointerIsReportedOnceOnEntryAndOnLeavingWithOrWithoutAnItem) {
   PlainWidget& widget = Placed();
   PlainWidget& anonymous = Make();
