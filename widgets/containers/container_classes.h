@@ -1,0 +1,10 @@
+// The class tags of the containers that are looked up by kind: a page among a page's children, the tab strip of the
+// Advanced page. A tag is matched exactly; a subclass is of its parent's kind only when it keeps the parent's tag.
+#pragma once
+
+#include "gui/controls/control.h"
+
+extern const ControlClass kPageContainerClass;
+extern const ControlClass kOrbaSetupPageContainerClass;
+extern const ControlClass kVerticalListContainerClass;
+extern const ControlClass kHorizontalListContainerClass;
