@@ -24,6 +24,7 @@
 
 class Canvas;
 class CView;
+struct GuiItem;
 class OffscreenSurface;
 class Picture;
 
@@ -78,6 +79,8 @@ class ViewController : public RefCounted {
   virtual void OnNotify5(uint32_t /*code*/) {}
   // The view gained or lost the focus mark (`UpdateFocusMark`).
   virtual void OnFocusMark() {}
+  // The setup item that the control stands for, when it is a widget of the setup tree; null otherwise.
+  virtual GuiItem* WidgetItem() const { return nullptr; }
 };
 
 // How a container arranges its children; the containers of the widgets supply it.
