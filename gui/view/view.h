@@ -24,6 +24,7 @@
 
 class Canvas;
 class CView;
+struct ControlClass;
 struct GuiItem;
 class OffscreenSurface;
 class Picture;
@@ -81,6 +82,8 @@ class ViewController : public RefCounted {
   virtual void OnFocusMark() {}
   // The setup item that the control stands for, when it is a widget of the setup tree; null otherwise.
   virtual GuiItem* WidgetItem() const { return nullptr; }
+  // The control's kind (`CControl::IsKindOf`), readable through the view; null for a control of no kind.
+  virtual const ControlClass* GetClassTag() const { return nullptr; }
 };
 
 // How a container arranges its children; the containers of the widgets supply it.
