@@ -95,6 +95,9 @@ class LayoutObject : public RefCounted {
   virtual void OnChildAdded(CView& view, CView& child) = 0;
   // `child` was unlinked from `view` and is about to be released: forget it and lay the children out again.
   virtual void OnChildRemoved(CView& view, CView& child) = 0;
+  // Relinks the children of `view` in the order that the layout keeps for them (a container below reordered its
+  // own), then lays them out; a layout that keeps no order leaves them.
+  virtual void ApplyItemOrder(CView& /*view*/) {}
 };
 
 // What a view tells its listeners. The codes overlap as bits: a listener hears every code that shares a bit with its
