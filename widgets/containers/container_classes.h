@@ -3,8 +3,14 @@
 #pragma once
 
 #include "gui/controls/control.h"
+#include "gui/view/view.h"
 
 extern const ControlClass kPageContainerClass;
 extern const ControlClass kOrbaSetupPageContainerClass;
 extern const ControlClass kVerticalListContainerClass;
 extern const ControlClass kHorizontalListContainerClass;
+
+// The view's control is of the tag's kind.
+inline bool ViewIsOfKind(const CView& view, const ControlClass& tag) {
+  return view.GetControl() && view.GetControl()->GetClassTag() == &tag;
+}

@@ -4,6 +4,7 @@
 #include "gui/controls/root_control.h"
 #include "widgets/base/focus_reporter.h"
 #include "widgets/base/widget_codes.h"
+#include "widgets/containers/container_codes.h"
 
 namespace {
 
@@ -44,4 +45,17 @@ bool IsTopLevelPage(const CView& view) {
     if (ancestor->GetControl()) return ancestor->GetControl() == &RootControlGet();
   }
   return false;
+}
+
+void ContainerFollowChildOrder(CView& view) {
+  CView* parent = view.GetParent();
+  LayoutObject* layout = parent ? parent->GetLayoutObject() : nullptr;
+  if (!layout) return;
+  layout->ApplyItemOrder(*parent);
+  for (CView* up = parent; up; up = up->GetParent()) {
+    if (up->GetControl()) {
+      up->NotifyControl(kChildOrderChanged);
+      return;
+    }
+  }
 }

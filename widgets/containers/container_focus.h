@@ -22,3 +22,7 @@ void ContainerRememberFocus(CView& view, bool mark);
 
 // The nearest ancestor view with a control is the root control's: `view` is a top-level page.
 bool IsTopLevelPage(const CView& view);
+
+// A container below `view` reordered its children: when the view's parent has a layout, the parent relinks its
+// children in that layout's order and the nearest control from the parent up hears of it.
+void ContainerFollowChildOrder(CView& view);

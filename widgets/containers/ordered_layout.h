@@ -25,7 +25,7 @@ class OrderedLayout : public LayoutObject {
   // Moves the entry at `from` to `to`, the entries between shifting by one; out-of-range indices change nothing.
   void MoveItem(size_t from, size_t to);
   // Relinks the view's children in the order of the list (children not in it come first), then lays them out.
-  void ApplyItemOrder(CView& view);
+  void ApplyItemOrder(CView& view) override;
 
   // The views of the list that are alive, in order.
   std::vector<CView*> Items() const;
