@@ -4,6 +4,7 @@
 
 #include "tests/host/widgets/containers/containers_fixture.h"
 #include "widgets/base/widget_attributes.h"
+#include "widgets/containers/container_codes.h"
 #include "widgets/containers/group_container.h"
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/page_container.h"
@@ -269,6 +270,43 @@ TEST_F(TabsTest, TheStripWrapsAndScrollsTheReachedTabIntoView) {
   Animate(200);
   EXPECT_EQ(Focused(), tabs_[0]->GetView());
   EXPECT_EQ(strip_->ListContent()->GetLeft(), 0);
+}
+
+TEST_F(TabsTest, ActivateOnMoveGivesTheReachedTabEnter) {
+  // A tab that counts the keys it is given.
+  class CountingTab final : public CWidgetBase {
+   public:
+    using CWidgetBase::CWidgetBase;
+    bool OnKey(KeyAction action) override {
+      if (action == KeyAction::Enter) ++enters;
+      return CWidgetBase::OnKey(action);
+    }
+    int enters = 0;
+  };
+  page_ = &Make<CPageContainer>(*pages_, 0, 0, 1024, 768);
+  strip_ = &Make<CHorizontalListContainer>(*page_->GetChildView(), 0, 100, 250, 40);
+  strip_->ApplyAttributes(Attrs().Byte(ListAttrActivateOnMove, 1).First());
+  CountingTab& first = Make<CountingTab>(*strip_->GetChildView(), 0, 0, 100, 40);
+  CountingTab& second = Make<CountingTab>(*strip_->GetChildView(), 0, 0, 100, 40);
+  for (CountingTab* tab : {&first, &second}) {
+    tab->SetState(ItemState::Normal);
+    tab->Refresh();
+  }
+  Focus(first);
+  Key(KeyAction::Right);
+  EXPECT_EQ(Focused(), second.GetView());
+  EXPECT_EQ(second.enters, 1);
+  Key(KeyAction::Left);
+  EXPECT_EQ(first.enters, 1);
+}
+
+TEST_F(ListTest, TheRememberKeyMakesTheLastRowRememberedWhileTheFocusStays) {
+  List(12, 50);
+  Focus(*rows_[1]);
+  EXPECT_TRUE(list_->OnKey(kKeyRememberLast));
+  EXPECT_EQ(FocusedRow(), 1);
+  EXPECT_EQ(list_->FocusItem(), rows_[11]->GetView());
+  EXPECT_EQ(page_->GetView()->GetRememberedFocus(), list_->GetView());
 }
 
 }  // namespace
