@@ -77,7 +77,7 @@ Ref<WidgetScroller> WidgetScroller::Create(CView& parent, ScrollerOrientation or
   return scroller;
 }
 
-void WidgetScroller::SetContent(CView& content) {
+void WidgetScroller::WidgetScrollerSetContent(CView& content) {
   content_ = &content;
   drag_.SetTarget(&content);
   UpdateRanges();
