@@ -300,6 +300,16 @@ TEST_F(TabsTest, ActivateOnMoveGivesTheReachedTabEnter) {
   EXPECT_EQ(first.enters, 1);
 }
 
+TEST_F(ListTest, ShowFocusedBringsARowBelowOrAboveTheListIntoViewAtOnce) {
+  List(10, 50);
+  Focus(*rows_[8]);
+  list_->OnNotify(WidgetNotifyCode::ShowFocused);
+  EXPECT_EQ(ContentTop(), kListHeight - 9 * 50);
+  Focus(*rows_[1]);
+  list_->OnNotify(WidgetNotifyCode::ShowFocused);
+  EXPECT_EQ(ContentTop(), -50);
+}
+
 TEST_F(ListTest, TheRememberKeyMakesTheLastRowRememberedWhileTheFocusStays) {
   List(12, 50);
   Focus(*rows_[1]);
