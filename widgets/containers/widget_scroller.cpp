@@ -72,6 +72,8 @@ Ref<WidgetScroller> WidgetScroller::Create(CView& parent, ScrollerOrientation or
   window.SetControl(scroller);
   window.SetClipChildren(true);
   window.SetPointerEnabled(true);
+  // The indicator is the scroller's own drawing.
+  window.SetDrawsContent(true);
   parent.NotifyChildAdded(window);
   window.AddListener(MakeRef<IndicatorRepaint>(window), kMoveOrRelayoutMask);
   return scroller;

@@ -145,6 +145,18 @@ class ListTest : public ContainersTest {
   std::vector<CWidgetBase*> rows_;
 };
 
+TEST_F(ListTest, TheIndicatorReachesTheScreenBesideTheRows) {
+  RenderManager::Get().Stop();
+  ASSERT_EQ(RenderManager::Get().Start(*root_), EFI_SUCCESS);
+  List(9, 100);  // 900 pixels in 300: a thumb of 100 at the list's right edge
+  list_->ListContent()->SetTop(-300);
+  Frame();
+  const int32_t thumbX = 100 + 400 - WidgetScroller::kThumbRightInset + 1;
+  EXPECT_EQ(Screen(thumbX, 100 + 100 + 50), 0xFFFFFFu) << "the thumb lies a third down";
+  EXPECT_NE(Screen(thumbX, 100 + 20), 0xFFFFFFu);
+  EXPECT_NE(Screen(thumbX - 5, 100 + 150), 0xFFFFFFu);
+}
+
 TEST_F(ListTest, DownSkipsGreyedRowsAndOnTheLastRowStaysThere) {
   List(5, 40, {1, 2});
   Focus(*rows_[0]);
