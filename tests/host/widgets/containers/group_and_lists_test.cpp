@@ -322,6 +322,21 @@ TEST_F(ListTest, ShowFocusedBringsARowBelowOrAboveTheListIntoViewAtOnce) {
   EXPECT_EQ(ContentTop(), -50);
 }
 
+TEST_F(ListTest, ANewOrderBelowRelinksTheRowsOfTheListAround) {
+  List(0, 50);
+  std::vector<CGroupContainer*> groups;
+  for (int i = 0; i < 3; ++i) groups.push_back(&Make<CGroupContainer>(*list_->GetChildView(), 0, 0, 400, 40));
+  auto& layout = static_cast<ListLayout&>(*list_->ListContent()->GetLayoutObject());
+  layout.MoveItem(2, 0);
+  groups[1]->OnNotify(static_cast<WidgetNotifyCode>(kChildOrderChanged));
+  const auto& rows = list_->ListContent()->Children();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Get(), groups[2]->GetView());
+  EXPECT_EQ(rows[1].Get(), groups[0]->GetView());
+  EXPECT_EQ(groups[2]->GetView()->GetTop(), 0);
+  EXPECT_EQ(groups[0]->GetView()->GetTop(), 40);
+}
+
 TEST_F(ListTest, TheRememberKeyMakesTheLastRowRememberedWhileTheFocusStays) {
   List(12, 50);
   Focus(*rows_[1]);
