@@ -322,6 +322,18 @@ TEST_F(ListTest, ShowFocusedBringsARowBelowOrAboveTheListIntoViewAtOnce) {
   EXPECT_EQ(ContentTop(), -50);
 }
 
+TEST_F(ListTest, ARemovedRowIsNeitherRememberedNorLaidOutAgain) {
+  List(4, 50);
+  Focus(*rows_[2]);
+  CView* removed = rows_[2]->GetView();
+  list_->ListContent()->RemoveChild(*removed);
+  EXPECT_EQ(list_->FocusItem(), nullptr);
+  EXPECT_EQ(list_->Layout().ItemCount(), 3u);
+  EXPECT_TRUE(list_->OnKey(KeyAction::Down));
+  EXPECT_TRUE(list_->OnKey(KeyAction::PageDown));
+  EXPECT_EQ(rows_[3]->GetView()->GetTop(), 100) << "the rows below close up";
+}
+
 TEST_F(ListTest, ANewOrderBelowRelinksTheRowsOfTheListAround) {
   List(0, 50);
   std::vector<CGroupContainer*> groups;
