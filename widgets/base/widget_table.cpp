@@ -1,5 +1,12 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/orba_setup_page_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_page_container.h"
+#include "widgets/containers/vertical_list_container.h"
+
 // The widget classes, one include and one entry each, in type order.
 
 namespace {
@@ -7,6 +14,12 @@ namespace {
 constexpr WidgetClassEntry kWidgetClasses[] = {
     // A table of no classes would not compile; this entry makes nothing.
     {WidgetTypeId::None, nullptr},
+    {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
+    {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
+    {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
+    {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
+    {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
+    {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
 };
 
 }  // namespace
