@@ -1,8 +1,11 @@
 #include "widgets/base/widget_table.h"
 
 #include "widgets/text/button_widget.h"
+#include "widgets/text/labelled_item_widget.h"
 #include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/switch_widget.h"
 #include "widgets/text/text_widget.h"
+#include "widgets/text/toggle_widget.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -13,7 +16,10 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::None, nullptr},
     {WidgetTypeId::Text, MakeWidget<CTextWidget>},
     {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
+    {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
 };
 
 }  // namespace

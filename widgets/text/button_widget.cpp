@@ -15,8 +15,6 @@ constexpr int32_t kBesideGap = 5;
 constexpr int32_t kBesideExtra = 9;
 // A text-only button that grows with its label keeps this much above and below the text.
 constexpr int32_t kTextOnlyGrowth = 4;
-constexpr uint32_t kColorBits = 0x00FFFFFF;
-constexpr unsigned kAlphaShift = 24;
 
 ViewAnchor AnchorOf(uint8_t value) { return static_cast<ViewAnchor>(std::min<uint8_t>(value, kLastAlign)); }
 
@@ -258,13 +256,24 @@ void CButtonWidget::SetState(ItemState state) {
   if (state != ItemState::Hidden) ApplyStateLook();
 }
 
-CButtonWidget::FaceLook CButtonWidget::CurrentFaceLook() const {
+FaceLook CButtonWidget::CurrentFaceLook() const {
   if (GetState() == ItemState::Disabled || Marked()) return FaceLook::Selected;
   if (Hovered() && Focused()) return FaceLook::HoverFocused;
   if (Hovered()) return FaceLook::Hover;
   if (Focused()) return FaceLook::Focused;
   if (FocusMark()) return FaceLook::FocusMarkOnly;
   return FaceLook::Normal;
+}
+
+bool CButtonWidget::MayShowImage(LookState look) const {
+  switch (look) {
+    case LookState::Selected: return images_.hasSelected;
+    case LookState::HoverFocused: return images_.hasHoverFocused;
+    case LookState::Hover: return images_.hasHover;
+    case LookState::Focused: return images_.hasFocused;
+    case LookState::Normal: break;
+  }
+  return true;
 }
 
 void CButtonWidget::ApplyStateLook() {
@@ -275,40 +284,11 @@ void CButtonWidget::ApplyStateLook() {
   CView* labelView = label_->GetView();
   if (!view || !face || !icon || !labelView) return;
   const FaceLook faceLook = CurrentFaceLook();
-  LookState look = LookState::Normal;
-  uint32_t textColor = 0;
-  bool imageAllowed = true;
-  switch (faceLook) {
-    case FaceLook::Selected:
-      look = LookState::Selected;
-      imageAllowed = images_.hasSelected;
-      break;
-    case FaceLook::HoverFocused:
-      look = LookState::HoverFocused;
-      imageAllowed = images_.hasHoverFocused;
-      break;
-    case FaceLook::Hover:
-      look = LookState::Hover;
-      imageAllowed = images_.hasHover;
-      break;
-    case FaceLook::Focused:
-    case FaceLook::FocusMarkOnly:
-      look = LookState::Focused;
-      imageAllowed = images_.hasFocused;
-      break;
-    case FaceLook::Normal: break;
-  }
+  const LookState look = LookOfFace(faceLook);
   const size_t index = LookIndex(look);
-  textColor = faceLook == FaceLook::FocusMarkOnly ? colors_.focusMarkText : colors_.text[index];
-
-  const bool shown = imageAllowed && ShowFaceImage(*face, images_.files[index], images_.sources[index]);
-  if (!shown) {
-    uint32_t back = colors_.back[index];
-    if (faceLook == FaceLook::FocusMarkOnly) back = (back & kColorBits) | kFocusMarkAlpha << kAlphaShift;
-    if (faceLook == FaceLook::Normal) face->SetShowImage(false);
-    ApplyBackColor(*view, back, faceLook == FaceLook::Normal);
-  }
-  ApplyTextColor(*labelView, textColor);
+  ApplyFace(*view, *face, faceLook, MayShowImage(look), images_.files[index], images_.sources[index],
+            colors_.back[index]);
+  ApplyTextColor(*labelView, faceLook == FaceLook::FocusMarkOnly ? colors_.focusMarkText : colors_.text[index]);
   switch (faceLook) {
     case FaceLook::Selected: break;
     case FaceLook::Hover:

@@ -6,6 +6,7 @@
 
 #include "gui/controls/text_label.h"
 #include "widgets/base/widget.h"
+#include "widgets/text/text_look.h"
 
 // Where a button's icon goes against its text.
 enum class IconLayout : uint8_t { TextOnly = 0, IconLeft = 1, IconRight = 2, IconAbove = 3 };
@@ -15,8 +16,6 @@ class CButtonWidget : public CWidgetBase {
   static constexpr int32_t kDesignFontSize = 20;
   static constexpr int32_t kDefaultLabelWidth = 200;
   static constexpr uint32_t kLabelTextColor = 0xFF404040;
-  // The focused background's alpha on a button that only carries the focus mark.
-  static constexpr uint32_t kFocusMarkAlpha = 0x14;
 
   explicit CButtonWidget(CView& parent);
 
@@ -45,8 +44,8 @@ class CButtonWidget : public CWidgetBase {
  private:
   friend void ButtonWidgetSetText(CButtonWidget& button, StringView text);
 
-  enum class FaceLook { Selected, HoverFocused, Hover, Focused, FocusMarkOnly, Normal };
   FaceLook CurrentFaceLook() const;
+  bool MayShowImage(LookState look) const;
   void ApplyButtonAttributes(const NodeAttr& first);
   bool HasIcon() const;
   // The layouts of a new text: beside the icon, above it, or text alone.
