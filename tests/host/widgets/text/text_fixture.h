@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/control.h"
 #include "gui/nodes/node_attr.h"
 #include "gui/nodes/widget_events.h"
 #include "tests/host/gui/controls/controls_fixture.h"
