@@ -1,10 +1,9 @@
 // The labelled item: its two activations by key and pointer, and its badge.
-#include "widgets/text/labelled_item_widget.h"
-
 #include "gui/app/application.h"
 #include "gui/nodes/control_nodes.h"
 #include "tests/host/widgets/text/text_fixture.h"
 #include "tests/support/host_consoles.h"
+#include "widgets/text/labelled_item_widget.h"
 
 namespace {
 

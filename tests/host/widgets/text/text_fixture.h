@@ -53,6 +53,7 @@ class Attrs {
   Attrs& Flag(int32_t id, bool on = true) { return Byte(id, on ? 1 : 0); }
   const NodeAttr& List() const { return *list_; }
   bool Empty() const { return !list_; }
+  std::unique_ptr<NodeAttr>& Head() { return list_; }
 
  private:
   Attrs& Add(int32_t id, uint32_t value, size_t size) {
