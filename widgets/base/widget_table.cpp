@@ -6,6 +6,12 @@
 #include "widgets/containers/page_container.h"
 #include "widgets/containers/popup_page_container.h"
 #include "widgets/containers/vertical_list_container.h"
+#include "widgets/text/button_widget.h"
+#include "widgets/text/labelled_item_widget.h"
+#include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/switch_widget.h"
+#include "widgets/text/text_widget.h"
+#include "widgets/text/toggle_widget.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -20,6 +26,12 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
     {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
     {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
+    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
+    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
+    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
+    {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
 };
 
 }  // namespace
