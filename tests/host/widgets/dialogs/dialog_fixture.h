@@ -190,10 +190,12 @@ class DialogTest : public view_fixture::ViewTest,
   }
 
   // A turn of a modal loop: the next step of the script. A dialog left waiting with nothing to do is a failure, and
-  // ends so that the test does not hang.
+  // ends so that the test does not hang; the single turn of a progress call needs no step.
   void OnTick() override {
     ++turns_;
     if (!dialogs_.DialogModal()) return;
+    // A box that turns the loop once waits for nobody.
+    if (script_.empty() && dialogs_.ModalSinglePass()) return;
     if (script_.empty()) {
       ADD_FAILURE() << "a dialog waited with nothing left to do";
       dialogs_.ModalQuit();
