@@ -8,7 +8,8 @@ GuiDialogs::GuiDialogs(DialogNeeds& needs, PasswordNeeds& passwords, const Slide
       confirm_(needs, runs_, *this),
       popup_(needs, runs_, confirm_),
       progress_(needs, runs_),
-      password_(needs, passwords, confirm_) {}
+      password_(needs, passwords, confirm_),
+      input_(needs, runs_) {}
 
 Status GuiDialogs::DlgMessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen) {
   return confirm_.MessageBoxText(title, message, type, chosen);

@@ -6,6 +6,7 @@
 #include "gui/needs/widgets.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_needs.h"
+#include "widgets/dialogs/input_dialog.h"
 #include "widgets/dialogs/modal_run.h"
 #include "widgets/dialogs/password_dialog.h"
 #include "widgets/dialogs/popup_list_dialog.h"
@@ -54,6 +55,7 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   PopupListDialog& PopupList() { return popup_; }
   ProgressDialog& Progress() { return progress_; }
   PasswordDialog& Password() { return password_; }
+  InputDialog& Input() { return input_; }
 
  private:
   void OnDialogAction(DialogAction action, bool accepted) override;
@@ -64,4 +66,5 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   PopupListDialog popup_;
   ProgressDialog progress_;
   PasswordDialog password_;
+  InputDialog input_;
 };
