@@ -295,9 +295,9 @@ void PasswordDialog::TypeChar(const GuiItem& focused, char16_t character, bool b
   }
 }
 
-Status PasswordDialog::Store(const Control& question, Bytes value) {
+Status PasswordDialog::Store(const Control& question, StringView password, Bytes value) {
   passwords_.BackupValues(question, value);
-  Status status = passwords_.DiskTake(question, value);
+  Status status = passwords_.DiskTake(question, password);
   if (Failed(status)) status = passwords_.WriteStored(question, value);
   passwords_.DiskPageRefresh();
   if (Succeeded(status)) passwords_.ValueUpdate(question);
@@ -369,7 +369,7 @@ PasswordResult PasswordDialog::Validate() {
       if (encodedValue) value = std::move(*encodedValue);
       value.resize(width, 0);
     }
-    result = Succeeded(Store(question, value)) ? PasswordResult::Stored : PasswordResult::NotStored;
+    result = Succeeded(Store(question, confirmed, value)) ? PasswordResult::Stored : PasswordResult::NotStored;
     Wipe(value);
   }
   wipe();
@@ -415,7 +415,7 @@ void PasswordDialog::OnConfirmAnswer(DialogAction action, bool accepted) {
   if (action == DialogAction::ClearPassword && accepted && question_) {
     // A zeroed value of the question's width clears the password.
     const std::vector<uint8_t> cleared(passwords_.ValueWidth(*question_), 0);
-    const bool stored = Succeeded(Store(*question_, cleared));
+    const bool stored = Succeeded(Store(*question_, StringView(), cleared));
     if (!stored) return Ask(confirm_strings::kError, strings::kInvalidPassword, DialogAction::PasswordRetry);
     passwords_.RefreshWorkPage();
     return ShowBehind();

@@ -32,7 +32,7 @@ class PasswordNeeds {
   // a new one (success when it did), and its page is shown anew.
   virtual bool IsDiskQuestion(const Control& question) = 0;
   virtual bool DiskCheck(const Control& question, StringView password, bool final) = 0;
-  virtual Status DiskTake(const Control& question, Bytes password) = 0;
+  virtual Status DiskTake(const Control& question, StringView password) = 0;
   virtual void DiskPageRefresh() = 0;
   // Before a write: the value before and after, for the owning driver's callback; after it, the driver hears of it.
   virtual void BackupValues(const Control& question, Bytes newValue) = 0;
@@ -111,7 +111,8 @@ class PasswordDialog {
  private:
   void WipeEntries();
   void ShowBehind();
-  Status Store(const Control& question, Bytes value);
+  // Offers the password to the disk; when the disk does not take it, `value` goes into the variable cache.
+  Status Store(const Control& question, StringView password, Bytes value);
   void Ask(StringId title, StringId message, DialogAction action);
   void ShowMasked(Field field);
 

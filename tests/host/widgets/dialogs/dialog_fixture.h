@@ -70,7 +70,7 @@ class FakePasswords final : public PasswordNeeds {
   }
   bool IsDiskQuestion(const Control&) override { return false; }
   bool DiskCheck(const Control&, StringView, bool) override { return false; }
-  Status DiskTake(const Control&, Bytes) override { return EFI_UNSUPPORTED; }
+  Status DiskTake(const Control&, StringView) override { return EFI_UNSUPPORTED; }
   void DiskPageRefresh() override {}
   void BackupValues(const Control&, Bytes) override {}
   void ValueUpdate(const Control&) override { ++updates; }
