@@ -45,6 +45,8 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) override { confirm_.Setup(message, action); }
 
   bool ModalSinglePass() const override { return runs_.SinglePass(); }
+  // The update utility turns the loop once for each of its steps while it flashes.
+  void SetModalSinglePass(bool on) { runs_.SetSinglePass(on); }
   bool SlideIdle() const override { return !slides_ || slides_->SlideIdle(); }
 
   // ---- For the widget events: a dialog runs modally; Escape ends the innermost one without an answer.
