@@ -5,6 +5,9 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 
 enum ConfirmObject : uint32_t { Root = 62, Backdrop, Band, Title, Message, Ok, Cancel };
 
@@ -19,7 +22,6 @@ enum ConfirmStyle : uint32_t {
   CancelStyle,
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ItemSubKind kConfirmRoot{0x10100};
 constexpr StringId kNoTitle = 0xFFFF;
 
@@ -44,24 +46,12 @@ void ConfirmCancelPressed(GuiItem& item, uint64_t) {
 
 constexpr PageItemRecord kConfirmTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    {.id = Title, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{TitleStyle}},
-    {.id = Message, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{MessageStyle}},
-    {.id = Ok,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = ConfirmOkPressed},
-    {.id = Cancel,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = ConfirmCancelPressed},
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Title, Root, TitleStyle),
+    TextRecord(Message, Root, MessageStyle),
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, ConfirmOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, ConfirmCancelPressed),
 };
 // Without its last record, the table has no Cancel button.
 constexpr size_t kOkOnlyRecords = std::size(kConfirmTable) - 1;

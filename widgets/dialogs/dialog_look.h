@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/nodes/style_table.h"
+#include "gui/tree/page_items.h"
 #include "uefi/guid.h"
 #include "widgets/base/widget_attributes.h"
 
@@ -68,6 +69,30 @@ struct Box {
   uint32_t width = 0;
   uint32_t height = 0;
 };
+
+// The records of a dialog's layout table: its texts (value kind 105), its plain pictures and its buttons.
+inline constexpr ValueFormatKind kTextFormat{105};
+constexpr PageItemRecord PictureRecord(uint32_t id, uint32_t parent, uint32_t style) {
+  return {.id = id, .parent = parent, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{style}};
+}
+constexpr PageItemRecord TextRecord(uint32_t id, uint32_t parent, uint32_t style, StringId text = 0) {
+  return {.id = id,
+          .parent = parent,
+          .widget = WidgetTypeId::Text,
+          .text = text,
+          .format = kTextFormat,
+          .style = NodeStyleId{style}};
+}
+constexpr PageItemRecord ButtonRecord(uint32_t id, uint32_t parent, uint32_t style, StringId text,
+                                      ItemCallback handler) {
+  return {.id = id,
+          .parent = parent,
+          .widget = WidgetTypeId::Button,
+          .text = text,
+          .format = kTextFormat,
+          .style = NodeStyleId{style},
+          .handler = handler};
+}
 
 class DialogStyles {
  public:

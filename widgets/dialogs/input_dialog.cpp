@@ -9,6 +9,9 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 namespace attr = dialog_look::attr;
 
 enum InputObject : uint32_t {
@@ -38,7 +41,6 @@ enum InputStyle : uint32_t {
 constexpr StringId kTitleString = 503;
 constexpr StringId kPromptString = 504;
 
-constexpr ValueFormatKind kText{105};
 constexpr NodeDataType kStringData{201};
 constexpr ItemSubKind kInputRoot{0x10100};
 constexpr ItemSubKind kInputField{0x1001F};
@@ -59,40 +61,18 @@ void InputCancelPressed(GuiItem&, uint64_t) {
 
 constexpr PageItemRecord kInputTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    {.id = Title,
-     .parent = Root,
-     .widget = WidgetTypeId::Text,
-     .text = kTitleString,
-     .format = kText,
-     .style = NodeStyleId{TitleStyle}},
-    {.id = Prompt,
-     .parent = Root,
-     .widget = WidgetTypeId::Text,
-     .text = kPromptString,
-     .format = kText,
-     .style = NodeStyleId{PromptStyle}},
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Title, Root, TitleStyle, kTitleString),
+    TextRecord(Prompt, Root, PromptStyle, kPromptString),
     {.id = Field,
      .parent = Root,
      .widget = WidgetTypeId::EditBox,
-     .format = kText,
+     .format = dialog_look::kTextFormat,
      .style = NodeStyleId{FieldStyle},
      .handler = InputCommitted},
-    {.id = Ok,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = InputOkPressed},
-    {.id = Cancel,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = InputCancelPressed},
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, InputOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, InputCancelPressed),
 };
 
 constexpr PageObjectKind kInputKinds[] = {

@@ -9,6 +9,9 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 namespace attr = dialog_look::attr;
 
 enum PasswordObject : uint32_t {
@@ -59,7 +62,6 @@ constexpr StringId kClearOldPassword = 70;
 constexpr StringId kWrongCurrent = 175;
 }  // namespace strings
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kPasswordText{114};
 constexpr NodeDataType kStringData{201};
 constexpr ItemSubKind kPasswordRoot{0x10140};
@@ -78,18 +80,10 @@ void PasswordCancelPressed(GuiItem&, uint64_t) {
   if (gPassword) gPassword->OnCancel();
 }
 
-PageItemRecord Text(uint32_t id, uint32_t parent, StringId text, uint32_t style) {
-  return {.id = id,
-          .parent = parent,
-          .widget = WidgetTypeId::Text,
-          .text = text,
-          .format = kText,
-          .style = NodeStyleId{style}};
-}
-PageItemRecord Group(uint32_t id, uint32_t parent, uint32_t style) {
+constexpr PageItemRecord Group(uint32_t id, uint32_t parent, uint32_t style) {
   return {.id = id, .parent = parent, .widget = WidgetTypeId::Group, .style = NodeStyleId{style}};
 }
-PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
+constexpr PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
   return {.id = id,
           .parent = parent,
           .widget = WidgetTypeId::EditBox,
@@ -97,35 +91,23 @@ PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
           .style = NodeStyleId{style}};
 }
 
-const PageItemRecord kPasswordTable[] = {
+constexpr PageItemRecord kPasswordTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    Text(Heading, Root, strings::kEnterPassword, HeadingStyle),
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Heading, Root, HeadingStyle, strings::kEnterPassword),
     {.id = Rows, .parent = Root, .widget = WidgetTypeId::VerticalList, .style = NodeStyleId{RowsStyle}},
     Group(CurrentRow, Rows, CurrentRowStyle),
-    Text(CurrentLabel, CurrentRow, strings::kEnterCurrent, CurrentLabelStyle),
+    TextRecord(CurrentLabel, CurrentRow, CurrentLabelStyle, strings::kEnterCurrent),
     Entry(CurrentField, CurrentRow, CurrentFieldStyle),
     Group(NewRow, Rows, NewRowStyle),
-    Text(NewLabel, NewRow, strings::kCreateNew, NewLabelStyle),
+    TextRecord(NewLabel, NewRow, NewLabelStyle, strings::kCreateNew),
     Entry(NewField, NewRow, NewFieldStyle),
     Group(ConfirmRow, Rows, ConfirmRowStyle),
-    Text(ConfirmLabel, ConfirmRow, strings::kConfirmNew, ConfirmLabelStyle),
+    TextRecord(ConfirmLabel, ConfirmRow, ConfirmLabelStyle, strings::kConfirmNew),
     Entry(ConfirmField, ConfirmRow, ConfirmFieldStyle),
-    {.id = Ok,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = PasswordOkPressed},
-    {.id = Cancel,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = PasswordCancelPressed},
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, PasswordOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, PasswordCancelPressed),
 };
 
 constexpr PageObjectKind kPasswordKinds[] = {

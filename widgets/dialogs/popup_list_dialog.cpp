@@ -5,7 +5,10 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
 using dialog_look::DialogStyles;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 namespace attr = dialog_look::attr;
 
 enum PopupObject : uint32_t {
@@ -36,7 +39,6 @@ enum PopupStyle : uint32_t {
   CancelStyle,
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kOptionText{106};
 constexpr NodeDataType kOptionListData{202};
 constexpr ItemSubKind kPopupRoot{0x10160};
@@ -61,20 +63,10 @@ void PopupListValue(GuiItem&, uint64_t row) {
 
 constexpr PageItemRecord kPopupTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
+    PictureRecord(Backdrop, Root, BackdropStyle),
     {.id = Band, .parent = Root, .widget = WidgetTypeId::Group, .style = NodeStyleId{BandStyle}},
-    {.id = Title,
-     .parent = Band,
-     .widget = WidgetTypeId::Text,
-     .text = kSelectFileSystem,
-     .format = kText,
-     .style = NodeStyleId{TitleStyle}},
-    {.id = Hint,
-     .parent = Band,
-     .widget = WidgetTypeId::Text,
-     .text = kEmptyHint,
-     .format = kText,
-     .style = NodeStyleId{HintStyle}},
+    TextRecord(Title, Band, TitleStyle, kSelectFileSystem),
+    TextRecord(Hint, Band, HintStyle, kEmptyHint),
     {.id = Separator, .parent = Band, .widget = WidgetTypeId::Shape, .style = NodeStyleId{SeparatorStyle}},
     {.id = ListArea, .parent = Band, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{ListAreaStyle}},
     {.id = List,
@@ -83,20 +75,8 @@ constexpr PageItemRecord kPopupTable[] = {
      .format = kOptionText,
      .style = NodeStyleId{ListStyle}},
     {.id = ButtonRow, .parent = ListArea, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{ButtonRowStyle}},
-    {.id = Ok,
-     .parent = ButtonRow,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = PopupOkPressed},
-    {.id = Cancel,
-     .parent = ButtonRow,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = PopupCancelPressed},
+    ButtonRecord(Ok, ButtonRow, OkStyle, confirm_strings::kOk, PopupOkPressed),
+    ButtonRecord(Cancel, ButtonRow, CancelStyle, confirm_strings::kCancel, PopupCancelPressed),
 };
 
 // Every node of the dialog reports to the tree and carries the option list's data type.

@@ -8,6 +8,8 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 
 enum ProgressObject : uint32_t { Root = 69, Backdrop, Band, Title, Message, Line, Bar };
 enum ProgressStyle : uint32_t {
@@ -20,7 +22,6 @@ enum ProgressStyle : uint32_t {
   BarStyle
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kProgressValue{113};
 constexpr NodeDataType kProgressData{212};
 constexpr ItemSubKind kProgressRoot{0x10120};
@@ -38,11 +39,11 @@ enum class Operation : uint8_t { Open = 1, Update = 2, Close = 3 };
 
 constexpr PageItemRecord kProgressTable[] = {
     {.id = Root, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    {.id = Title, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{TitleStyle}},
-    {.id = Message, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{MessageStyle}},
-    {.id = Line, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{LineStyle}},
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Title, Root, TitleStyle),
+    TextRecord(Message, Root, MessageStyle),
+    TextRecord(Line, Root, LineStyle),
     {.id = Bar,
      .parent = Root,
      .widget = WidgetTypeId::ProgressBar,
