@@ -35,14 +35,16 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
                          uint64_t percentage, void** box, BoxKeyRecord* key) override;
 
   // ---- The dialog pages.
-  void DlgConfirmBuild() override { confirm_.Build(); }
-  void DlgPasswordBuild() override { password_.Build(); }
-  void DlgPopupListBuild() override { popup_.Build(); }
-  void DlgProgressBuild() override { progress_.Build(); }
+  void DlgConfirmBuild() override { confirm_.DlgConfirmBuild(); }
+  void DlgPasswordBuild() override { password_.DlgPasswordBuild(); }
+  void DlgPopupListBuild() override { popup_.DlgPopupListBuild(); }
+  void DlgProgressBuild() override { progress_.DlgProgressBuild(); }
   SetupTreeNode* DlgConfirmRoot() override { return confirm_.Root(); }
   SetupTreeNode* DlgPasswordRoot() override { return password_.Root(); }
   SetupTreeNode* DlgPopupListRoot() override { return popup_.Root(); }
-  void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) override { confirm_.Setup(message, action); }
+  void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) override {
+    confirm_.DlgConfirmSetup(message, action);
+  }
 
   bool ModalSinglePass() const override { return runs_.SinglePass(); }
   // The update utility turns the loop once for each of its steps while it flashes.

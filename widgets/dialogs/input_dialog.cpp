@@ -52,10 +52,10 @@ InputDialog* gInput = nullptr;
 void InputCommitted(GuiItem&, uint64_t) {
   if (gInput) gInput->OnCommitted();
 }
-void InputOkPressed(GuiItem&, uint64_t) {
+void DlgInputOkPressed(GuiItem&, uint64_t) {
   if (gInput) gInput->OnOk();
 }
-void InputCancelPressed(GuiItem&, uint64_t) {
+void DlgCloseToPrevious(GuiItem&, uint64_t) {
   if (gInput) gInput->OnCancel();
 }
 
@@ -71,8 +71,8 @@ constexpr PageItemRecord kInputTable[] = {
      .format = dialog_look::kTextFormat,
      .style = NodeStyleId{FieldStyle},
      .handler = InputCommitted},
-    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, InputOkPressed),
-    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, InputCancelPressed),
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, DlgInputOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, DlgCloseToPrevious),
 };
 
 constexpr PageObjectKind kInputKinds[] = {
@@ -114,8 +114,8 @@ InputDialog::~InputDialog() {
   if (gInput == this) gInput = nullptr;
 }
 
-void InputDialog::Build() {
-  page_.Release(needs_.Tree());
+void InputDialog::DlgInputBuild() {
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = InputStyles();
   Result<BuiltPage> built =
       PageBuild({.records = kInputTable, .kinds = kInputKinds, .styles = styles, .texts = PageTextRule::EveryText},
@@ -127,7 +127,7 @@ void InputDialog::Build() {
     if (OwnItemData* data = page_.DataOf(id)) data->onEvent = data->handler;
 }
 
-Status InputDialog::InputBox(HiiHandle hii, StringId title, StringId prompt, std::span<char16_t> buffer) {
+Status InputDialog::DlgInputBox(HiiHandle hii, StringId title, StringId prompt, std::span<char16_t> buffer) {
   if (hii) {
     needs_.UpdateString(kTitleString, needs_.GetString(hii, title).ValueOr(String()));
     needs_.UpdateString(kPromptString, needs_.GetString(hii, prompt).ValueOr(String()));
@@ -140,7 +140,7 @@ Status InputDialog::InputBox(HiiHandle hii, StringId title, StringId prompt, std
   field.text.resize(std::min<size_t>(field.text.size(), field.limit));
 
   const std::span<char16_t> outer = std::exchange(buffer_, buffer);
-  Build();
+  DlgInputBuild();
   ShowAgain();
   if (page_) {
     ModalRun run(*this);

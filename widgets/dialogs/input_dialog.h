@@ -19,7 +19,7 @@ class InputDialog final : public ModalDialog {
   // Asks for a line of text. The title and prompt are strings of `hii`; without a package the dialog shows its own
   // ("Edit Box", "Please input.............."). `buffer` holds the starting text up to its first zero. Always
   // success.
-  Status InputBox(HiiHandle hii, StringId title, StringId prompt, std::span<char16_t> buffer);
+  Status DlgInputBox(HiiHandle hii, StringId title, StringId prompt, std::span<char16_t> buffer);
   SetupTreeNode* Root() const { return page_.Root(); }
 
   // The field reported its text, Ok or Cancel was pressed.
@@ -30,7 +30,7 @@ class InputDialog final : public ModalDialog {
   void ShowAgain() override;
 
  private:
-  void Build();
+  void DlgInputBuild();
   void Commit();
 
   DialogNeeds& needs_;

@@ -74,10 +74,10 @@ constexpr char16_t kMask = u'*';
 PasswordDialog* gPassword = nullptr;
 
 void PasswordOkPressed(GuiItem&, uint64_t) {
-  if (gPassword) gPassword->OnOk();
+  if (gPassword) gPassword->DlgPasswordOnOk();
 }
 void PasswordCancelPressed(GuiItem&, uint64_t) {
-  if (gPassword) gPassword->OnCancel();
+  if (gPassword) gPassword->DlgPasswordCancelPressed();
 }
 
 constexpr PageItemRecord Group(uint32_t id, uint32_t parent, uint32_t style) {
@@ -201,9 +201,9 @@ PasswordDialog::~PasswordDialog() {
   if (gPassword == this) gPassword = nullptr;
 }
 
-void PasswordDialog::Build() {
-  WipeEntries();
-  page_.Release(needs_.Tree());
+void PasswordDialog::DlgPasswordBuild() {
+  DlgPasswordClearFields();
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = PasswordStyles();
   Result<BuiltPage> built =
       PageBuild({.records = kPasswordTable, .kinds = kPasswordKinds, .styles = styles}, needs_.Scale());
@@ -218,7 +218,7 @@ bool PasswordDialog::PasswordIsSet(const Control& question) {
   return set;
 }
 
-void PasswordDialog::Bind(const GuiItem& question) {
+void PasswordDialog::DlgPasswordBindControl(const GuiItem& question) {
   bound_ = question;
   question_ = question.EngineControl();
   if (!page_ || !question_) return;
@@ -242,8 +242,8 @@ void PasswordDialog::Bind(const GuiItem& question) {
 }
 
 void PasswordDialog::Open(const GuiItem& question) {
-  Build();
-  Bind(question);
+  DlgPasswordBuild();
+  DlgPasswordBindControl(question);
   needs_.Tree().ShowPage(page_.Root(), page_.Root() ? page_.Root()->item.get() : nullptr);
 }
 
@@ -260,7 +260,7 @@ void PasswordDialog::ShowMasked(Field field) {
   }
 }
 
-void PasswordDialog::TypeChar(const GuiItem& focused, char16_t character, bool backspace) {
+void PasswordDialog::DlgPasswordTypeChar(const GuiItem& focused, char16_t character, bool backspace) {
   if (!page_ || !question_) return;
   for (size_t at = 0; at < kFields; ++at) {
     SetupTreeNode* node = page_.Find(kFieldObjects[at]);
@@ -286,7 +286,7 @@ Status PasswordDialog::Store(const Control& question, StringView password, Bytes
   return status;
 }
 
-PasswordResult PasswordDialog::Validate() {
+PasswordResult PasswordDialog::DlgPasswordValidate() {
   if (!question_) return PasswordResult::Invalid;
   const Control& question = *question_;
   const size_t width = passwords_.ValueWidth(question);
@@ -359,7 +359,7 @@ PasswordResult PasswordDialog::Validate() {
   return result;
 }
 
-void PasswordDialog::WipeEntries() {
+void PasswordDialog::DlgPasswordClearFields() {
   for (SecretText& text : entered_) text.Wipe();
 }
 
@@ -369,13 +369,13 @@ void PasswordDialog::ShowBehind() {
 }
 
 void PasswordDialog::Ask(StringId title, StringId message, DialogAction action) {
-  confirm_.Setup({title, message}, static_cast<uint32_t>(action));
+  confirm_.DlgConfirmSetup({title, message}, static_cast<uint32_t>(action));
   needs_.Tree().ShowPage(confirm_.Root(), nullptr);
 }
 
-void PasswordDialog::OnOk() {
-  const PasswordResult result = Validate();
-  WipeEntries();
+void PasswordDialog::DlgPasswordOnOk() {
+  const PasswordResult result = DlgPasswordValidate();
+  DlgPasswordClearFields();
   switch (result) {
     case PasswordResult::Stored: passwords_.RefreshWorkPage(); return ShowBehind();
     case PasswordResult::ClearRequested:
@@ -388,8 +388,8 @@ void PasswordDialog::OnOk() {
   }
 }
 
-void PasswordDialog::OnCancel() {
-  WipeEntries();
+void PasswordDialog::DlgPasswordCancelPressed() {
+  DlgPasswordClearFields();
   ShowBehind();
 }
 
@@ -405,6 +405,6 @@ void PasswordDialog::OnConfirmAnswer(DialogAction action, bool accepted) {
   if (action == DialogAction::PasswordRetry && !accepted) return ShowBehind();
   // Back to the dialog, for the same question.
   entered_[static_cast<size_t>(Field::Current)].Wipe();
-  if (bound_) Bind(*bound_);
+  if (bound_) DlgPasswordBindControl(*bound_);
   needs_.Tree().ShowPage(page_.Root(), page_.Root() ? page_.Root()->item.get() : nullptr);
 }

@@ -51,10 +51,10 @@ constexpr uint32_t kRootHeight = 786;
 
 PopupListDialog* gPopup = nullptr;
 
-void PopupOkPressed(GuiItem&, uint64_t) {
+void DlgPopupListOkPressed(GuiItem&, uint64_t) {
   if (gPopup) gPopup->OnClosed();
 }
-void PopupCancelPressed(GuiItem&, uint64_t) {
+void DlgPopupListCancelPressed(GuiItem&, uint64_t) {
   if (gPopup) gPopup->OnClosed();
 }
 void PopupListValue(GuiItem&, uint64_t row) {
@@ -75,8 +75,8 @@ constexpr PageItemRecord kPopupTable[] = {
      .format = kOptionText,
      .style = NodeStyleId{ListStyle}},
     {.id = ButtonRow, .parent = ListArea, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{ButtonRowStyle}},
-    ButtonRecord(Ok, ButtonRow, OkStyle, confirm_strings::kOk, PopupOkPressed),
-    ButtonRecord(Cancel, ButtonRow, CancelStyle, confirm_strings::kCancel, PopupCancelPressed),
+    ButtonRecord(Ok, ButtonRow, OkStyle, confirm_strings::kOk, DlgPopupListOkPressed),
+    ButtonRecord(Cancel, ButtonRow, CancelStyle, confirm_strings::kCancel, DlgPopupListCancelPressed),
 };
 
 // Every node of the dialog reports to the tree and carries the option list's data type.
@@ -153,8 +153,8 @@ PopupListDialog::~PopupListDialog() {
   if (gPopup == this) gPopup = nullptr;
 }
 
-void PopupListDialog::Build() {
-  page_.Release(needs_.Tree());
+void PopupListDialog::DlgPopupListBuild() {
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = PopupStyles();
   Result<BuiltPage> built = PageBuild({.records = kPopupTable, .kinds = kPopupKinds, .styles = styles}, needs_.Scale());
   if (!built) return;
@@ -168,7 +168,7 @@ void PopupListDialog::Build() {
   }
 }
 
-void PopupListDialog::BindItem(const GuiItem& item) {
+void PopupListDialog::DlgPopupListBindItem(const GuiItem& item) {
   bound_ = item;
   if (SetupTreeNode* list = page_.Find(List)) {
     *list->item = item;
@@ -176,7 +176,7 @@ void PopupListDialog::BindItem(const GuiItem& item) {
   }
 }
 
-void PopupListDialog::SetTexts(StringId title, StringId hint) {
+void PopupListDialog::DlgPopupListSetTexts(StringId title, StringId hint) {
   for (auto [id, text] : {std::pair{Title, title}, std::pair{Hint, hint}}) {
     SetupTreeNode* node = page_.Find(id);
     if (!node) continue;
@@ -199,14 +199,14 @@ std::vector<uint16_t> PopupListDialog::ShownItems(std::span<ControlPopupItem> it
   return shown;
 }
 
-Status PopupListDialog::PopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items,
-                                    uint16_t count, uint16_t* index) {
+Status PopupListDialog::GuiPostPopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items,
+                                           uint16_t count, uint16_t* index) {
   if (!items || !index) return EFI_INVALID_PARAMETER;
   const std::vector<uint16_t> shown = ShownItems(std::span(items, count));
   chosen_.reset();
   if (shown.empty()) {
-    confirm_.Setup({confirm_strings::kError, confirm_strings::kNoValidFile},
-                   static_cast<uint32_t>(DialogAction::NoFile));
+    confirm_.DlgConfirmSetup({confirm_strings::kError, confirm_strings::kNoValidFile},
+                             static_cast<uint32_t>(DialogAction::NoFile));
     needs_.Tree().ShowPage(confirm_.Root(), nullptr);
     return EFI_UNSUPPORTED;
   }
@@ -231,8 +231,8 @@ Status PopupListDialog::PopupSelect(HiiHandle hii, StringId title, StringId hint
   list_.options.clear();
   for (const String& text : texts_) list_.options.push_back(text.c_str());
   list_.current = 0;
-  Build();
-  SetTexts(shownTexts_.title, shownTexts_.message);
+  DlgPopupListBuild();
+  DlgPopupListSetTexts(shownTexts_.title, shownTexts_.message);
   needs_.Tree().ShowPage(page_.Root(), nullptr);
   if (!page_) return EFI_UNSUPPORTED;
 
@@ -263,7 +263,7 @@ void PopupListDialog::OnClosed() {
 
 void PopupListDialog::ShowAgain() {
   // The list is built again over the entries of the run that comes back.
-  Build();
-  SetTexts(shownTexts_.title, shownTexts_.message);
+  DlgPopupListBuild();
+  DlgPopupListSetTexts(shownTexts_.title, shownTexts_.message);
   needs_.Tree().ShowPage(page_.Root(), nullptr);
 }

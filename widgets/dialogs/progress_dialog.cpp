@@ -81,8 +81,8 @@ void SetString(SetupTreeNode* node, StringId id) {
 
 }  // namespace
 
-void ProgressDialog::Build() {
-  page_.Release(needs_.Tree());
+void ProgressDialog::DlgProgressBuild() {
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = ProgressStyles();
   Result<BuiltPage> built =
       PageBuild({.records = kProgressTable, .kinds = kProgressKinds, .styles = styles}, needs_.Scale());
@@ -94,13 +94,13 @@ String ProgressDialog::PercentageLine(uint64_t percentage) {
   for (char digit : std::to_string(std::min(percentage, kLastShownPercent))) line.push_back(char16_t(digit));
   line.push_back(u'%');
   if (percentage >= kDone) {
-    line.append(dots_, u'.');
-    dots_ = dots_ == kMostDots ? 0 : dots_ + 1;
+    line.append(progressDots_, u'.');
+    progressDots_ = progressDots_ == kMostDots ? 0 : progressDots_ + 1;
   }
   return line;
 }
 
-void ProgressDialog::SetTexts(const char16_t* title, const char16_t* message) {
+void ProgressDialog::DlgProgressSetTexts(const char16_t* title, const char16_t* message) {
   titleToken_ = needs_.UpdateString(titleToken_ ? titleToken_ : kTitlePlaceholder, title ? title : u"");
   messageToken_ = needs_.UpdateString(messageToken_ ? messageToken_ : kMessagePlaceholder, message ? message : u"");
   SetString(page_.Find(Title), titleToken_);
@@ -130,19 +130,19 @@ void ProgressDialog::ShowOnce() {
   runs_.SetSinglePass(singlePass);
 }
 
-Status ProgressDialog::ProgressBox(uint8_t operation, const char16_t* title, const char16_t* message,
-                                   uint64_t percentage, void** box) {
+Status ProgressDialog::DlgProgressBox(uint8_t operation, const char16_t* title, const char16_t* message,
+                                      uint64_t percentage, void** box) {
   if (!page_) return EFI_NOT_READY;
   switch (static_cast<Operation>(operation)) {
     case Operation::Open:
-      SetTexts(title, message);
+      DlgProgressSetTexts(title, message);
       SetString(page_.Find(Line), 0);
       percentage_ = static_cast<uint32_t>(std::min<uint64_t>(percentage, UINT32_MAX));
       needs_.PointerVisible(false);
       ShowOnce();
       return EFI_SUCCESS;
     case Operation::Update:
-      SetTexts(title, message);
+      DlgProgressSetTexts(title, message);
       if (!box) return EFI_UNSUPPORTED;
       percentage_ = static_cast<uint32_t>(std::min<uint64_t>(percentage, UINT32_MAX));
       lineToken_ = needs_.UpdateString(lineToken_, PercentageLine(percentage));

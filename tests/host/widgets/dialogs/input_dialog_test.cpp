@@ -50,7 +50,7 @@ TEST_F(InputTest, WithoutAPackageItShowsItsOwnTextsAndEnterWritesTheText) {
   });
   TypeAndEnter(u"Quiet");
   buffer_[0] = u'\0';
-  EXPECT_EQ(dialogs_.Input().InputBox(nullptr, 7, 8, Buffer(10)), EFI_SUCCESS);
+  EXPECT_EQ(dialogs_.Input().DlgInputBox(nullptr, 7, 8, Buffer(10)), EFI_SUCCESS);
   EXPECT_EQ(title, u"Edit Box");
   EXPECT_EQ(prompt, u"Please input..............");
   EXPECT_EQ(Written(), u"Quiet");
@@ -69,7 +69,7 @@ TEST_F(InputTest, APackagesTextsReplaceItsOwnAndTheFieldStartsWithTheBuffersText
   std::u16string_view start = u"Old";
   std::copy(start.begin(), start.end(), buffer_.begin());
   buffer_[start.size()] = u'\0';
-  EXPECT_EQ(dialogs_.Input().InputBox(hii_, 7, 8, Buffer(10)), EFI_SUCCESS);
+  EXPECT_EQ(dialogs_.Input().DlgInputBox(hii_, 7, 8, Buffer(10)), EFI_SUCCESS);
   EXPECT_EQ(field, u"Old");
   EXPECT_EQ(Written(), u"Old") << "Ok commits what the field holds";
 }
@@ -79,7 +79,7 @@ TEST_F(InputTest, CancelAndEscapeLeaveTheBufferAsItWas) {
     buffer_.fill(kUntouched);
     buffer_[2] = u'\0';
     close();
-    EXPECT_EQ(dialogs_.Input().InputBox(nullptr, 0, 0, Buffer(8)), EFI_SUCCESS);
+    EXPECT_EQ(dialogs_.Input().DlgInputBox(nullptr, 0, 0, Buffer(8)), EFI_SUCCESS);
     EXPECT_EQ(Written(), u"##");
   }
 }
@@ -87,7 +87,7 @@ TEST_F(InputTest, CancelAndEscapeLeaveTheBufferAsItWas) {
 TEST_F(InputTest, TheTextAndItsZeroStayWithinTheBuffer) {
   TypeAndEnter(u"LongerThanTheBuffer");
   buffer_[0] = u'\0';
-  EXPECT_EQ(dialogs_.Input().InputBox(nullptr, 0, 0, Buffer(6)), EFI_SUCCESS);
+  EXPECT_EQ(dialogs_.Input().DlgInputBox(nullptr, 0, 0, Buffer(6)), EFI_SUCCESS);
   EXPECT_EQ(ownValues_.texts[0].limit, 5);
   EXPECT_EQ(Written(), u"Longe");
   for (size_t at = 6; at < buffer_.size(); ++at) EXPECT_EQ(buffer_[at], kUntouched) << at;

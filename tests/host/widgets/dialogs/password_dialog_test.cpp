@@ -36,7 +36,7 @@ class PasswordTest : public DialogTest {
   void Open() { dialog().Open(question_.item); }
   GuiItem& FieldItem(uint32_t id) { return *FindShown(id)->item; }
   void Type(uint32_t field, std::u16string_view text) {
-    for (char16_t character : text) dialog().TypeChar(FieldItem(field), character, false);
+    for (char16_t character : text) dialog().DlgPasswordTypeChar(FieldItem(field), character, false);
   }
   void PressShown(uint32_t id) {
     SetupTreeNode* node = FindShown(id);
@@ -82,7 +82,7 @@ TEST_F(PasswordTest, AStoredValueBeginningWithZeroStillAsksForTheCurrentPassword
   EXPECT_NE(FindShown(kCurrentField)->item->state, ItemState::Hidden);
   Type(kNewField, u"new");
   Type(kConfirmField, u"new");
-  EXPECT_EQ(dialog().Validate(), PasswordResult::Invalid);
+  EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::Invalid);
   EXPECT_EQ(passwords_.writes, 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(PasswordTest, TheEntriesAgainstAStoredPassword) {
     Type(kCurrentField, entry.current);
     Type(kNewField, entry.created);
     Type(kConfirmField, entry.confirmed);
-    EXPECT_EQ(dialog().Validate(), entry.result);
+    EXPECT_EQ(dialog().DlgPasswordValidate(), entry.result);
     EXPECT_EQ(passwords_.stored, entry.result == PasswordResult::Stored ? Stored(u"new") : Stored(u"old"));
   }
 }
@@ -152,7 +152,7 @@ TEST_F(PasswordTest, AWriteThatFailsIsNotTakenForAStoredPassword) {
   Open();
   Type(kNewField, u"abc");
   Type(kConfirmField, u"abc");
-  EXPECT_EQ(dialog().Validate(), PasswordResult::NotStored);
+  EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::NotStored);
   EXPECT_EQ(passwords_.updates, 0) << "the driver hears of no change";
   Type(kNewField, u"abc");
   Type(kConfirmField, u"abc");
@@ -170,7 +170,7 @@ TEST_F(PasswordTest, SetupPasswordsCompareWithoutCaseAndEncodedOnesCompareEncode
   Type(kCurrentField, u"oLd");
   Type(kNewField, u"ab");
   Type(kConfirmField, u"AB");
-  EXPECT_EQ(dialog().Validate(), PasswordResult::Stored);
+  EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::Stored);
   std::vector<uint8_t> expected = Stored(u"AB");
   for (uint8_t& byte : expected) ++byte;
   EXPECT_EQ(passwords_.stored, expected);
@@ -179,18 +179,18 @@ TEST_F(PasswordTest, SetupPasswordsCompareWithoutCaseAndEncodedOnesCompareEncode
 TEST_F(PasswordTest, TypingStopsAtTheWidthAndTakesOnlyPrintableCharacters) {
   Open();
   GuiItem& field = FieldItem(kNewField);
-  dialog().TypeChar(field, kBackspace, true);
+  dialog().DlgPasswordTypeChar(field, kBackspace, true);
   EXPECT_TRUE(dialog().Entered(Field::New).empty());
   for (char16_t character : {u'a', u'\t', char16_t(0x7F), char16_t(0xE9), u'b', u'c', u'd', u'e'})
-    dialog().TypeChar(field, character, false);
+    dialog().DlgPasswordTypeChar(field, character, false);
   EXPECT_EQ(dialog().Entered(Field::New), u"abcd") << "four characters fill eight bytes";
-  dialog().TypeChar(field, kBackspace, true);
+  dialog().DlgPasswordTypeChar(field, kBackspace, true);
   EXPECT_EQ(dialog().Entered(Field::New), u"abc");
   auto* widget = static_cast<dialog_fixture::FakeWidget*>(FindShown(kNewField)->Widget());
   EXPECT_EQ(widget->value, Stored(u"***", 8)) << "the field shows stars, never the characters";
   // Another item than a field's takes nothing.
   GuiItem other;
-  dialog().TypeChar(other, u'z', false);
+  dialog().DlgPasswordTypeChar(other, u'z', false);
   EXPECT_EQ(dialog().Entered(Field::New), u"abc");
   PressShown(kCancel);
   EXPECT_TRUE(dialog().Entered(Field::New).empty());
