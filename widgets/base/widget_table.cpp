@@ -1,5 +1,12 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/images/image_button_widget.h"
+#include "widgets/images/image_widget.h"
+#include "widgets/images/progress_bar_widget.h"
+#include "widgets/images/shape_widget.h"
+#include "widgets/images/state_image_text_widget.h"
+#include "widgets/images/state_image_widget.h"
+
 // The widget classes, one include and one entry each, in type order.
 
 namespace {
@@ -7,6 +14,12 @@ namespace {
 constexpr WidgetClassEntry kWidgetClasses[] = {
     // A table of no classes would not compile; this entry makes nothing.
     {WidgetTypeId::None, nullptr},
+    {WidgetTypeId::StateImage, &MakeWidget<CStateImageWidget>},
+    {WidgetTypeId::ProgressBar, &MakeWidget<CProgressBarWidget>},
+    {WidgetTypeId::StateImageText, &MakeWidget<CStateImageTextWidget>},
+    {WidgetTypeId::Shape, &MakeWidget<CShapeWidget>},
+    {WidgetTypeId::Image, &MakeWidget<CImageWidget>},
+    {WidgetTypeId::ImageButton, &MakeWidget<CImageButtonWidget>},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ class PointerPageTest : public view_fixture::ViewTest {
 
   PointerPageTest() {
     ClockUseSource(nullptr);
+    TscTicksPerSecond();
     SetViewImageSource(&images_);
     root_->SetWidth(kPageWidth);
     root_->SetHeight(kPageHeight);
@@ -40,6 +41,15 @@ class PointerPageTest : public view_fixture::ViewTest {
     RootControlGet().screenWidth = RootControlGet().screenHeight = 0;
     root_->DropSurface();
     SetViewImageSource(nullptr);
+  }
+
+  void Advance(uint64_t ms) { firmware_.Advance(Milliseconds(ms)); }
+  // `ms` of animation frames, one each `stepMs`.
+  void Animate(uint64_t ms, uint64_t stepMs) {
+    for (uint64_t done = 0; done < ms; done += stepMs) {
+      Advance(stepMs);
+      AnimationManagerGet().Tick();
+    }
   }
 
   // Each state is one turn's pointer reading.
