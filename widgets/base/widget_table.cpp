@@ -6,6 +6,12 @@
 #include "widgets/images/shape_widget.h"
 #include "widgets/images/state_image_text_widget.h"
 #include "widgets/images/state_image_widget.h"
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/orba_setup_page_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_page_container.h"
+#include "widgets/containers/vertical_list_container.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -20,6 +26,12 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Shape, &MakeWidget<CShapeWidget>},
     {WidgetTypeId::Image, &MakeWidget<CImageWidget>},
     {WidgetTypeId::ImageButton, &MakeWidget<CImageButtonWidget>},
+    {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
+    {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
+    {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
+    {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
+    {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
+    {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
 };
 
 }  // namespace
