@@ -1,14 +1,12 @@
 // The tree node's layout: its header label and then its child nodes, one under another, indented past the node's
-// expand icon. It keeps the order in which they joined, so that a node can put its children back in that order.
+// expand icon. Its order list keeps the order in which they joined, so that a node can put them back in it.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "gui/kit/ref.h"
-#include "gui/view/view.h"
+#include "widgets/containers/ordered_layout.h"
 
-class TreeNodeLayout final : public LayoutObject {
+class TreeNodeLayout final : public OrderedLayout {
  public:
   // Children start this far right of the start point: the expand icon lies in front of them.
   static constexpr int32_t kIndent = 20;
@@ -20,22 +18,15 @@ class TreeNodeLayout final : public LayoutObject {
   }
   void SetSpacing(int32_t spacing) { spacing_ = spacing; }
 
-  void Layout(CView& view) override;
-  void OnChildAdded(CView& view, CView& child) override;
-  void OnChildRemoved(CView& view, CView& child) override;
-  // Relinks the view's children in the order they joined, then lays them out.
-  void ApplyItemOrder(CView& view);
-
   // The height that the visible children span with the start offset above and below; 0 when they span nothing,
   // `kNoExtent` before the first layout.
   int32_t ContentHeight() const { return contentHeight_; }
-  // The children in the order they joined, those still alive.
-  std::vector<CView*> Items() const;
 
  private:
+  void Arrange(CView& view) override;
+
   int32_t startX_ = 0;
   int32_t startY_ = 0;
   int32_t spacing_ = 0;
   int32_t contentHeight_ = kNoExtent;
-  std::vector<WeakRef<CView>> items_;
 };
