@@ -1,17 +1,19 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/orba_setup_page_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_page_container.h"
+#include "widgets/containers/reorder_stack_container.h"
+#include "widgets/containers/reorder_strip_container.h"
+#include "widgets/containers/vertical_list_container.h"
 #include "widgets/images/image_button_widget.h"
 #include "widgets/images/image_widget.h"
 #include "widgets/images/progress_bar_widget.h"
 #include "widgets/images/shape_widget.h"
 #include "widgets/images/state_image_text_widget.h"
 #include "widgets/images/state_image_widget.h"
-#include "widgets/containers/group_container.h"
-#include "widgets/containers/horizontal_list_container.h"
-#include "widgets/containers/orba_setup_page_container.h"
-#include "widgets/containers/page_container.h"
-#include "widgets/containers/popup_page_container.h"
-#include "widgets/containers/vertical_list_container.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -26,6 +28,8 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Shape, &MakeWidget<CShapeWidget>},
     {WidgetTypeId::Image, &MakeWidget<CImageWidget>},
     {WidgetTypeId::ImageButton, &MakeWidget<CImageButtonWidget>},
+    {WidgetTypeId::Stack, &MakeWidget<CStackContainer>},
+    {WidgetTypeId::HorizontalScroll, &MakeWidget<CHorizontalScrollContainer>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
     {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},

@@ -61,7 +61,6 @@ void ReorderLayout::OnChildAdded(CView& view, CView& child) {
   // Moving a child must not run the layout again.
   child.SetPointerEnabled(true);
   child.SetLayoutExcluded(true);
-  if (host_) host_->SetChildDraggable(child, true);
   child.AddListener(MakeRef<ChildListener>(*this, child), kChildEvents);
   Layout(view);
 }
@@ -69,7 +68,6 @@ void ReorderLayout::OnChildAdded(CView& view, CView& child) {
 void ReorderLayout::OnChildRemoved(CView& view, CView& child) {
   child.SetPointerEnabled(false);
   child.SetLayoutExcluded(false);
-  if (host_) host_->SetChildDraggable(child, false);
   if (dragged_.Get() == &child) dragged_ = nullptr;
   Layout(view);
 }
@@ -91,7 +89,7 @@ bool ReorderLayout::Track(CView& container) {
 
 void ReorderLayout::OnChildEvent(CView& child) {
   CView* container = container_.Get();
-  if (moving_ || !host_ || !container || child.GetParent() != container) return;
+  if (moving_ || !container || child.GetParent() != container) return;
   if (Track(*container)) return;
   if (&child != dragged_.Get()) return;
   const SlotPosition now = PositionOf(child);

@@ -9,16 +9,6 @@
 #include "gui/kit/ref.h"
 #include "gui/view/view.h"
 
-// The container behind a reorder layout: switches a child's drag on and off (the child is a widget, whose drag the
-// layout cannot reach itself).
-class ReorderDragHost {
- public:
-  virtual void SetChildDraggable(CView& child, bool on) = 0;
-
- protected:
-  ~ReorderDragHost() = default;
-};
-
 struct SlotPosition {
   int32_t x = 0;
   int32_t y = 0;
@@ -36,16 +26,18 @@ class ReorderLayout : public LayoutObject {
   // a drag that traded places ended; a release without a drag, or one that traded nothing, moves nothing.
   bool Drop();
 
+  // Every child of `view` in the order of its slot, as the child list should hold them after a drop (a press brings
+  // the dragged child to the list's end).
+  virtual std::vector<CView*> SlotOrder(const CView& view) const = 0;
+
   static int32_t Near(const CView& view, bool vertical) { return vertical ? view.GetTop() : view.GetLeft(); }
   static int32_t Size(const CView& view, bool vertical) { return vertical ? view.GetHeight() : view.GetWidth(); }
 
   CView* DraggedChild() const { return dragged_.Get(); }
   SlotPosition Home() const { return home_; }
-  // The owning container forgets its layout as it goes; the children's listeners then do nothing.
-  void Detach() { host_ = nullptr; }
 
  protected:
-  explicit ReorderLayout(ReorderDragHost& host) : host_(&host) {}
+  ReorderLayout() = default;
 
   virtual void Place(CView& view) = 0;
   // How a dragged child is held and traded on each axis; `Moved` has just changed the child's position.
@@ -69,7 +61,6 @@ class ReorderLayout : public LayoutObject {
   void TryTrade(CView& container, CView& child, bool vertical, bool forward, int32_t edge);
   void MoveTo(CView& child, SlotPosition position);
 
-  ReorderDragHost* host_;
   WeakRef<CView> container_;
   WeakRef<CView> dragged_;
   SlotPosition home_;

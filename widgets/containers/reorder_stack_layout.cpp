@@ -38,3 +38,11 @@ std::vector<CView*> StackLayout::OrderByLeft(const CView& view) {
   SortByPosition(order, false);
   return order;
 }
+
+std::vector<CView*> StackLayout::SlotOrder(const CView& view) const {
+  std::vector<CView*> order;
+  for (const Ref<CView>& child : view.Children()) order.push_back(child.Get());
+  SortByPosition(order, false);
+  SortByPosition(order, true);
+  return order;
+}

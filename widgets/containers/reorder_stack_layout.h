@@ -8,8 +8,6 @@
 
 class StackLayout final : public ReorderLayout {
  public:
-  explicit StackLayout(ReorderDragHost& host) : ReorderLayout(host) {}
-
   void SetStart(int32_t x, int32_t y) {
     startX_ = x;
     startY_ = y;
@@ -21,6 +19,8 @@ class StackLayout final : public ReorderLayout {
 
   // The visible children by their left, the first in child order on ties: rows are not told apart.
   static std::vector<CView*> OrderByLeft(const CView& view);
+  // Row by row, each row from the left.
+  std::vector<CView*> SlotOrder(const CView& view) const override;
 
  private:
   void Place(CView& view) override;

@@ -13,8 +13,6 @@ class StripLayout final : public ReorderLayout {
  public:
   static constexpr int32_t kNoExtent = -1;
 
-  explicit StripLayout(ReorderDragHost& host) : ReorderLayout(host) {}
-
   void SetAxis(StripAxis axis) { axis_ = axis; }
   StripAxis Axis() const { return axis_; }
   void SetStartOffset(int32_t offset) { startOffset_ = offset; }
@@ -27,6 +25,7 @@ class StripLayout final : public ReorderLayout {
   // Every child, hidden ones too, by its position along the axis (top for a vertical strip, else left); the first in
   // child order on ties.
   std::vector<CView*> Order(const CView& view) const;
+  std::vector<CView*> SlotOrder(const CView& view) const override { return Order(view); }
 
  private:
   void Place(CView& view) override;

@@ -9,12 +9,6 @@
 
 namespace {
 
-class CountingHost final : public ReorderDragHost {
- public:
-  void SetChildDraggable(CView&, bool on) override { draggable += on ? 1 : -1; }
-  int draggable = 0;
-};
-
 class ReorderLayoutTest : public view_fixture::ViewTest {
  protected:
   CView& Container(int32_t width, int32_t height) { return Place(*root_, 0, 0, width, height); }
@@ -28,20 +22,17 @@ class ReorderLayoutTest : public view_fixture::ViewTest {
   static void DragBy(CView& child, int32_t dx, int32_t dy) {
     child.SetPosition(child.GetLeft() + dx, child.GetTop() + dy);
   }
-
-  CountingHost host_;
 };
 
 TEST_F(ReorderLayoutTest, StackWrapsRowsAtItsWidth) {
   CView& stack = Container(300, 200);
-  auto layout = MakeRef<StackLayout>(host_);
+  auto layout = MakeRef<StackLayout>();
   layout->SetStart(10, 5);
   layout->SetGaps(10, 4);
   stack.SetLayoutObject(layout);
   CView& first = Child(stack, 90, 30);
   CView& second = Child(stack, 90, 40);
   CView& third = Child(stack, 90, 30);
-  EXPECT_EQ(host_.draggable, 3);
   // 210 + 90 + 10 passes 300: the third child starts the second row under the taller one.
   EXPECT_EQ((SlotPosition{first.GetLeft(), first.GetTop()}), (SlotPosition{10, 5}));
   EXPECT_EQ((SlotPosition{second.GetLeft(), second.GetTop()}), (SlotPosition{110, 5}));
@@ -52,7 +43,7 @@ TEST_F(ReorderLayoutTest, StackWrapsRowsAtItsWidth) {
 
 TEST_F(ReorderLayoutTest, ChildPassingANeighboursMiddleTradesSlotsAndDropsThere) {
   CView& stack = Container(300, 100);
-  auto layout = MakeRef<StackLayout>(host_);
+  auto layout = MakeRef<StackLayout>();
   stack.SetLayoutObject(layout);
   CView& a = Child(stack, 40, 30);
   CView& b = Child(stack, 40, 30);
@@ -68,7 +59,7 @@ TEST_F(ReorderLayoutTest, ChildPassingANeighboursMiddleTradesSlotsAndDropsThere)
 
 TEST_F(ReorderLayoutTest, ADropWithoutATradeGoesHomeAndAReleaseWithoutADragMovesNothing) {
   CView& stack = Container(300, 100);
-  auto layout = MakeRef<StackLayout>(host_);
+  auto layout = MakeRef<StackLayout>();
   stack.SetLayoutObject(layout);
   CView& a = Child(stack, 40, 30);
   CView& b = Child(stack, 40, 30);
@@ -84,7 +75,7 @@ TEST_F(ReorderLayoutTest, ADropWithoutATradeGoesHomeAndAReleaseWithoutADragMoves
 
 TEST_F(ReorderLayoutTest, DraggedChildIsHeldInsideTheStack) {
   CView& stack = Container(200, 100);
-  auto layout = MakeRef<StackLayout>(host_);
+  auto layout = MakeRef<StackLayout>();
   layout->SetStart(10, 10);
   stack.SetLayoutObject(layout);
   CView& a = Child(stack, 40, 30);
@@ -97,7 +88,7 @@ TEST_F(ReorderLayoutTest, DraggedChildIsHeldInsideTheStack) {
 
 TEST_F(ReorderLayoutTest, HorizontalStripMovesAlongItsAxisOnlyAndReportsItsOrder) {
   CView& strip = Container(400, 50);
-  auto layout = MakeRef<StripLayout>(host_);
+  auto layout = MakeRef<StripLayout>();
   layout->SetAxis(StripAxis::Horizontal);
   layout->SetStartOffset(5);
   layout->SetSpacing(10);
@@ -119,7 +110,7 @@ TEST_F(ReorderLayoutTest, HorizontalStripMovesAlongItsAxisOnlyAndReportsItsOrder
 
 TEST_F(ReorderLayoutTest, StripExtentCountsOnlyVisibleEnds) {
   CView& strip = Container(100, 400);
-  auto layout = MakeRef<StripLayout>(host_);
+  auto layout = MakeRef<StripLayout>();
   layout->SetAxis(StripAxis::Vertical);
   strip.SetLayoutObject(layout);
   CView& a = Child(strip, 50, 40);

@@ -7,6 +7,7 @@
 
 #include "tests/host/widgets/attr_list.h"
 #include "tests/host/widgets/pointer_page_fixture.h"
+#include "tests/host/widgets/recorders.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/images/image_button_widget.h"
 #include "widgets/images/image_widget.h"
@@ -21,20 +22,8 @@ using attr_list::Half;
 using attr_list::List;
 using attr_list::Word;
 
-// Stands where a container would: records the codes that reach it.
-class RecordingParent final : public ViewController {
- public:
-  void Attach(CView*) override {}
-  void OnNotify5(uint32_t code) override { codes.push_back(code); }
-  std::vector<uint32_t> codes;
-};
-
-// Records what a widget reports.
-class RecordingSink final : public WidgetEventSink {
- public:
-  void OnWidgetEvent(GuiItem&, const WidgetEvent& event) override { codes.push_back(event.code); }
-  std::vector<WidgetEventCode> codes;
-};
+using recorders::RecordingParent;
+using recorders::RecordingSink;
 
 class ImageWidgetsTest : public pointer_page::PointerPageTest {
  protected:
@@ -200,13 +189,13 @@ TEST_F(ImageWidgetsTest, ImageButtonLooksAndActivation) {
   EXPECT_FALSE(button.SecondLayer()->GetShowImage());
   // A disabled view reports no activation; an enabled one does, by key and by click.
   EXPECT_TRUE(button.OnKey(KeyAction::Enter));
-  EXPECT_TRUE(sink.codes.empty());
+  EXPECT_TRUE(sink.events.empty());
   button.GetView()->SetEnabled(true);
   EXPECT_TRUE(button.OnKey(KeyAction::Enter));
   button.OnClick({});
   button.SetState(ItemState::Disabled);
   button.OnClick({});
-  EXPECT_EQ(sink.codes, (std::vector<WidgetEventCode>{widget_event::kActivated, widget_event::kActivated}));
+  EXPECT_EQ(sink.Codes(), (std::vector<WidgetEventCode>{widget_event::kActivated, widget_event::kActivated}));
 }
 
 TEST_F(ImageWidgetsTest, AnimatedImageCountsDownItsFrames) {
