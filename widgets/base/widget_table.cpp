@@ -14,6 +14,12 @@
 #include "widgets/images/shape_widget.h"
 #include "widgets/images/state_image_text_widget.h"
 #include "widgets/images/state_image_widget.h"
+#include "widgets/text/button_widget.h"
+#include "widgets/text/labelled_item_widget.h"
+#include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/switch_widget.h"
+#include "widgets/text/text_widget.h"
+#include "widgets/text/toggle_widget.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -36,6 +42,12 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
     {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
     {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
+    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
+    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
+    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
+    {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
 };
 
 }  // namespace
