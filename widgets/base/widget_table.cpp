@@ -7,6 +7,7 @@
 #include "widgets/containers/popup_page_container.h"
 #include "widgets/containers/reorder_stack_container.h"
 #include "widgets/containers/reorder_strip_container.h"
+#include "widgets/containers/tree_node_container.h"
 #include "widgets/containers/vertical_list_container.h"
 #include "widgets/images/image_button_widget.h"
 #include "widgets/images/image_widget.h"
@@ -36,6 +37,7 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::ImageButton, &MakeWidget<CImageButtonWidget>},
     {WidgetTypeId::Stack, &MakeWidget<CStackContainer>},
     {WidgetTypeId::HorizontalScroll, &MakeWidget<CHorizontalScrollContainer>},
+    {WidgetTypeId::TreeNode, &MakeWidget<CTreeNodeContainer>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
     {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
