@@ -7,6 +7,7 @@
 #include "widgets/containers/popup_page_container.h"
 #include "widgets/containers/reorder_stack_container.h"
 #include "widgets/containers/reorder_strip_container.h"
+#include "widgets/containers/sliding_panel_container.h"
 #include "widgets/containers/tree_node_container.h"
 #include "widgets/containers/vertical_list_container.h"
 #include "widgets/images/image_button_widget.h"
@@ -35,6 +36,7 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Shape, &MakeWidget<CShapeWidget>},
     {WidgetTypeId::Image, &MakeWidget<CImageWidget>},
     {WidgetTypeId::ImageButton, &MakeWidget<CImageButtonWidget>},
+    {WidgetTypeId::SlidingPanel, &MakeWidget<CSlidingPanelContainer>},
     {WidgetTypeId::Stack, &MakeWidget<CStackContainer>},
     {WidgetTypeId::HorizontalScroll, &MakeWidget<CHorizontalScrollContainer>},
     {WidgetTypeId::TreeNode, &MakeWidget<CTreeNodeContainer>},

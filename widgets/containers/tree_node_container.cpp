@@ -234,8 +234,6 @@ void CTreeNodeContainer::OnHover(const PointerAt& event) {
   if (CView* view = GetView()) view->Invalidate();
 }
 
-void CTreeNodeContainer::OnPointerMove(const PointerAt& event) { UpdateOverAction(event); }
-
 void CTreeNodeContainer::OnLeave(const PointerAt& event) {
   if (GetState() != ItemState::Normal) return;
   overAction_ = false;

@@ -48,7 +48,6 @@ class CTreeNodeContainer final : public CWidgetBase {
   void OnClick(const PointerAt& event) override;
   void OnMiddleButton(const PointerAt&) override {}
   void OnHover(const PointerAt& event) override;
-  void OnPointerMove(const PointerAt& event) override;
   void OnLeave(const PointerAt& event) override;
   bool OnKey(KeyAction action) override;
   void OnFocus() override;

@@ -126,7 +126,8 @@ TEST_F(TreeNodeTest, TheActionIconAndEnterReportTheActivation) {
   EXPECT_EQ(sink.Codes(), (std::vector<WidgetEventCode>{widget_event::kActivated, widget_event::kActivated}));
   node.OnHover({.x = width - 10, .y = 10});
   EXPECT_TRUE(node.OverActionIcon());
-  node.OnPointerMove({.x = width - 30, .y = 10});
+  // The pointer's every move is a hover.
+  node.OnHover({.x = width - 30, .y = 10});
   EXPECT_FALSE(node.OverActionIcon());
 }
 
