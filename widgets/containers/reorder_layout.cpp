@@ -110,13 +110,15 @@ void ReorderLayout::HoldAt(CView& child, bool vertical, int32_t position) {
 }
 
 void ReorderLayout::HoldAndTrade(CView& container, CView& child, bool vertical, int32_t nearBound, int32_t farBound) {
-  const int32_t near = Near(child, vertical);
   const int32_t size = Size(child, vertical);
-  if (near < nearBound) {
+  if (Near(child, vertical) < nearBound) {
     HoldAt(child, vertical, nearBound);
-  } else if (near + size > farBound) {
+  } else if (Near(child, vertical) + size > farBound) {
     HoldAt(child, vertical, farBound - size);
-  } else if (near >= HomeOn(vertical) + size / 2) {
+  }
+  // A child held at a bound may still have passed a neighbour on its way there.
+  const int32_t near = Near(child, vertical);
+  if (near >= HomeOn(vertical) + size / 2) {
     TryTrade(container, child, vertical, true, near + size);
   } else if (near + size / 2 <= HomeOn(vertical)) {
     TryTrade(container, child, vertical, false, near);

@@ -40,8 +40,14 @@ void StripLayout::VerticalRule(CView& container, CView& child) {
 }
 
 std::vector<CView*> StripLayout::Order(const CView& view) const {
+  // A hidden item keeps its place in the list: only the items shown can have been dragged past one another.
   std::vector<CView*> order;
   for (const Ref<CView>& child : view.Children()) order.push_back(child.Get());
-  SortByPosition(order, Vertical());
+  std::vector<CView*> shown = VisibleChildren(view);
+  SortByPosition(shown, Vertical());
+  auto next = shown.begin();
+  for (CView*& slot : order) {
+    if (slot->GetVisible()) slot = *next++;
+  }
   return order;
 }

@@ -22,8 +22,8 @@ class StripLayout final : public ReorderLayout {
   int32_t ContentHeight() const { return contentHeight_; }
   int32_t ContentWidth() const { return contentWidth_; }
 
-  // Every child, hidden ones too, by its position along the axis (top for a vertical strip, else left); the first in
-  // child order on ties.
+  // Every child in its slot: the visible ones by their position along the axis (top for a vertical strip, else left;
+  // the first in child order on ties), the hidden ones where they stand in the child list.
   std::vector<CView*> Order(const CView& view) const;
   std::vector<CView*> SlotOrder(const CView& view) const override { return Order(view); }
 

@@ -125,6 +125,16 @@ TEST_F(StripTest, ADragReportsTheItemsOwnNumbersInTheirNewOrder) {
   EXPECT_EQ(FocusOrder(3), (std::vector<CView*>{items_[0], items_[2], items_[1]}));
 }
 
+TEST_F(StripTest, AnItemNotShownKeepsItsPlaceInTheReport) {
+  items_[1]->SetVisible(false);
+  strip_.Reset();
+  ASSERT_EQ(items_[2]->GetLeft(), kItemWidth);
+  // The third item leftwards past the first: the hidden second stays second.
+  Drag(70, 20, 10, 20);
+  ASSERT_EQ(sink_.events.size(), 1u);
+  EXPECT_EQ(std::get<ItemOrder>(sink_.events[0].value).ids, (std::vector<uint16_t>{9, 3, 7}));
+}
+
 TEST_F(StripTest, AClickWithoutADragMovesAndReportsNothing) {
   Drag(70, 20, 70, 20);
   Drag(300, 20, 300, 20);
