@@ -14,11 +14,19 @@ FocusWalk Take(CView* found) {
   return FocusWalk::Focused;
 }
 
+// The child of `children` that holds the remembered focus, which may lie deeper when a container between passed the
+// report on without remembering it.
+const CView* RememberedChild(const CView& view, const CView& children) {
+  const CView* focus = view.GetRememberedFocus();
+  while (focus && focus->GetParent() != &children) focus = focus->GetParent();
+  return focus;
+}
+
 }  // namespace
 
 FocusWalk ContainerFocusNext(const CView& view, CView& children, bool wrap) {
-  const CView* focus = view.GetRememberedFocus();
-  CView* start = focus && focus->GetParent() == &children ? focus->GetNextSibling() : children.GetFirstChild();
+  const CView* focus = RememberedChild(view, children);
+  CView* start = focus ? focus->GetNextSibling() : children.GetFirstChild();
   if (Take(CView::NextFocusable(start)) == FocusWalk::Focused) return FocusWalk::Focused;
   // The wrapped walk covers every child once; when that finds nothing either, nothing moves.
   if (wrap) Take(CView::NextFocusable(children.GetFirstChild()));
@@ -26,8 +34,8 @@ FocusWalk ContainerFocusNext(const CView& view, CView& children, bool wrap) {
 }
 
 FocusWalk ContainerFocusPrevious(const CView& view, CView& children, bool wrap) {
-  const CView* focus = view.GetRememberedFocus();
-  CView* start = focus && focus->GetParent() == &children ? focus->GetPreviousSibling() : children.GetLastChild();
+  const CView* focus = RememberedChild(view, children);
+  CView* start = focus ? focus->GetPreviousSibling() : children.GetLastChild();
   if (Take(CView::PreviousFocusable(start)) == FocusWalk::Focused) return FocusWalk::Focused;
   if (wrap) Take(CView::PreviousFocusable(children.GetLastChild()));
   return wrap ? FocusWalk::Focused : FocusWalk::OffTheEnd;

@@ -4,16 +4,10 @@
 // click there, or Delete).
 #pragma once
 
-#include "gui/controls/text_label.h"
-#include "widgets/base/widget.h"
-#include "widgets/text/button_widget.h"
-#include "widgets/text/text_look.h"
+#include "widgets/text/face_widget.h"
 
-class CLabelledItemWidget final : public CWidgetBase {
+class CLabelledItemWidget final : public CFaceWidget {
  public:
-  static constexpr int32_t kDesignFontSize = 20;
-  static constexpr int32_t kDefaultLabelWidth = 200;
-  static constexpr uint32_t kLabelTextColor = 0xFF404040;
   static constexpr int32_t kBadgeSide = 10;
   static constexpr uint8_t kFocusMarkFaceAlpha = 100;
   // What an activation carries: the row, or its action zone.
@@ -24,8 +18,6 @@ class CLabelledItemWidget final : public CWidgetBase {
 
   void ApplyAttributes(const NodeAttr& first) override;
   void SetValueText(std::span<const uint8_t> bytes) override;
-  void SetState(ItemState state) override;
-  CView* GetChildView() override { return faceView_.Get(); }
   void ApplyStateLook() override;
 
   void OnClick(const PointerAt& event) override;
@@ -35,37 +27,19 @@ class CLabelledItemWidget final : public CWidgetBase {
   bool OnKey(KeyAction action) override;
   void OnFocus() override;
   void OnBlur() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
-  void OnFocusMarkChanged() override;
   void OnActivate() override;
 
-  const String& DisplayText() const { return displayText_; }
-  CTextLabel& Label() const { return *label_; }
-  CView* FaceView() const { return faceView_.Get(); }
   CView* BadgeView() const { return badgeView_.Get(); }
   bool OverBadge() const { return overBadge_; }
 
  private:
-  FaceLook CurrentFaceLook() const;
   void ApplyItemAttribute(const NodeAttr& attr);
   bool InBadgeZone(const PointerAt& event) const;
   bool InActionZone(const PointerAt& event) const;
   void ReportActivation(uint32_t what);
   void ShowBadge(bool shown);
-  bool IgnoresPointer() const { return GetState() != ItemState::Normal; }
 
-  String displayText_;
-  Ref<CTextLabel> label_;
-  WeakRef<CView> iconView_;
-  WeakRef<CView> faceView_;
   WeakRef<CView> badgeView_;
-  IconLayout iconLayout_ = IconLayout::TextOnly;
-  int32_t labelWidth_ = kDefaultLabelWidth;
-  bool activateOnFocus_ = false;  // kept from the style; the row does not act on it
-  uint32_t focusedLabelBack_ = 0;
-  uint32_t normalLabelBack_ = 0;
-  uint8_t savedFaceAlpha_ = 0;
   uint16_t badgeImageId_ = 0;
   uint16_t badgeHoverImageId_ = 0;
   bool badgeEnabled_ = false;

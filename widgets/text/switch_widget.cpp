@@ -149,34 +149,31 @@ bool CSwitchWidget::ShowRow(const ImageRow& row) {
   return ShowFaceImage(*face, std::nullopt, on_ ? row.on : row.off);
 }
 
+void CSwitchWidget::ShowNormalRow() {
+  // The normal look falls back from the value's own picture to the other one's file.
+  const ImageRow& row = Row(LookState::Normal);
+  const std::optional<Guid>& file = on_ ? (row.onFile ? row.onFile : row.offFile) : row.offFile;
+  ShowFaceImage(*faceView_.Get(), file, on_ ? row.on : row.off);
+}
+
 void CSwitchWidget::ApplyStateLook() {
-  CView* face = faceView_.Get();
-  if (!face) return;
+  if (!faceView_.Get()) return;
   const LookState look = CurrentLookMarked();
+  const ImageRow& row = Row(look);
+  bool shown = false;
   switch (look) {
-    case LookState::Selected:
-      if (images_.hasSelected) ShowRow(Row(look));
+    case LookState::Selected: shown = images_.hasSelected && ShowRow(row); break;
+    case LookState::HoverFocused:
+      shown = ((row.onFile && row.offFile) || (row.on.id != 0 && row.off.id != 0)) && ShowRow(row);
+      if (!shown) shown = ShowRow(Row(LookState::Focused));
       break;
-    case LookState::HoverFocused: {
-      const ImageRow& row = Row(look);
-      if (row.onFile && row.offFile)
-        ShowRow(row);
-      else if (row.on.id != 0 && row.off.id != 0)
-        ShowRow(row);
-      break;
-    }
-    case LookState::Hover:
-      if (images_.hasHover) ShowRow(Row(look));
-      break;
-    case LookState::Focused: ShowRow(Row(look)); break;
-    case LookState::Normal: {
-      // The normal look falls back from the value's own picture to the other one's file.
-      const ImageRow& row = Row(look);
-      const std::optional<Guid>& file = on_ ? (row.onFile ? row.onFile : row.offFile) : row.offFile;
-      ShowFaceImage(*face, file, on_ ? row.on : row.off);
-      break;
-    }
+    case LookState::Hover: shown = images_.hasHover && ShowRow(row); break;
+    case LookState::Focused: shown = ShowRow(row); break;
+    case LookState::Normal: break;
   }
+  // A look without pictures of its own shows the value's normal picture, so that a value handed over while the
+  // pointer is on the switch shows at once.
+  if (!shown) ShowNormalRow();
   const uint32_t text = colors_.text[LookIndex(look)];
   for (CTextLabel* label : {leftLabel_.Get(), rightLabel_.Get()})
     if (CView* view = label->GetView()) ApplyTextColor(*view, text);

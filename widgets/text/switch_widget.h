@@ -92,6 +92,7 @@ class CSwitchWidget final : public CWidgetBase {
   void FillTexts(bool capitals);
   // Shows the row's picture for the value; false when the row has none to show.
   bool ShowRow(const ImageRow& row);
+  void ShowNormalRow();
   bool IgnoresPointer() const { return GetState() != ItemState::Normal; }
 
   SwitchLabels labelMode_ = SwitchLabels::OnOff;
