@@ -45,7 +45,7 @@ CHorizontalScrollContainer::CHorizontalScrollContainer(CView& parent)
       layout_(MakeRef<StripLayout>()) {
   CView& strip = CView::Create(*scroller_->GetView());
   InstallHost(strip, layout_);
-  scroller_->SetContent(strip);
+  scroller_->WidgetScrollerSetContent(strip);
 }
 
 double CHorizontalScrollContainer::AxisFactor() const { return Vertical() ? GuiScaleY() : GuiScaleX(); }
