@@ -5,26 +5,22 @@
 
 #include <numbers>
 
+#include "board/look/board_colours.h"
 #include "board/probe/font_library.h"
 #include "runtime/library_guard.h"
 #include "uefi/text.h"
 
 namespace {
 
-struct Colour {
-  double red, green, blue;
-};
+using board_look::Colour;
+using board_look::Rgb;
 
-constexpr Colour Rgb(uint32_t rgb) {
-  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
-}
-
-constexpr Colour kPanel = Rgb(0x0B131D);
-constexpr Colour kCap = Rgb(0x1C2B3B);
+constexpr Colour kPanel = board_look::kBackground;
+constexpr Colour kCap = board_look::kEdge;
 constexpr Colour kCapEdge = Rgb(0x2A3D51);
 constexpr Colour kFunctionCap = Rgb(0x142130);
-constexpr Colour kLabel = Rgb(0xE6EEF3);
-constexpr Colour kAccent = Rgb(0x1CECFE);
+constexpr Colour kLabel = board_look::kText;
+constexpr Colour kAccent = board_look::kAccent;
 constexpr Colour kOnAccent = Rgb(0x06121A);
 
 constexpr double kCapRadius = 7;
