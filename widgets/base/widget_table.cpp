@@ -1,0 +1,21 @@
+#include "widgets/base/widget_table.h"
+
+// The widget classes, one include and one entry each, in type order.
+
+namespace {
+
+constexpr WidgetClassEntry kWidgetClasses[] = {
+    // A table of no classes would not compile; this entry makes nothing.
+    {WidgetTypeId::None, nullptr},
+};
+
+}  // namespace
+
+std::span<const WidgetClassEntry> WidgetClassTable() { return kWidgetClasses; }
+
+TreeWidget* WidgetFactory::CreateWidget(WidgetTypeId type, CView& parent) {
+  if (type == WidgetTypeId::None) return nullptr;
+  for (const WidgetClassEntry& entry : kWidgetClasses)
+    if (entry.type == type && entry.make) return entry.make(parent);
+  return nullptr;
+}
