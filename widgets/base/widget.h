@@ -164,6 +164,10 @@ class CWidgetBase : public CWidgetControl, public TreeWidget, protected WidgetLi
   void Report(WidgetEventCode code, WidgetEventValue value = {});
   // The notification to the nearest ancestor view that has a control.
   void NotifyContainer(WidgetNotifyCode code) const;
+  // For subclasses whose handlers change the pointer or focus flag without the base's reports: a list row that
+  // shows its focus without telling the list, a button whose blur also ends its hover.
+  void SetHovered(bool on) { hover_ = on; }
+  void SetFocused(bool on) { focused_ = on; }
 
   // The widget's listener: the alignment animation moves the moved view by the fraction.
   void OnTargetProgress(int32_t argument, double value) override;
