@@ -1,5 +1,9 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/text/button_widget.h"
+#include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/text_widget.h"
+
 // The widget classes, one include and one entry each, in type order.
 
 namespace {
@@ -7,6 +11,9 @@ namespace {
 constexpr WidgetClassEntry kWidgetClasses[] = {
     // A table of no classes would not compile; this entry makes nothing.
     {WidgetTypeId::None, nullptr},
+    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
+    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
 };
 
 }  // namespace
