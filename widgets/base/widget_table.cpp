@@ -1,5 +1,6 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/editors/edit_box_widget.h"
 #include "widgets/text/button_widget.h"
 #include "widgets/text/listener_text_item_widget.h"
 #include "widgets/text/text_widget.h"
@@ -13,6 +14,7 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::None, nullptr},
     {WidgetTypeId::Text, MakeWidget<CTextWidget>},
     {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
 };
 
