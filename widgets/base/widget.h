@@ -79,6 +79,7 @@ class CWidgetBase : public CWidgetControl, public TreeWidget, protected WidgetLi
   void Refresh() override;
 
   GuiItem* GetItemId() const { return item_; }
+  GuiItem* WidgetItem() const override { return item_; }
   ItemState GetState() const { return state_; }
   ValueFormatKind ValueFormat() const { return valueFormat_; }
   NodeDataType DataType() const { return dataType_; }

@@ -4,6 +4,12 @@
 #include "widgets/text/button_widget.h"
 #include "widgets/text/listener_text_item_widget.h"
 #include "widgets/text/text_widget.h"
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/orba_setup_page_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_page_container.h"
+#include "widgets/containers/vertical_list_container.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -16,6 +22,12 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
     {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
+    {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
+    {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
+    {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
+    {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
+    {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
 };
 
 }  // namespace
