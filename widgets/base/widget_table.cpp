@@ -1,15 +1,17 @@
 #include "widgets/base/widget_table.h"
 
-#include "widgets/editors/edit_box_widget.h"
-#include "widgets/text/button_widget.h"
-#include "widgets/text/listener_text_item_widget.h"
-#include "widgets/text/text_widget.h"
 #include "widgets/containers/group_container.h"
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/orba_setup_page_container.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/containers/popup_page_container.h"
 #include "widgets/containers/vertical_list_container.h"
+#include "widgets/editors/drop_down_widget.h"
+#include "widgets/editors/edit_box_widget.h"
+#include "widgets/editors/option_list_widget.h"
+#include "widgets/text/button_widget.h"
+#include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/text_widget.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -20,7 +22,9 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::None, nullptr},
     {WidgetTypeId::Text, MakeWidget<CTextWidget>},
     {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
     {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
+    {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
