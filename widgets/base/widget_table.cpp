@@ -6,9 +6,11 @@
 #include "widgets/containers/page_container.h"
 #include "widgets/containers/popup_page_container.h"
 #include "widgets/containers/vertical_list_container.h"
+#include "widgets/editors/date_widget.h"
 #include "widgets/editors/drop_down_widget.h"
 #include "widgets/editors/edit_box_widget.h"
 #include "widgets/editors/option_list_widget.h"
+#include "widgets/editors/time_widget.h"
 #include "widgets/text/button_widget.h"
 #include "widgets/text/listener_text_item_widget.h"
 #include "widgets/text/text_widget.h"
@@ -25,6 +27,8 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
     {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
     {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
+    {WidgetTypeId::Date, MakeWidget<CDateWidget>},
+    {WidgetTypeId::Time, MakeWidget<CTimeWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
