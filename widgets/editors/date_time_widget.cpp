@@ -380,6 +380,27 @@ void CDateTimeWidget::MoveFieldFocus(size_t from, size_t to) {
   GuiAppGet().SetFocus(next);
 }
 
+bool CDateTimeWidget::SwapButtonFocus(const CView* focused) {
+  CView* set = setButton_->GetView();
+  CView* cancel = cancelButton_->GetView();
+  if (!focused || (focused != set && focused != cancel)) return false;
+  GuiAppGet().SetFocus(focused == set ? *cancel : *set);
+  return true;
+}
+
+void CDateTimeWidget::OnNotify(WidgetNotifyCode code) {
+  switch (code) {
+    case WidgetNotifyCode::KeyLeft:
+    case WidgetNotifyCode::KeyRight:
+    case WidgetNotifyCode::KeyUp:
+    case WidgetNotifyCode::KeyDown:
+      if (open_ && SwapButtonFocus(FindFocusable(FocusFind::Focused))) return;
+      break;
+    default: break;
+  }
+  CWidgetBase::OnNotify(code);
+}
+
 bool CDateTimeWidget::OnKey(KeyAction action) {
   if (!open_) {
     switch (action) {
@@ -394,23 +415,22 @@ bool CDateTimeWidget::OnKey(KeyAction action) {
   CView* focused = FindFocusable(FocusFind::Focused);
   if (!focused) return false;
   const std::optional<size_t> field = FocusedField(*focused);
-  const bool onButtons = focused == setButton_->GetView() || focused == cancelButton_->GetView();
   switch (action) {
     case KeyAction::Left:
     case KeyAction::Right:
       if (field) {
         const size_t count = PickedTime::kFieldCount;
         MoveFieldFocus(*field, action == KeyAction::Right ? (*field + 1) % count : (*field + count - 1) % count);
-      } else if (onButtons) {
-        GuiAppGet().SetFocus(focused == setButton_->GetView() ? *cancelButton_->GetView() : *setButton_->GetView());
+      } else {
+        SwapButtonFocus(focused);
       }
       return true;
     case KeyAction::Up:
     case KeyAction::Down:
       if (field)
         Step(*field, action == KeyAction::Up);
-      else if (onButtons)
-        GuiAppGet().SetFocus(focused == setButton_->GetView() ? *cancelButton_->GetView() : *setButton_->GetView());
+      else
+        SwapButtonFocus(focused);
       return true;
     case KeyAction::Enter: Set(); return true;
     case KeyAction::Escape: Close(); return true;

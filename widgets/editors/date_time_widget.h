@@ -42,6 +42,8 @@ class CDateTimeWidget : public CWidgetBase {
   // ---- Input.
   void OnReleasedOver(const PointerAt& event) override;
   bool OnKey(KeyAction action) override;
+  // "Set" and "Cancel" hand their arrow keys up as notifications: they move the focus between the two.
+  void OnNotify(WidgetNotifyCode code) override;
   void OnFocus() override;
   void OnBlur() override;
   void OnWidthChanged() override;
@@ -79,6 +81,8 @@ class CDateTimeWidget : public CWidgetBase {
   void MoveFieldFocus(size_t from, size_t to);
   // The field whose label has the keyboard focus; none when another view has it.
   std::optional<size_t> FocusedField(const CView& focused) const;
+  // From "Set" to "Cancel" or back; false when neither has the focus.
+  bool SwapButtonFocus(const CView* focused);
   void ReportPicker(uint64_t tick);
   // The fields and the two buttons, as the focus order takes them while the picker is open.
   std::array<CView*, PickedTime::kFieldCount + 2> FocusGroup() const;
