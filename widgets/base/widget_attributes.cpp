@@ -1,16 +1,17 @@
 // The base pass over a widget's attribute list: the ids that every widget understands.
 #include "widgets/base/widget_attributes.h"
 
+#include "uefi/bytes.h"
 #include "widgets/base/widget.h"
 
 namespace {
 
-// A little-endian number of `size` bytes from the front of the data; empty when the data is shorter.
-std::optional<uint32_t> LittleEndian(const NodeAttr& attr, size_t size) {
-  if (attr.data.size() < size) return std::nullopt;
-  uint32_t value = 0;
-  for (size_t i = 0; i < size; ++i) value |= uint32_t{attr.data[i]} << (8 * i);
-  return value;
+// The value at the front of the data; empty when the data is shorter than the value.
+template <typename T>
+std::optional<T> Front(Bytes bytes) {
+  const Result<T> value = ReadAt<T>(bytes, 0);
+  if (!value) return std::nullopt;
+  return *value;
 }
 
 // The look whose entry an id of a run of five fills, for runs in the order normal, focused, selected, hover,
@@ -23,24 +24,10 @@ constexpr LookState kIconOrder[] = {LookState::Normal, LookState::Focused, LookS
 
 }  // namespace
 
-std::optional<uint32_t> AttrU32(const NodeAttr& attr) { return LittleEndian(attr, sizeof(uint32_t)); }
-
-std::optional<int32_t> AttrI32(const NodeAttr& attr) {
-  const std::optional<uint32_t> value = AttrU32(attr);
-  if (!value) return std::nullopt;
-  return static_cast<int32_t>(*value);
-}
-
-std::optional<uint16_t> AttrU16(const NodeAttr& attr) {
-  const std::optional<uint32_t> value = LittleEndian(attr, sizeof(uint16_t));
-  if (!value) return std::nullopt;
-  return static_cast<uint16_t>(*value);
-}
-
-std::optional<uint8_t> AttrByte(const NodeAttr& attr) {
-  if (attr.data.empty()) return std::nullopt;
-  return attr.data[0];
-}
+std::optional<uint32_t> AttrU32(const NodeAttr& attr) { return Front<uint32_t>(attr.data); }
+std::optional<int32_t> AttrI32(const NodeAttr& attr) { return Front<int32_t>(attr.data); }
+std::optional<uint16_t> AttrU16(const NodeAttr& attr) { return Front<uint16_t>(attr.data); }
+std::optional<uint8_t> AttrByte(const NodeAttr& attr) { return Front<uint8_t>(attr.data); }
 
 std::optional<bool> AttrFlag(const NodeAttr& attr) {
   const std::optional<uint8_t> value = AttrByte(attr);
@@ -48,18 +35,7 @@ std::optional<bool> AttrFlag(const NodeAttr& attr) {
   return *value != 0;
 }
 
-std::optional<Guid> GuidFromBytes(std::span<const uint8_t> bytes) {
-  if (bytes.size() < sizeof(Guid)) return std::nullopt;
-  auto part = [&](size_t at, size_t size) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= uint32_t{bytes[at + i]} << (8 * i);
-    return value;
-  };
-  Guid guid{part(0, 4), static_cast<uint16_t>(part(4, 2)), static_cast<uint16_t>(part(6, 2)), {}};
-  for (size_t i = 0; i < guid.data4.size(); ++i) guid.data4[i] = bytes[8 + i];
-  return guid;
-}
-
+std::optional<Guid> GuidFromBytes(Bytes bytes) { return Front<Guid>(bytes); }
 std::optional<Guid> AttrGuid(const NodeAttr& attr) { return GuidFromBytes(attr.data); }
 
 void CWidgetBase::ApplyAttributes(const NodeAttr& first) { WidgetApplyAttributes(&first); }

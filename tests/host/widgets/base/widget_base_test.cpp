@@ -251,6 +251,42 @@ TEST_F(WidgetBaseTest, AnotherRunForgetsTheCopiedBytesAndKeepsEverythingElse) {
   EXPECT_EQ(widget.images().sources[0].id, 40);  // the image set's buffers are reused, not cleared
 }
 
+TEST_F(WidgetBaseTest, AnImageRecordShowsItsPictureAsSoonAsItsSourceAndIdAreThere) {
+  using Request = widget_fixture::ImageRequests::Request;
+  PlainWidget& widget = Make();
+  widget.ApplyAttributes(Attrs()
+                             .GuidOf(WidgetAttrImageGuid, kOtherSet)       // no id yet: only the GUID
+                             .GuidOf(WidgetAttrImageFile, kFileA)          // a firmware file, at once
+                             .U16(WidgetAttrImageId, 12)                   // now with the GUID given before
+                             .U16(WidgetAttrImageIdHover, 13)              // the default set
+                             .GuidOf(WidgetAttrImageGuidHover, kOtherSet)  // shown again with the new set
+                             .List());
+  EXPECT_EQ(images_.requests,
+            (std::vector<Request>{{kFileA, 0}, {kOtherSet, 12}, {kGuiImageSetGuid, 13}, {kOtherSet, 13}}));
+}
+
+TEST_F(WidgetBaseTest, TheCursorMarksAWidgetThatReportsItsItem) {
+  using Request = widget_fixture::ImageRequests::Request;
+  CView& cursor = CView::Create(*root_);
+  RenderManager::Get().SetCursorView(&cursor);
+  PlainWidget& reporting = Placed();
+  PlainWidget& silent = Make();  // no item, no sink
+  silent.GetView()->SetPosition(400, 100);
+  silent.GetView()->SetWidth(100);
+  silent.GetView()->SetHeight(40);
+  MoveTo(150, 120);
+  MoveTo(450, 120);
+  MoveTo(10, 10);
+  EXPECT_EQ(images_.requests, (std::vector<Request>{{kGuiImageSetGuid, 2561}, {kGuiImageSetGuid, 2560}}));
+  // A disabled view shows no pointing hand either.
+  images_.requests.clear();
+  reporting.SetEditable(false, &item_);
+  MoveTo(150, 120);
+  MoveTo(10, 10);
+  EXPECT_TRUE(images_.requests.empty());
+  RenderManager::Get().SetCursorView(nullptr);
+}
+
 TEST_F(WidgetBaseTest, ImageSetRecordsFillTheirLookAndIconsKeepTheirOwnOrder) {
   PlainWidget& widget = Make();
   widget.ApplyAttributes(Attrs()
@@ -366,6 +402,39 @@ TEST_F(WidgetBaseTest, FocusIsReportedUpAndNamesTheReporter) {
   log_->codes.clear();
   for (uint32_t code : {65537u, 36876u, 65539u, 36873u, 65538u, 12345u}) inner.GetView()->NotifyAncestor(code);
   EXPECT_EQ(log_->codes, (std::vector<uint32_t>{65537, 36876, 65538}));
+}
+
+TEST_F(WidgetBaseTest, TheFocusMarkIsCopiedFromTheViewWhenItMoves) {
+  PlainWidget& first = Placed();
+  PlainWidget& second = Placed();
+  container_->SetTracksFocus(true);
+  container_->SetRememberedFocus(first.GetView());
+  container_->UpdateFocusMark();
+  EXPECT_TRUE(first.FocusMark());
+  container_->SetRememberedFocus(second.GetView());
+  container_->UpdateFocusMark();
+  EXPECT_FALSE(first.FocusMark());
+  EXPECT_TRUE(second.FocusMark());
+  EXPECT_EQ(second.CurrentLookMarked(), LookState::Focused);
+}
+
+TEST_F(WidgetBaseTest, FocusGroupsJoinAndLeaveTheOrderThroughAnyWidget) {
+  PlainWidget& editor = Placed();
+  PlainWidget& after = Placed();
+  CView& fieldA = CView::Create(editor.InnerView());
+  CView& fieldB = CView::Create(editor.InnerView());
+  CView* const fields[] = {&fieldA, &fieldB};
+  Focus().FocusFirst();
+  editor.LinkFocusViewsAfter(*editor.GetView(), fields);
+  EXPECT_EQ(Focus().Count(), 4u);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::Focused), editor.GetView());
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), &fieldA);
+  CView* const reversed[] = {&fieldB, &fieldA};
+  editor.ReorderFocusViews(reversed);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), &fieldB);
+  editor.RelinkFocusViews(*editor.GetView(), fields);
+  EXPECT_EQ(Focus().Count(), 2u);
+  EXPECT_EQ(editor.FindFocusable(FocusFind::NextEnabled), after.GetView());
 }
 
 TEST_F(WidgetBaseTest, ThePointerIsReportedOnceOnEntryAndOnLeavingWithOrWithoutAnItem) {

@@ -18,6 +18,7 @@
 #include "gui/tree/focus_manager.h"
 #include "gui/view/render_manager.h"
 #include "gui/view/screen.h"
+#include "gui/view/view_images.h"
 #include "tests/host/gui/app/app_fixture.h"
 #include "tests/host/gui/controls/controls_fixture.h"
 #include "tests/support/host_consoles.h"
@@ -46,6 +47,23 @@ class EventLog final : public WidgetEventSink {
   std::vector<WidgetEvent> events;
 };
 
+// Stands for the image manager: it remembers which pictures the views asked for, and has none.
+class ImageRequests final : public ViewImageSource {
+ public:
+  struct Request {
+    Guid file;
+    uint32_t id = 0;
+    bool operator==(const Request&) const = default;
+  };
+  Ref<Picture> ImageGetByName(StringView) override { return nullptr; }
+  Ref<Picture> ImageGetById(const Guid& file, uint32_t id) override {
+    requests.push_back({file, id});
+    return nullptr;
+  }
+  Ref<Picture> ImageGetFromMemory(std::span<const uint8_t>, int32_t, int32_t, const Guid&) override { return nullptr; }
+  std::vector<Request> requests;
+};
+
 class WidgetTest : public ControlsFixture {
  protected:
   WidgetTest() {
@@ -60,8 +78,11 @@ class WidgetTest : public ControlsFixture {
     container_->SetWidth(kScreenWidth);
     container_->SetHeight(kScreenHeight);
     container_->SetControl(log_);
+    previousImages_ = GetViewImageSource();
+    SetViewImageSource(&images_);
   }
   ~WidgetTest() override {
+    SetViewImageSource(previousImages_);
     if (held_) Release(0, 0);
     GuiAppGet().SetPointerDevice(nullptr);
     CPointerDispatcherGet().PopHitTestRoot();
@@ -112,6 +133,7 @@ class WidgetTest : public ControlsFixture {
   Ref<NotifyLog> log_ = MakeRef<NotifyLog>();
   CView* container_ = nullptr;
   EventLog events_;
+  ImageRequests images_;
 
  private:
   void Poll(const PointerState& state) {
@@ -121,6 +143,7 @@ class WidgetTest : public ControlsFixture {
 
   app_fixture::QueuedPointer pointer_;
   bool held_ = false;
+  ViewImageSource* previousImages_ = nullptr;
 };
 
 }  // namespace widget_fixture
