@@ -12,8 +12,11 @@
 #include "widgets/editors/option_list_widget.h"
 #include "widgets/editors/time_widget.h"
 #include "widgets/text/button_widget.h"
+#include "widgets/text/labelled_item_widget.h"
 #include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/switch_widget.h"
 #include "widgets/text/text_widget.h"
+#include "widgets/text/toggle_widget.h"
 
 // The widget classes, one include and one entry each, in type order.
 
@@ -36,6 +39,10 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
     {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
     {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
+    {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
+    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
+    {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gui/nodes/widget_events.h"
 #include "gui/view/view.h"
 #include "uefi/guid.h"
+#include "widgets/base/widget_codes.h"
 
 // The last value of a label alignment attribute (right, or bottom); larger ones are taken as it.
 inline constexpr uint8_t kLastAlign = 2;
@@ -32,6 +33,18 @@ struct WidgetImageRef;
 bool ShowFaceImage(CView& face, const std::optional<Guid>& file, const WidgetImageRef& source);
 // An icon is shown only when its id is set; otherwise the icon view keeps its picture.
 void ShowIcon(CView& icon, const WidgetImageRef& image);
+
+// The looks of a widget with a face (the button, the labelled item): the base's five, and the focus mark without
+// the focus, which shows the focused look faintly.
+enum class FaceLook { Selected, HoverFocused, Hover, Focused, FocusMarkOnly, Normal };
+// The look whose colours, images and icons a face look uses.
+LookState LookOfFace(FaceLook look);
+// The focused background's alpha on a face that only carries the focus mark.
+inline constexpr uint32_t kFocusMarkAlpha = 0x14;
+// Shows the look's face picture when the look may have one; otherwise the look's background goes on the widget's
+// view (faintly for the focus mark alone), and the normal look without a picture hides the face's.
+void ApplyFace(CView& view, CView& face, FaceLook look, bool imageAllowed, const std::optional<Guid>& file,
+               const WidgetImageRef& source, uint32_t back);
 
 // A number carried by a widget event, as the four little-endian bytes of the event's value. The value names the
 // payload's bytes: it is for the call that reports it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/control.h"
 #include "gui/nodes/node_attr.h"
 #include "gui/nodes/widget_events.h"
 #include "tests/host/gui/controls/controls_fixture.h"
@@ -52,6 +53,7 @@ class Attrs {
   Attrs& Flag(int32_t id, bool on = true) { return Byte(id, on ? 1 : 0); }
   const NodeAttr& List() const { return *list_; }
   bool Empty() const { return !list_; }
+  std::unique_ptr<NodeAttr>& Head() { return list_; }
 
  private:
   Attrs& Add(int32_t id, uint32_t value, size_t size) {

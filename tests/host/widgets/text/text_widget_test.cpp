@@ -2,7 +2,11 @@
 // activation.
 #include "widgets/text/text_widget.h"
 
+#include <cstring>
+
+#include "gui/kit/canvas.h"
 #include "gui/nodes/control_nodes.h"
+#include "gui/text/font_table.h"
 #include "tests/host/widgets/text/text_fixture.h"
 #include "widgets/text/listener_text_item_widget.h"
 #include "widgets/text/text_item_widget.h"
@@ -64,6 +68,22 @@ TEST_F(TextTest, ARowHeightIsTheLeastHeightOfAnAutoHeightText) {
     const int32_t expected = c.keepsRow ? c.rowHeight : text.Label().GetView()->GetHeight();
     EXPECT_EQ(text.GetView()->GetHeight(), expected) << c.rowHeight;
   }
+}
+
+TEST_F(TextTest, TheLabelKeepsItsFontWhenTheStyleIsAppliedAgainWithoutOne) {
+  CTextWidget& text = Make<CTextWidget>();
+  Attrs titled;
+  std::vector<uint8_t> font(sizeof(Guid));
+  std::memcpy(font.data(), &kGuiFontTitle, sizeof(Guid));
+  NodeAttrAppend(titled.Head(), WidgetAttrFont, font);
+  text.ApplyAttributes(titled.List());
+  text.ApplyAttributes(Attrs().U32(WidgetAttrFontSize, 24).List());
+  Show(text, u"Main");
+  auto bitmap = *Bitmap::Allocate(CTextWidget::kLabelWidth, 40);
+  auto canvas = *Canvas::Over(bitmap);
+  text.Label().Draw(canvas);
+  EXPECT_EQ(text.Label().Layout().paint.typeface, GuiFonts()[2].typeface);
+  EXPECT_EQ(text.Label().fontSize, 24);
 }
 
 TEST_F(TextTest, AClickReportsOnlyInTheNormalState) {
