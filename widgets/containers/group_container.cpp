@@ -1,11 +1,11 @@
 #include "widgets/containers/group_container.h"
 
 #include "gui/controls/root_control.h"
-#include "gui/time/update_queue.h"
 #include "widgets/base/focus_reporter.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/containers/container_codes.h"
 #include "widgets/containers/container_focus.h"
+#include "widgets/containers/next_update_listener.h"
 
 namespace {
 
@@ -21,19 +21,6 @@ constexpr size_t kHorizontalGapParam = 4;
 constexpr size_t kVerticalGapParam = 5;
 
 // The rows' layout ran or the child host moved: the group fits its height on the next update.
-class RowsFollower final : public ViewListener, private UpdateNode {
- public:
-  explicit RowsFollower(CGroupContainer& group) : group_(&group) {}
-  void OnViewEvent() override { Mark(); }
-
- private:
-  void OnUpdate() override {
-    if (CGroupContainer* group = group_.Get()) group->OnHeightChanged();
-  }
-
-  WeakRef<CGroupContainer> group_;
-};
-
 constexpr ViewEventMask kRelaidoutMask = static_cast<ViewEventMask>(ViewEvent::Relaidout);
 
 }  // namespace
@@ -63,7 +50,9 @@ void CGroupContainer::ApplyAttributes(const NodeAttr& first) {
   host->Relayout();
   if (view->GetAutoHeight()) {
     host->SetAutoHeight(true);
-    if (!followsRows_) host->AddListener(MakeRef<RowsFollower>(*this), kRelaidoutMask);
+    if (!followsRows_)
+      host->AddListener(MakeRef<NextUpdateListener<CGroupContainer, &CGroupContainer::OnHeightChanged>>(*this),
+                        kRelaidoutMask);
     followsRows_ = true;
     OnHeightChanged();
     return;

@@ -28,7 +28,7 @@ CListContainer::CListContainer(CView& parent, ListAxis axis)
     content.SetAutoWidth(true);
   }
   content.SetLayoutObject(layout_);
-  scroller_->SetContent(content);
+  scroller_->WidgetScrollerSetContent(content);
 }
 
 void CListContainer::ApplyAttributes(const NodeAttr& first) {

@@ -177,7 +177,7 @@ void CPageContainer::OnNotify(WidgetNotifyCode code) {
   Navigate(code);
 }
 
-void CPageContainer::SlideIn() {
+void CPageContainer::PageContainerSlideIn() {
   CView* view = GetView();
   if (!view) return;
   if (Sliding()) AnimationManagerGet().Stop(slide_.record());

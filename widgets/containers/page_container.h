@@ -49,7 +49,7 @@ class CPageContainer : public CWidgetBase {
 
   // Slides the page in from one page width to the right of its home; with the fade-out flag set, fades it out and
   // hides it instead.
-  void SlideIn();
+  void PageContainerSlideIn();
   // Ends a running slide at once, as its last frame would.
   void FinishSlide();
   bool FadeOut() const { return fadeOut_; }

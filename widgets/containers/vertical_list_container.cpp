@@ -4,7 +4,6 @@
 
 #include "gui/app/application.h"
 #include "gui/controls/root_control.h"
-#include "widgets/base/focus_reporter.h"
 #include "widgets/containers/container_classes.h"
 #include "widgets/containers/container_codes.h"
 #include "widgets/containers/container_focus.h"
@@ -155,7 +154,10 @@ void CVerticalListContainer::FocusFirstOnPage() {
 }
 
 void CVerticalListContainer::ShowFocused() {
-  CView* reporter = FocusReporterView();
+  // By the time the request arrives every container above the row has reported itself as the focus's way, so the
+  // row to show is the focused view, or else the row that this list remembers.
+  CView* reporter = FindFocusable(FocusFind::Focused);
+  if (!reporter || !InList(*reporter)) reporter = FocusItem();
   CView* content = GetChildView();
   if (!reporter || !content || !InList(*reporter)) return;
   const int32_t offset = AlignOffset(GuiScaleY());

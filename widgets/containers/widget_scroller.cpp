@@ -2,10 +2,10 @@
 
 #include "gui/app/application.h"
 #include "gui/kit/canvas.h"
-#include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
 #include "widgets/base/widget_codes.h"
 #include "widgets/containers/container_codes.h"
+#include "widgets/containers/next_update_listener.h"
 
 namespace {
 
@@ -23,20 +23,6 @@ class IndicatorRepaint final : public ViewListener {
 
  private:
   WeakRef<CView> window_;
-};
-
-// Recomputes the ranges on the next update after the content's size changed.
-class RangeUpdate final : public ViewListener, private UpdateNode {
- public:
-  explicit RangeUpdate(WidgetScroller& scroller) : scroller_(&scroller) {}
-  void OnViewEvent() override { Mark(); }
-
- private:
-  void OnUpdate() override {
-    if (WidgetScroller* scroller = scroller_.Get()) scroller->UpdateRanges();
-  }
-
-  WeakRef<WidgetScroller> scroller_;
 };
 
 constexpr ViewEventMask kMoveOrRelayoutMask = static_cast<ViewEventMask>(ViewEvent::TopChanged);
@@ -72,16 +58,19 @@ Ref<WidgetScroller> WidgetScroller::Create(CView& parent, ScrollerOrientation or
   window.SetControl(scroller);
   window.SetClipChildren(true);
   window.SetPointerEnabled(true);
+  // The indicator is the scroller's own drawing.
+  window.SetDrawsContent(true);
   parent.NotifyChildAdded(window);
   window.AddListener(MakeRef<IndicatorRepaint>(window), kMoveOrRelayoutMask);
   return scroller;
 }
 
-void WidgetScroller::SetContent(CView& content) {
+void WidgetScroller::WidgetScrollerSetContent(CView& content) {
   content_ = &content;
   drag_.SetTarget(&content);
   UpdateRanges();
-  content.AddListener(MakeRef<RangeUpdate>(*this), kResizeMask);
+  // The ranges follow the content's size from the next update on.
+  content.AddListener(MakeRef<NextUpdateListener<WidgetScroller, &WidgetScroller::UpdateRanges>>(*this), kResizeMask);
 }
 
 void WidgetScroller::UpdateRanges() {

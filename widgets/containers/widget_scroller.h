@@ -33,7 +33,7 @@ class WidgetScroller final : public CControl {
   ScrollerOrientation Orientation() const { return orientation_; }
   CView* Content() const { return content_.Get(); }
   // The view that the scroller moves; its ranges follow the content's size from the next update on.
-  void SetContent(CView& content);
+  void WidgetScrollerSetContent(CView& content);
   // Where the content's left and top may lie: from the window's size less the content's up to 0.
   void UpdateRanges();
   int32_t MinimumLeft() const { return minimumLeft_; }

@@ -131,7 +131,7 @@ class ScrollerTest : public ContainersTest {
     window.SetWidth(200);
     window.SetHeight(height);
     content_ = &Place(window, 0, 0, 200, contentHeight);
-    scroller_->SetContent(*content_);
+    scroller_->WidgetScrollerSetContent(*content_);
     return *scroller_;
   }
   Ref<WidgetScroller> scroller_;

@@ -144,7 +144,7 @@ TEST_F(PageTest, ATimerOfTenTicksSendsOneTickASecondAndAppliedTwiceStillOne) {
 
 TEST_F(PageTest, ASlideInEndsAtTheHomeRememberedAtTheFirstSlide) {
   CPageContainer& page = Make<CPageContainer>(*pages_, 40, 30, 600, 400);
-  page.SlideIn();
+  page.PageContainerSlideIn();
   EXPECT_FALSE(SlideIdle());
   Animate(200);
   EXPECT_GT(page.GetView()->GetLeft(), 40);
@@ -153,7 +153,7 @@ TEST_F(PageTest, ASlideInEndsAtTheHomeRememberedAtTheFirstSlide) {
   EXPECT_TRUE(SlideIdle());
 
   page.GetView()->SetLeft(300);
-  page.SlideIn();
+  page.PageContainerSlideIn();
   Animate(420);
   EXPECT_EQ(page.GetView()->GetLeft(), 40);
   EXPECT_EQ(page.GetView()->GetTop(), 30);
@@ -162,7 +162,7 @@ TEST_F(PageTest, ASlideInEndsAtTheHomeRememberedAtTheFirstSlide) {
 TEST_F(PageTest, AFadeOutLeavesThePageWhereItIsThenHidesItOpaque) {
   CPageContainer& page = Make<CPageContainer>(*pages_, 40, 30, 600, 400);
   page.SetFadeOut(true);
-  page.SlideIn();
+  page.PageContainerSlideIn();
   Animate(200);
   EXPECT_EQ(page.GetView()->GetLeft(), 40);
   EXPECT_LT(page.GetView()->GetAlpha(), 255);
@@ -174,7 +174,7 @@ TEST_F(PageTest, AFadeOutLeavesThePageWhereItIsThenHidesItOpaque) {
 
 TEST_F(PageTest, APageThatGoesInMidSlideLeavesTheRefreshFree) {
   CPageContainer& page = Make<CPageContainer>(*pages_, 0, 0, 600, 400);
-  page.SlideIn();
+  page.PageContainerSlideIn();
   Animate(100);
   ASSERT_FALSE(SlideIdle());
   pages_->RemoveChild(*page.GetView());
