@@ -5,6 +5,9 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 
 enum ConfirmObject : uint32_t { Root = 62, Backdrop, Band, Title, Message, Ok, Cancel };
 
@@ -19,7 +22,6 @@ enum ConfirmStyle : uint32_t {
   CancelStyle,
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ItemSubKind kConfirmRoot{0x10100};
 constexpr StringId kNoTitle = 0xFFFF;
 
@@ -44,24 +46,12 @@ void ConfirmCancelPressed(GuiItem& item, uint64_t) {
 
 constexpr PageItemRecord kConfirmTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    {.id = Title, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{TitleStyle}},
-    {.id = Message, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{MessageStyle}},
-    {.id = Ok,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = ConfirmOkPressed},
-    {.id = Cancel,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = ConfirmCancelPressed},
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Title, Root, TitleStyle),
+    TextRecord(Message, Root, MessageStyle),
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, ConfirmOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, ConfirmCancelPressed),
 };
 // Without its last record, the table has no Cancel button.
 constexpr size_t kOkOnlyRecords = std::size(kConfirmTable) - 1;
@@ -131,11 +121,11 @@ ConfirmDialog::~ConfirmDialog() {
   if (gConfirm == this) gConfirm = nullptr;
 }
 
-void ConfirmDialog::Build() { BuildWith(Buttons::OkCancel); }
+void ConfirmDialog::DlgConfirmBuild() { BuildWith(Buttons::OkCancel); }
 
 void ConfirmDialog::BuildWith(Buttons buttons) {
   if (page_ && built_ == buttons) return;
-  page_.Release(needs_.Tree());
+  page_.TreePageFree(needs_.Tree());
   const bool okOnly = buttons == Buttons::OkOnly;
   const std::vector<StyleEntry> styles = ConfirmStyles(okOnly ? kOkAloneLeft : kOkLeft);
   const std::span<const PageItemRecord> records(kConfirmTable, okOnly ? kOkOnlyRecords : std::size(kConfirmTable));
@@ -153,7 +143,7 @@ void ConfirmDialog::Fill(const MsgBoxRecord& message, uint32_t action, Buttons b
   SetText(page_.Find(Cancel), yesNo ? confirm_strings::kNo : confirm_strings::kCancel, action);
 }
 
-void ConfirmDialog::Setup(const MsgBoxRecord& message, uint32_t action) {
+void ConfirmDialog::DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) {
   // A box with Ok alone leaves the dialog with both buttons again; the pages always find two.
   if (!page_ || built_ != Buttons::OkCancel) BuildWith(Buttons::OkCancel);
   if (!page_) return;
@@ -166,7 +156,7 @@ ConfirmDialog::Buttons ConfirmDialog::ButtonsOf(uint8_t type) {
   return Buttons::OkCancel;
 }
 
-uint32_t ConfirmDialog::MessageBoxRun(const MsgBoxRecord& message, uint8_t type) {
+uint32_t ConfirmDialog::DlgMessageBoxRun(const MsgBoxRecord& message, uint8_t type) {
   lastAnswer_ = kAnswerRefused;
   const Buttons buttons = ButtonsOf(type);
   BoxRun box(*this, message, buttons);
@@ -194,22 +184,22 @@ Status StoreAnswer(uint32_t answer, uint8_t* out) {
 }
 }  // namespace
 
-Status ConfirmDialog::MessageBoxTokens(StringId title, StringId message, uint8_t type, uint8_t* answer) {
-  return StoreAnswer(MessageBoxRun({title, message}, type), answer);
+Status ConfirmDialog::DlgMessageBoxTokens(StringId title, StringId message, uint8_t type, uint8_t* answer) {
+  return StoreAnswer(DlgMessageBoxRun({title, message}, type), answer);
 }
 
-Status ConfirmDialog::MessageBoxTokenText(StringId title, const char16_t* message, uint8_t type, uint8_t* answer) {
+Status ConfirmDialog::DlgMessageBoxTokenText(StringId title, const char16_t* message, uint8_t type, uint8_t* answer) {
   MsgBoxRecord& tokens = TextTokens();
   tokens.message = needs_.UpdateString(tokens.message, message ? StringView(message) : StringView());
-  return StoreAnswer(MessageBoxRun({title, tokens.message}, type), answer);
+  return StoreAnswer(DlgMessageBoxRun({title, tokens.message}, type), answer);
 }
 
-Status ConfirmDialog::MessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer) {
+Status ConfirmDialog::DlgMessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer) {
   MsgBoxRecord& tokens = TextTokens();
   tokens.title = needs_.UpdateString(tokens.title, title ? StringView(title) : StringView());
   tokens.message = needs_.UpdateString(tokens.message, message ? StringView(message) : StringView());
   const MsgBoxRecord texts = tokens;
-  return StoreAnswer(MessageBoxRun(texts, type), answer);
+  return StoreAnswer(DlgMessageBoxRun(texts, type), answer);
 }
 
 void ConfirmDialog::OnButton(GuiItem& item, bool accepted) {

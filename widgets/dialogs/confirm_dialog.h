@@ -50,22 +50,22 @@ class ConfirmDialog {
   ~ConfirmDialog();
 
   // Builds the dialog with Ok and Cancel.
-  void Build();
+  void DlgConfirmBuild();
   // Null until built.
   SetupTreeNode* Root() const { return page_.Root(); }
   // Fills the dialog with the message, "Ok" and "Cancel", and `action` on both buttons, without showing it.
-  void Setup(const MsgBoxRecord& message, uint32_t action);
+  void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action);
 
   // The modal message box; its answer.
-  uint32_t MessageBoxRun(const MsgBoxRecord& message, uint8_t type);
+  uint32_t DlgMessageBoxRun(const MsgBoxRecord& message, uint8_t type);
   // The message box over two strings of the program's own package.
-  Status MessageBoxTokens(StringId title, StringId message, uint8_t type, uint8_t* answer);
+  Status DlgMessageBoxTokens(StringId title, StringId message, uint8_t type, uint8_t* answer);
   // The message box over a title string and a message text, or over two texts (the post manager's message box).
-  Status MessageBoxTokenText(StringId title, const char16_t* message, uint8_t type, uint8_t* answer);
-  Status MessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer);
+  Status DlgMessageBoxTokenText(StringId title, const char16_t* message, uint8_t type, uint8_t* answer);
+  Status DlgMessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer);
 
   // The answer of the last message box: 1 from the moment one opens until a button answers it.
-  uint32_t LastAnswer() const { return lastAnswer_; }
+  uint32_t MsgBoxAnswer() const { return lastAnswer_; }
 
   // A button was pressed.
   void OnButton(GuiItem& item, bool accepted);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gui/nodes/style_table.h"
+#include "gui/tree/page_items.h"
 #include "uefi/guid.h"
+#include "widgets/base/widget_attributes.h"
 
 namespace dialog_look {
 
@@ -26,34 +28,36 @@ inline constexpr Guid kDialogFont = "10131007-9EDD-469F-A07A-6D875C1FF85F"_guid;
 inline constexpr uint32_t kScreenWidth = 1024;
 inline constexpr uint32_t kScreenHeight = 768;
 
-// The widgets' attributes that the dialogs' styles set.
+// The widgets' attributes that the dialogs' styles set: the base's, and the few that containers and lists read.
 namespace attr {
-inline constexpr int32_t kHAlign = 312;
-inline constexpr int32_t kTextFocused = 314;
-inline constexpr int32_t kTextSelected = 315;
-inline constexpr int32_t kTextHover = 316;
-inline constexpr int32_t kTextHoverFocused = 317;
-inline constexpr int32_t kVAlign = 328;
-inline constexpr int32_t kAutoHeight = 330;
-inline constexpr int32_t kLabelLeft = 333;
-inline constexpr int32_t kListHeight = 341;
-inline constexpr int32_t kSpacingX = 342;
-inline constexpr int32_t kSpacingY = 343;
+inline constexpr int32_t kHAlign = WidgetAttrHAlign;
+inline constexpr int32_t kTextFocused = WidgetAttrTextColorFocused;
+inline constexpr int32_t kTextSelected = WidgetAttrTextColorSelected;
+inline constexpr int32_t kTextHover = WidgetAttrTextColorHover;
+inline constexpr int32_t kTextHoverFocused = WidgetAttrTextColorHoverFocused;
+inline constexpr int32_t kVAlign = WidgetAttrVAlign;
+inline constexpr int32_t kAutoHeight = WidgetAttrAutoHeight;
+inline constexpr int32_t kLabelLeft = WidgetAttrLabelLeft;
+inline constexpr int32_t kDrawFill = WidgetAttrDrawFill;
+inline constexpr int32_t kDrawFrame = WidgetAttrDrawFrame;
+inline constexpr int32_t kDrawShadow = WidgetAttrDrawShadow;
+// A container's parameters: the list's height, and the spacing of a group's children across and down.
+inline constexpr int32_t kListHeight = WidgetAttrContainerParam + 1;
+inline constexpr int32_t kSpacingX = WidgetAttrContainerParam + 2;
+inline constexpr int32_t kSpacingY = WidgetAttrContainerParam + 3;
+// How a page container moves the focus on arrow keys.
 inline constexpr int32_t kNavigationMode = 353;
-inline constexpr int32_t kDrawFill = 393;
-inline constexpr int32_t kDrawFrame = 394;
-inline constexpr int32_t kDrawShadow = 395;
 // Frame colours of the looks normal, focused, selected, hover, hover-focused, then their fill colours.
-inline constexpr int32_t kFrameNormal = 1000;
-inline constexpr int32_t kFrameFocused = 1001;
-inline constexpr int32_t kFrameSelected = 1002;
-inline constexpr int32_t kFrameHover = 1003;
-inline constexpr int32_t kFrameHoverFocused = 1004;
-inline constexpr int32_t kFillNormal = 1005;
-inline constexpr int32_t kFillFocused = 1006;
-inline constexpr int32_t kFillSelected = 1007;
-inline constexpr int32_t kFillHover = 1008;
-inline constexpr int32_t kFillHoverFocused = 1009;
+inline constexpr int32_t kFrameNormal = WidgetAttrStateColors;
+inline constexpr int32_t kFrameFocused = WidgetAttrStateColors + 1;
+inline constexpr int32_t kFrameSelected = WidgetAttrStateColors + 2;
+inline constexpr int32_t kFrameHover = WidgetAttrStateColors + 3;
+inline constexpr int32_t kFrameHoverFocused = WidgetAttrStateColors + 4;
+inline constexpr int32_t kFillNormal = WidgetAttrStateFillColors;
+inline constexpr int32_t kFillFocused = WidgetAttrStateFillColors + 1;
+inline constexpr int32_t kFillSelected = WidgetAttrStateFillColors + 2;
+inline constexpr int32_t kFillHover = WidgetAttrStateFillColors + 3;
+inline constexpr int32_t kFillHoverFocused = WidgetAttrStateFillColors + 4;
 // A list's row colours: text and fill of the rows as normal, focused and hovered.
 inline constexpr int32_t kListRowsFirst = 1016;
 }  // namespace attr
@@ -65,6 +69,30 @@ struct Box {
   uint32_t width = 0;
   uint32_t height = 0;
 };
+
+// The records of a dialog's layout table: its texts (value kind 105), its plain pictures and its buttons.
+inline constexpr ValueFormatKind kTextFormat{105};
+constexpr PageItemRecord PictureRecord(uint32_t id, uint32_t parent, uint32_t style) {
+  return {.id = id, .parent = parent, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{style}};
+}
+constexpr PageItemRecord TextRecord(uint32_t id, uint32_t parent, uint32_t style, StringId text = 0) {
+  return {.id = id,
+          .parent = parent,
+          .widget = WidgetTypeId::Text,
+          .text = text,
+          .format = kTextFormat,
+          .style = NodeStyleId{style}};
+}
+constexpr PageItemRecord ButtonRecord(uint32_t id, uint32_t parent, uint32_t style, StringId text,
+                                      ItemCallback handler) {
+  return {.id = id,
+          .parent = parent,
+          .widget = WidgetTypeId::Button,
+          .text = text,
+          .format = kTextFormat,
+          .style = NodeStyleId{style},
+          .handler = handler};
+}
 
 class DialogStyles {
  public:

@@ -1,11 +1,13 @@
 // What the graphical dialogs need of the setup around them: the setup tree that shows their pages, the application
 // object whose modal loop they run, the program's strings, the cursor, and the pages' actions that the confirm
-// dialog's buttons start. The graphical entry's glue implements it; tests give their own.
+// dialog's buttons start, and the pages' own values that a dialog's entry field edits. The graphical entry's glue
+// implements it; tests give their own.
 #pragma once
 
 #include <cstdint>
 
 #include "gui/app/application.h"
+#include "gui/needs/pages.h"
 #include "gui/nodes/style_table.h"
 #include "gui/tree/setup_tree.h"
 #include "uefi/base.h"
@@ -23,6 +25,9 @@ class DialogNeeds {
   // Sets `text` in every language of the program's own package under `id`, as a new string when `id` is 0, and
   // gives the id it now has.
   virtual StringId UpdateString(StringId id, StringView text) = 0;
+
+  // The pages' own values, where the text-input dialog's field keeps what the user typed.
+  virtual PageOwnValues& OwnValues() = 0;
 
   // The cursor is hidden while a progress box is up.
   virtual void PointerVisible(bool visible) = 0;

@@ -8,22 +8,23 @@ GuiDialogs::GuiDialogs(DialogNeeds& needs, PasswordNeeds& passwords, const Slide
       confirm_(needs, runs_, *this),
       popup_(needs, runs_, confirm_),
       progress_(needs, runs_),
-      password_(needs, passwords, confirm_) {}
+      password_(needs, passwords, confirm_),
+      input_(needs, runs_) {}
 
 Status GuiDialogs::DlgMessageBoxText(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* chosen) {
-  return confirm_.MessageBoxText(title, message, type, chosen);
+  return confirm_.DlgMessageBoxText(title, message, type, chosen);
 }
 
 Status GuiDialogs::GuiPostPopupSelect(HiiHandle hii, StringId title, StringId help, ControlPopupItem* items,
                                       uint16_t count, uint16_t* index) {
-  return popup_.PopupSelect(hii, title, help, items, count, index);
+  return popup_.GuiPostPopupSelect(hii, title, help, items, count, index);
 }
 
 Status GuiDialogs::GuiPostProgress(uint8_t operation, const char16_t* title, const char16_t* message, const char16_t*,
                                    uint64_t percentage, void** box, BoxKeyRecord*) {
   if (!gSystem || !gSystem->conOut) return EFI_NOT_READY;
   runs_.SetSinglePass(true);
-  const Status status = progress_.ProgressBox(operation, title, message, percentage, box);
+  const Status status = progress_.DlgProgressBox(operation, title, message, percentage, box);
   runs_.SetSinglePass(false);
   return status;
 }

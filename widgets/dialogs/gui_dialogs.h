@@ -6,6 +6,7 @@
 #include "gui/needs/widgets.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_needs.h"
+#include "widgets/dialogs/input_dialog.h"
 #include "widgets/dialogs/modal_run.h"
 #include "widgets/dialogs/password_dialog.h"
 #include "widgets/dialogs/popup_list_dialog.h"
@@ -34,16 +35,20 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
                          uint64_t percentage, void** box, BoxKeyRecord* key) override;
 
   // ---- The dialog pages.
-  void DlgConfirmBuild() override { confirm_.Build(); }
-  void DlgPasswordBuild() override { password_.Build(); }
-  void DlgPopupListBuild() override { popup_.Build(); }
-  void DlgProgressBuild() override { progress_.Build(); }
+  void DlgConfirmBuild() override { confirm_.DlgConfirmBuild(); }
+  void DlgPasswordBuild() override { password_.DlgPasswordBuild(); }
+  void DlgPopupListBuild() override { popup_.DlgPopupListBuild(); }
+  void DlgProgressBuild() override { progress_.DlgProgressBuild(); }
   SetupTreeNode* DlgConfirmRoot() override { return confirm_.Root(); }
   SetupTreeNode* DlgPasswordRoot() override { return password_.Root(); }
   SetupTreeNode* DlgPopupListRoot() override { return popup_.Root(); }
-  void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) override { confirm_.Setup(message, action); }
+  void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) override {
+    confirm_.DlgConfirmSetup(message, action);
+  }
 
   bool ModalSinglePass() const override { return runs_.SinglePass(); }
+  // The update utility turns the loop once for each of its steps while it flashes.
+  void SetModalSinglePass(bool on) { runs_.SetSinglePass(on); }
   bool SlideIdle() const override { return !slides_ || slides_->SlideIdle(); }
 
   // ---- For the widget events: a dialog runs modally; Escape ends the innermost one without an answer.
@@ -54,6 +59,7 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   PopupListDialog& PopupList() { return popup_; }
   ProgressDialog& Progress() { return progress_; }
   PasswordDialog& Password() { return password_; }
+  InputDialog& Input() { return input_; }
 
  private:
   void OnDialogAction(DialogAction action, bool accepted) override;
@@ -64,4 +70,5 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   PopupListDialog popup_;
   ProgressDialog progress_;
   PasswordDialog password_;
+  InputDialog input_;
 };

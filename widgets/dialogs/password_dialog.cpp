@@ -9,6 +9,9 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 namespace attr = dialog_look::attr;
 
 enum PasswordObject : uint32_t {
@@ -59,7 +62,6 @@ constexpr StringId kClearOldPassword = 70;
 constexpr StringId kWrongCurrent = 175;
 }  // namespace strings
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kPasswordText{114};
 constexpr NodeDataType kStringData{201};
 constexpr ItemSubKind kPasswordRoot{0x10140};
@@ -72,24 +74,16 @@ constexpr char16_t kMask = u'*';
 PasswordDialog* gPassword = nullptr;
 
 void PasswordOkPressed(GuiItem&, uint64_t) {
-  if (gPassword) gPassword->OnOk();
+  if (gPassword) gPassword->DlgPasswordOnOk();
 }
 void PasswordCancelPressed(GuiItem&, uint64_t) {
-  if (gPassword) gPassword->OnCancel();
+  if (gPassword) gPassword->DlgPasswordCancelPressed();
 }
 
-PageItemRecord Text(uint32_t id, uint32_t parent, StringId text, uint32_t style) {
-  return {.id = id,
-          .parent = parent,
-          .widget = WidgetTypeId::Text,
-          .text = text,
-          .format = kText,
-          .style = NodeStyleId{style}};
-}
-PageItemRecord Group(uint32_t id, uint32_t parent, uint32_t style) {
+constexpr PageItemRecord Group(uint32_t id, uint32_t parent, uint32_t style) {
   return {.id = id, .parent = parent, .widget = WidgetTypeId::Group, .style = NodeStyleId{style}};
 }
-PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
+constexpr PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
   return {.id = id,
           .parent = parent,
           .widget = WidgetTypeId::EditBox,
@@ -97,35 +91,23 @@ PageItemRecord Entry(uint32_t id, uint32_t parent, uint32_t style) {
           .style = NodeStyleId{style}};
 }
 
-const PageItemRecord kPasswordTable[] = {
+constexpr PageItemRecord kPasswordTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    Text(Heading, Root, strings::kEnterPassword, HeadingStyle),
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Heading, Root, HeadingStyle, strings::kEnterPassword),
     {.id = Rows, .parent = Root, .widget = WidgetTypeId::VerticalList, .style = NodeStyleId{RowsStyle}},
     Group(CurrentRow, Rows, CurrentRowStyle),
-    Text(CurrentLabel, CurrentRow, strings::kEnterCurrent, CurrentLabelStyle),
+    TextRecord(CurrentLabel, CurrentRow, CurrentLabelStyle, strings::kEnterCurrent),
     Entry(CurrentField, CurrentRow, CurrentFieldStyle),
     Group(NewRow, Rows, NewRowStyle),
-    Text(NewLabel, NewRow, strings::kCreateNew, NewLabelStyle),
+    TextRecord(NewLabel, NewRow, NewLabelStyle, strings::kCreateNew),
     Entry(NewField, NewRow, NewFieldStyle),
     Group(ConfirmRow, Rows, ConfirmRowStyle),
-    Text(ConfirmLabel, ConfirmRow, strings::kConfirmNew, ConfirmLabelStyle),
+    TextRecord(ConfirmLabel, ConfirmRow, ConfirmLabelStyle, strings::kConfirmNew),
     Entry(ConfirmField, ConfirmRow, ConfirmFieldStyle),
-    {.id = Ok,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = PasswordOkPressed},
-    {.id = Cancel,
-     .parent = Root,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = PasswordCancelPressed},
+    ButtonRecord(Ok, Root, OkStyle, confirm_strings::kOk, PasswordOkPressed),
+    ButtonRecord(Cancel, Root, CancelStyle, confirm_strings::kCancel, PasswordCancelPressed),
 };
 
 constexpr PageObjectKind kPasswordKinds[] = {
@@ -219,9 +201,9 @@ PasswordDialog::~PasswordDialog() {
   if (gPassword == this) gPassword = nullptr;
 }
 
-void PasswordDialog::Build() {
-  WipeEntries();
-  page_.Release(needs_.Tree());
+void PasswordDialog::DlgPasswordBuild() {
+  DlgPasswordClearFields();
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = PasswordStyles();
   Result<BuiltPage> built =
       PageBuild({.records = kPasswordTable, .kinds = kPasswordKinds, .styles = styles}, needs_.Scale());
@@ -236,7 +218,7 @@ bool PasswordDialog::PasswordIsSet(const Control& question) {
   return set;
 }
 
-void PasswordDialog::Bind(const GuiItem& question) {
+void PasswordDialog::DlgPasswordBindControl(const GuiItem& question) {
   bound_ = question;
   question_ = question.EngineControl();
   if (!page_ || !question_) return;
@@ -260,8 +242,8 @@ void PasswordDialog::Bind(const GuiItem& question) {
 }
 
 void PasswordDialog::Open(const GuiItem& question) {
-  Build();
-  Bind(question);
+  DlgPasswordBuild();
+  DlgPasswordBindControl(question);
   needs_.Tree().ShowPage(page_.Root(), page_.Root() ? page_.Root()->item.get() : nullptr);
 }
 
@@ -278,7 +260,7 @@ void PasswordDialog::ShowMasked(Field field) {
   }
 }
 
-void PasswordDialog::TypeChar(const GuiItem& focused, char16_t character, bool backspace) {
+void PasswordDialog::DlgPasswordTypeChar(const GuiItem& focused, char16_t character, bool backspace) {
   if (!page_ || !question_) return;
   for (size_t at = 0; at < kFields; ++at) {
     SetupTreeNode* node = page_.Find(kFieldObjects[at]);
@@ -295,16 +277,16 @@ void PasswordDialog::TypeChar(const GuiItem& focused, char16_t character, bool b
   }
 }
 
-Status PasswordDialog::Store(const Control& question, Bytes value) {
+Status PasswordDialog::Store(const Control& question, StringView password, Bytes value) {
   passwords_.BackupValues(question, value);
-  Status status = passwords_.DiskTake(question, value);
+  Status status = passwords_.DiskTake(question, password);
   if (Failed(status)) status = passwords_.WriteStored(question, value);
   passwords_.DiskPageRefresh();
   if (Succeeded(status)) passwords_.ValueUpdate(question);
   return status;
 }
 
-PasswordResult PasswordDialog::Validate() {
+PasswordResult PasswordDialog::DlgPasswordValidate() {
   if (!question_) return PasswordResult::Invalid;
   const Control& question = *question_;
   const size_t width = passwords_.ValueWidth(question);
@@ -369,7 +351,7 @@ PasswordResult PasswordDialog::Validate() {
       if (encodedValue) value = std::move(*encodedValue);
       value.resize(width, 0);
     }
-    result = Succeeded(Store(question, value)) ? PasswordResult::Stored : PasswordResult::NotStored;
+    result = Succeeded(Store(question, confirmed, value)) ? PasswordResult::Stored : PasswordResult::NotStored;
     Wipe(value);
   }
   wipe();
@@ -377,7 +359,7 @@ PasswordResult PasswordDialog::Validate() {
   return result;
 }
 
-void PasswordDialog::WipeEntries() {
+void PasswordDialog::DlgPasswordClearFields() {
   for (SecretText& text : entered_) text.Wipe();
 }
 
@@ -387,13 +369,13 @@ void PasswordDialog::ShowBehind() {
 }
 
 void PasswordDialog::Ask(StringId title, StringId message, DialogAction action) {
-  confirm_.Setup({title, message}, static_cast<uint32_t>(action));
+  confirm_.DlgConfirmSetup({title, message}, static_cast<uint32_t>(action));
   needs_.Tree().ShowPage(confirm_.Root(), nullptr);
 }
 
-void PasswordDialog::OnOk() {
-  const PasswordResult result = Validate();
-  WipeEntries();
+void PasswordDialog::DlgPasswordOnOk() {
+  const PasswordResult result = DlgPasswordValidate();
+  DlgPasswordClearFields();
   switch (result) {
     case PasswordResult::Stored: passwords_.RefreshWorkPage(); return ShowBehind();
     case PasswordResult::ClearRequested:
@@ -406,8 +388,8 @@ void PasswordDialog::OnOk() {
   }
 }
 
-void PasswordDialog::OnCancel() {
-  WipeEntries();
+void PasswordDialog::DlgPasswordCancelPressed() {
+  DlgPasswordClearFields();
   ShowBehind();
 }
 
@@ -415,7 +397,7 @@ void PasswordDialog::OnConfirmAnswer(DialogAction action, bool accepted) {
   if (action == DialogAction::ClearPassword && accepted && question_) {
     // A zeroed value of the question's width clears the password.
     const std::vector<uint8_t> cleared(passwords_.ValueWidth(*question_), 0);
-    const bool stored = Succeeded(Store(*question_, cleared));
+    const bool stored = Succeeded(Store(*question_, StringView(), cleared));
     if (!stored) return Ask(confirm_strings::kError, strings::kInvalidPassword, DialogAction::PasswordRetry);
     passwords_.RefreshWorkPage();
     return ShowBehind();
@@ -423,6 +405,6 @@ void PasswordDialog::OnConfirmAnswer(DialogAction action, bool accepted) {
   if (action == DialogAction::PasswordRetry && !accepted) return ShowBehind();
   // Back to the dialog, for the same question.
   entered_[static_cast<size_t>(Field::Current)].Wipe();
-  if (bound_) Bind(*bound_);
+  if (bound_) DlgPasswordBindControl(*bound_);
   needs_.Tree().ShowPage(page_.Root(), page_.Root() ? page_.Root()->item.get() : nullptr);
 }

@@ -32,7 +32,7 @@ class PasswordNeeds {
   // a new one (success when it did), and its page is shown anew.
   virtual bool IsDiskQuestion(const Control& question) = 0;
   virtual bool DiskCheck(const Control& question, StringView password, bool final) = 0;
-  virtual Status DiskTake(const Control& question, Bytes password) = 0;
+  virtual Status DiskTake(const Control& question, StringView password) = 0;
   virtual void DiskPageRefresh() = 0;
   // Before a write: the value before and after, for the owning driver's callback; after it, the driver hears of it.
   virtual void BackupValues(const Control& question, Bytes newValue) = 0;
@@ -84,11 +84,11 @@ class PasswordDialog {
   ~PasswordDialog();
 
   // Builds a fresh dialog; the entered texts go.
-  void Build();
+  void DlgPasswordBuild();
   SetupTreeNode* Root() const { return page_.Root(); }
   // Binds the dialog to a password question: each field shows a copy of the question's item, and the current
   // password is asked for only when one is set.
-  void Bind(const GuiItem& question);
+  void DlgPasswordBindControl(const GuiItem& question);
   // Builds, binds and shows the dialog for the question.
   void Open(const GuiItem& question);
   // Whether a password is stored for the question: any unit of its value that is not zero.
@@ -96,22 +96,23 @@ class PasswordDialog {
 
   // A key for the field that shows `focused`: a printable character is appended while the field has room,
   // a backspace removes the last one. Other keys and other items are ignored.
-  void TypeChar(const GuiItem& focused, char16_t character, bool backspace);
+  void DlgPasswordTypeChar(const GuiItem& focused, char16_t character, bool backspace);
   // The entries against the question's rules, and the store when they pass. The entries stay.
-  PasswordResult Validate();
+  PasswordResult DlgPasswordValidate();
 
   // The buttons.
-  void OnOk();
-  void OnCancel();
+  void DlgPasswordOnOk();
+  void DlgPasswordCancelPressed();
   // The answer to the question that Ok asked through the confirm dialog.
   void OnConfirmAnswer(DialogAction action, bool accepted);
 
   StringView Entered(Field field) const { return entered_[static_cast<size_t>(field)].View(); }
 
  private:
-  void WipeEntries();
+  void DlgPasswordClearFields();
   void ShowBehind();
-  Status Store(const Control& question, Bytes value);
+  // Offers the password to the disk; when the disk does not take it, `value` goes into the variable cache.
+  Status Store(const Control& question, StringView password, Bytes value);
   void Ask(StringId title, StringId message, DialogAction action);
   void ShowMasked(Field field);
 

@@ -5,7 +5,10 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::ButtonRecord;
 using dialog_look::DialogStyles;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 namespace attr = dialog_look::attr;
 
 enum PopupObject : uint32_t {
@@ -36,7 +39,6 @@ enum PopupStyle : uint32_t {
   CancelStyle,
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kOptionText{106};
 constexpr NodeDataType kOptionListData{202};
 constexpr ItemSubKind kPopupRoot{0x10160};
@@ -49,10 +51,10 @@ constexpr uint32_t kRootHeight = 786;
 
 PopupListDialog* gPopup = nullptr;
 
-void PopupOkPressed(GuiItem&, uint64_t) {
+void DlgPopupListOkPressed(GuiItem&, uint64_t) {
   if (gPopup) gPopup->OnClosed();
 }
-void PopupCancelPressed(GuiItem&, uint64_t) {
+void DlgPopupListCancelPressed(GuiItem&, uint64_t) {
   if (gPopup) gPopup->OnClosed();
 }
 void PopupListValue(GuiItem&, uint64_t row) {
@@ -61,20 +63,10 @@ void PopupListValue(GuiItem&, uint64_t row) {
 
 constexpr PageItemRecord kPopupTable[] = {
     {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
+    PictureRecord(Backdrop, Root, BackdropStyle),
     {.id = Band, .parent = Root, .widget = WidgetTypeId::Group, .style = NodeStyleId{BandStyle}},
-    {.id = Title,
-     .parent = Band,
-     .widget = WidgetTypeId::Text,
-     .text = kSelectFileSystem,
-     .format = kText,
-     .style = NodeStyleId{TitleStyle}},
-    {.id = Hint,
-     .parent = Band,
-     .widget = WidgetTypeId::Text,
-     .text = kEmptyHint,
-     .format = kText,
-     .style = NodeStyleId{HintStyle}},
+    TextRecord(Title, Band, TitleStyle, kSelectFileSystem),
+    TextRecord(Hint, Band, HintStyle, kEmptyHint),
     {.id = Separator, .parent = Band, .widget = WidgetTypeId::Shape, .style = NodeStyleId{SeparatorStyle}},
     {.id = ListArea, .parent = Band, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{ListAreaStyle}},
     {.id = List,
@@ -83,20 +75,8 @@ constexpr PageItemRecord kPopupTable[] = {
      .format = kOptionText,
      .style = NodeStyleId{ListStyle}},
     {.id = ButtonRow, .parent = ListArea, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{ButtonRowStyle}},
-    {.id = Ok,
-     .parent = ButtonRow,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kOk,
-     .format = kText,
-     .style = NodeStyleId{OkStyle},
-     .handler = PopupOkPressed},
-    {.id = Cancel,
-     .parent = ButtonRow,
-     .widget = WidgetTypeId::Button,
-     .text = confirm_strings::kCancel,
-     .format = kText,
-     .style = NodeStyleId{CancelStyle},
-     .handler = PopupCancelPressed},
+    ButtonRecord(Ok, ButtonRow, OkStyle, confirm_strings::kOk, DlgPopupListOkPressed),
+    ButtonRecord(Cancel, ButtonRow, CancelStyle, confirm_strings::kCancel, DlgPopupListCancelPressed),
 };
 
 // Every node of the dialog reports to the tree and carries the option list's data type.
@@ -173,8 +153,8 @@ PopupListDialog::~PopupListDialog() {
   if (gPopup == this) gPopup = nullptr;
 }
 
-void PopupListDialog::Build() {
-  page_.Release(needs_.Tree());
+void PopupListDialog::DlgPopupListBuild() {
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = PopupStyles();
   Result<BuiltPage> built = PageBuild({.records = kPopupTable, .kinds = kPopupKinds, .styles = styles}, needs_.Scale());
   if (!built) return;
@@ -188,7 +168,7 @@ void PopupListDialog::Build() {
   }
 }
 
-void PopupListDialog::BindItem(const GuiItem& item) {
+void PopupListDialog::DlgPopupListBindItem(const GuiItem& item) {
   bound_ = item;
   if (SetupTreeNode* list = page_.Find(List)) {
     *list->item = item;
@@ -196,7 +176,7 @@ void PopupListDialog::BindItem(const GuiItem& item) {
   }
 }
 
-void PopupListDialog::SetTexts(StringId title, StringId hint) {
+void PopupListDialog::DlgPopupListSetTexts(StringId title, StringId hint) {
   for (auto [id, text] : {std::pair{Title, title}, std::pair{Hint, hint}}) {
     SetupTreeNode* node = page_.Find(id);
     if (!node) continue;
@@ -219,14 +199,14 @@ std::vector<uint16_t> PopupListDialog::ShownItems(std::span<ControlPopupItem> it
   return shown;
 }
 
-Status PopupListDialog::PopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items,
-                                    uint16_t count, uint16_t* index) {
+Status PopupListDialog::GuiPostPopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items,
+                                           uint16_t count, uint16_t* index) {
   if (!items || !index) return EFI_INVALID_PARAMETER;
   const std::vector<uint16_t> shown = ShownItems(std::span(items, count));
   chosen_.reset();
   if (shown.empty()) {
-    confirm_.Setup({confirm_strings::kError, confirm_strings::kNoValidFile},
-                   static_cast<uint32_t>(DialogAction::NoFile));
+    confirm_.DlgConfirmSetup({confirm_strings::kError, confirm_strings::kNoValidFile},
+                             static_cast<uint32_t>(DialogAction::NoFile));
     needs_.Tree().ShowPage(confirm_.Root(), nullptr);
     return EFI_UNSUPPORTED;
   }
@@ -251,8 +231,8 @@ Status PopupListDialog::PopupSelect(HiiHandle hii, StringId title, StringId hint
   list_.options.clear();
   for (const String& text : texts_) list_.options.push_back(text.c_str());
   list_.current = 0;
-  Build();
-  SetTexts(shownTexts_.title, shownTexts_.message);
+  DlgPopupListBuild();
+  DlgPopupListSetTexts(shownTexts_.title, shownTexts_.message);
   needs_.Tree().ShowPage(page_.Root(), nullptr);
   if (!page_) return EFI_UNSUPPORTED;
 
@@ -283,7 +263,7 @@ void PopupListDialog::OnClosed() {
 
 void PopupListDialog::ShowAgain() {
   // The list is built again over the entries of the run that comes back.
-  Build();
-  SetTexts(shownTexts_.title, shownTexts_.message);
+  DlgPopupListBuild();
+  DlgPopupListSetTexts(shownTexts_.title, shownTexts_.message);
   needs_.Tree().ShowPage(page_.Root(), nullptr);
 }

@@ -22,16 +22,16 @@ class PopupListDialog final : public ModalDialog {
   PopupListDialog(const PopupListDialog&) = delete;
   ~PopupListDialog();
 
-  void Build();
+  void DlgPopupListBuild();
   SetupTreeNode* Root() const { return page_.Root(); }
   // The list of every later build shows `item` (a control's value) in place of its own entries.
-  void BindItem(const GuiItem& item);
+  void DlgPopupListBindItem(const GuiItem& item);
 
   // The post manager's control popup: success with the caller's index of the chosen item in `index`,
   // EFI_UNSUPPORTED when closed without a choice or when no item is shown, EFI_INVALID_PARAMETER without items or
   // `index`.
-  Status PopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items, uint16_t count,
-                     uint16_t* index);
+  Status GuiPostPopupSelect(HiiHandle hii, StringId title, StringId hint, ControlPopupItem* items, uint16_t count,
+                            uint16_t* index);
 
   // The list reported an activated entry, Ok or Cancel was pressed.
   void OnChosen(uint64_t row);
@@ -42,7 +42,7 @@ class PopupListDialog final : public ModalDialog {
  private:
   // The caller's positions of the items shown, in list order; items of token 1 are marked hidden in its array.
   static std::vector<uint16_t> ShownItems(std::span<ControlPopupItem> items);
-  void SetTexts(StringId title, StringId hint);
+  void DlgPopupListSetTexts(StringId title, StringId hint);
 
   DialogNeeds& needs_;
   ModalRuns& runs_;

@@ -8,6 +8,8 @@
 namespace {
 
 using dialog_look::Box;
+using dialog_look::PictureRecord;
+using dialog_look::TextRecord;
 
 enum ProgressObject : uint32_t { Root = 69, Backdrop, Band, Title, Message, Line, Bar };
 enum ProgressStyle : uint32_t {
@@ -20,7 +22,6 @@ enum ProgressStyle : uint32_t {
   BarStyle
 };
 
-constexpr ValueFormatKind kText{105};
 constexpr ValueFormatKind kProgressValue{113};
 constexpr NodeDataType kProgressData{212};
 constexpr ItemSubKind kProgressRoot{0x10120};
@@ -38,11 +39,11 @@ enum class Operation : uint8_t { Open = 1, Update = 2, Close = 3 };
 
 constexpr PageItemRecord kProgressTable[] = {
     {.id = Root, .widget = WidgetTypeId::PageContainer, .style = NodeStyleId{RootStyle}},
-    {.id = Backdrop, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BackdropStyle}},
-    {.id = Band, .parent = Root, .widget = WidgetTypeId::StateImage, .style = NodeStyleId{BandStyle}},
-    {.id = Title, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{TitleStyle}},
-    {.id = Message, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{MessageStyle}},
-    {.id = Line, .parent = Root, .widget = WidgetTypeId::Text, .format = kText, .style = NodeStyleId{LineStyle}},
+    PictureRecord(Backdrop, Root, BackdropStyle),
+    PictureRecord(Band, Root, BandStyle),
+    TextRecord(Title, Root, TitleStyle),
+    TextRecord(Message, Root, MessageStyle),
+    TextRecord(Line, Root, LineStyle),
     {.id = Bar,
      .parent = Root,
      .widget = WidgetTypeId::ProgressBar,
@@ -80,8 +81,8 @@ void SetString(SetupTreeNode* node, StringId id) {
 
 }  // namespace
 
-void ProgressDialog::Build() {
-  page_.Release(needs_.Tree());
+void ProgressDialog::DlgProgressBuild() {
+  page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = ProgressStyles();
   Result<BuiltPage> built =
       PageBuild({.records = kProgressTable, .kinds = kProgressKinds, .styles = styles}, needs_.Scale());
@@ -93,13 +94,13 @@ String ProgressDialog::PercentageLine(uint64_t percentage) {
   for (char digit : std::to_string(std::min(percentage, kLastShownPercent))) line.push_back(char16_t(digit));
   line.push_back(u'%');
   if (percentage >= kDone) {
-    line.append(dots_, u'.');
-    dots_ = dots_ == kMostDots ? 0 : dots_ + 1;
+    line.append(progressDots_, u'.');
+    progressDots_ = progressDots_ == kMostDots ? 0 : progressDots_ + 1;
   }
   return line;
 }
 
-void ProgressDialog::SetTexts(const char16_t* title, const char16_t* message) {
+void ProgressDialog::DlgProgressSetTexts(const char16_t* title, const char16_t* message) {
   titleToken_ = needs_.UpdateString(titleToken_ ? titleToken_ : kTitlePlaceholder, title ? title : u"");
   messageToken_ = needs_.UpdateString(messageToken_ ? messageToken_ : kMessagePlaceholder, message ? message : u"");
   SetString(page_.Find(Title), titleToken_);
@@ -129,19 +130,19 @@ void ProgressDialog::ShowOnce() {
   runs_.SetSinglePass(singlePass);
 }
 
-Status ProgressDialog::ProgressBox(uint8_t operation, const char16_t* title, const char16_t* message,
-                                   uint64_t percentage, void** box) {
+Status ProgressDialog::DlgProgressBox(uint8_t operation, const char16_t* title, const char16_t* message,
+                                      uint64_t percentage, void** box) {
   if (!page_) return EFI_NOT_READY;
   switch (static_cast<Operation>(operation)) {
     case Operation::Open:
-      SetTexts(title, message);
+      DlgProgressSetTexts(title, message);
       SetString(page_.Find(Line), 0);
       percentage_ = static_cast<uint32_t>(std::min<uint64_t>(percentage, UINT32_MAX));
       needs_.PointerVisible(false);
       ShowOnce();
       return EFI_SUCCESS;
     case Operation::Update:
-      SetTexts(title, message);
+      DlgProgressSetTexts(title, message);
       if (!box) return EFI_UNSUPPORTED;
       percentage_ = static_cast<uint32_t>(std::min<uint64_t>(percentage, UINT32_MAX));
       lineToken_ = needs_.UpdateString(lineToken_, PercentageLine(percentage));

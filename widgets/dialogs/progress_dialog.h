@@ -15,19 +15,19 @@ class ProgressDialog final : public ModalDialog {
   ProgressDialog(DialogNeeds& needs, ModalRuns& runs) : needs_(needs), runs_(runs) {}
   ProgressDialog(const ProgressDialog&) = delete;
 
-  void Build();
+  void DlgProgressBuild();
   SetupTreeNode* Root() const { return page_.Root(); }
 
   // Operation 1 opens the box, 2 updates it (EFI_UNSUPPORTED without `box`), 3 closes it; others do nothing.
-  Status ProgressBox(uint8_t operation, const char16_t* title, const char16_t* message, uint64_t percentage,
-                     void** box);
+  Status DlgProgressBox(uint8_t operation, const char16_t* title, const char16_t* message, uint64_t percentage,
+                        void** box);
   // The percentage line of an update: "Progress: 50%", or at the end "Progress: 99%" and the dots.
   String PercentageLine(uint64_t percentage);
 
   void ShowAgain() override;
 
  private:
-  void SetTexts(const char16_t* title, const char16_t* message);
+  void DlgProgressSetTexts(const char16_t* title, const char16_t* message);
   void ShowOnce();
 
   DialogNeeds& needs_;
@@ -38,5 +38,5 @@ class ProgressDialog final : public ModalDialog {
   StringId lineToken_ = 0;
   uint32_t percentage_ = 0;
   // The dots of the next line at the end; they go round 0 to 3 and carry over from one box to the next.
-  uint8_t dots_ = 0;
+  uint8_t progressDots_ = 0;
 };

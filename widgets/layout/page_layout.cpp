@@ -66,7 +66,7 @@ OwnItemData* BuiltPage::DataOf(uint32_t objectId) const {
   return node && node->item ? node->item->OwnData() : nullptr;
 }
 
-void BuiltPage::Release(SetupTree& tree) {
+void BuiltPage::TreePageFree(SetupTree& tree) {
   tree.FreePage(std::move(root_));
   data_.clear();
 }

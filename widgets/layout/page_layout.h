@@ -63,7 +63,7 @@ class BuiltPage {
   OwnItemData* DataOf(uint32_t objectId) const;
 
   // Takes the page out of the tree's hands (its views, and the current-page state that names it) and frees it.
-  void Release(SetupTree& tree);
+  void TreePageFree(SetupTree& tree);
 
  private:
   friend Result<BuiltPage> PageBuild(const PageLayout& layout, StyleScale scale);

@@ -48,10 +48,10 @@ TEST_F(ConfirmTest, EachBoxTypeShowsItsButtonsAndAnswersByTheButtonPressed) {
       EXPECT_EQ(ShownLeft(kCancel), 660);
     });
     Press(box.pressOk ? kOk : kCancel);
-    EXPECT_EQ(confirm().MessageBoxRun(kSaveValues, box.type), box.answer);
+    EXPECT_EQ(confirm().DlgMessageBoxRun(kSaveValues, box.type), box.answer);
     EXPECT_EQ(okText, box.okText);
     EXPECT_EQ(cancelText, box.cancelText);
-    EXPECT_EQ(confirm().LastAnswer(), box.answer);
+    EXPECT_EQ(confirm().MsgBoxAnswer(), box.answer);
     EXPECT_EQ(tree_.LastShown(), work_.get()) << "the page behind comes back";
     EXPECT_TRUE(script_.empty());
   }
@@ -64,21 +64,21 @@ TEST_F(ConfirmTest, AnOkOnlyBoxHasNoCancelAndEscapeRefusesItAndTheNextBoxHasBoth
     EXPECT_EQ(ShownLeft(kOk), 480);
   });
   Press(kOk);
-  EXPECT_EQ(confirm().MessageBoxRun(kReset, kBoxOk), 0u);
+  EXPECT_EQ(confirm().DlgMessageBoxRun(kReset, kBoxOk), 0u);
 
   Escape();
-  EXPECT_EQ(confirm().MessageBoxRun(kReset, kBoxOk), 1u);
+  EXPECT_EQ(confirm().DlgMessageBoxRun(kReset, kBoxOk), 1u);
 
   Then([&] {
     EXPECT_EQ(ShownLeft(kOk), 520);
     EXPECT_EQ(ShownLeft(kCancel), 660);
   });
   Escape();
-  EXPECT_EQ(confirm().MessageBoxRun(kReset, 0), 1u);
+  EXPECT_EQ(confirm().DlgMessageBoxRun(kReset, 0), 1u);
   // The pages' own use of the dialog, after an Ok-only box, finds both buttons too.
   Press(kOk);
-  EXPECT_EQ(confirm().MessageBoxRun(kReset, kBoxOk), 0u);
-  confirm().Setup(kSaveValues, 3);
+  EXPECT_EQ(confirm().DlgMessageBoxRun(kReset, kBoxOk), 0u);
+  confirm().DlgConfirmSetup(kSaveValues, 3);
   ASSERT_NE(confirm().Root(), nullptr);
   tree_.ShowPage(confirm().Root(), nullptr);
   EXPECT_NE(FindShown(kCancel), nullptr);
@@ -101,7 +101,7 @@ TEST_F(ConfirmTest, ABoxInsideABoxAnswersOnlyItselfAndTheOuterBoxComesBack) {
   });
   Press(kOk);
   Press(kCancel);
-  EXPECT_EQ(confirm().MessageBoxRun(kSaveValues, kBoxYesNo), 1u) << "the outer question's own No";
+  EXPECT_EQ(confirm().DlgMessageBoxRun(kSaveValues, kBoxYesNo), 1u) << "the outer question's own No";
   EXPECT_EQ(inner, 0) << "the inner Ok";
   EXPECT_FALSE(dialogs_.DialogModal());
   EXPECT_EQ(tree_.LastShown(), work_.get());
@@ -111,7 +111,7 @@ TEST_F(ConfirmTest, ABoxInsideABoxAnswersOnlyItselfAndTheOuterBoxComesBack) {
 TEST_F(ConfirmTest, UnderTheSinglePassABoxStaysOnScreenForOneTurnAndAnswersRefused) {
   dialogs_.DlgProgressBuild();
   uint32_t answer = 0;
-  Then([&] { answer = confirm().MessageBoxRun(kReset, 0); });
+  Then([&] { answer = confirm().DlgMessageBoxRun(kReset, 0); });
   Then([&] { EXPECT_EQ(ShownString(kTitle), kReset.title) << "the box is on the screen"; });
   void* handle = nullptr;
   EXPECT_EQ(dialogs_.GuiPostProgress(1, u"Flash", u"Writing", nullptr, 0, &handle, nullptr), EFI_SUCCESS);
@@ -135,15 +135,15 @@ TEST_F(ConfirmTest, TextBoxesAtOneDepthReuseTheirTwoTokensAndTakeNoAnswerPointer
 
   uint8_t answer = 0;
   Escape();
-  ASSERT_EQ(confirm().MessageBoxTokenText(72, u"Careful", 0, &answer), EFI_SUCCESS);
+  ASSERT_EQ(confirm().DlgMessageBoxTokenText(72, u"Careful", 0, &answer), EFI_SUCCESS);
   EXPECT_EQ(answer, 1);
   Press(kOk);
-  ASSERT_EQ(confirm().MessageBoxTokens(71, 74, kBoxOk, &answer), EFI_SUCCESS);
+  ASSERT_EQ(confirm().DlgMessageBoxTokens(71, 74, kBoxOk, &answer), EFI_SUCCESS);
   EXPECT_EQ(answer, 0);
 }
 
 TEST_F(ConfirmTest, ThePagesButtonsStartThePagesActionWithTheirAnswer) {
-  confirm().Setup(kSaveValues, 9);
+  confirm().DlgConfirmSetup(kSaveValues, 9);
   tree_.ShowPage(confirm().Root(), nullptr);
   SetupTreeNode* ok = FindShown(kOk);
   ok->item->OwnData()->handler(*ok->item, 0);

@@ -70,7 +70,7 @@ class FakePasswords final : public PasswordNeeds {
   }
   bool IsDiskQuestion(const Control&) override { return false; }
   bool DiskCheck(const Control&, StringView, bool) override { return false; }
-  Status DiskTake(const Control&, Bytes) override { return EFI_UNSUPPORTED; }
+  Status DiskTake(const Control&, StringView) override { return EFI_UNSUPPORTED; }
   void DiskPageRefresh() override {}
   void BackupValues(const Control&, Bytes) override {}
   void ValueUpdate(const Control&) override { ++updates; }
@@ -155,6 +155,7 @@ class DialogTest : public view_fixture::ViewTest,
     strings_[{nullptr, id}] = String(text);
     return id;
   }
+  PageOwnValues& OwnValues() override { return ownValues_; }
   void PointerVisible(bool visible) override { pointerShown_.push_back(visible); }
   void ConfirmAction(uint32_t action, bool accepted) override { actions_.push_back({action, accepted}); }
 
@@ -215,6 +216,7 @@ class DialogTest : public view_fixture::ViewTest,
   std::unique_ptr<SetupTreeNode> work_;
   std::map<std::pair<HiiHandle, StringId>, String> strings_;
   StringId nextToken_ = 1000;
+  PageOwnValues ownValues_;
   std::vector<bool> pointerShown_;
   std::vector<std::pair<uint32_t, bool>> actions_;
   std::deque<std::function<void()>> script_;

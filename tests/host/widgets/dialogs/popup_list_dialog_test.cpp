@@ -147,4 +147,25 @@ TEST_F(PopupTest, APopupInsideAPopupChoosesForItselfAndTheOuterListComesBack) {
   EXPECT_EQ(afterInner, (std::vector<String>{u"Entry 2", u"Entry 3", u"Entry 4"}));
 }
 
+// A driver's message box from inside the popup (its item's callback, say) answers itself; the popup comes back
+// with its list and still runs modally until its own choice.
+TEST_F(PopupTest, AMessageBoxInsideThePopupLeavesThePopupRunning) {
+  ControlPopupItem items[] = {Item(2), Item(3)};
+  uint8_t answer = 0xEE;
+  Then([&] {
+    EXPECT_EQ(dialogs_.DlgMessageBoxText(u"Driver", u"Insert the disk", kBoxYesNo, &answer), EFI_SUCCESS);
+    EXPECT_TRUE(dialogs_.DialogModal()) << "the popup still runs";
+    EXPECT_EQ(tree_.LastShown(), dialogs_.DlgPopupListRoot());
+    EXPECT_EQ(ShownEntries(), (std::vector<String>{u"Entry 2", u"Entry 3"}));
+    EXPECT_EQ(Text(ShownString(kTitle)), u"Pick a drive");
+  });
+  Press(67);
+  Choose(1);
+  uint16_t index = 0;
+  EXPECT_EQ(Select(items, index), EFI_SUCCESS);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(dialogs_.DialogModal());
+}
+
 }  // namespace

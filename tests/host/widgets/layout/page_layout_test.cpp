@@ -192,16 +192,16 @@ TEST(PageLayoutTest, ReleasingAPageFreesOnlyWhatItOwns) {
   tree.SetCurrentRoot(page->Root());
   tree.SetCurrentFocusItem(&field);
 
-  page->Release(tree);
+  page->TreePageFree(tree);
   EXPECT_FALSE(*page);
   EXPECT_EQ(tree.CurrentRoot(), nullptr);
   EXPECT_EQ(tree.CurrentFocusItem(), nullptr);
   EXPECT_EQ(control->question, 0x31);
   EXPECT_EQ(callerList.current, 4);
   // A page already released, and an empty one, release nothing more.
-  page->Release(tree);
+  page->TreePageFree(tree);
   BuiltPage never;
-  never.Release(tree);
+  never.TreePageFree(tree);
   EXPECT_EQ(never.Find(1), nullptr);
 }
 
