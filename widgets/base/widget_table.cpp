@@ -32,7 +32,6 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
     {WidgetTypeId::Date, MakeWidget<CDateWidget>},
     {WidgetTypeId::Time, MakeWidget<CTimeWidget>},
-    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
     {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},

@@ -75,20 +75,16 @@ CTextLabel& MakeLabel(CView& parent, uint32_t textColor) {
 
 }  // namespace
 
-// A button of the picker: its press goes to the widget, with what the button stands for.
-class CDateTimeWidget::PickerButton final : public CButtonWidget {
+// Hears the picker's buttons: a press goes to the widget, named by the button's item.
+class CDateTimeWidget::ButtonSink final : public WidgetEventSink {
  public:
-  PickerButton(CView& parent, CDateTimeWidget& owner, ButtonRole role, size_t field)
-      : CButtonWidget(parent), owner_(&owner), role_(role), field_(field) {}
-  void OnActivate() override {
-    if (CDateTimeWidget* owner = owner_.Get()) owner->OnPickerButton(role_, field_);
-    ApplyStateLook();
+  explicit ButtonSink(CDateTimeWidget& owner) : owner_(owner) {}
+  void OnWidgetEvent(GuiItem& item, const WidgetEvent& event) override {
+    if (event.code == widget_event::kActivated) owner_.OnButtonItem(item);
   }
 
  private:
-  WeakRef<CDateTimeWidget> owner_;
-  ButtonRole role_;
-  size_t field_;
+  CDateTimeWidget& owner_;
 };
 
 // Takes the panel's new height on the next turn after the panel was laid out again.
@@ -181,8 +177,8 @@ CDateTimeWidget::CDateTimeWidget(CView& parent, PickerKind kind)
   panel.SetLayoutObject(panelLayout_);
   panel.SetVisible(false);
 
-  for (size_t field = 0; field < PickedTime::kFieldCount; ++field)
-    upButtons_[field] = MakeRef<PickerButton>(panel, *this, ButtonRole::Up, field);
+  buttonSink_ = std::make_unique<ButtonSink>(*this);
+  for (size_t field = 0; field < PickedTime::kFieldCount; ++field) upButtons_[field] = MakeButton(panel, field);
   for (size_t field = 0; field < PickedTime::kFieldCount; ++field) {
     CTextLabel& label = MakeLabel(panel, kFieldTextColor);
     label.GetView()->SetHeight(0);
@@ -190,9 +186,9 @@ CDateTimeWidget::CDateTimeWidget(CView& parent, PickerKind kind)
     fieldLabels_[field] = Ref<CTextLabel>(&label);
   }
   for (size_t field = 0; field < PickedTime::kFieldCount; ++field)
-    downButtons_[field] = MakeRef<PickerButton>(panel, *this, ButtonRole::Down, field);
-  setButton_ = MakeRef<PickerButton>(panel, *this, ButtonRole::Set, 0);
-  cancelButton_ = MakeRef<PickerButton>(panel, *this, ButtonRole::Cancel, 0);
+    downButtons_[field] = MakeButton(panel, PickedTime::kFieldCount + field);
+  setButton_ = MakeButton(panel, kSetItem);
+  cancelButton_ = MakeButton(panel, kCancelItem);
   setButton_->GetView()->SetPointerEnabled(true);
   cancelButton_->GetView()->SetPointerEnabled(true);
 }
@@ -200,6 +196,26 @@ CDateTimeWidget::CDateTimeWidget(CView& parent, PickerKind kind)
 CDateTimeWidget::~CDateTimeWidget() {
   if (heightWatch_)
     if (CView* panel = panel_.Get()) panel->RemoveListener(*heightWatch_);
+  // The buttons may outlive the widget in the view tree for a moment: they report to nobody from here on.
+  for (auto* buttons : {&upButtons_, &downButtons_})
+    for (const Ref<CButtonWidget>& button : *buttons) button->SetEventSink(nullptr);
+  setButton_->SetEventSink(nullptr);
+  cancelButton_->SetEventSink(nullptr);
+}
+
+Ref<CButtonWidget> CDateTimeWidget::MakeButton(CView& panel, size_t item) {
+  Ref<CButtonWidget> button = MakeRef<CButtonWidget>(panel);
+  button->SetItemId(&buttonItems_[item]);
+  button->SetEventSink(buttonSink_.get());
+  return button;
+}
+
+void CDateTimeWidget::OnButtonItem(const GuiItem& item) {
+  const auto at = static_cast<size_t>(&item - buttonItems_.data());
+  if (at < PickedTime::kFieldCount) return OnPickerButton(ButtonRole::Up, at);
+  if (at < kSetItem) return OnPickerButton(ButtonRole::Down, at - PickedTime::kFieldCount);
+  if (at == kSetItem) return OnPickerButton(ButtonRole::Set, 0);
+  if (at == kCancelItem) return OnPickerButton(ButtonRole::Cancel, 0);
 }
 
 CButtonWidget& CDateTimeWidget::StepButton(ButtonRole role, size_t field) const {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "gui/controls/text_label.h"
@@ -66,8 +67,16 @@ class CDateTimeWidget : public CWidgetBase {
   CDateTimeWidget(CView& parent, PickerKind kind);
 
  private:
-  class PickerButton;
+  class ButtonSink;
   class PanelHeightWatch;
+  // The picker's buttons in the order of their items: up 1-3, down 1-3, "Set", "Cancel".
+  static constexpr size_t kButtonCount = 2 * PickedTime::kFieldCount + 2;
+  static constexpr size_t kSetItem = 2 * PickedTime::kFieldCount;
+  static constexpr size_t kCancelItem = kSetItem + 1;
+
+  Ref<CButtonWidget> MakeButton(CView& panel, size_t item);
+  // The press of the button whose item is `item`.
+  void OnButtonItem(const GuiItem& item);
 
   bool Ignored() const { return GetState() != ItemState::Normal; }
   void Open();
@@ -97,11 +106,14 @@ class CDateTimeWidget : public CWidgetBase {
   Ref<FlowLayout> panelLayout_;
   Ref<PanelHeightWatch> heightWatch_;
   int32_t appliedPanelHeight_ = -1;
-  std::array<Ref<PickerButton>, PickedTime::kFieldCount> upButtons_;
-  std::array<Ref<PickerButton>, PickedTime::kFieldCount> downButtons_;
+  // The buttons report their presses to the widget alone: each carries an item of the widget's as its name.
+  std::unique_ptr<ButtonSink> buttonSink_;
+  std::array<GuiItem, kButtonCount> buttonItems_{};
+  std::array<Ref<CButtonWidget>, PickedTime::kFieldCount> upButtons_;
+  std::array<Ref<CButtonWidget>, PickedTime::kFieldCount> downButtons_;
   std::array<Ref<CTextLabel>, PickedTime::kFieldCount> fieldLabels_;
-  Ref<PickerButton> setButton_;
-  Ref<PickerButton> cancelButton_;
+  Ref<CButtonWidget> setButton_;
+  Ref<CButtonWidget> cancelButton_;
   std::optional<PickedTime> picked_;
   // The image-set images of the picker's buttons, by attribute: twelve GUIDs and ids.
   static constexpr size_t kImageSlots = 12;

@@ -57,17 +57,16 @@ int32_t Scaled(double design) { return static_cast<int32_t>(design * GuiScaleY()
 
 }  // namespace
 
-// The button at the drop-down's right: its press opens or closes the list, and is reported nowhere else.
-class CDropDownWidget::DropButton final : public CButtonWidget {
+// Hears the button at the drop-down's right: its press opens or closes the list, and is reported nowhere else.
+class CDropDownWidget::ButtonSink final : public WidgetEventSink {
  public:
-  DropButton(CView& parent, CDropDownWidget& owner) : CButtonWidget(parent), owner_(&owner) {}
-  void OnActivate() override {
-    if (CDropDownWidget* owner = owner_.Get(); owner && GetView()->GetEnabled()) owner->OnButtonPressed();
-    ApplyStateLook();
+  explicit ButtonSink(CDropDownWidget& owner) : owner_(owner) {}
+  void OnWidgetEvent(GuiItem&, const WidgetEvent& event) override {
+    if (event.code == widget_event::kActivated) owner_.OnButtonPressed();
   }
 
  private:
-  WeakRef<CDropDownWidget> owner_;
+  CDropDownWidget& owner_;
 };
 
 // The drop-down's list: what it chooses, and Escape, go to the drop-down.
@@ -102,7 +101,10 @@ CDropDownWidget::CDropDownWidget(CView& parent) : CWidgetBase(parent), valueLabe
   labelView.SetWidth(kLabelWidth);
   labelView.SetTextColor(kLabelTextColor);
 
-  button_ = MakeRef<DropButton>(InnerView(), *this);
+  buttonSink_ = std::make_unique<ButtonSink>(*this);
+  button_ = MakeRef<CButtonWidget>(InnerView());
+  button_->SetItemId(&buttonItem_);
+  button_->SetEventSink(buttonSink_.get());
   list_ = MakeRef<DropList>(view, *this);
   CView& list = *list_->GetView();
   list.SendToBack();
@@ -118,6 +120,7 @@ CDropDownWidget::CDropDownWidget(CView& parent) : CWidgetBase(parent), valueLabe
 CDropDownWidget::~CDropDownWidget() {
   // A drop-down that goes while open must not leave the timed refresh paused.
   if (open_) SetSlideIdle(true);
+  button_->SetEventSink(nullptr);
 }
 
 CButtonWidget& CDropDownWidget::Button() const { return *button_; }

@@ -60,7 +60,7 @@ class CDropDownWidget : public CWidgetBase {
   COptionListWidget& List() const;
 
  private:
-  class DropButton;
+  class ButtonSink;
   class DropList;
 
   bool Ignored() const { return GetState() != ItemState::Normal; }
@@ -81,6 +81,9 @@ class CDropDownWidget : public CWidgetBase {
                                                                       LookState::Selected, LookState::Hover};
 
   Ref<CTextLabel> valueLabel_;
+  // The button reports its presses to the drop-down alone, under an item of the drop-down's.
+  std::unique_ptr<ButtonSink> buttonSink_;
+  GuiItem buttonItem_;
   Ref<CButtonWidget> button_;
   Ref<COptionListWidget> list_;
   // The attributes that the list takes from the drop-down's list (fonts and colours), kept as long as the list

@@ -53,7 +53,7 @@ COptionListWidget::COptionListWidget(CView& parent)
     : CWidgetBase(parent), scroller_(WidgetScroller::Create(InnerView(), ScrollerOrientation::Vertical)) {
   CView& list = CView::Create(*scroller_->GetView());
   listView_ = &list;
-  scroller_->SetContent(list);
+  scroller_->WidgetScrollerSetContent(list);
   list.SetAutoSize(true);
   list.SetLayoutObject(MakeRef<ListLayout>(ListAxis::Vertical));
   list.SetAutoHeight(true);
