@@ -600,6 +600,10 @@ void CDateTimeWidget::ApplyAttributes(const NodeAttr& first) {
     for (const Ref<CTextLabel>& field : fieldLabels_) field->GetView()->SetBackColor(back);
   }
   CView& view = *GetView();
+  // The field's frame shows the normal look's colours; the looks change only the text.
+  if (const uint32_t frame = colors_.frame[LookIndex(LookState::Normal)]; frame != 0) SetFrameColor(frame);
+  if (const uint32_t fill = colors_.fill[LookIndex(LookState::Normal)]; fill != 0) SetFillColor(fill);
+  view.Invalidate();
   labelView.SetWidth(view.GetWidth());
   panelLayout_->SetStartX(ScaledX(containerParams_[kStartXParam]));
   panelLayout_->SetStartY(ScaledY(containerParams_[kStartYParam]));

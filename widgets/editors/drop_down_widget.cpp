@@ -4,6 +4,7 @@
 
 #include "gui/app/application.h"
 #include "gui/controls/root_control.h"
+#include "gui/kit/canvas.h"
 #include "gui/nodes/control_nodes.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/containers/container_codes.h"
@@ -247,8 +248,10 @@ void CDropDownWidget::ApplyStateLook() {
     textColor = text(LookState::Focused);
   }
   CView& view = *GetView();
-  if (CView* label = valueLabel_->GetView(); label && textColor != 0 && textColor != label->GetTextColor())
+  if (CView* label = valueLabel_->GetView(); label && textColor != 0 && textColor != label->GetTextColor()) {
     label->SetTextColor(textColor);
+    view.Invalidate();
+  }
   const uint32_t frameColor = colors_.frame[LookIndex(frame)];
   if (frameColor != 0 && frameColor != FrameColor()) {
     SetFrameColor(frameColor);
@@ -259,6 +262,22 @@ void CDropDownWidget::ApplyStateLook() {
     SetFillColor(fillColor);
     view.Invalidate();
   }
+}
+
+void CDropDownWidget::Draw(Canvas& canvas) {
+  CWidgetBase::Draw(canvas);
+  const CView& view = *GetView();
+  const CView* label = valueLabel_->GetView();
+  if (markerDisplay_ || !label || !view.GetFrameStroke()) return;
+  constexpr float kStroke = 1.5f;
+  const auto halfWidth = static_cast<float>(kChevronWidth * GuiScaleX() / 2);
+  const auto halfHeight = static_cast<float>(kChevronHeight * GuiScaleY() / 2);
+  const float centreX =
+      static_cast<float>(view.GetWidth() - FrameInset()) - static_cast<float>(kChevronMargin * GuiScaleX()) - halfWidth;
+  const float centreY = static_cast<float>(view.GetHeight()) / 2;
+  const uint32_t colour = label->GetTextColor();
+  canvas.DrawLine(centreX - halfWidth, centreY - halfHeight, centreX, centreY + halfHeight, kStroke, colour);
+  canvas.DrawLine(centreX, centreY + halfHeight, centreX + halfWidth, centreY - halfHeight, kStroke, colour);
 }
 
 // ---- Attributes and layout.

@@ -23,6 +23,10 @@ class CDropDownWidget : public CWidgetBase {
   // The list lies this far (in the design's pixels) below the widget, or above it when it flips up.
   static constexpr double kListGapBelow = 2.0;
   static constexpr double kListGapAbove = 6.0;
+  // The chevron, in the design's pixels: its width and height, and its distance from the frame's right edge.
+  static constexpr double kChevronWidth = 10.0;
+  static constexpr double kChevronHeight = 5.0;
+  static constexpr double kChevronMargin = 8.0;
 
   explicit CDropDownWidget(CView& parent);
   ~CDropDownWidget() override;
@@ -36,6 +40,9 @@ class CDropDownWidget : public CWidgetBase {
   void SetState(ItemState state) override;
   CView* GetChildView() override { return valueLabel_->GetView(); }
   void ApplyStateLook() override;
+  // The frame, and the chevron that says the field opens, in the text's colour at the field's right end (the
+  // button's picture, when it has one, lies over it).
+  void Draw(Canvas& canvas) override;
 
   // ---- Input.
   void OnReleasedOver(const PointerAt& event) override;

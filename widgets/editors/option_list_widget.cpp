@@ -88,6 +88,8 @@ void COptionListWidget::SetUpRow(COptionRow& row) {
   const size_t selected = LookIndex(LookState::Selected);
   row.SetLookColors(LookState::Selected, colors_.text[selected], 0);
   row.SetFont(font_, fontSize_);
+  // Every row shows its colours from the start, not only once the highlight has passed over it.
+  row.ApplyStateLook();
 }
 
 void COptionListWidget::SetData(std::unique_ptr<NodeData> record) {
