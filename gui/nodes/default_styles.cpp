@@ -185,17 +185,11 @@ void Field(StyleSheet& sheet, uint32_t width) {
   }
 }
 
-// A date or time: its text alone, as high as the text and lined up with the fields' texts, the accent under the focus;
-// the widget grows to its picker while that is open, whose number fields are a field's height and wide enough for a
+// A date or time: a field like the others, whose picker's number fields are a field's height and wide enough for a
 // year.
-void DateTimeValue(StyleSheet& sheet) {
-  ValueText(sheet);
-  sheet.Font(kGuiFontText, kBodyFontSize)
-      .Set(attr::kWidth, kValueWidth)
-      .Set(attr::kLabelLeft, kFieldInset)
-      .Set(attr::kAutoHeight, kOn)
-      .Set(attr::kPickerFieldWidth, kPickerNumberWidth)
-      .Set(attr::kPickerFieldHeight, kFieldHeight);
+void DateTimeField(StyleSheet& sheet) {
+  Field(sheet, kValueWidth);
+  sheet.Set(attr::kPickerFieldWidth, kPickerNumberWidth).Set(attr::kPickerFieldHeight, kFieldHeight);
 }
 
 // A drop-down's field, and its list: light rows, the focused one in the accent.
@@ -262,7 +256,7 @@ std::vector<StyleEntry> BuildTable() {
   DropDownField(sheet.Begin(kOneOfValue));
   sheet.End();
   for (NodeStyleId value : {kDateValue, kTimeValue}) {
-    DateTimeValue(sheet.Begin(value));
+    DateTimeField(sheet.Begin(value));
     sheet.End();
   }
   // The edit box reads 312 as the place of its text down the field: at the top of its content, which the inset
