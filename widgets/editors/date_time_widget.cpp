@@ -234,8 +234,8 @@ void CDateTimeWidget::SetValueText(std::span<const uint8_t> bytes) {
   }
   CView& view = *GetView();
   const CView& label = *valueLabel_->GetView();
-  if (label.GetAutoHeight()) view.SetHeight(valueText_.empty() ? 0 : label.GetHeight() + 2 * ContentInsetY());
-  if (label.GetAutoWidth()) view.SetWidth(valueText_.empty() ? 0 : label.GetWidth() + 2 * ContentInsetX());
+  if (label.GetAutoHeight()) view.SetHeight(valueText_.empty() ? 0 : label.GetHeight() + 2 * ContentTop());
+  if (label.GetAutoWidth()) view.SetWidth(valueText_.empty() ? 0 : label.GetWidth() + 2 * ContentLeft());
 }
 
 void CDateTimeWidget::SetState(ItemState state) {
@@ -247,6 +247,8 @@ void CDateTimeWidget::SetState(ItemState state) {
 
 void CDateTimeWidget::ApplyStateLook() {
   if (open_) return;
+  // The field's frame shows the look as every field's does; the text follows it below.
+  WidgetApplyStateLook();
   const auto text = [&](LookState look) { return colors_.text[LookIndex(look)]; };
   uint32_t colour = text(LookState::Normal);
   if (GetState() == ItemState::Disabled && text(LookState::Selected) != 0)
@@ -476,7 +478,7 @@ void CDateTimeWidget::OnBlur() {
 // ---- Geometry.
 
 void CDateTimeWidget::OnWidthChanged() {
-  FitContentWidth();
+  InnerView().SetWidth(std::max(GetView()->GetWidth() - 2 * ContentLeft(), 0));
   CView& label = *valueLabel_->GetView();
   if (label.GetAutoWidth()) return;
   label.SetWidth(InnerView().GetWidth());
@@ -495,7 +497,7 @@ void CDateTimeWidget::OnHeightChanged() {
     panel->SetHeight(shown);
     return;
   }
-  FitContentHeight();
+  InnerView().SetHeight(std::max(GetView()->GetHeight() - 2 * ContentTop(), 0));
   if (open_ && panel) {
     label.SetHeight(InnerView().GetHeight());
     panel->SetHeight(InnerView().GetHeight());
@@ -600,10 +602,6 @@ void CDateTimeWidget::ApplyAttributes(const NodeAttr& first) {
     for (const Ref<CTextLabel>& field : fieldLabels_) field->GetView()->SetBackColor(back);
   }
   CView& view = *GetView();
-  // The field's frame shows the normal look's colours; the looks change only the text.
-  if (const uint32_t frame = colors_.frame[LookIndex(LookState::Normal)]; frame != 0) SetFrameColor(frame);
-  if (const uint32_t fill = colors_.fill[LookIndex(LookState::Normal)]; fill != 0) SetFillColor(fill);
-  view.Invalidate();
   labelView.SetWidth(view.GetWidth());
   panelLayout_->SetStartX(ScaledX(containerParams_[kStartXParam]));
   panelLayout_->SetStartY(ScaledY(containerParams_[kStartYParam]));

@@ -79,6 +79,10 @@ class CDateTimeWidget : public CWidgetBase {
   void OnButtonItem(const GuiItem& item);
 
   bool Ignored() const { return GetState() != ItemState::Normal; }
+  // How far the content lies inside the view, where the inset attributes put it: the value's text has that much room
+  // above and below it, and beside it.
+  int32_t ContentTop() const { return InnerView().GetTop(); }
+  int32_t ContentLeft() const { return InnerView().GetLeft(); }
   void Open();
   void ShowPicker();
   void HidePicker();
