@@ -14,9 +14,6 @@ namespace {
 
 // The picker's own attribute ids.
 enum : int32_t {
-  kAttrLabelVAlign = 312,
-  kAttrLabelLeft = 333,
-  kAttrLabelRightMargin = 334,
   kAttrUpImage = 519,
   kAttrUpHoverImage = 521,
   kAttrUpFocusImage = 522,
@@ -44,21 +41,6 @@ constexpr const char16_t* kCancelText = u"Cancel";
 
 // A panel that lays itself out tells the widget, which takes its height.
 constexpr ViewEventMask kRelaidoutMask = static_cast<ViewEventMask>(ViewEvent::Relaidout);
-
-std::optional<LabelVerticalAlign> VerticalAlignOf(uint8_t value) {
-  switch (value) {
-    case 0: return LabelVerticalAlign::Top;
-    case 1: return LabelVerticalAlign::Centre;
-    case 2: return LabelVerticalAlign::Bottom;
-    default: return std::nullopt;
-  }
-}
-
-bool IsWithin(const CView* view, const CView* ancestor) {
-  for (const CView* at = view; at; at = at->GetParent())
-    if (at == ancestor) return true;
-  return false;
-}
 
 int32_t ScaledX(int32_t design) { return static_cast<int32_t>(design * GuiScaleX()); }
 int32_t ScaledY(int32_t design) { return static_cast<int32_t>(design * GuiScaleY()); }
@@ -165,7 +147,7 @@ void SetImage(CButtonWidget& button, LookState look, std::span<const uint8_t> da
 }  // namespace
 
 CDateTimeWidget::CDateTimeWidget(CView& parent, PickerKind kind)
-    : CWidgetBase(parent), kind_(kind), valueLabel_(&MakeLabel(InnerView(), kValueTextColor)) {
+    : CValueEditor(parent), kind_(kind), valueLabel_(&MakeLabel(InnerView(), kValueTextColor)) {
   CView& labelView = *valueLabel_->GetView();
   labelView.SetAutoHeight(true);
   labelView.SetWidth(kLabelWidth);
@@ -227,7 +209,7 @@ CButtonWidget& CDateTimeWidget::CancelButton() const { return *cancelButton_; }
 // ---- The value.
 
 void CDateTimeWidget::SetValueText(std::span<const uint8_t> bytes) {
-  CWidgetBase::SetValueText(bytes);
+  CValueEditor::SetValueText(bytes);
   if (!bytes.empty()) {
     valueText_ = ValueToText(ValueFormat(), bytes).value_or(String());
     if (!valueText_.empty()) valueLabel_->SetText(valueText_);
@@ -461,18 +443,8 @@ bool CDateTimeWidget::OnKey(KeyAction action) {
 void CDateTimeWidget::OnReleasedOver(const PointerAt& event) {
   if (!open_ || Ignored()) return;
   // A release on the widget's own views (its value, the picker and its buttons and fields) keeps the picker open.
-  if (event.over && IsWithin(event.over, GetView())) return;
+  if (event.over && ViewIsWithin(event.over, GetView())) return;
   Close();
-}
-
-void CDateTimeWidget::OnFocus() {
-  CWidgetBase::OnFocus();
-  ApplyStateLook();
-}
-
-void CDateTimeWidget::OnBlur() {
-  CWidgetBase::OnBlur();
-  ApplyStateLook();
 }
 
 // ---- Geometry.
@@ -570,17 +542,16 @@ void CDateTimeWidget::ApplyAttributes(const NodeAttr& first) {
       }
     }
     switch (id) {
-      case kAttrLabelVAlign:
-        if (const std::optional<uint8_t> value = AttrByte(*attr))
-          if (const std::optional<LabelVerticalAlign> align = VerticalAlignOf(*value)) {
-            valueLabel_->verticalAlign = *align;
-            labelView.Invalidate();
-          }
+      case EditorAttrLabelVAlign:
+        if (const std::optional<LabelVerticalAlign> align = EditorLabelVerticalAlign(*attr)) {
+          valueLabel_->verticalAlign = *align;
+          labelView.Invalidate();
+        }
         break;
-      case kAttrLabelLeft:
+      case EditorAttrLabelLeft:
         if (const std::optional<int32_t> left = AttrI32(*attr)) labelView.SetLeft(*left);
         break;
-      case kAttrLabelRightMargin:
+      case EditorAttrLabelRightMargin:
         if (const std::optional<int32_t> margin = AttrI32(*attr)) valueLabel_->rightReduction = *margin;
         break;
       case kAttrFieldWidth:

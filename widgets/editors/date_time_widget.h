@@ -13,12 +13,12 @@
 
 #include "gui/controls/text_label.h"
 #include "uefi/runtime_services.h"
-#include "widgets/base/widget.h"
 #include "widgets/containers/flow_layout.h"
 #include "widgets/editors/picked_time.h"
+#include "widgets/editors/value_editor.h"
 #include "widgets/text/button_widget.h"
 
-class CDateTimeWidget : public CWidgetBase {
+class CDateTimeWidget : public CValueEditor {
  public:
   static constexpr int32_t kDesignFontSize = 20;
   static constexpr int32_t kLabelWidth = 300;
@@ -45,8 +45,6 @@ class CDateTimeWidget : public CWidgetBase {
   bool OnKey(KeyAction action) override;
   // "Set" and "Cancel" hand their arrow keys up as notifications: they move the focus between the two.
   void OnNotify(WidgetNotifyCode code) override;
-  void OnFocus() override;
-  void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 
@@ -78,7 +76,6 @@ class CDateTimeWidget : public CWidgetBase {
   // The press of the button whose item is `item`.
   void OnButtonItem(const GuiItem& item);
 
-  bool Ignored() const { return GetState() != ItemState::Normal; }
   // How far the content lies inside the view, where the inset attributes put it: the value's text has that much room
   // above and below it, and beside it.
   int32_t ContentTop() const { return InnerView().GetTop(); }

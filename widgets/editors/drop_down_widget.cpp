@@ -15,9 +15,6 @@ namespace {
 
 // The drop-down's own attribute ids, and those it hands to its list.
 enum : int32_t {
-  kAttrLabelVAlign = 312,
-  kAttrLabelLeft = 333,
-  kAttrLabelRightMargin = 334,
   kAttrFlipUp = 391,
   kAttrButtonHeight = 512,
   kAttrButtonWidth = 513,
@@ -32,26 +29,11 @@ bool GoesToList(int32_t id) {
          (id >= kAttrListColorsFirst && id <= kAttrListColorsLast);
 }
 
-std::optional<LabelVerticalAlign> VerticalAlignOf(uint8_t value) {
-  switch (value) {
-    case 0: return LabelVerticalAlign::Top;
-    case 1: return LabelVerticalAlign::Centre;
-    case 2: return LabelVerticalAlign::Bottom;
-    default: return std::nullopt;
-  }
-}
-
 // The nearest ancestor of `view` (not `view` itself) that has a control.
 CView* ControlledAncestor(CView* view) {
   for (CView* at = view ? view->GetParent() : nullptr; at; at = at->GetParent())
     if (at->GetControl()) return at;
   return nullptr;
-}
-
-bool IsWithin(const CView* view, const CView* ancestor) {
-  for (const CView* at = view; at; at = at->GetParent())
-    if (at == ancestor) return true;
-  return false;
 }
 
 int32_t Scaled(double design) { return static_cast<int32_t>(design * GuiScaleY()); }
@@ -86,7 +68,7 @@ class CDropDownWidget::DropList final : public COptionListWidget {
   WeakRef<CDropDownWidget> owner_;
 };
 
-CDropDownWidget::CDropDownWidget(CView& parent) : CWidgetBase(parent), valueLabel_(&CTextLabel::Create(InnerView())) {
+CDropDownWidget::CDropDownWidget(CView& parent) : CValueEditor(parent), valueLabel_(&CTextLabel::Create(InnerView())) {
   CView& view = *GetView();
   InnerView().SetClipChildren(false);
   SetFrameColor(kFrameColor);
@@ -130,12 +112,12 @@ COptionListWidget& CDropDownWidget::List() const { return *list_; }
 // ---- What the tree tells the widget.
 
 void CDropDownWidget::SetValueFormat(ValueFormatKind kind) {
-  CWidgetBase::SetValueFormat(kind);
+  CValueEditor::SetValueFormat(kind);
   list_->SetValueFormat(kind);
 }
 
 void CDropDownWidget::SetDataType(NodeDataType type) {
-  CWidgetBase::SetDataType(type);
+  CValueEditor::SetDataType(type);
   list_->SetDataType(type);
 }
 
@@ -290,20 +272,19 @@ void CDropDownWidget::ApplyAttributes(const NodeAttr& first) {
   for (const NodeAttr* attr = &first; attr; attr = attr->next.get()) {
     if (GoesToList(attr->id)) NodeAttrAppend(listAttributes_, attr->id, attr->data);
     switch (attr->id) {
-      case kAttrLabelVAlign:
-        if (const std::optional<uint8_t> value = AttrByte(*attr))
-          if (const std::optional<LabelVerticalAlign> align = VerticalAlignOf(*value)) {
-            valueLabel_->verticalAlign = *align;
-            labelView.Invalidate();
-          }
+      case EditorAttrLabelVAlign:
+        if (const std::optional<LabelVerticalAlign> align = EditorLabelVerticalAlign(*attr)) {
+          valueLabel_->verticalAlign = *align;
+          labelView.Invalidate();
+        }
         break;
       case WidgetAttrImageFile: button_->WidgetSetNormalImage(attr->data, 0); break;
       case WidgetAttrImageFileFocused: button_->WidgetSetFocusImage(attr->data, 0); break;
       case WidgetAttrImageFileHover: button_->WidgetSetHoverImage(attr->data, 0); break;
-      case kAttrLabelLeft:
+      case EditorAttrLabelLeft:
         if (const std::optional<int32_t> left = AttrI32(*attr)) labelView.SetLeft(*left);
         break;
-      case kAttrLabelRightMargin:
+      case EditorAttrLabelRightMargin:
         if (const std::optional<int32_t> margin = AttrI32(*attr)) valueLabel_->rightReduction = *margin;
         break;
       case WidgetAttrEnabled:
@@ -424,7 +405,7 @@ void CDropDownWidget::OnListLeft() {
 void CDropDownWidget::OnReleasedOver(const PointerAt& event) {
   if (Ignored() || !event.over || event.over == button_->GetView()) return;
   // A release on one of the list's rows chooses that row; anywhere else it closes the list.
-  if (!IsWithin(event.over, list_->ListView()) && open_) Close();
+  if (!ViewIsWithin(event.over, list_->ListView()) && open_) Close();
 }
 
 void CDropDownWidget::OnClick(const PointerAt&) {
@@ -434,18 +415,6 @@ void CDropDownWidget::OnClick(const PointerAt&) {
     Close();
   else
     Open();
-}
-
-void CDropDownWidget::OnHover(const PointerAt& event) {
-  if (Ignored() || Hovered()) return;
-  CWidgetBase::OnHover(event);
-  ApplyStateLook();
-}
-
-void CDropDownWidget::OnLeave(const PointerAt& event) {
-  if (Ignored()) return;
-  CWidgetBase::OnLeave(event);
-  ApplyStateLook();
 }
 
 bool CDropDownWidget::OnKey(KeyAction action) {
@@ -462,11 +431,6 @@ bool CDropDownWidget::OnKey(KeyAction action) {
     case KeyAction::Minus: return list_->OnKey(action);
     default: return CWidgetBase::OnKey(action);
   }
-}
-
-void CDropDownWidget::OnFocus() {
-  CWidgetBase::OnFocus();
-  ApplyStateLook();
 }
 
 void CDropDownWidget::OnBlur() {

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "gui/controls/text_label.h"
-#include "widgets/base/widget.h"
 #include "widgets/editors/option_list_widget.h"
+#include "widgets/editors/value_editor.h"
 #include "widgets/text/button_widget.h"
 
-class CDropDownWidget : public CWidgetBase {
+class CDropDownWidget : public CValueEditor {
  public:
   static constexpr int32_t kDesignFontSize = 20;
   static constexpr int32_t kLabelWidth = 300;
@@ -47,10 +47,7 @@ class CDropDownWidget : public CWidgetBase {
   // ---- Input.
   void OnReleasedOver(const PointerAt& event) override;
   void OnClick(const PointerAt& event) override;
-  void OnHover(const PointerAt& event) override;
-  void OnLeave(const PointerAt& event) override;
   bool OnKey(KeyAction action) override;
-  void OnFocus() override;
   void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
@@ -70,7 +67,6 @@ class CDropDownWidget : public CWidgetBase {
   class ButtonSink;
   class DropList;
 
-  bool Ignored() const { return GetState() != ItemState::Normal; }
   void OnButtonPressed();
   void OnListChosen(size_t index);
   void OnListLeft();

@@ -7,9 +7,7 @@
 
 namespace {
 
-// The edit box's own attribute ids.
-constexpr int32_t kAttrLabelVAlign = 312;
-constexpr int32_t kAttrLabelLeft = 333;
+// The edit box's own attribute id beside the editors' shared ones.
 constexpr int32_t kAttrReportEachChange = 355;
 
 constexpr char16_t kBlank = u' ';
@@ -21,20 +19,11 @@ uint32_t gEditInputFlags = 0;
 
 bool IsPrintable(char16_t c) { return c >= kFirstPrintable && c <= kLastPrintable; }
 
-std::optional<LabelVerticalAlign> VerticalAlignOf(uint8_t value) {
-  switch (value) {
-    case 0: return LabelVerticalAlign::Top;
-    case 1: return LabelVerticalAlign::Centre;
-    case 2: return LabelVerticalAlign::Bottom;
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace
 
 uint32_t EditBoxInputFlags() { return gEditInputFlags; }
 
-CEditBoxWidget::CEditBoxWidget(CView& parent) : CWidgetBase(parent), label_(&CTextLabel::Create(InnerView())) {
+CEditBoxWidget::CEditBoxWidget(CView& parent) : CValueEditor(parent), label_(&CTextLabel::Create(InnerView())) {
   label_->fontSize = static_cast<int32_t>(kDesignFontSize * GuiScaleY());
   label_->verticalAlign = LabelVerticalAlign::Top;
   label_->GetView()->Invalidate();
@@ -85,7 +74,7 @@ void CEditBoxWidget::DeriveLimits() {
 }
 
 void CEditBoxWidget::SetValueFormat(ValueFormatKind kind) {
-  CWidgetBase::SetValueFormat(kind);
+  CValueEditor::SetValueFormat(kind);
   DeriveLimits();
 }
 
@@ -128,14 +117,13 @@ void CEditBoxWidget::ApplyAttributes(const NodeAttr& first) {
   bool backGiven = false;
   for (const NodeAttr* attr = &first; attr; attr = attr->next.get()) {
     switch (attr->id) {
-      case kAttrLabelVAlign:
-        if (const std::optional<uint8_t> value = AttrByte(*attr))
-          if (const std::optional<LabelVerticalAlign> align = VerticalAlignOf(*value)) {
-            label_->verticalAlign = *align;
-            label_->GetView()->Invalidate();
-          }
+      case EditorAttrLabelVAlign:
+        if (const std::optional<LabelVerticalAlign> align = EditorLabelVerticalAlign(*attr)) {
+          label_->verticalAlign = *align;
+          label_->GetView()->Invalidate();
+        }
         break;
-      case kAttrLabelLeft:
+      case EditorAttrLabelLeft:
         if (const std::optional<int32_t> left = AttrI32(*attr)) label_->GetView()->SetLeft(*left);
         break;
       case kAttrReportEachChange: reportEachChange_ = true; break;
@@ -396,25 +384,8 @@ bool CEditBoxWidget::TypeCharacter(KeyAction action) {
 
 // ---- Pointer and focus.
 
-void CEditBoxWidget::OnHover(const PointerAt& event) {
-  if (Ignored() || Hovered()) return;
-  CWidgetBase::OnHover(event);
-  ApplyStateLook();
-}
-
-void CEditBoxWidget::OnLeave(const PointerAt& event) {
-  if (Ignored()) return;
-  CWidgetBase::OnLeave(event);
-  ApplyStateLook();
-}
-
-void CEditBoxWidget::OnFocus() {
-  CWidgetBase::OnFocus();
-  ApplyStateLook();
-}
-
 void CEditBoxWidget::OnBlur() {
-  CWidgetBase::OnBlur();
+  CWidgetBase::OnBlur();  // the look follows below, once the entry is settled
   if (editText_.empty() && !valueText_.empty() && hasEntry_) Revert();
   CommitOnLeaving();
   ApplyStateLook();

@@ -11,8 +11,8 @@
 
 #include "gui/controls/text_label.h"
 #include "gui/overlay/gop_overlay.h"
-#include "widgets/base/widget.h"
 #include "widgets/editors/number_field.h"
+#include "widgets/editors/value_editor.h"
 
 // Vets each character typed into a password field: the dialog that owns the field decides what may be typed.
 class PasswordKeyFilter {
@@ -42,7 +42,7 @@ inline constexpr uint32_t kEditInputPlus = 1u << 0;
 inline constexpr uint32_t kEditInputMinus = 1u << 1;
 uint32_t EditBoxInputFlags();
 
-class CEditBoxWidget : public CWidgetBase {
+class CEditBoxWidget : public CValueEditor {
  public:
   static constexpr int32_t kDesignFontSize = 20;
   static constexpr uint32_t kFieldFillColor = 0x33FFFFFF;
@@ -69,10 +69,7 @@ class CEditBoxWidget : public CWidgetBase {
   // ---- Input.
   void OnReleasedOver(const PointerAt& event) override;
   void OnClick(const PointerAt& event) override;
-  void OnHover(const PointerAt& event) override;
-  void OnLeave(const PointerAt& event) override;
   bool OnKey(KeyAction action) override;
-  void OnFocus() override;
   void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
@@ -94,7 +91,6 @@ class CEditBoxWidget : public CWidgetBase {
   // The lengths and the number's limits, from the format and the data record.
   void DeriveLimits();
   bool Full() const { return editText_.size() >= maximumLength_; }
-  bool Ignored() const { return GetState() != ItemState::Normal; }
   // The label shows the entry, or a password's mask of it.
   void ShowEntry();
   void ShowText(StringView text);
