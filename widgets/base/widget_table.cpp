@@ -38,6 +38,8 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
     {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
     {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
+    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
+    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
     {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
