@@ -25,13 +25,6 @@ namespace {
 constexpr WidgetClassEntry kWidgetClasses[] = {
     // A table of no classes would not compile; this entry makes nothing.
     {WidgetTypeId::None, nullptr},
-    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
-    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
-    {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
-    {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
-    {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
-    {WidgetTypeId::Date, MakeWidget<CDateWidget>},
-    {WidgetTypeId::Time, MakeWidget<CTimeWidget>},
     {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
     {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
     {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
@@ -44,6 +37,11 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
     {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
+    {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
+    {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
+    {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
+    {WidgetTypeId::Date, MakeWidget<CDateWidget>},
+    {WidgetTypeId::Time, MakeWidget<CTimeWidget>},
 };
 
 }  // namespace
