@@ -59,8 +59,10 @@ Status ConsoleInput::InstallOn(Handle handle, const Guid& guid, void* interface)
 }
 
 Status EFIAPI ConsoleInput::Reset(KeyCodeProtocol* self, Boolean extendedVerification) {
-  SimpleTextInputExProtocol* input = Of(self).input_;
-  return input->Reset(input, extendedVerification);
+  ConsoleInput& console = Of(self);
+  // What was typed ahead goes with the keyboard's own queue.
+  console.typed_.clear();
+  return console.input_->Reset(console.input_, extendedVerification);
 }
 
 void ConsoleInput::FeedLock() {

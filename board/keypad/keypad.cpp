@@ -89,10 +89,10 @@ Status EFIAPI Keypad::SetMode(GopOverlayProtocol* self, OverlayMode mode) {
       // The picture stays as it is until the next field asks for its own.
       keypad.LetGo();
       return EFI_SUCCESS;
-    case OverlayMode::Numeric:
+    case OverlayMode::Digits:
       if (&keypad.layout() != &KeypadNumericLayout()) keypad.UseLayout(KeypadNumericLayout());
       return EFI_SUCCESS;
-    case OverlayMode::Text:
+    case OverlayMode::Keys:
       if (&keypad.layout() != &KeypadTextLayout()) keypad.UseLayout(KeypadTextLayout());
       return EFI_SUCCESS;
   }

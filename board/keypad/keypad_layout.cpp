@@ -103,8 +103,12 @@ std::optional<KeyCodeData> KeypadKeyStroke(const KeypadKey& key, bool shifted) {
     case Enter: stroke.key.unicodeChar = kCarriageReturn; return stroke;
     case Character: break;
   }
-  const bool letter = key.character >= u'a' && key.character <= u'z';
-  stroke.key.unicodeChar = shifted && letter ? AsciiToUpper(key.character) : key.character;
-  if (shifted && letter) stroke.keyState.keyShiftState |= kLeftShiftPressed;
+  stroke.key.unicodeChar = KeypadCharacter(key, shifted);
+  if (stroke.key.unicodeChar != key.character) stroke.keyState.keyShiftState |= kLeftShiftPressed;
   return stroke;
+}
+
+char16_t KeypadCharacter(const KeypadKey& key, bool shifted) {
+  const bool letter = key.character >= u'a' && key.character <= u'z';
+  return shifted && letter ? AsciiToUpper(key.character) : key.character;
 }

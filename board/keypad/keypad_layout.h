@@ -49,5 +49,8 @@ KeypadRect KeypadKeyRect(const KeypadKey& key);
 // The index of the key whose cap holds the point (picture coordinates); none for the gaps and the padding.
 std::optional<size_t> KeypadKeyAt(const KeypadLayout& layout, int32_t x, int32_t y);
 
+// The character on a character key: a letter's capital while shifted.
+char16_t KeypadCharacter(const KeypadKey& key, bool shifted);
+
 // What a key types, shifted or not; none for the shift key, which types nothing.
 std::optional<KeyCodeData> KeypadKeyStroke(const KeypadKey& key, bool shifted);

@@ -8,7 +8,6 @@
 #include "board/look/board_colours.h"
 #include "board/probe/font_library.h"
 #include "runtime/library_guard.h"
-#include "uefi/text.h"
 
 namespace {
 
@@ -188,8 +187,7 @@ void KeypadPainter::Paint(const KeypadLayout& layout, std::optional<size_t> pres
       cairo_stroke(cairo);
       continue;
     }
-    const char16_t label =
-        shifted && key.character >= u'a' && key.character <= u'z' ? AsciiToUpper(key.character) : key.character;
+    const char16_t label = KeypadCharacter(key, shifted);
     cairo_glyph_t glyph{FT_Get_Char_Index(state_->face, label), 0, 0};
     cairo_text_extents_t extents;
     cairo_glyph_extents(cairo, &glyph, 1, &extents);

@@ -50,7 +50,7 @@ Status OverlayTestMain(Handle, SystemTable* system) {
   overlay->SetPointer(overlay, nullptr);
   overlay->RegisterGraphicsOutput(overlay, screen, 1);
   overlay->Start(overlay);
-  overlay->SetMode(overlay, OverlayMode::Numeric);
+  overlay->SetMode(overlay, OverlayMode::Digits);
   overlay->Show(overlay);
   Window window;
   overlay->GetPosition(overlay, 0, &window.top, &window.left);

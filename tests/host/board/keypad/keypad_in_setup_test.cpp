@@ -79,8 +79,7 @@ class KeypadInSetupTest : public pointer_page::PointerPageTest {
   // As the edit box of a numeric field opens it: enable, the input mode, show.
   void OpenNumericPad() {
     ASSERT_EQ(overlay_->Enable(*root_, nullptr), EFI_SUCCESS);
-    GopOverlayProtocol& component = keypad_->protocol();
-    component.SetMode(&component, OverlayMode::Numeric);
+    overlay_->SetInputMode(OverlayMode::Digits);
     overlay_->Show();
   }
 

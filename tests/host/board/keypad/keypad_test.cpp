@@ -116,7 +116,7 @@ class KeypadTest : public ::testing::Test {
 };
 
 TEST_F(KeypadTest, ShowsItsPictureBottomRightOnTheScreenItWasGiven) {
-  ASSERT_EQ(overlay().SetMode(&overlay(), OverlayMode::Numeric), EFI_SUCCESS);
+  ASSERT_EQ(overlay().SetMode(&overlay(), OverlayMode::Digits), EFI_SUCCESS);
   uint32_t width = 0;
   uint32_t height = 0;
   ASSERT_EQ(overlay().GetSize(&overlay(), &width, &height), EFI_SUCCESS);
@@ -131,14 +131,14 @@ TEST_F(KeypadTest, ShowsItsPictureBottomRightOnTheScreenItWasGiven) {
   EXPECT_EQ(Rgb(display().At(place.left, place.top)), kPanel);
   EXPECT_EQ(Rgb(display().At(place.left + width - 1, place.top + height - 1)), kPanel);
   // The text layout is wider than the pad.
-  ASSERT_EQ(overlay().SetMode(&overlay(), OverlayMode::Text), EFI_SUCCESS);
+  ASSERT_EQ(overlay().SetMode(&overlay(), OverlayMode::Keys), EFI_SUCCESS);
   uint32_t textWidth = 0;
   overlay().GetSize(&overlay(), &textWidth, &height);
   EXPECT_GT(textWidth, width);
 }
 
 TEST_F(KeypadTest, TypesTheKeyThatWasPressedAndLetGoThroughTheConsole) {
-  overlay().SetMode(&overlay(), OverlayMode::Numeric);
+  overlay().SetMode(&overlay(), OverlayMode::Digits);
   overlay().Show(&overlay());
   Click(KeyMiddle(u'7'));
   Click(KeyMiddle(u'-'));
@@ -156,7 +156,7 @@ TEST_F(KeypadTest, TypesTheKeyThatWasPressedAndLetGoThroughTheConsole) {
 }
 
 TEST_F(KeypadTest, TypesNothingForAPressThatEndsElsewhereOrLeavesTheWindow) {
-  overlay().SetMode(&overlay(), OverlayMode::Numeric);
+  overlay().SetMode(&overlay(), OverlayMode::Digits);
   overlay().Show(&overlay());
   Click(KeyMiddle(u'7'), KeyMiddle(u'8'));
   Click(KeyMiddle(u'5'), KeyMiddle(u'5'), /*leaveBetween=*/true);
@@ -169,8 +169,17 @@ TEST_F(KeypadTest, TypesNothingForAPressThatEndsElsewhereOrLeavesTheWindow) {
   EXPECT_TRUE(Typed().empty());
 }
 
+TEST_F(KeypadTest, AConsoleResetDropsWhatWasTypedAhead) {
+  overlay().SetMode(&overlay(), OverlayMode::Digits);
+  overlay().Show(&overlay());
+  Click(KeyMiddle(u'1'));
+  Click(KeyMiddle(u'2'));
+  ASSERT_EQ(keys_->Reset(keys_, false), EFI_SUCCESS);
+  EXPECT_TRUE(Typed().empty());
+}
+
 TEST_F(KeypadTest, ShiftTypesCapitalsUntilItIsStruckAgain) {
-  overlay().SetMode(&overlay(), OverlayMode::Text);
+  overlay().SetMode(&overlay(), OverlayMode::Keys);
   overlay().Show(&overlay());
   Click(KeyMiddle(u'q'));
   Click(KeyMiddle(0, KeypadKeyKind::Shift));
@@ -189,7 +198,7 @@ TEST_F(KeypadTest, ShiftTypesCapitalsUntilItIsStruckAgain) {
 }
 
 TEST_F(KeypadTest, RendersItsCurrentPictureWithThePressedKeyLit) {
-  overlay().SetMode(&overlay(), OverlayMode::Numeric);
+  overlay().SetMode(&overlay(), OverlayMode::Digits);
   overlay().Show(&overlay());
   const std::vector<BltPixel> idle(keypad_->Picture().begin(), keypad_->Picture().end());
   std::vector<BltPixel> rendered(idle.size());
@@ -211,7 +220,7 @@ TEST_F(KeypadTest, RendersItsCurrentPictureWithThePressedKeyLit) {
 }
 
 TEST_F(KeypadTest, DrawsWhereItWasMovedTo) {
-  overlay().SetMode(&overlay(), OverlayMode::Numeric);
+  overlay().SetMode(&overlay(), OverlayMode::Digits);
   ASSERT_EQ(overlay().SetPosition(&overlay(), 0, 100, 40), EFI_SUCCESS);
   EXPECT_EQ(overlay().SetPosition(&overlay(), 1, 0, 0), EFI_INVALID_PARAMETER);
   overlay().Show(&overlay());
@@ -220,7 +229,7 @@ TEST_F(KeypadTest, DrawsWhereItWasMovedTo) {
   EXPECT_EQ(Rgb(display().At(40, 100)), kPanel);
   EXPECT_NE(Rgb(display().At(39, 99)), kPanel);
   // A mode that changes the layout keeps the place that the window was moved to.
-  overlay().SetMode(&overlay(), OverlayMode::Text);
+  overlay().SetMode(&overlay(), OverlayMode::Keys);
   EXPECT_EQ(Where().left, 40);
 }
 
