@@ -44,10 +44,14 @@ class EngineTemplateLink final : public TemplateEngine {
   bool BootEntryDisabled(size_t index) override;
   StringId NewString(HiiHandle hii, StringView text) override;
   void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) override;
-  // The boot options' names; the other lists keep the template's prompt for now.
   std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override;
+  std::optional<uint16_t> FormSetSubclass(HiiHandle hii) override;
   void ClearChangedMark() override { engine_.variableCache().ClearChangesPending(); }
 
  private:
+  std::optional<String> LegacyGroupTitle(uint16_t group);
+  std::optional<String> DiskPrompt(uint16_t disk);
+  String EngineText(StringId id);
+
   SetupEngine& engine_;
 };

@@ -29,6 +29,7 @@ class NoTemplates final : public TemplateEngine {
   StringId NewString(HiiHandle, StringView) override { return 0; }
   void FillOptions(uint32_t, VariableIndex, Control&, uint16_t) override {}
   std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
+  std::optional<uint16_t> FormSetSubclass(HiiHandle) override { return std::nullopt; }
   void ClearChangedMark() override {}
 };
 
