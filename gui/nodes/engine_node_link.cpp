@@ -70,6 +70,18 @@ Status EngineNodeLink::ValueUpdate(const Control& control) {
   return forms->callbacks.ControlValueUpdate(control, control.question, kValueChanged);
 }
 
+Status EngineNodeLink::ReloadValue(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->valueReload.ControlReloadValue(control);
+}
+
+Status EngineNodeLink::CallbackAction(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->callbacks.ControlCallbackAction(control, control.question);
+}
+
 bool EngineNodeLink::AdoptCachedLanguage() {
   // The cache keeps the language as its code, ASCII and possibly NUL-terminated.
   Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kLanguage);

@@ -24,6 +24,8 @@ class EngineNodeLink final : public NodeEngine {
   Status SetTime(const Time& time) override;
   void BackupValue(const Control* control) override;
   Status ValueUpdate(const Control& control) override;
+  Status ReloadValue(const Control& control) override;
+  Status CallbackAction(const Control& control) override;
   bool AdoptCachedLanguage() override;
   Status RouteActionConfig(const Control& control) override;
   void DeleteOption(VariableIndex kind, uint16_t number) override;

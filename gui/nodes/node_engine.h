@@ -44,6 +44,11 @@ class NodeEngine {
   // Tells the owning driver that the question changed and acts on its answer.
   virtual Status ValueUpdate(const Control& control) = 0;
 
+  // Reads the question's value again from where it is stored; EFI_UNSUPPORTED for one that has none.
+  virtual Status ReloadValue(const Control& control) = 0;
+  // Asks the owning driver of an action question for what it stands for.
+  virtual Status CallbackAction(const Control& control) = 0;
+
   // Makes the language now cached for the setup-language question the platform language, so that strings are read
   // in it; true when that changed the platform language.
   virtual bool AdoptCachedLanguage() = 0;

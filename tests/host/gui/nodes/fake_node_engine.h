@@ -63,6 +63,14 @@ class FakeNodeEngine final : public NodeEngine {
     updated.push_back(&control);
     return updateStatus;
   }
+  Status ReloadValue(const Control& control) override {
+    reloaded.push_back(&control);
+    return reloadStatus;
+  }
+  Status CallbackAction(const Control& control) override {
+    actions.push_back(&control);
+    return EFI_SUCCESS;
+  }
   bool AdoptCachedLanguage() override {
     ++languageAdoptions;
     return languageChanges;
@@ -86,6 +94,9 @@ class FakeNodeEngine final : public NodeEngine {
   const Control* backedUp = nullptr;
   std::vector<const Control*> updated;
   std::vector<const Control*> routed;
+  std::vector<const Control*> reloaded;
+  std::vector<const Control*> actions;
+  Status reloadStatus = EFI_SUCCESS;
   int announcedWrites = 0;
   bool languageChanges = false;
   int languageAdoptions = 0;
