@@ -42,6 +42,20 @@ Status EngineNodeLink::WriteValueRaw(VariableIndex variable, uint32_t offset, By
   return engine_.variableCache().VarCacheSetValueRaw(variable, offset, value);
 }
 
+std::vector<uint8_t> EngineNodeLink::VariableCopy(VariableIndex variable) {
+  Result<PoolBuffer> copy = engine_.variableCache().VarCacheGetCopy(variable);
+  if (!copy) return {};
+  return std::vector<uint8_t>(copy->begin(), copy->end());
+}
+
+std::optional<String> EngineNodeLink::BootOptionDisplayName(uint16_t number) {
+  const BootOption* option = engine_.bootOptions().BootOptionFind(number);
+  if (!option) return std::nullopt;
+  const String* name = engine_.orderRows().BootOptionLegacyName(*option);
+  if (!name) return std::nullopt;
+  return *name;
+}
+
 Result<OptionList> EngineNodeLink::Options(const Control& control) {
   return IfrGetOptionList(control, engine_.engineHiiHandle(), engine_.conditions());
 }
@@ -132,9 +146,7 @@ void EngineTemplateLink::CallDriverFirst(const Control& control, const SpecialRe
 void EngineTemplateLink::ReloadVariable(VariableIndex variable) { engine_.variableCache().VarCacheLoad(variable); }
 
 std::vector<uint8_t> EngineTemplateLink::VariableBytes(VariableIndex variable) {
-  Result<PoolBuffer> copy = engine_.variableCache().VarCacheGetCopy(variable);
-  if (!copy) return {};
-  return std::vector<uint8_t>(copy->begin(), copy->end());
+  return EngineNodeLink(engine_).VariableCopy(variable);
 }
 
 bool EngineTemplateLink::BootEntryDisabled(size_t index) {

@@ -18,6 +18,8 @@ class EngineNodeLink final : public NodeEngine {
   Status ReadValue(VariableIndex variable, uint32_t offset, MutableBytes out) override;
   Status WriteValue(VariableIndex variable, uint32_t offset, Bytes value) override;
   Status WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) override;
+  std::vector<uint8_t> VariableCopy(VariableIndex variable) override;
+  std::optional<String> BootOptionDisplayName(uint16_t number) override;
   Result<OptionList> Options(const Control& control) override;
   Result<String> GetString(HiiHandle hii, StringId id) override;
   Status GetTime(Time& now) override;
@@ -28,6 +30,7 @@ class EngineNodeLink final : public NodeEngine {
   Status CallbackAction(const Control& control) override;
   bool AdoptCachedLanguage() override;
   Status RouteActionConfig(const Control& control) override;
+  void SelectBootListEntry(uint16_t entry) override { engine_.bootMenu().Select(entry); }
   void DeleteOption(VariableIndex kind, uint16_t number) override;
 
  private:

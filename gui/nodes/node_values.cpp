@@ -33,6 +33,13 @@ constexpr char16_t kPathSeparator = u'\\';
 bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
   return variable == engine_variable::kBootOrder || variable == engine_variable::kDriverOrder;
 }
+// A board reading's value: its text id, then its page's form id, then its kind.
+constexpr unsigned kReadingFormShift = 16;
+constexpr unsigned kReadingKindShift = 32;
+
+// The popup-list dialog's list, which shows the dialog's own items as they are.
+constexpr uint32_t kPopupListObject = 21;
+
 // The deletion rows of boot and driver options always show their first option.
 constexpr VariableIndex kBootOptionDelete = 9;
 constexpr VariableIndex kDriverOptionDelete = 25;
@@ -85,12 +92,14 @@ enum class OwnValueKind {
   ZeroIndex,  // a list whose index the widget keeps
   ListIndex,  // the list's current index, once its builder has brought it up to date
   FixedText,
-  Choice,         // the selection of a choice, as a u64
-  ValueByte,      // the first byte of the item's value
-  PagePath,       // the path of titles down to the item's page
-  ControlString,  // a string of the bound control's package list, shown without its colour sequences
-  PageValue,      // a text field, date or time field, slot or token list of the pages' own values
-  NotBuilt,       // values kept by pages that this unit does not reach
+  Choice,          // the selection of a choice, as a u64
+  ValueByte,       // the first byte of the item's value
+  PagePath,        // the path of titles down to the item's page
+  ControlString,   // a string of the bound control's package list, shown without its colour sequences
+  PageValue,       // a text field, date or time field, slot or token list of the pages' own values
+  BootOrderCopy,   // a copy of the cached BootOrder, one u16 for each option
+  BootOptionName,  // the listed name of the boot option whose number is the first u16 of the item's value
+  KeptText,        // the text that a page handed over
 };
 
 struct OwnValueRange {
@@ -123,8 +132,9 @@ constexpr OwnValueRange kOwnValues[] = {
     {0x10020, 0x10025, OwnValueKind::PageValue},
     {0x10031, 0x10031, OwnValueKind::PageValue},
     {0x10039, 0x1004B, OwnValueKind::PageValue},
-    {0x10053, 0x10054, OwnValueKind::NotBuilt},
-    {0x10121, 0x10121, OwnValueKind::NotBuilt},
+    {0x10053, 0x10053, OwnValueKind::BootOrderCopy},
+    {0x10054, 0x10054, OwnValueKind::BootOptionName},
+    {0x10121, 0x10121, OwnValueKind::KeptText},
     {0x41001, 0x41001, OwnValueKind::ControlString},
 };
 
@@ -292,8 +302,14 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
     case OwnValueKind::ControlString:
       if (!own || !own->control) return {};
       return TextBytes(StrStripEscapes(Text(own->control->hii, own->FirstWord())));
-    case OwnValueKind::None:
-    case OwnValueKind::NotBuilt: return {};
+    case OwnValueKind::BootOrderCopy: return engine_.VariableCopy(engine_variable::kBootOrder);
+    case OwnValueKind::BootOptionName: {
+      if (!own) return {};
+      const std::optional<String> name = engine_.BootOptionDisplayName(own->FirstWord());
+      return name ? TextBytes(*name) : std::vector<uint8_t>{};
+    }
+    case OwnValueKind::KeptText: return pageValues_ ? TextBytes(pageValues_->kept) : std::vector<uint8_t>{};
+    case OwnValueKind::None: return {};
   }
   return {};
 }
@@ -401,17 +417,37 @@ std::unique_ptr<NodeData> NodeValues::OwnRecord(SetupTreeNode& node) {
     list->title = byId ? Text(nullptr, data.title) : String(data.literalTitle ? data.literalTitle : u"");
     return list;
   }
-  if (std::find(std::begin(kOwnLists), std::end(kOwnLists), item.subKind) == std::end(kOwnLists)) return nullptr;
   auto* const* own = std::get_if<OwnListData*>(&item.data);
   if (!own || !*own) return nullptr;
-  if ((*own)->onValue) (*own)->onValue(item, OwnListData::kListRefresh);
+  const bool dialogList = node.objectId == kPopupListObject;
+  if (!dialogList && std::find(std::begin(kOwnLists), std::end(kOwnLists), item.subKind) == std::end(kOwnLists))
+    return nullptr;
+  // The dialog's items are those of the box that runs it; other lists are brought up to date by their builder.
+  if (!dialogList && (*own)->onValue) (*own)->onValue(item, OwnListData::kListRefresh);
   for (const char16_t* text : (*own)->options)
     list->options.push_back({.text = String(text ? text : u""), .hasText = text != nullptr});
   return list;
 }
 
+BoardReadingKey BoardReadingKey::Of(uint64_t value) {
+  return {.textId = static_cast<uint16_t>(value),
+          .form = static_cast<FormId>(value >> kReadingFormShift),
+          .kind = static_cast<uint8_t>(value >> kReadingKindShift)};
+}
+
+std::vector<uint8_t> NodeValues::BoardReading(const GuiItem& item) {
+  const OwnItemData* own = item.OwnData();
+  if (!own || !needs_ || !tree_) return {};
+  // A reading is made only for the page on the screen.
+  const BoardReadingKey key = BoardReadingKey::Of(own->value);
+  if (key.form != tree_->LastFormId()) return {};
+  const std::optional<String> text = needs_->BoardInfoText(key.textId, key.kind);
+  return text ? TextBytes(*text) : std::vector<uint8_t>{};
+}
+
 std::vector<uint8_t> NodeValues::BuildValueText(GuiItem& item) {
   if (item.kind != GuiItemKind::Engine) return OwnValue(item);
+  if (item.subKind == ItemSubKind::BoardInfoText) return BoardReading(item);
   const Control* control = item.EngineControl();
   if (!control) return {};
   switch (item.subKind) {

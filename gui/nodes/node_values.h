@@ -64,6 +64,26 @@ const T* NodeRecordAs(const NodeData* data) {
 
 class WidgetEventSink;
 
+// What the values need of the pages: the text of a board reading (a temperature, a voltage, a fan's speed), made
+// by the page that shows it.
+class NodeValueNeeds {
+ public:
+  // The reading's text by its text id and kind; none when the page has no such reading.
+  virtual std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) = 0;
+
+ protected:
+  ~NodeValueNeeds() = default;
+};
+
+// What a board reading's item holds in its value: which reading, on which page.
+struct BoardReadingKey {
+  uint16_t textId = 0;
+  FormId form = 0;
+  uint8_t kind = 0;
+
+  static BoardReadingKey Of(uint64_t value);
+};
+
 // Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of
 // template controls in step with the engine.
 class NodeValues final : public TreeNodeValues {
@@ -86,6 +106,8 @@ class NodeValues final : public TreeNodeValues {
 
   // The page builders' own values, which their text, date and number fields show; none until the pages exist.
   void SetPageValues(const PageOwnValues* values) { pageValues_ = values; }
+  // The pages' board readings; none until the pages exist.
+  void SetValueNeeds(NodeValueNeeds* needs) { needs_ = needs; }
   // The pages' path mode, which cuts the paths that path items show.
   void SetPathLimit(const PagePathLimit* limit) { pathLimit_ = limit; }
 
@@ -103,6 +125,7 @@ class NodeValues final : public TreeNodeValues {
   std::vector<uint8_t> OwnValue(GuiItem& item);
   std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
   std::vector<uint8_t> PageValue(const GuiItem& item) const;
+  std::vector<uint8_t> BoardReading(const GuiItem& item);
   std::unique_ptr<NodeData> PageRecord(const SetupTreeNode& node) const;
 
   NodeEngine& engine_;
@@ -113,6 +136,7 @@ class NodeValues final : public TreeNodeValues {
   std::optional<String> PathOf(PageIndex page, uint32_t& depth, uint32_t steps);
   const PageOwnValues* pageValues_ = nullptr;
   const PagePathLimit* pathLimit_ = nullptr;
+  NodeValueNeeds* needs_ = nullptr;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.

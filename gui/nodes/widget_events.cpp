@@ -92,7 +92,9 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::Tick: OnTick(item, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
-      if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value)) OnKey(item, *key);
+    case WidgetEventCode::EraseKey:
+      if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value))
+        OnKey(item, *key, event.code == WidgetEventCode::EraseKey);
       return;
     default: return;
   }
@@ -202,9 +204,11 @@ void WidgetEvents::AfterOption(const Control& control, size_t index, uint64_t op
   }
 }
 
-void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key) {
+void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key, bool erase) {
+  // Only the password dialog keeps what is typed into a password; its widget holds no characters of its own.
   if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password)
-    if (key.character >= kFirstPrintable && key.character <= kLastPrintable) needs_.PasswordTypeChar(key.character);
+    if (erase || (key.character >= kFirstPrintable && key.character <= kLastPrintable))
+      needs_.PasswordTypeChar(item, key.character, erase);
   if (const OwnItemData* own = item.OwnData(); own && item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
     if (own->onEvent) own->onEvent(item, 0);
     return;

@@ -37,6 +37,12 @@ class FakeNodeEngine final : public NodeEngine {
     return EFI_SUCCESS;
   }
 
+  std::vector<uint8_t> VariableCopy(VariableIndex variable) override { return variables[variable]; }
+  std::optional<String> BootOptionDisplayName(uint16_t number) override {
+    const auto found = bootNames.find(number);
+    if (found == bootNames.end()) return std::nullopt;
+    return found->second;
+  }
   Result<OptionList> Options(const Control& control) override {
     const auto found = options.find(&control);
     if (found == options.end()) return EFI_NOT_FOUND;
@@ -79,6 +85,7 @@ class FakeNodeEngine final : public NodeEngine {
     routed.push_back(&control);
     return EFI_SUCCESS;
   }
+  void SelectBootListEntry(uint16_t entry) override { selectedEntry = entry; }
   void DeleteOption(VariableIndex kind, uint16_t number) override { deleted.emplace_back(kind, number); }
 
   SetupData setup;
@@ -88,6 +95,7 @@ class FakeNodeEngine final : public NodeEngine {
   std::map<VariableIndex, std::vector<uint8_t>> variables;
   std::map<const Control*, OptionList> options;
   std::map<StringId, String> strings;
+  std::map<uint16_t, String> bootNames;
   Time clock{.year = 2026, .month = 12, .day = 29, .hour = 6, .minute = 0, .second = 0};
   Status setTimeStatus = EFI_SUCCESS;
   Status updateStatus = EFI_SUCCESS;
@@ -102,6 +110,7 @@ class FakeNodeEngine final : public NodeEngine {
   int languageAdoptions = 0;
   std::vector<std::pair<VariableIndex, uint16_t>> deleted;
   size_t lastWriteSize = 0;
+  std::optional<uint16_t> selectedEntry;
 };
 
 }  // namespace nodes_test

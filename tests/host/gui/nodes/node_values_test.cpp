@@ -6,6 +6,7 @@
 
 #include "tests/host/gui/nodes/fake_node_engine.h"
 #include "tests/host/gui/nodes/nodes_fixture.h"
+#include "tests/host/gui/nodes/quiet_tree_needs.h"
 
 namespace {
 
@@ -292,6 +293,69 @@ TEST_F(PageValuesTest, DateAndByteFieldsShowTheirNumberWithTheRangeOfTheField) {
   }
   pages.dateTime.year = 2000;
   EXPECT_EQ(RangeOf(0x10022)->maximum, 29u) << "February 2000 is a leap month";
+}
+
+class FakeReadings final : public NodeValueNeeds {
+ public:
+  std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
+    asked.emplace_back(textId, kind);
+    return String(u"42 C");
+  }
+  std::vector<std::pair<uint16_t, uint8_t>> asked;
+};
+
+TEST_F(PageValuesTest, ABoardReadingIsMadeOnlyForThePageShownLast) {
+  QuietTreeNeeds quiet;
+  SetupTree tree{SetupTreeNeeds{&quiet, &values, &quiet, &quiet}};
+  FakeReadings readings;
+  values.SetTree(&tree);
+  values.SetValueNeeds(&readings);
+  // Text id 0x51 on form 10001, of kind 3.
+  OwnItemData reading{.value = 0x0003'2711'0051};
+  GuiItem item{.kind = GuiItemKind::Engine, .subKind = ItemSubKind::BoardInfoText, .data = &reading};
+
+  tree.SetLastFormId(10004);
+  EXPECT_TRUE(values.BuildValueText(item).empty());
+  EXPECT_TRUE(readings.asked.empty());
+  tree.SetLastFormId(10001);
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"42 C"));
+  EXPECT_EQ(readings.asked, (std::vector<std::pair<uint16_t, uint8_t>>{{0x51, 3}}));
+}
+
+TEST_F(PageValuesTest, TheBootListItemsShowTheOrderTheNamedOptionAndTheKeptText) {
+  engine.variables[engine_variable::kBootOrder] = Concat({Le(3, 2), Le(1, 2), Le(2, 2)});
+  engine.bootNames[1] = u"UEFI: Kestrelon Disk";
+  pages.kept = u"Handed over";
+  OwnItemData named{.value = 1};
+  OwnItemData unknown{.value = 9};
+  const auto valueOf = [&](uint32_t subKind, OwnItemData* data) {
+    GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{subKind}, .data = data};
+    return values.BuildValueText(item);
+  };
+  EXPECT_EQ(valueOf(0x10053, nullptr), engine.variables[engine_variable::kBootOrder]);
+  EXPECT_EQ(valueOf(0x10054, &named), TextBytes(u"UEFI: Kestrelon Disk"));
+  EXPECT_TRUE(valueOf(0x10054, &unknown).empty());
+  EXPECT_EQ(valueOf(0x10121, nullptr), TextBytes(u"Handed over"));
+}
+
+TEST_F(PageValuesTest, ThePopupListDialogsListOffersTheDialogsItemsAsTheyAre) {
+  static OwnListData list;
+  static int refreshes = 0;
+  list = OwnListData{.options = {u"First", nullptr}, .onValue = [](GuiItem&, uint64_t) { ++refreshes; }};
+  for (const uint32_t object : {21u, 22u}) {
+    SetupTreeNode node;
+    node.objectId = object;
+    node.dataType = node_data::kOptionList;
+    node.item =
+        std::make_unique<GuiItem>(GuiItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1002A}, .data = &list});
+    refreshes = 0;
+    record = values.BuildNodeData(node);
+    const OptionListData* options = NodeRecordAs<OptionListData>(record.get());
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->options.size(), 2u);
+    EXPECT_FALSE(options->options[1].hasText);
+    EXPECT_EQ(refreshes, object == 21 ? 0 : 1) << "only other lists ask their builder first";
+  }
 }
 
 }  // namespace
