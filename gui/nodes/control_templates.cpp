@@ -220,7 +220,7 @@ void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& cont
     std::shared_ptr<Control> instance = MakeInstance(control, *compare, *record, index, skipped);
     if (!instance) break;
     if (mode == TemplateMode::Append) {
-      SetupTreeNode& row = GuiAddControlRow(*node, *instance);
+      SetupTreeNode& row = GuiAddControlRow(*node, *instance, help_);
       BindRow(row, instance);
     } else {
       BindRow(*node, instance);

@@ -94,6 +94,9 @@ class ControlTemplates {
  public:
   ControlTemplates(NodeEngine& engine, TemplateEngine& templates) : engine_(engine), templates_(templates) {}
 
+  // The help panel, which hears of the pointer over each row that an expansion makes.
+  void SetRowListener(RowListener* help) { help_ = help; }
+
   // Whether the control stands for a list.
   bool IsTemplate(const Control& control);
 
@@ -157,4 +160,5 @@ class ControlTemplates {
   NodeEngine& engine_;
   TemplateEngine& templates_;
   std::optional<PageIndex> designatedParent_;
+  RowListener* help_ = nullptr;
 };

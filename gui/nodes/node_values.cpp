@@ -40,10 +40,6 @@ constexpr unsigned kReadingKindShift = 32;
 // The popup-list dialog's list, which shows the dialog's own items as they are.
 constexpr uint32_t kPopupListObject = 21;
 
-// The deletion rows of boot and driver options always show their first option.
-constexpr VariableIndex kBootOptionDelete = 9;
-constexpr VariableIndex kDriverOptionDelete = 25;
-
 uint64_t LittleEndian(Bytes bytes) {
   uint64_t value = 0;
   for (size_t i = 0; i < bytes.size() && i < kMaxValueWidth; ++i) value |= uint64_t{bytes[i]} << (8 * i);
@@ -255,7 +251,8 @@ std::vector<uint8_t> NodeValues::OneOfValue(GuiItem& item, const Control& contro
     engine_.WriteValue(control.variable, offset, ValueBytes(values[smallest], width));
     chosen = smallest;
   }
-  if (control.variable == kBootOptionDelete || control.variable == kDriverOptionDelete) chosen = 0;
+  // The deletion rows of boot and driver options always show their first option.
+  if (control.variable == kBootOptionDeleteList || control.variable == kDriverOptionDeleteList) chosen = 0;
   return U64Bytes(*chosen);
 }
 
@@ -453,8 +450,10 @@ std::vector<uint8_t> NodeValues::BuildValueText(GuiItem& item) {
   switch (item.subKind) {
     case ItemSubKind::Prompt:
     case ItemSubKind::PromptAsValue: {
-      const StringId id =
-          control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes) : IfrGetPrompt(control->op.bytes);
+      // A TEXT op is no question, but it has a prompt all the same.
+      const StringId id = control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes)
+                          : control->type == ControlType::Text   ? OpField<uint16_t>(control->op, ifr_field::kPrompt)
+                                                                 : IfrGetPrompt(control->op.bytes);
       return TextBytes(Text(control->hii, id));
     }
     case ItemSubKind::Help: return TextBytes(Text(control->hii, IfrGetHelp(control->op.bytes)));
@@ -519,6 +518,13 @@ std::unique_ptr<NodeData> NodeValues::BuildNodeData(SetupTreeNode& node) {
 }
 
 void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
+  pageRebuilt_ = false;
+  // The flag tells the exit and action handlers whether the page's last control deletes boot or driver options.
+  const std::vector<Control>& controls = engine_.Setup().controls;
+  for (const ControlIndex index : page.controls)
+    if (index < controls.size())
+      optionDeleteVar_ =
+          controls[index].variable == kBootOptionDeleteList || controls[index].variable == kDriverOptionDeleteList;
   if (!templates_) return;
   // The rows lie under the page's own node; a page item heading them is passed over.
   SetupTreeNode* rows = &pageNode;
@@ -535,6 +541,7 @@ void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
     tree_->DetachWidget(row);
   });
   if (!rebuilt) return;
+  pageRebuilt_ = true;
   TreeApplyStyles(*rows, DefaultStyleTable(), scale_);
   pageNode.RaiseTo(NodeUpdateLevel::Rebuild);
 }

@@ -115,6 +115,12 @@ class NodeValues final : public TreeNodeValues {
   // the path mode is on, a path is cut below its depth and begins with the title of the path's root form.
   std::optional<String> PagePathText(PageIndex page);
 
+  // Set when the last sync of a page rebuilt a template's rows; the Advanced page's page switching reads and clears it.
+  bool PageRebuilt() const { return pageRebuilt_; }
+  void ClearPageRebuilt() { pageRebuilt_ = false; }
+  // Whether the last control of the page synced last edits the boot or driver options to delete.
+  bool OptionDeleteVar() const { return optionDeleteVar_; }
+
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
 
@@ -137,6 +143,8 @@ class NodeValues final : public TreeNodeValues {
   const PageOwnValues* pageValues_ = nullptr;
   const PagePathLimit* pathLimit_ = nullptr;
   NodeValueNeeds* needs_ = nullptr;
+  bool pageRebuilt_ = false;
+  bool optionDeleteVar_ = false;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.

@@ -106,7 +106,7 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
     case ControlType::Submenu: OnSubmenu(item, control); break;
     case ControlType::Date:
     case ControlType::Time:
-      if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(control, *edited);
+      if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(item, control, *edited);
       tree_.OnEngineRefresh();
       break;
     case ControlType::PopupSel:
@@ -154,7 +154,7 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
   if (NeedsResetWhenChanged(control)) needs_.SetResetRequired();
 }
 
-Status WidgetEvents::EditClock(const Control& control, const Time& edited) {
+Status WidgetEvents::EditClock(GuiItem& item, const Control& control, const Time& edited) {
   Time now{};
   TRY(engine_.GetTime(now));
   if (control.type == ControlType::Date) {
@@ -170,8 +170,8 @@ Status WidgetEvents::EditClock(const Control& control, const Time& edited) {
   // A clock that refuses the time is reported, not passed as a change.
   TRY(engine_.SetTime(now));
   const bool keptInStore = (OpField<uint8_t>(control.op, ifr_field::kOpFlags) & kTimeStorageMask) == 0;
-  if (control.flags.callback && keptInStore) return engine_.ValueUpdate(control);
-  return EFI_SUCCESS;
+  // A refusing driver leaves the node to read its value again.
+  return keptInStore ? Notify(item, control) : EFI_SUCCESS;
 }
 
 Status WidgetEvents::EditOption(GuiItem& item, const Control& control, size_t index) {

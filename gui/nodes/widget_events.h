@@ -140,7 +140,7 @@ class WidgetEvents final : public WidgetEventSink {
 
  private:
   void OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value);
-  Status EditClock(const Control& control, const Time& edited);
+  Status EditClock(GuiItem& item, const Control& control, const Time& edited);
   Status EditOption(GuiItem& item, const Control& control, size_t index);
   Status EditBytes(const Control& control, Bytes bytes);
   // After a one-of's write: the language question switches the platform language, a deleting one-of deletes.

@@ -207,10 +207,15 @@ TEST_F(TemplatesTest, ASubmenuInstanceShowsItsListsTextInItsOwnPackage) {
   fake.record.actionCode = template_list::kDriverHealthItems;
   fake.variables[kListVariable] = Le(2, 2);
   fake.prompts = {u"Disk driver: Healthy", u"Network driver: Repair required"};
+  struct Help final : RowListener {
+    void OnRow(GuiItem&, bool) override {}
+  } help;
+  templates.SetRowListener(&help);
   SetupTreeNode page;
   SetupTreeNode* at = &page;
   templates.AddControlNodes(at, control, TemplateMode::Append);
 
+  EXPECT_EQ(page.firstChild->item->rowListener, &help) << "the help panel hears of the pointer over the row";
   EXPECT_EQ(fake.added, fake.prompts);
   const Control& second = *page.firstChild->nextSibling->item->EngineControl();
   EXPECT_EQ(second.prompt, 102);

@@ -358,4 +358,26 @@ TEST_F(PageValuesTest, ThePopupListDialogsListOffersTheDialogsItemsAsTheyAre) {
   }
 }
 
+TEST_F(PageValuesTest, ATextsPromptIsReadThoughItsOpIsNoQuestion) {
+  const Control text = MakeControl(ControlType::Text, StatementOp(hii::IfrOp::Text, Le(9, 2)));
+  engine.strings[kPrompt] = u"Processor";
+  GuiItem prompt = ValueItem(text);
+  prompt.subKind = ItemSubKind::Prompt;
+  EXPECT_EQ(values.BuildValueText(prompt), TextBytes(u"Processor"));
+}
+
+TEST_F(PageValuesTest, SyncingAPageTellsWhetherItsLastControlDeletesOptions) {
+  engine.setup.controls = {
+      MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 0, {}), 30),
+      MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 0, {}), kBootOptionDeleteList)};
+  Page page;
+  SetupTreeNode node;
+  for (const auto& [controls, deletes] : {std::pair{std::vector<ControlIndex>{0, 1}, true}, {{1, 0}, false}}) {
+    page.controls = controls;
+    values.SyncPageControls(node, page);
+    EXPECT_EQ(values.OptionDeleteVar(), deletes);
+    EXPECT_FALSE(values.PageRebuilt()) << "no template was rebuilt";
+  }
+}
+
 }  // namespace
