@@ -123,4 +123,31 @@ TEST_F(TimedValuesTest, ABoardReadingOffTheScreenWaits) {
   EXPECT_TRUE(engine.reloaded.empty());
 }
 
+TEST_F(TimedValuesTest, AnActionThatStandsForAReadingAsksItsDriverAndMarksTheRowsItFeeds) {
+  // SUPPRESS_IF EQ_ID_VAL (question 5 == 11) ACTION END
+  const std::vector<uint8_t> suppress = {Raw(hii::IfrOp::SuppressIf), 2 | hii::kIfrScopeBit};
+  const std::vector<uint8_t> compare = {Raw(hii::IfrOp::EqIdVal), 6, 5, 0, 11, 0};
+  const std::vector<uint8_t> head = Concat({suppress, compare});
+  auto package = std::make_shared<const std::vector<uint8_t>>(
+      Concat({head, QuestionOp(hii::IfrOp::Action, 0, 0, Le(0, 2)), {Raw(hii::IfrOp::End), 2}}));
+  Control action = MakeControl(ControlType::Action, {});
+  action.condition = IfrPosition::At(package, 0);
+  action.op = IfrPosition::At(package, static_cast<uint32_t>(head.size()));
+  action.flags.callback = true;
+  action.flags.refreshInterval = 7;
+  const Control fed = MakeControl(ControlType::Numeric, NumericOp(1, 0x10, 0, 9, 1));
+
+  SetupTreeNode& fedRow = GuiAddControlRow(page, fed);
+  SetupTreeNode& actionRow = GuiAddControlRow(page, action);
+  TreeForEach(page, [](SetupTreeNode& node) { node.updateLevel = NodeUpdateLevel::None; });
+  SetupTreeNode& value = *actionRow.firstChild->nextSibling;
+  value.item->refreshCountdown = 1;
+
+  EXPECT_TRUE(timed.TreeRefreshTimedValues(page));
+  EXPECT_EQ(engine.actions, (std::vector<const Control*>{&action}));
+  EXPECT_EQ(value.item->refreshCountdown, 7) << "an action counts its interval as it stands";
+  EXPECT_EQ(fedRow.firstChild->updateLevel, NodeUpdateLevel::ValueText);
+  EXPECT_EQ(fedRow.firstChild->nextSibling->updateLevel, NodeUpdateLevel::ValueText);
+}
+
 }  // namespace
