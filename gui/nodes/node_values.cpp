@@ -142,6 +142,7 @@ const OwnValueRange* OwnValueOf(ItemSubKind subKind) {
 }
 
 constexpr uint32_t kStringIdMask = 0xFFFF;
+constexpr size_t kMaxListRecordEntries = 0xFF;
 
 std::vector<uint8_t> U16Bytes(uint16_t value) {
   return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
@@ -182,6 +183,20 @@ std::unique_ptr<NodeData> StringLimits(const Control& control) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ListRecordBytes(std::span<const uint16_t> ids) {
+  // The record counts its entries in a byte: a longer list shows its first entries.
+  const size_t count = std::min<size_t>(ids.size(), kMaxListRecordEntries);
+  const uint32_t tag = static_cast<uint32_t>(node_data::kOptionList);
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < sizeof(tag); ++i) bytes.push_back(static_cast<uint8_t>(tag >> (8 * i)));
+  bytes.push_back(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<uint8_t>(ids[i]));
+    bytes.push_back(static_cast<uint8_t>(ids[i] >> 8));
+  }
+  return bytes;
+}
 
 std::vector<uint8_t> TextBytes(StringView text) {
   std::vector<uint8_t> bytes((text.size() + 1) * sizeof(char16_t));
@@ -299,7 +314,13 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
     case OwnValueKind::ControlString:
       if (!own || !own->control) return {};
       return TextBytes(StrStripEscapes(Text(own->control->hii, own->FirstWord())));
-    case OwnValueKind::BootOrderCopy: return engine_.VariableCopy(engine_variable::kBootOrder);
+    case OwnValueKind::BootOrderCopy: {
+      const std::vector<uint8_t> order = engine_.VariableCopy(engine_variable::kBootOrder);
+      std::vector<uint16_t> numbers;
+      for (size_t at = 0; at + 1 < order.size(); at += sizeof(uint16_t))
+        numbers.push_back(static_cast<uint16_t>(order[at] | order[at + 1] << 8));
+      return ListRecordBytes(numbers);
+    }
     case OwnValueKind::BootOptionName: {
       if (!own) return {};
       const std::optional<String> name = engine_.BootOptionDisplayName(own->FirstWord());
@@ -348,14 +369,7 @@ std::vector<uint8_t> NodeValues::PageValue(const GuiItem& item) const {
   if (const std::optional<TimeField> field = OwnTimeField(item.subKind))
     return U16Bytes(TimeFieldValue(pageValues_->dateTime, *field));
   if (const std::optional<size_t> slot = OwnValueSlot(item.subKind)) return U16Bytes(pageValues_->slots[*slot]);
-  if (item.subKind == kOwnTokenList) {
-    std::vector<uint8_t> bytes;
-    for (const uint16_t token : pageValues_->tokens) {
-      const std::vector<uint8_t> word = U16Bytes(token);
-      bytes.insert(bytes.end(), word.begin(), word.end());
-    }
-    return bytes;
-  }
+  if (item.subKind == kOwnTokenList) return ListRecordBytes(pageValues_->tokens);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "gui/needs/pages.h"
@@ -149,3 +150,6 @@ class NodeValues final : public TreeNodeValues {
 
 // UTF-16 text with its terminator, as the widgets take value text.
 std::vector<uint8_t> TextBytes(StringView text);
+// A list of identifiers as the widgets take it for a value: the tag of an option list (u32), a byte count and the
+// identifiers (u16 each).
+std::vector<uint8_t> ListRecordBytes(std::span<const uint16_t> ids);

@@ -153,6 +153,22 @@ bool WidgetEvents::StorePageValue(GuiItem& item, const WidgetEventValue& value) 
     pageValues_->slots[*slot] = static_cast<uint16_t>(std::min<uint64_t>(scalar, OwnSlotLimit(*slot)));
     return true;
   }
+  // A strip reports the order that the user dragged its items into.
+  if (const auto* order = std::get_if<ItemOrder>(&value)) {
+    if (item.subKind == kOwnTokenList) {
+      pageValues_->tokens = order->ids;
+      return true;
+    }
+    if (item.subKind == kOwnBootOrderCopy) {
+      pageValues_->order.clear();
+      for (const uint16_t id : order->ids) {
+        pageValues_->order.push_back(static_cast<uint8_t>(id));
+        pageValues_->order.push_back(static_cast<uint8_t>(id >> 8));
+      }
+      return true;
+    }
+    return false;
+  }
   if (!edited) return false;
   // Each list takes the size of the value stored into it, so that a longer list is never cut to the first one's.
   if (item.subKind == kOwnBootOrderCopy) {

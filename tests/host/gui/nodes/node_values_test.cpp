@@ -332,7 +332,12 @@ TEST_F(PageValuesTest, TheBootListItemsShowTheOrderTheNamedOptionAndTheKeptText)
     GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{subKind}, .data = data};
     return values.BuildValueText(item);
   };
-  EXPECT_EQ(valueOf(0x10053, nullptr), engine.variables[engine_variable::kBootOrder]);
+  // The list record that the boot-priority strip takes: tag 202, a byte count, the option numbers.
+  EXPECT_EQ(valueOf(0x10053, nullptr), (std::vector<uint8_t>{202, 0, 0, 0, 3, 3, 0, 1, 0, 2, 0}));
+  pages.tokens = std::vector<uint16_t>(300, 7);
+  const std::vector<uint8_t> tokens = valueOf(0x10031, nullptr);
+  EXPECT_EQ(tokens[4], 255) << "the count is a byte: a longer list shows its first entries";
+  EXPECT_EQ(tokens.size(), 5u + 2 * 255);
   EXPECT_EQ(valueOf(0x10054, &named), TextBytes(u"UEFI: Kestrelon Disk"));
   EXPECT_TRUE(valueOf(0x10054, &unknown).empty());
   EXPECT_EQ(valueOf(0x10121, nullptr), TextBytes(u"Handed over"));

@@ -269,6 +269,13 @@ TEST_F(OwnItemEventsTest, TheTokenAndOrderListsTakeTheSizeOfEachValue) {
   Edit(order, {4, 0, 3, 0});
   EXPECT_EQ(pages.order, (std::vector<uint8_t>{4, 0, 3, 0}));
   EXPECT_EQ(calls.size(), 4u) << "the handler after every store";
+
+  // A strip reports the order that its items were dragged into.
+  events.OnWidgetEvent(order, {WidgetEventCode::ValueChanged, ItemOrder{{2, 0x104, 1}}});
+  EXPECT_EQ(pages.order, (std::vector<uint8_t>{2, 0, 4, 1, 1, 0}));
+  events.OnWidgetEvent(tokens, {WidgetEventCode::ValueChanged, ItemOrder{{9, 8}}});
+  EXPECT_EQ(pages.tokens, (std::vector<uint16_t>{9, 8}));
+  EXPECT_EQ(calls.size(), 6u);
 }
 
 TEST_F(OwnItemEventsTest, EachOwnItemHearsTheCallbackOfItsKind) {
