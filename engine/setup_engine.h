@@ -252,12 +252,14 @@ class SetupEngine {
   LanguageTable languages_{strings_, engineHiiHandle_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
+  // Another driver's post-display override, when there is one, takes the prompt's steps or the whole prompt.
   ConsolePasswordPrompt passwordPrompt_{*this};
+  OverridePasswordConsole passwordConsole_{post_, passwordPrompt_};
   EnginePasswordPlatform passwordPlatform_{*this};
-  SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
+  SetupPasswords passwords_{post_.session(), postVariables_, passwordConsole_, passwordPlatform_};
   // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
   EngineHddNeeds hddNeeds_{*this};
-  HddSecurity hdd_{hddNeeds_, passwordPrompt_};
+  HddSecurity hdd_{hddNeeds_, passwordConsole_};
   HddPostLink hddPost_{hdd_, legacyOrder_};
 
   // The expressions and the controls' conditions, over the cache.

@@ -435,7 +435,8 @@ PostOverrideState PostManager::OverrideState() {
           .screenFlags = &drawn.flags,
           .bootOrderDisabledMarker = &overrideMarkers_[0],
           .driverOrderDisabledMarker = &overrideMarkers_[1],
-          .bgrtTable = engine_.logo().bgrt()};
+          .bgrtTable = engine_.logo().bgrt(),
+          .bgrtTableKey = engine_.logo().bgrtTableKey()};
 }
 
 Status PostManager::PostDisplayOverrideBind() {
