@@ -8,11 +8,11 @@
 #include <fstream>
 #include <map>
 
-#include "builds/hook_tables.h"
+#include "builds/setup_ui.h"
 #include "engine/logo/post_image_scale.h"
 #include "engine/setup_engine.h"
 #include "engine/variables/post_manager_state.h"
-#include "forms/screen/bmp_decoder.h"
+#include "forms/screen/blt_image.h"
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
@@ -120,8 +120,7 @@ class PostScreenTest : public testing::Test {
 
   mutable HostFirmware firmware_;
   FakeAcpiTables acpi_;
-  BuildConfiguration build_{.name = "SetupUi", .hooks = &kSetupUiHooks};
-  SetupEngine engine_{nullptr, build_};
+  SetupEngine engine_{nullptr, kSetupUiBuild};
   PostLogoScreen& logo_ = engine_.logo();
 };
 
@@ -235,8 +234,7 @@ TEST(BoardLogo, TheShippedLogoDecodesAndDrawsInBothModes) {
     control[kBoardItemKeyHint] = 1;
     ASSERT_EQ(kBoardItemControl.Write(kVariableNvBoot, control), EFI_SUCCESS);
     FakeAcpiTables acpi;
-    const BuildConfiguration build{.name = "SetupUi", .hooks = &kSetupUiHooks};
-    SetupEngine engine(nullptr, build);
+    SetupEngine engine(nullptr, kSetupUiBuild);
     engine.logo().gop().state().logoShown = true;
     engine.logo().PostLogoShow();
 
