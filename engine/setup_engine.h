@@ -210,7 +210,7 @@ class SetupEngine {
   ProcessorSetupCopy processorSetup_;
   // The POST screen and the logo, before the hand-over that shows them, with the build's image decoders.
   NoImageDecoders noImageDecoders_;
-  FirmwarePostScreenPeers logoPeers_{strings_};
+  FirmwarePostScreenPeers logoPeers_{*this};
   PostLogoScreen logo_{*this, logoPeers_, build_.imageDecoders ? *build_.imageDecoders : noImageDecoders_};
   PostScreenLink logoLink_{logo_};
   PostManagerHealthNeeds healthNeeds_{strings_};

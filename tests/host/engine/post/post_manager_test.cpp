@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "board/devices/console_input.h"
 #include "builds/hook_tables.h"
@@ -131,11 +132,13 @@ class FakeScreen : public PostScreen {
   void GopClearScreen() override { ++clears; }
   void BgrtMarkNotDisplayed() override { ++bgrtMarks; }
   Status GopProgressBarStep() override { return EFI_SUCCESS; }
+  void GopProgressBarSet(const ProgressBar& set) override { bar = set; }
   void BootFlowImageDraw(size_t, size_t, const uint8_t*) override {}
   Status PostDisplayTextImage(StringView, size_t, size_t, uint32_t, BltPixel, BltPixel) override {
     return EFI_UNSUPPORTED;
   }
   bool started = false, logoShown = true;
+  ProgressBar bar;
   int timerCloses = 0, clears = 0, bgrtMarks = 0;
 };
 
@@ -671,6 +674,10 @@ TEST_F(PostManagerTest, TheSmallMembersOfTheProtocol) {
   EXPECT_EQ(protocol.PostProgressBarInit(10, 20, 105, 8, 10), EFI_SUCCESS);
   EXPECT_EQ(post().progressBar().steps, 10u);
   EXPECT_EQ(post().progressBar().width, 100u);
+  // The screen draws the same bar: its place, whole steps of the step's width, from empty.
+  EXPECT_TRUE(screen_.bar.initialised);
+  EXPECT_EQ(std::tuple(screen_.bar.x, screen_.bar.y, screen_.bar.width, screen_.bar.step, screen_.bar.filled),
+            std::tuple(10, 20, 100, 10, 0));
   EXPECT_EQ(protocol.PostProgressBarStep(), EFI_SUCCESS);
   EXPECT_EQ(protocol.PostProgressBarInit(10, 20, 105, 8, 0), EFI_INVALID_PARAMETER);
 
