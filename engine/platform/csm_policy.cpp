@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr Variable kVgaNotFoundFlag{u"VgaNotFoundFlag", kPlatformSetupGuid};
-constexpr Variable kForceCsmEnable{u"ForceCsmEnable", kPlatformSetupGuid};
+constexpr Variable kVgaNotFoundFlag{u"VgaNotFoundFlag", kPlatformSetupVariable.vendor};
+constexpr Variable kForceCsmEnable{u"ForceCsmEnable", kPlatformSetupVariable.vendor};
 constexpr Variable kSecureBootSetup{u"SecureBootSetup", kSecureBootSetupGuid};
 constexpr Variable kNetworkStack{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
 
@@ -20,8 +20,8 @@ constexpr uint8_t kSecureBootOn = 1;
 
 void CsmPolicy::ServicesStart() {
   (void)kVgaNotFoundFlag.Delete();
-  std::array<uint8_t, platform_setup::kSize> setup{};
-  const bool readable = Succeeded(kPlatformSetup.ReadInto(setup).status());
+  std::array<uint8_t, kPlatformSetupSize> setup{};
+  const bool readable = Succeeded(kPlatformSetupVariable.ReadInto(setup).status());
   stateAtStart_ = readable ? setup[platform_setup::kCsmState] : platform_setup::kCsmEnabled;
   forceCsmEnable_ = Succeeded(kForceCsmEnable.ReadAs<uint8_t>().status());
   auto event = Event::OnProtocol(save_signal::kBeforeSave, Tpl::Callback, [this] { SaveHandler(); });
@@ -36,7 +36,7 @@ void CsmPolicy::SaveHandler() {
   beforeSave_.Close();
   // Looked up with the others, as the platform's networking fields sit beside them; not changed here.
   (void)ServicesWorkingCopy(kNetworkStack);
-  auto setup = ServicesWorkingCopy(kPlatformSetup);
+  auto setup = ServicesWorkingCopy(kPlatformSetupVariable);
   if (!setup || setup->size() < platform_setup::kOptionRomPolicies + platform_setup::kOptionRomPolicyDefaults.size()) {
     return;
   }

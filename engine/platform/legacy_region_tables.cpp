@@ -80,8 +80,8 @@ Status LegacyRegionTables::RsdpClear() {
       copy.length > kLegacyRegionEnd - copy.address) {
     return EFI_INVALID_PARAMETER;
   }
-  std::array<uint8_t, platform_setup::kSize> setup{};
-  if (!kPlatformSetup.ReadInto(setup) || setup[platform_setup::kCsmState] != platform_setup::kCsmEnabled) {
+  std::array<uint8_t, kPlatformSetupSize> setup{};
+  if (!kPlatformSetupVariable.ReadInto(setup) || setup[platform_setup::kCsmState] != platform_setup::kCsmEnabled) {
     return EFI_SUCCESS;
   }
   const LegacyRegionWritable writable;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr Variable kRsdpAddr{u"RsdpAddr", kPlatformSetupGuid};
+constexpr Variable kRsdpAddr{u"RsdpAddr", kPlatformSetupVariable.vendor};
 constexpr Variable kSetUpdateCount{u"SetUpdateCountVar", kSetUpdateCountGuid};
 
 bool FixedVolumeHasFile(Handle handle, const String& path) {
@@ -70,8 +70,8 @@ void PlatformBootReturnCall(SetupEngine&) {
 }
 
 void RsdpAddrPublish(SetupEngine&) {
-  std::array<uint8_t, platform_setup::kSize> setup{};
-  if (Failed(kPlatformSetup.ReadInto(setup).status()) || setup[platform_setup::kPublishRsdp] == 0) return;
+  std::array<uint8_t, kPlatformSetupSize> setup{};
+  if (Failed(kPlatformSetupVariable.ReadInto(setup).status()) || setup[platform_setup::kPublishRsdp] == 0) return;
   const void* rsdp = RsdpFind();
   if (!rsdp) {
     (void)kRsdpAddr.Delete();

@@ -2,15 +2,11 @@
 // copies of variables that they reach through the setup services, and the ACPI RSDP.
 #pragma once
 
+#include "protocols/setup_variables.h"
 #include "uefi/bytes.h"
 #include "uefi/variable.h"
 
-inline constexpr Guid kPlatformSetupGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
-inline constexpr Variable kPlatformSetup{u"Setup", kPlatformSetupGuid};
-
 namespace platform_setup {
-// The size at which the platform reads its Setup variable.
-inline constexpr size_t kSize = 462;
 // Non-zero when TPM support is selected.
 inline constexpr size_t kTpmSupport = 0x2A;
 // The CSM policy that the user chose; 0 leaves it to the firmware.

@@ -35,7 +35,7 @@ bool TpmInterfaceMissing(Bytes setup) {
 }  // namespace
 
 void TpmDefaultsApply(SetupEngine& engine) {
-  auto setup = ServicesWorkingCopy(kPlatformSetup);
+  auto setup = ServicesWorkingCopy(kPlatformSetupVariable);
   if (!setup) return;
   std::array<uint8_t, kPcrBitmapSize> pcrBitmap{};
   const bool pcrKnown = Succeeded(kPcrBitmap.ReadInto(pcrBitmap).status());

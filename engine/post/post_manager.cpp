@@ -260,7 +260,7 @@ void PostManager::PostNoticeShow() {
   std::array<uint8_t, kPlatformSetupSize> setup{};
   if (BootFlowVariable().ReadAs<uint32_t>().ValueOr(0) == Flow(BootFlowValue::Keep)) {
     // The bytes read here also decide below whether the notice is forced; only a failed read counts them as 0.
-    if (Failed(PlatformSetupVariable().ReadInto(setup).status())) {
+    if (Failed(kPlatformSetupVariable.ReadInto(setup).status())) {
       setup = {};
     } else if (setup[kNoticeEnableOffset] && setup[kNoticeModeOffset] != kNoticeModeQuiet) {
       notice->NoticeCollect();

@@ -1,6 +1,7 @@
 // The variables that the POST hand-over reads and writes.
 #pragma once
 
+#include "protocols/setup_variables.h"
 #include "uefi/variable.h"
 
 inline Variable BootFlowVariable() { return {u"BootFlow", "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid}; }
@@ -11,7 +12,6 @@ inline Variable EnterBriskUpdateVariable() {
 }
 // Two bytes; byte 1 is set while the platform's settings were lost and not yet looked at.
 inline Variable CmosFailVariable() { return {u"CMOSfailflag", "C89DC9C7-5105-472C-A743-B1621E142B41"_guid}; }
-inline Variable PlatformSetupVariable() { return {u"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid}; }
 inline Variable OsIndicationsVariable() { return {u"OsIndications", kGlobalVariableGuid}; }
 inline Variable OsIndicationsSupportedVariable() { return {u"OsIndicationsSupported", kGlobalVariableGuid}; }
 inline Variable BootNextVariable() { return {u"BootNext", kGlobalVariableGuid}; }

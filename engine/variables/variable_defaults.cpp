@@ -79,7 +79,8 @@ Status VariableDefaults::BuildArrays() {
     }
   }
 
-  for (const auto& [store, array] : {std::pair{&kStdDefaults, &standard}, std::pair{&kMfgDefaults, &manufacturing}}) {
+  for (const auto& [store, array] :
+       {std::pair{&kStdDefaultsVariable, &standard}, std::pair{&kMfgDefaultsVariable, &manufacturing}}) {
     if (ApplyStore(*store, *array) == EFI_OUT_OF_RESOURCES) status = EFI_OUT_OF_RESOURCES;
   }
   cache_.DefaultsReplace(std::move(standard), std::move(manufacturing));

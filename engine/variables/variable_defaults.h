@@ -6,11 +6,9 @@
 
 #include "engine/variables/legacy_devices.h"
 #include "engine/variables/variable_cache.h"
+#include "protocols/setup_variables.h"
 #include "uefi/variable.h"
 
-inline constexpr Guid kDefaultStoresGuid = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid;
-inline constexpr Variable kStdDefaults{u"StdDefaults", kDefaultStoresGuid};
-inline constexpr Variable kMfgDefaults{u"MfgDefaults", kDefaultStoresGuid};
 inline constexpr Variable kDefaultBootOrder{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid};
 inline constexpr Variable kDefaultDriverOrder{u"DefaultDriverOrder", "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid};
 inline constexpr Variable kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};

@@ -40,7 +40,7 @@ def with_the_native_logo(first):
 
 
 def test_debians_boot_loader_takes_a_key_and_its_kernel_finds_the_boot_graphics_table(folder):
-    files = debian_disk.stick_files(build_dir() / "os-cache")
+    files = debian_disk.stick_files()
     state = after_the_first_start(folder / "first", with_the_native_logo)
     with Machine(folder / "debian", kernel=LOADER, usb_files=files, vars_from=state) as machine:
         machine.wait_for_log(r"board: Boot[0-9A-F]{4} boots \\EFI\\BOOT\\BOOTX64\.EFI of disk 1")

@@ -7,8 +7,6 @@ serves files with busybox's httpd, and keeps one more address that takes DNS que
             ...
 """
 
-import gzip
-import os
 import re
 import shutil
 import socket
@@ -16,7 +14,8 @@ import subprocess
 import threading
 from pathlib import Path
 
-from qmp import build_dir, wait_until, _die_with_parent
+from debian import Cpio, kernel_with_modules
+from qmp import wait_until, _die_with_parent
 
 # The link between the two guests, in the documentation range: no host route ever leads there.
 NETWORK = "198.51.100"
@@ -84,80 +83,16 @@ ip link set eth0 down
 """
 
 
-def _cache():
-    folder = build_dir() / "peer"
-    folder.mkdir(parents=True, exist_ok=True)
-    return folder
-
-
-def kernel_tree():
-    """Debian's kernel package unpacked once into the build folder: its image and its modules."""
-    tree = _cache() / "kernel"
-    if not (tree / "done").exists():
-        depends = subprocess.run(["apt-cache", "depends", "linux-image-amd64"], check=True, capture_output=True,
-                                 text=True).stdout
-        package = re.search(r"Depends: (linux-image-\S+)", depends).group(1)
-        download = _cache() / "download"
-        shutil.rmtree(download, ignore_errors=True)
-        download.mkdir()
-        if subprocess.run(["apt-get", "download", package], cwd=download, capture_output=True).returncode != 0:
-            # A machine whose package lists were never fetched knows no download location yet.
-            subprocess.run(["apt-get", "update", "-qq"], check=True, capture_output=True)
-            subprocess.run(["apt-get", "download", package], cwd=download, check=True, capture_output=True)
-        shutil.rmtree(tree, ignore_errors=True)
-        subprocess.run(["dpkg", "-x", next(download.glob("*.deb")).name, str(tree)], cwd=download, check=True)
-        shutil.rmtree(download)
-        (tree / "done").write_text(package + "\n")
-    image = next((tree / "boot").glob("vmlinuz-*"))
-    modules = next((tree / "lib" / "modules").iterdir()) / "kernel"
-    return image, modules
-
-
 def libraries(program):
     listing = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
     return [Path(path) for path in re.findall(r"(/\S+) \(0x", listing)]
 
 
-class _Cpio:
-    """An initramfs in the kernel's "newc" cpio form."""
-
-    def __init__(self):
-        self.data = bytearray()
-        self.inode = 1
-        self.folders = set()
-
-    def _entry(self, name, mode, body=b""):
-        header = "070701" + "".join(f"{value:08x}" for value in (
-            self.inode, mode, 0, 0, 1, 0, len(body), 0, 0, 0, 0, len(name) + 1, 0))
-        self.inode += 1
-        self.data += header.encode() + name.encode() + b"\0"
-        self.data += b"\0" * (-len(self.data) % 4)
-        self.data += body
-        self.data += b"\0" * (-len(self.data) % 4)
-
-    def folder(self, name):
-        parts = name.strip("/").split("/")
-        for depth in range(1, len(parts) + 1):
-            path = "/".join(parts[:depth])
-            if path and path not in self.folders:
-                self.folders.add(path)
-                self._entry(path, 0o040755)
-
-    def file(self, name, body, executable=False):
-        name = name.strip("/")
-        self.folder(os.path.dirname(name))
-        self._entry(name, 0o100755 if executable else 0o100644, body)
-
-    def finish(self):
-        self._entry("TRAILER!!!", 0)
-        return gzip.compress(bytes(self.data), compresslevel=1)
-
-
 def build_initramfs(path, files, services=()):
     """The peer's root: busybox, dnsmasq with its libraries, the NIC's drivers, and `files` under the web root.
     Each of `services` adds its own files to the root (`install(root, modules)`) and its start to `init`."""
-    _, modules = kernel_tree()
-    root = _Cpio()
+    _, modules = kernel_with_modules()
+    root = Cpio()
     init = INIT.replace("{services}", "".join(service.init for service in services))
     root.file("init", init.encode(), executable=True)
     root.file("bin/busybox", Path("/bin/busybox").read_bytes(), executable=True)
@@ -177,7 +112,7 @@ def build_initramfs(path, files, services=()):
     root.file(f"www{CUT_PATH}", CUT_CGI.encode(), executable=True)
     for service in services:
         service.install(root, modules)
-    Path(path).write_bytes(root.finish())
+    Path(path).write_bytes(root.finish(compress=True))
 
 
 def _free_port():
@@ -206,7 +141,7 @@ class Peer:
         self.stop()
 
     def start(self):
-        image, _ = kernel_tree()
+        image, _ = kernel_with_modules()
         initramfs = self.folder / "peer.cpio.gz"
         build_initramfs(initramfs, self.files, self.services)
         command = ["qemu-system-x86_64", "-M", "q35", "-m", "256", "-display", "none", "-no-reboot",

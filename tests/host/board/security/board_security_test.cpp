@@ -100,9 +100,9 @@ TEST_F(BoardSecurityTest, TheSetupsTablesGoInAndTheRsdpCopyIsClearedForALegacyBo
   std::array<uint8_t, 36> rsdp;
   rsdp.fill(0x52);
   ASSERT_EQ(firmware_.InstallConfigurationTable(&kAcpi20TableGuid, rsdp.data()), EFI_SUCCESS);
-  std::vector<uint8_t> setup(platform_setup::kSize);
+  std::vector<uint8_t> setup(kPlatformSetupSize);
   setup[platform_setup::kCsmState] = platform_setup::kCsmEnabled;
-  firmware_.variables().Seed(kPlatformSetup.name, kPlatformSetup.vendor, kVariableNvBootRuntime, setup);
+  firmware_.variables().Seed(kPlatformSetupVariable.name, kPlatformSetupVariable.vendor, kVariableNvBootRuntime, setup);
 
   LegacyRegionTables tables;
   ASSERT_EQ(tables.TablesCopy(), EFI_SUCCESS);

@@ -42,20 +42,20 @@ class CsmPolicyTest : public testing::TestWithParam<CsmCase> {
 
 TEST_P(CsmPolicyTest, TheFirstSaveSettlesTheState) {
   const CsmCase& c = GetParam();
-  std::vector<uint8_t> stored(kSize, kUntouched);
+  std::vector<uint8_t> stored(kPlatformSetupSize, kUntouched);
   stored[kCsmState] = c.stateAtStart;
-  Seed(kPlatformSetup, stored);
-  Seed({u"VgaNotFoundFlag", kPlatformSetupGuid}, {1});
-  if (c.forceCsm) Seed({u"ForceCsmEnable", kPlatformSetupGuid}, {1});
+  Seed(kPlatformSetupVariable, stored);
+  Seed({u"VgaNotFoundFlag", kPlatformSetupVariable.vendor}, {1});
+  if (c.forceCsm) Seed({u"ForceCsmEnable", kPlatformSetupVariable.vendor}, {1});
   Seed(kDefaultBootOrder, {1, 0});
   Seed(kDefaultLegacyDevOrder, {2, 0});
-  std::vector<uint8_t>& setup = copies_(u"Setup", kPlatformSetupGuid);
-  setup.assign(kSize, kUntouched);
+  std::vector<uint8_t>& setup = copies_(u"Setup", kPlatformSetupVariable.vendor);
+  setup.assign(kPlatformSetupSize, kUntouched);
   setup[kCsmPolicy] = c.policy;
   copies_(u"SecureBootSetup", kSecureBootSetupGuid) = {c.secureBoot};
 
   policy_.ServicesStart();
-  EXPECT_FALSE(Stored({u"VgaNotFoundFlag", kPlatformSetupGuid}));
+  EXPECT_FALSE(Stored({u"VgaNotFoundFlag", kPlatformSetupVariable.vendor}));
   EXPECT_EQ(setup[kCsmState], kUntouched) << "nothing before the save";
   ProtocolSignal(save_signal::kBeforeSave);
 
@@ -90,8 +90,8 @@ TEST(CsmPolicy, AnUnreadableSetupCountsAsCsmOnAtTheStart) {
   WorkingCopies copies{firmware};
   firmware.variables().Seed(kDefaultBootOrder.name, kDefaultBootOrder.vendor, kVariableNvBootRuntime,
                             std::vector<uint8_t>{1, 0});
-  std::vector<uint8_t>& setup = copies(u"Setup", kPlatformSetupGuid);
-  setup.assign(kSize, 0);
+  std::vector<uint8_t>& setup = copies(u"Setup", kPlatformSetupVariable.vendor);
+  setup.assign(kPlatformSetupSize, 0);
   CsmPolicy policy;
   policy.ServicesStart();
   ProtocolSignal(save_signal::kBeforeSave);
@@ -100,7 +100,7 @@ TEST(CsmPolicy, AnUnreadableSetupCountsAsCsmOnAtTheStart) {
 
   // Without setup's copy of Setup a save changes nothing, and nothing fails.
   CsmPolicy second;
-  std::vector<uint8_t>& shortCopy = copies(u"Setup", kPlatformSetupGuid);
+  std::vector<uint8_t>& shortCopy = copies(u"Setup", kPlatformSetupVariable.vendor);
   shortCopy.assign(kCsmState, 0);
   second.ServicesStart();
   ProtocolSignal(save_signal::kBeforeSave);

@@ -45,9 +45,10 @@ class LegacyRegionTablesTest : public testing::Test {
   ~LegacyRegionTablesTest() override { HostMachine().Clear(); }
 
   void CsmState(uint8_t state) {
-    std::vector<uint8_t> setup(platform_setup::kSize);
+    std::vector<uint8_t> setup(kPlatformSetupSize);
     setup[platform_setup::kCsmState] = state;
-    firmware_.variables().Seed(kPlatformSetup.name, kPlatformSetup.vendor, kVariableNvBootRuntime, setup);
+    firmware_.variables().Seed(kPlatformSetupVariable.name, kPlatformSetupVariable.vendor, kVariableNvBootRuntime,
+                               setup);
   }
   std::vector<uint8_t> Memory(PhysicalAddress address, size_t size) {
     std::vector<uint8_t> out(size);

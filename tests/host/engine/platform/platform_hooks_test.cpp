@@ -35,9 +35,9 @@ class PlatformHooksTest : public testing::Test {
   void SeedSetup(bool publishRsdp) {
     std::vector<uint8_t> setup(462);
     setup[0x1CD] = publishRsdp;
-    firmware_.variables().Seed(u"Setup", kPlatformSetupGuid, kVariableNvBootRuntime, setup);
+    firmware_.variables().Seed(u"Setup", kPlatformSetupVariable.vendor, kVariableNvBootRuntime, setup);
   }
-  const HostVariable* RsdpAddr() { return firmware_.variables().Find(u"RsdpAddr", kPlatformSetupGuid); }
+  const HostVariable* RsdpAddr() { return firmware_.variables().Find(u"RsdpAddr", kPlatformSetupVariable.vendor); }
 
   HostFirmware firmware_;
   BareEngine bare_{firmware_};

@@ -19,14 +19,14 @@ constexpr size_t kFieldsSize = 40;
 class TpmDefaultsTest : public testing::Test {
  protected:
   TpmDefaultsTest() {
-    VariableRecord setup{.vendor = kPlatformSetupGuid, .name = u"Setup"};
+    VariableRecord setup{.vendor = kPlatformSetupVariable.vendor, .name = u"Setup"};
     setup.flags.efiVarStore = true;
     engine_.setupData().variables.push_back(setup);
-    firmware_.variables().Seed(u"Setup", kPlatformSetupGuid, kVariableNvBootRuntime,
+    firmware_.variables().Seed(u"Setup", kPlatformSetupVariable.vendor, kVariableNvBootRuntime,
                                std::vector<uint8_t>(kFieldsSize, kUntouched));
     EXPECT_EQ(engine_.variableCache().VarCacheBuild(nullptr), EFI_SUCCESS);
     for (size_t i = 0; i < tpm_.bytes.size(); ++i) tpm_.bytes[i] = uint8_t(0x40 + i);
-    copies_(u"Setup", kPlatformSetupGuid).assign(platform_setup::kSize, 0);
+    copies_(u"Setup", kPlatformSetupVariable.vendor).assign(kPlatformSetupSize, 0);
   }
   ~TpmDefaultsTest() override { HostMachine().Clear(); }
 
@@ -72,7 +72,7 @@ TEST_F(TpmDefaultsTest, MarksAnInterfaceThatDoesNotAnswerOnlyWhenTpmSupportIsOn)
   EXPECT_EQ(Fields()[18], 0);
   EXPECT_EQ(Fields()[28], 0) << "no PCR bitmap";
 
-  copies_(u"Setup", kPlatformSetupGuid)[platform_setup::kTpmSupport] = 1;
+  copies_(u"Setup", kPlatformSetupVariable.vendor)[platform_setup::kTpmSupport] = 1;
   TpmDefaultsApply(engine_);
   EXPECT_EQ(Fields()[18], 1);
   HostMachine().memory[kTpmInterfaceAddress] = 0;

@@ -1011,7 +1011,7 @@ TEST_F(PostNoticeTest, WithBootFlowKeepTheSetupVariableStillForcesTheNotice) {
   std::array<uint8_t, 462> platform{};
   platform[369] = 11;
   platform[370] = 1;
-  ASSERT_EQ(PlatformSetupVariable().WriteAs(kVariableNvBootRuntime, platform), EFI_SUCCESS);
+  ASSERT_EQ(kPlatformSetupVariable.WriteAs(kVariableNvBootRuntime, platform), EFI_SUCCESS);
   ASSERT_EQ(BootFlowVariable().WriteAs(kVariableBootAccess, kKeepFlow), EFI_SUCCESS);
 
   HandshakeWithNotice(0);

@@ -29,8 +29,8 @@ TEST_F(VariableDefaultsTest, DefaultsLayerStorageQuestionsAndThePlatformStores) 
   AddPage({{kPlain, 1, {0xA1}, {0xB1}}, {kFirstStore, 14, {0xA2, 0xA2}, {0xB2, 0xB2}}, {9, 2, {0xA3}, {0xB3}}});
   const std::vector<uint8_t> longer = {0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1};
   const std::vector<uint8_t> shorter = {0xD1};
-  SeedStore(kStdDefaults, {Named(kPlain, longer), Named(kFirstStore, shorter)});
-  SeedStore(kMfgDefaults, {Named(kPlain, shorter)});
+  SeedStore(kStdDefaultsVariable, {Named(kPlain, longer), Named(kFirstStore, shorter)});
+  SeedStore(kMfgDefaultsVariable, {Named(kPlain, shorter)});
 
   ASSERT_EQ(defaults.VarDefaultsBuild(), EFI_SUCCESS);
   VarCacheArray* standard = cache.VarCacheStd();
@@ -78,7 +78,7 @@ TEST_F(VariableDefaultsTest, NoDefaultChangesOrSetsAPassword) {
            {kPasswords, 40, std::vector<uint8_t>(40), std::vector<uint8_t>(40)},
            {kPasswords, 78, {0xA0, 0xA0, 0xA0}, {0xB0, 0xB0, 0xB0}}});
   std::vector<uint8_t> platform(kEncodedPasswordsSize + 4, 0xEE);
-  SeedStore(kStdDefaults, {Named(kPasswords, platform)});
+  SeedStore(kStdDefaultsVariable, {Named(kPasswords, platform)});
 
   ASSERT_EQ(defaults.VarDefaultsBuild(), EFI_SUCCESS);
   std::vector<uint8_t> standard(passwords.begin(), passwords.begin() + kEncodedPasswordsSize);
