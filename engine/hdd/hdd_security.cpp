@@ -27,6 +27,8 @@ constexpr uint32_t kDiskLockedError = 0x03051004;
 constexpr size_t kUserAttempts = 3;
 constexpr size_t kAllAttempts = 5;
 constexpr size_t kAfterPromptAttribute = 0x0F;
+// The prompt box shows a label above its entry line ("Enter User password:"), under the disk's title.
+constexpr size_t kLabelLines = 1;
 
 // The prefix of an AHCI disk's prompt title, before its port.
 constexpr StringView kAhciPortPrefix = u"P";
@@ -278,7 +280,7 @@ void HddSecurity::HddSecPostPrompt(StringId title, HddSecDevice& device) {
       std::max({console_.StringWidth(Str::HddEnterUserPassword), console_.StringWidth(Str::HddPowerCycle),
                 console_.StringWidth(Str::HddEscapeForMaster)});
   size_t column = 0, row = 0;
-  console_.PasswordPromptBoxDraw(title, width, column, row);
+  console_.PasswordPromptBoxDraw(title, width, kLabelLines, column, row);
   DebugPrint("Disk security: prompt shown for a locked disk");
 
   size_t attempts = 0;
@@ -291,13 +293,13 @@ void HddSecurity::HddSecPostPrompt(StringId title, HddSecDevice& device) {
                                (flags & hdd_flags::kMasterPromptAllowed);
     if (masterAllowed && attempts < kAllAttempts) {
       console_.ScreenClear();
-      console_.PasswordPromptBoxDraw(Str::HddEnterMasterPassword, width, column, row);
+      console_.PasswordPromptBoxDraw(Str::HddEnterMasterPassword, width, kLabelLines, column, row);
       end = PromptPhase(device, false, kAllAttempts, attempts, Str::HddEnterMasterPassword, 0, width, column, row);
     }
   }
 
   if (end == PhaseEnd::Expired) {
-    console_.PasswordPromptBoxDraw(title, width, column, row);
+    console_.PasswordPromptBoxDraw(title, width, kLabelLines, column, row);
     console_.PasswordMessageShow(width, Str::HddPowerCycle, column, row, true);
   } else if (end == PhaseEnd::Unlocked) {
     DebugPrint("Disk security: disk unlocked with the %a password", device.masterUsed ? "master" : "user");

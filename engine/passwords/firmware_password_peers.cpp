@@ -21,10 +21,11 @@ constexpr Guid kSecurityRecordGuid = "0302CB4F-AF05-4A16-99A9-31ADCF870890"_guid
 constexpr size_t kSecurityRecordSize = 70;
 constexpr Variable kCheckUserPassword{u"CheckUserPSW", "EF08280A-BC68-491B-AB3B-592562DAE583"_guid};
 
-constexpr size_t kBoxAttribute = 0x1F;
-constexpr size_t kFieldAttribute = 0x71;
-constexpr size_t kScreenAttribute = 0x07;
-constexpr size_t kBoxRows = 5;
+constexpr uint8_t kBoxAttribute = 0x1F;
+constexpr uint8_t kFieldAttribute = 0x71;
+// The frame, and the line below the entry line.
+constexpr size_t kBoxFrameRows = 3;
+constexpr size_t kEntryRows = 1;
 constexpr size_t kBoxMargin = 4;
 constexpr size_t kTitleMargin = 6;
 constexpr size_t kDefaultColumns = 80, kDefaultRows = 24;
@@ -39,21 +40,15 @@ constexpr uint32_t kSetupEnterProgress = 0x03050007;
 
 SimpleTextOutputProtocol* ConsoleOut() { return gSystem->conOut; }
 
-void Grid(size_t& columns, size_t& rows) {
+// The grid follows the console's mode; a console that cannot say its mode gets the smallest grid.
+void GridMatchConsole(TextScreen& screen) {
   SimpleTextOutputProtocol* out = ConsoleOut();
+  size_t columns = 0, rows = 0;
   if (!out || !out->mode || Failed(out->QueryMode(out, static_cast<size_t>(out->mode->mode), &columns, &rows))) {
-    columns = kDefaultColumns;
-    rows = kDefaultRows;
+    screen.SetGridSize(kDefaultColumns, kDefaultRows);
+    return;
   }
-}
-
-void Print(size_t column, size_t row, size_t attribute, StringView text) {
-  SimpleTextOutputProtocol* out = ConsoleOut();
-  if (!out) return;
-  out->SetAttribute(out, attribute);
-  out->SetCursorPosition(out, column, row);
-  String line(text);
-  out->OutputString(out, line.c_str());
+  if (columns != screen.columns() || rows != screen.rows()) screen.ConsoleSetModeForSize();
 }
 
 // The next key, polled.
@@ -87,11 +82,34 @@ String ConsolePasswordPrompt::Text(StringId id) {
   return text ? *std::move(text) : String();
 }
 
+TextScreen& ConsolePasswordPrompt::Screen() {
+  TextScreen& screen = engine_.textScreen();
+  if (!screen.ready()) screen.ScreenBuffersCreate();
+  return screen;
+}
+
+void ConsolePasswordPrompt::ScreenSave() { saved_ = Screen().ScreenSave(); }
+
+void ConsolePasswordPrompt::ScreenRestore() {
+  if (saved_) {
+    Screen().ScreenRestore(saved_);
+  } else {
+    ScreenClear();
+  }
+}
+
 void ConsolePasswordPrompt::ScreenClear() {
-  SimpleTextOutputProtocol* out = ConsoleOut();
-  if (!out) return;
-  out->SetAttribute(out, kScreenAttribute);
-  out->ClearScreen(out);
+  TextScreen& screen = Screen();
+  screen.ScreenClear();
+  screen.ScreenFlush();
+}
+
+void ConsolePasswordPrompt::LineShow(size_t column, size_t row, size_t width, uint8_t attribute, StringView text) {
+  TextScreen& screen = Screen();
+  screen.ScreenFillArea(column, row, width, 1, attribute);
+  if (!text.empty()) screen.ScreenDrawString(column, row, text, attribute);
+  screen.MarkDirty(row, row);
+  screen.ScreenFlush();
 }
 
 size_t PromptCells(EngineStrings& strings, StringView text) {
@@ -107,47 +125,52 @@ String PromptFitted(EngineStrings& strings, StringView text, size_t cells) {
 
 size_t ConsolePasswordPrompt::StringWidth(StringId id) { return PromptCells(engine_.strings(), Text(id)); }
 
-void ConsolePasswordPrompt::PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) {
-  size_t columns = 0, rows = 0;
-  Grid(columns, rows);
+void ConsolePasswordPrompt::PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column,
+                                                  size_t& row) {
+  TextScreen& screen = Screen();
+  // The prompt may come while the logo is up: the console goes back to text and the picture goes with it.
+  if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
+  GridMatchConsole(screen);
+  engine_.logo().GopClearScreen();
+  screen.ScreenClear();
+  screen.ScreenFlush();
+
+  const size_t columns = screen.columns(), rows = screen.rows();
   const String text = Text(title);
   const size_t boxWidth =
       std::min(std::max(width + kBoxMargin, PromptCells(engine_.strings(), text) + kTitleMargin), columns - 2);
+  const TextScreen::WrappedText wrapped = screen.ScreenWrapText(text, boxWidth - 2);
+  const size_t titleLines = std::max<size_t>(wrapped.lineCount, 1);
+  const size_t boxHeight = std::min(kBoxFrameRows + titleLines + labelLines + kEntryRows, rows);
   const size_t left = (columns - boxWidth) / 2;
-  const size_t top = (rows - kBoxRows) / 2;
-  // The prompt may come while the logo is up: the console goes back to text and the picture goes with it.
-  if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
-  engine_.logo().GopClearScreen();
-  ScreenClear();
-  const String inner(boxWidth - 2, u' ');
-  Print(left, top, kBoxAttribute, u"\u250C" + String(boxWidth - 2, u'\u2500') + u"\u2510");
-  for (size_t line = 1; line + 1 < kBoxRows; ++line)
-    Print(left, top + line, kBoxAttribute, u"\u2502" + inner + u"\u2502");
-  Print(left, top + kBoxRows - 1, kBoxAttribute, u"\u2514" + String(boxWidth - 2, u'\u2500') + u"\u2518");
-  const String shown = PromptFitted(engine_.strings(), text, boxWidth - 2);
-  Print(left + (boxWidth - PromptCells(engine_.strings(), shown)) / 2, top + 1, kBoxAttribute, shown);
+  const size_t top = (rows - boxHeight) / 2;
+  screen.ScreenDrawBox(left, top, boxWidth, boxHeight, kBoxAttribute, true, false);
+  size_t line = 0;
+  for (StringView shown : TextLines(wrapped.text)) {
+    screen.ScreenDrawAligned(left + 1, left + boxWidth - 1, top + 1 + line++, TextAlign::Centre, shown, kBoxAttribute);
+  }
+  screen.MarkDirty(top, top + boxHeight - 1);
+  screen.ScreenFlush();
   column = (columns - width) / 2 + 1;
-  row = top + 2;
+  row = top + titleLines + labelLines + 1;
 }
 
 void ConsolePasswordPrompt::PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) {
-  Print(column, row, kBoxAttribute, String(width, u' '));
-  Print(column, row, kBoxAttribute, PromptFitted(engine_.strings(), Text(id), width));
+  LineShow(column, row, width, kBoxAttribute, PromptFitted(engine_.strings(), Text(id), width));
   if (!wait) return;
   while (KeyRead().unicodeChar != kEnter) {
   }
-  Print(column, row, kBoxAttribute, String(width, u' '));
+  LineShow(column, row, width, kBoxAttribute, {});
 }
 
 Status ConsolePasswordPrompt::PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) {
   std::fill(buffer.begin(), buffer.end(), 0);
   size_t length = 0;
   for (;;) {
-    String field(length, u'*');
-    field.resize(buffer.size(), u' ');
-    Print(column, row, kFieldAttribute, field);
+    LineShow(column, row, buffer.size(), kFieldAttribute, String(length, u'*'));
     if (SimpleTextOutputProtocol* out = ConsoleOut()) {
       out->SetCursorPosition(out, column + std::min(length, buffer.size() - 1), row);
+      out->EnableCursor(out, true);
     }
     const InputKey key = KeyRead();
     if (key.scanCode == ScanCode::Escape) {

@@ -1,8 +1,11 @@
-// The setup passwords' screen, keys and platform in the firmware: the prompt drawn straight on ConOut and read from
-// ConIn, the security record, the event groups and the build's hooks.
+// The setup passwords' screen, keys and platform in the firmware: the prompt drawn through the text screen and read
+// from the console's keys, the security record, the event groups and the build's hooks.
 #pragma once
 
+#include <memory>
+
 #include "engine/passwords/password_needs.h"
+#include "forms/text/text_screen.h"
 #include "uefi/text.h"
 
 class EngineStrings;
@@ -14,26 +17,30 @@ size_t PromptCells(EngineStrings& strings, StringView text);
 // The longest start of `text` that takes at most `cells`.
 String PromptFitted(EngineStrings& strings, StringView text, size_t cells);
 
-// The prompt on the console. Keys are polled, never waited for: the POST prompt may run at TPL_CALLBACK, where
-// WaitForEvent fails.
+// The prompt on the engine's text screen, which keeps what lay under it. Keys are polled, never waited for: the POST
+// prompt may run at TPL_CALLBACK, where WaitForEvent fails.
 class ConsolePasswordPrompt final : public PasswordConsole {
  public:
   explicit ConsolePasswordPrompt(SetupEngine& engine) : engine_(engine) {}
 
-  // Without the text screen's buffer the screen under the prompt cannot be kept; restoring clears it.
-  void ScreenSave() override {}
-  void ScreenRestore() override { ScreenClear(); }
+  void ScreenSave() override;
+  // Without a saved screen the prompt leaves a clear one.
+  void ScreenRestore() override;
   void ScreenClear() override;
   size_t StringWidth(StringId id) override;
-  void PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) override;
+  void PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column, size_t& row) override;
   void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) override;
   Status PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) override;
   [[noreturn]] void DeadKeyLoop() override;
 
  private:
   String Text(StringId id);
+  TextScreen& Screen();
+  // Draws one line of the box and sends it to the console.
+  void LineShow(size_t column, size_t row, size_t width, uint8_t attribute, StringView text);
 
   SetupEngine& engine_;
+  std::unique_ptr<ScreenBuffer> saved_;
 };
 
 class EnginePasswordPlatform final : public PasswordPlatform {

@@ -26,8 +26,9 @@ class PasswordConsole {
   virtual void ScreenClear() = 0;
   // The display width of the string, in cells.
   virtual size_t StringWidth(StringId id) = 0;
-  // Draws the box titled with the string; returns the entry position.
-  virtual void PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) = 0;
+  // Draws the box titled with the string, with `labelLines` lines between the title and the entry line and one
+  // below it; returns the entry position.
+  virtual void PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column, size_t& row) = 0;
   // Shows the string on one line; with `wait`, waits for Enter and then blanks the line.
   virtual void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) = 0;
   // Reads up to `buffer.size()` characters, shown as '*'; EFI_ABORTED on Escape.

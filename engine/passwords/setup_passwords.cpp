@@ -161,7 +161,7 @@ AccessLevel SetupPasswords::PasswordPromptText(PromptMode, size_t& attemptsLeft)
 
   const size_t width = std::max(console_.StringWidth(kInvalidPasswordString), kPromptMinimumWidth);
   size_t column = 0, row = 0;
-  console_.PasswordPromptBoxDraw(kEnterPasswordString, width, column, row);
+  console_.PasswordPromptBoxDraw(kEnterPasswordString, width, 0, column, row);
   DebugPrint("Passwords: prompt shown");
 
   std::array<char16_t, kPasswordCharacters> entry{};

@@ -555,8 +555,10 @@ Status TextPostBoxes::TextControlPopup(HiiHandle hii, StringId title, StringId m
           status = EFI_ABORTED;
         }
       }
-      if (code == KeyAction::Enter && title != 0 && list.title()) {
-        if (Result<String> text = context_.strings.HiiGetStringPlatformLang(head.hii, title)) list.SetTitle(*text);
+      if (code == KeyAction::Enter) {
+        if (title != 0 && list.title()) {
+          if (Result<String> text = context_.strings.HiiGetStringPlatformLang(head.hii, title)) list.SetTitle(*text);
+        }
         ControlPopupSync(list);
       }
       if (code == KeyAction::Escape && !anyExitKey) {

@@ -18,6 +18,7 @@ class FocusKeyListener final : public KeyListener {
   void SetFocus(CView& view) override { focus_.SetFocus(view); }
   void EnsureFocus() override { focus_.Ensure(); }
   CView* FocusedView() override { return focus_.FocusedView(); }
+  CFocusManager* Focus() override { return &focus_; }
 
  private:
   CFocusManager focus_;

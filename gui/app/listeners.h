@@ -8,6 +8,7 @@
 
 #include "engine/mappings/key_action.h"
 
+class CFocusManager;
 class CView;
 
 // Receives every key action of the main loop. The focus manager is the one key listener of the setup; what the
@@ -26,6 +27,9 @@ class KeyListener {
   virtual void EnsureFocus() = 0;
   // The focused view, null when none.
   virtual CView* FocusedView() = 0;
+  // The focus manager behind the listener, for the widgets that change the focus order; null for a listener that has
+  // none.
+  virtual CFocusManager* Focus() { return nullptr; }
 
   virtual ~KeyListener() = default;
 };

@@ -33,7 +33,7 @@ class CControl : public ViewController {
 
   // True when the control has a tag and it is `tag`; a null tag is of no kind.
   bool IsKindOf(const ControlClass* tag) const { return tag_ != nullptr && tag_ == tag; }
-  const ControlClass* GetClassTag() const { return tag_; }
+  const ControlClass* GetClassTag() const override { return tag_; }
   void SetClassTag(const ControlClass* tag) { tag_ = tag; }
 
  protected:

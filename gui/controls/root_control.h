@@ -31,6 +31,9 @@ class RootControl final : public CControl {
 
   uint32_t screenWidth = 0;
   uint32_t screenHeight = 0;
+  // The factors against the 1024 x 768 design, for what the widgets size themselves.
+  double scaleX = 1.0;
+  double scaleY = 1.0;
 
  private:
   Ref<CView> rootView_;
@@ -40,6 +43,11 @@ class RootControl final : public CControl {
 
 // The one root control, made on first use and kept.
 RootControl& RootControlGet();
+
+// The screen's factors against the 1024 x 768 design across and down: 1 until the graphical entry has chosen its
+// mode. Attribute positions and sizes arrive scaled already; widgets scale only their own design values with these.
+inline double GuiScaleX() { return RootControlGet().scaleX; }
+inline double GuiScaleY() { return RootControlGet().scaleY; }
 
 // The cursor: a plain control in a new 32 x 32 view under `parent` that shows the cursor picture; its view becomes
 // the render manager's cursor view, which the pointer code moves.

@@ -164,14 +164,16 @@ void CTextLabel::Draw(Canvas& canvas) {
   AlignVertically(box, layout_);
 
   const int32_t whole = WholeWidth();
+  // The whole width is counted in whole pixels, below the glyphs' true sum: a box of exactly that width would push
+  // the last character to a line of its own. Aligned text, and text in a view sized to it, keep one pixel more.
+  const bool fitted = view->GetAutoSize() || view->GetAutoWidth();
   if (horizontalAlign != LabelHorizontalAlign::Left) {
     box.left = horizontalAlign == LabelHorizontalAlign::Centre
                    ? static_cast<float>(view->GetWidth() / 2) - static_cast<float>(whole) * 0.5f
                    : static_cast<float>(view->GetWidth() - whole);
-    // The whole width is counted in whole pixels, below the glyphs' true sum: a box of exactly that width would
-    // push the last character to a line of its own.
-    box.right = std::max(box.right, box.left + static_cast<float>(whole + 1));
   }
+  if (horizontalAlign != LabelHorizontalAlign::Left || fitted)
+    box.right = std::max(box.right, box.left + static_cast<float>(whole + 1));
   layout_.box = box;
   textBox_ = box;
   DrawLayout(canvas, layout_);

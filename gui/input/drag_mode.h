@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "gui/app/listeners.h"
 
@@ -15,7 +16,8 @@ enum class DragMode : int32_t {
 inline constexpr bool MovesHorizontally(DragMode mode) { return mode != DragMode::Vertical; }
 inline constexpr bool MovesVertically(DragMode mode) { return mode != DragMode::Horizontal; }
 
-inline constexpr int32_t kNoBound = -1;
+// No real bound can take this value: a scroll range that ends one pixel short of 0 is -1, and must stay a bound.
+inline constexpr int32_t kNoBound = std::numeric_limits<int32_t>::min();
 
 // The value held within [minimum, maximum], each side only when it is bounded. A minimum above the maximum ends at
 // the maximum.

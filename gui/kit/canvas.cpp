@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <numbers>
 #include <utility>
 
 #include "runtime/library_guard.h"
@@ -185,6 +186,57 @@ void Canvas::FillRect(const RectF& rect, uint32_t argb) {
     SetSourceColour(cairo_, argb);
     cairo_rectangle(cairo_, rect.left, rect.top, rect.Width(), rect.Height());
     cairo_fill(cairo_);
+  });
+}
+
+namespace {
+
+// The path of a rectangle whose corners are quarter circles of `radius`, or of a plain one.
+void RoundRectPath(cairo_t* cairo, const RectF& rect, float radius) {
+  const float largest = std::min(rect.Width(), rect.Height()) / 2;
+  const double r = std::min(radius, largest);
+  if (r <= 0) {
+    cairo_rectangle(cairo, rect.left, rect.top, rect.Width(), rect.Height());
+    return;
+  }
+  constexpr double kQuarter = std::numbers::pi / 2;
+  cairo_new_sub_path(cairo);
+  cairo_arc(cairo, rect.right - r, rect.top + r, r, -kQuarter, 0);
+  cairo_arc(cairo, rect.right - r, rect.bottom - r, r, 0, kQuarter);
+  cairo_arc(cairo, rect.left + r, rect.bottom - r, r, kQuarter, 2 * kQuarter);
+  cairo_arc(cairo, rect.left + r, rect.top + r, r, 2 * kQuarter, 3 * kQuarter);
+  cairo_close_path(cairo);
+}
+
+}  // namespace
+
+void Canvas::FillRoundRect(const RectF& rect, float radius, uint32_t argb) {
+  if (!cairo_) return;
+  WithLibraries([&] {
+    SetSourceColour(cairo_, argb);
+    RoundRectPath(cairo_, rect, radius);
+    cairo_fill(cairo_);
+  });
+}
+
+void Canvas::StrokeRoundRect(const RectF& rect, float radius, float width, uint32_t argb) {
+  if (!cairo_) return;
+  WithLibraries([&] {
+    SetSourceColour(cairo_, argb);
+    cairo_set_line_width(cairo_, width);
+    RoundRectPath(cairo_, rect, radius);
+    cairo_stroke(cairo_);
+  });
+}
+
+void Canvas::ClearRoundRect(const RectF& rect, float radius) {
+  if (!cairo_) return;
+  WithLibraries([&] {
+    cairo_save(cairo_);
+    cairo_set_operator(cairo_, CAIRO_OPERATOR_CLEAR);
+    RoundRectPath(cairo_, rect, radius);
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
   });
 }
 

@@ -55,6 +55,11 @@ class Canvas {
   // Paints the clip with a colour (ARGB, not premultiplied), blended over what is there.
   void FillPaint(uint32_t argb);
   void FillRect(const RectF& rect, uint32_t argb);
+  // Rounded rectangles, with both corner radii `radius`; a radius of 0 or less gives square corners. The stroke runs
+  // along the rectangle's edge; the clear makes its inside transparent, whatever was there.
+  void FillRoundRect(const RectF& rect, float radius, uint32_t argb);
+  void StrokeRoundRect(const RectF& rect, float radius, float width, uint32_t argb);
+  void ClearRoundRect(const RectF& rect, float radius);
   // A straight line of the given width in a colour.
   void DrawLine(float x0, float y0, float x1, float y1, float width, uint32_t argb);
 

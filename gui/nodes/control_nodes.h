@@ -25,6 +25,9 @@ inline constexpr ValueFormatKind kSigned16{111};
 inline constexpr ValueFormatKind kSigned32{112};
 inline constexpr ValueFormatKind kSigned64{113};
 inline constexpr ValueFormatKind kPassword{114};
+// Kinds that the program's own pages give their texts and clock readings.
+inline constexpr ValueFormatKind kString{115};
+inline constexpr ValueFormatKind kShortTime{116};  // hours and minutes only
 }  // namespace value_format
 
 // Which data record a node hands its widget.

@@ -1,191 +1,260 @@
 #include "gui/nodes/default_styles.h"
 
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "gui/text/font_table.h"
 
 namespace {
 
-namespace id = widget_attr;
 using namespace row_style;
 
-// Attribute ids of the rows that the widgets read beside the common ones.
-constexpr int32_t kSelectedColor = 314;
-constexpr int32_t kHoverColor = 316;
-constexpr int32_t kHoverFocusedColor = 317;
-constexpr int32_t kDisabledColor = 315;
-constexpr int32_t kTextAlign = 312;
-constexpr int32_t kRowKind = 330;
-constexpr int32_t kWraps = 328;
-constexpr int32_t kEditFrame = 355;
-constexpr int32_t kEditPadding = 333;
-constexpr int32_t kRowSpacing = 342;
-constexpr int32_t kRowMarginTop = 343;
-constexpr int32_t kRowMarginBottom = 344;
-constexpr int32_t kRowIndent = 345;
-constexpr int32_t kRowHoverColor = 336;
-constexpr int32_t kRowFocusColor = 337;
-constexpr int32_t kLineHeight = 402;
-constexpr int32_t kCheckImageFirst = 549;
+// The widgets' attribute ids that these styles set, by what each means to the widget that reads it.
+namespace attr {
+constexpr int32_t kLeft = widget_attr::kLeft;
+constexpr int32_t kTop = widget_attr::kTop;
+constexpr int32_t kWidth = widget_attr::kWidth;
+constexpr int32_t kHeight = widget_attr::kHeight;
+constexpr int32_t kText = widget_attr::kTextColor;
+constexpr int32_t kFont = widget_attr::kFont;
+constexpr int32_t kFontSize = widget_attr::kFontSize;
+constexpr int32_t kInsetLeft = widget_attr::kInsetLeft;
+constexpr int32_t kInsetTop = widget_attr::kInsetTop;
+// Text by look: focused, selected (what cannot be changed now), hover, hover-focused.
+constexpr int32_t kTextFocused = 314;
+constexpr int32_t kTextGreyed = 315;
+constexpr int32_t kTextHover = 316;
+constexpr int32_t kTextHoverFocused = 317;
+// A text's alignment in its widget: across (0 start), and for text widgets down (1 middle). Edit boxes, drop-downs
+// and date fields read the first as their value's vertical alignment.
+constexpr int32_t kAlignAcross = 312;
+constexpr int32_t kAlignDown = 328;
+constexpr int32_t kAutoHeight = 330;
+// The left of a value's label inside its frame.
+constexpr int32_t kLabelLeft = 333;
+// A control row's highlight under the focus and under the pointer.
+constexpr int32_t kHighlightFocused = 336;
+constexpr int32_t kHighlightHover = 337;
+// A control row's flow: the left of its first item, the margin above and below, the gap between prompt and value
+// and the gap between lines.
+constexpr int32_t kFlowStartX = 342;
+constexpr int32_t kFlowStartY = 343;
+constexpr int32_t kFlowGapX = 344;
+constexpr int32_t kFlowGapY = 345;
+constexpr int32_t kDrawFill = 393;
+constexpr int32_t kDrawFrame = 394;
+constexpr int32_t kRowHeight = 402;
+// A value's frame and fill by look: normal, focused, selected, hover, hover-focused.
+constexpr int32_t kFrameColors = widget_attr::kStateColorsFirst;
+constexpr int32_t kFillColors = widget_attr::kStateColorsFirst + 5;
+// A drop-down's list: the rows' text and background, normal, focused, hover and hover-focused.
+constexpr int32_t kListRowColors = 1016;
+// A switch's images in the image set, one id an attribute: the on and off looks.
+constexpr int32_t kSwitchOnImage = 549;
+constexpr int32_t kSwitchOffImage = 550;
+constexpr int32_t kSwitchSelectedOnImage = 551;
+constexpr int32_t kSwitchSelectedOffImage = 552;
+constexpr int32_t kSwitchHoverFocusedOnImage = 553;
+constexpr int32_t kSwitchHoverFocusedOffImage = 554;
+constexpr int32_t kSwitchHoverOnImage = 555;
+constexpr int32_t kSwitchHoverOffImage = 556;
+constexpr int32_t kSwitchFocusedOnImage = 557;
+constexpr int32_t kSwitchFocusedOffImage = 558;
+}  // namespace attr
 
-// The palette: white text, a dim grey for what cannot be changed now, the accent for what the pointer or the focus
-// is on, and a lighter grey for help.
+// The palette, on the setup's dark ground: white text, a grey for what cannot be changed now that still reads at more
+// than 4.5:1, the accent for what the pointer or the focus is on, a lighter grey for help, and white washes of a few
+// percent for a value's field and a row's highlight.
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kDim = 0xFF727271;
+constexpr uint32_t kGreyed = 0xFF8C8C8B;
 constexpr uint32_t kAccent = 0xFF1CECFE;
 constexpr uint32_t kHelpGrey = 0xFFA7A7A7;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRowHover = 0x55FFFFFF;
-constexpr uint32_t kRowFocus = 0x20FFFFFF;
-constexpr uint32_t kEditBack = 0x26FFFFFF;
+constexpr uint32_t kFieldOutline = 0xFF5C6066;
+constexpr uint32_t kFieldWash = 0x26FFFFFF;
+constexpr uint32_t kFieldWashFocused = 0x33FFFFFF;
+constexpr uint32_t kFieldWashGreyed = 0x0CFFFFFF;
+constexpr uint32_t kRowHighlightFocused = 0x29FFFFFF;
+constexpr uint32_t kRowHighlightHover = 0x14FFFFFF;
+constexpr uint32_t kListRowText = kWhite;
+constexpr uint32_t kListRowBack = 0xF0202327;
+constexpr uint32_t kListRowBackFocused = 0xFF1CECFE;
+constexpr uint32_t kListRowTextFocused = 0xFF101214;
+
+// The grid of a control row, for the 1024 x 768 design: a prompt column and a value column side by side.
+constexpr uint32_t kRowWidth = 816;
+constexpr uint32_t kRowIndent = 10;
+constexpr uint32_t kRowMargin = 5;
+constexpr uint32_t kColumnGap = 40;
+constexpr uint32_t kLineGap = 0;
+constexpr uint32_t kPromptWidth = 500;
+constexpr uint32_t kValueWidth = 250;
+constexpr uint32_t kSwitchWidth = 188;
+constexpr uint32_t kHelpWidth = 550;
+constexpr uint32_t kLineHeight = 25;
+constexpr uint32_t kFieldHeight = 28;
+constexpr uint32_t kFieldInset = 5;
+constexpr uint32_t kBodyFontSize = 14;
 
 constexpr uint32_t kOn = 1;
 constexpr uint32_t kAlignStart = 0;
-constexpr uint32_t kValueInset = 5;
-constexpr uint32_t kRowGap = 50;
-constexpr uint32_t kRowTop = 5;
-constexpr uint32_t kRowBottom = 0;
-constexpr uint32_t kRowStart = 10;
-constexpr uint32_t kBodySize = 14;
-constexpr uint32_t kRowHeight = 25;
-constexpr uint32_t kValueHeight = 28;
-constexpr uint32_t kPromptWidth = 500;
-constexpr uint32_t kValueWidth = 250;
-constexpr uint32_t kCheckWidth = 188;
-constexpr uint32_t kHelpWidth = 550;
-constexpr uint32_t kRowWidth = 816;
-// The checkbox's images by look state, in the image set's order.
-constexpr uint32_t kCheckImageIdFirst = 256;
-constexpr uint32_t kCheckImageCount = 10;
+constexpr uint32_t kAlignMiddle = 1;
 
-constexpr uint32_t S(NodeStyleId style) { return static_cast<uint32_t>(style); }
+// The switch's pictures in the image set, from this id on, in the order of its looks' attributes.
+constexpr uint32_t kSwitchImageFirst = 256;
 
-// The state colours of a value that can be edited: disabled, focused, normal, hover, pressed, background, then the
-// frame's look.
-#define SETUP_STATE_COLORS(style)                                                                                 \
-  StyleInt(style, id::kStateColorsFirst + 0, kDim), StyleInt(style, id::kStateColorsFirst + 1, kAccent),          \
-      StyleInt(style, id::kStateColorsFirst + 2, kDim), StyleInt(style, id::kStateColorsFirst + 3, kAccent),      \
-      StyleInt(style, id::kStateColorsFirst + 4, kAccent), StyleInt(style, id::kStateColorsFirst + 5, kEditBack), \
-      StyleInt(style, id::kStateColorsFirst + 6, kBlack), StyleInt(style, id::kStateColorsFirst + 7, kOn),        \
-      StyleInt(style, id::kStateColorsFirst + 8, kBlack), StyleInt(style, id::kStateColorsFirst + 9, kBlack)
+// Writes a style table one style at a time, so that the table reads as the looks that it holds.
+class StyleSheet {
+ public:
+  StyleSheet& Begin(NodeStyleId style) {
+    style_ = static_cast<uint32_t>(style);
+    return *this;
+  }
+  StyleSheet& Set(int32_t attribute, uint32_t value) {
+    entries_.push_back(StyleInt(style_, attribute, value));
+    return *this;
+  }
+  StyleSheet& Font(const Guid& font, uint32_t size) {
+    entries_.push_back(StyleGuid(style_, attr::kFont, font));
+    return Set(attr::kFontSize, size);
+  }
+  StyleSheet& Size(uint32_t width, uint32_t height) { return Set(attr::kWidth, width).Set(attr::kHeight, height); }
+  StyleSheet& End() {
+    entries_.push_back(StyleEnd(style_));
+    return *this;
+  }
+  // The table with its end entry.
+  std::vector<StyleEntry> Table() {
+    entries_.push_back(StyleEntry{});
+    return std::move(entries_);
+  }
 
-#define SETUP_VALUE_COLORS(style)                                                          \
-  StyleInt(style, id::kTextColor, kWhite), StyleInt(style, kSelectedColor, kWhite),        \
-      StyleInt(style, kHoverColor, kAccent), StyleInt(style, kHoverFocusedColor, kAccent), \
-      StyleInt(style, kDisabledColor, kDim)
-
-#define SETUP_PROMPT(style, width)                                                                            \
-  StyleInt(style, id::kTextColor, kWhite), StyleInt(style, kDisabledColor, kDim),                             \
-      StyleInt(style, id::kFontSize, kBodySize), StyleInt(style, id::kHeight, kRowHeight),                    \
-      StyleInt(style, kLineHeight, kRowHeight), StyleInt(style, kRowKind, kOn), StyleInt(style, kWraps, kOn), \
-      StyleInt(style, kTextAlign, kAlignStart), StyleGuid(style, id::kFont, kGuiFontText),                    \
-      StyleInt(style, id::kWidth, width)
-
-#define SETUP_VALUE(style, width)                                                             \
-  StyleInt(style, id::kInsetLeft, kValueInset), StyleInt(style, id::kInsetTop, kValueInset),  \
-      StyleInt(style, kEditFrame, kOn), StyleInt(style, id::kFontSize, kBodySize),            \
-      StyleGuid(style, id::kFont, kGuiFontText), StyleInt(style, id::kWidth, width),          \
-      StyleInt(style, id::kHeight, kValueHeight), StyleInt(style, kEditPadding, kValueInset), \
-      SETUP_VALUE_COLORS(style)
-
-constexpr StyleEntry kCheckImages[] = {
-#define SETUP_CHECK_IMAGE(i) StyleInt(S(kCheckboxValue), kCheckImageFirst + (i), kCheckImageIdFirst + (i))
-    SETUP_CHECK_IMAGE(0), SETUP_CHECK_IMAGE(8), SETUP_CHECK_IMAGE(6), SETUP_CHECK_IMAGE(4), SETUP_CHECK_IMAGE(2),
-    SETUP_CHECK_IMAGE(1), SETUP_CHECK_IMAGE(9), SETUP_CHECK_IMAGE(7), SETUP_CHECK_IMAGE(5), SETUP_CHECK_IMAGE(3),
-#undef SETUP_CHECK_IMAGE
-};
-static_assert(std::size(kCheckImages) == kCheckImageCount);
-
-constexpr StyleEntry kTable[] = {
-    // The row of a control: its width, spacing and the wash under the pointer and the focus.
-    StyleInt(S(kControlRow), kRowKind, kOn),
-    StyleInt(S(kControlRow), id::kWidth, kRowWidth),
-    StyleInt(S(kControlRow), kRowSpacing, kRowGap),
-    StyleInt(S(kControlRow), kRowMarginTop, kRowTop),
-    StyleInt(S(kControlRow), kRowMarginBottom, kRowBottom),
-    StyleInt(S(kControlRow), kRowIndent, kRowStart),
-    StyleInt(S(kControlRow), kRowHoverColor, kRowHover),
-    StyleInt(S(kControlRow), kRowFocusColor, kRowFocus),
-    StyleEnd(S(kControlRow)),
-
-    SETUP_PROMPT(S(kPrompt), kPromptWidth),
-    StyleEnd(S(kPrompt)),
-    // A submenu is a prompt that leads somewhere: the accent under the pointer.
-    SETUP_PROMPT(S(kSubmenu), kPromptWidth),
-    StyleInt(S(kSubmenu), kHoverColor, kAccent),
-    StyleEnd(S(kSubmenu)),
-
-    StyleInt(S(kHelp), kRowKind, kOn),
-    StyleInt(S(kHelp), id::kTextColor, kHelpGrey),
-    StyleInt(S(kHelp), kDisabledColor, kHelpGrey),
-    StyleInt(S(kHelp), id::kFontSize, kBodySize),
-    StyleGuid(S(kHelp), id::kFont, kGuiFontText),
-    StyleInt(S(kHelp), id::kWidth, kHelpWidth),
-    StyleEnd(S(kHelp)),
-
-    StyleInt(S(kCheckboxValue), id::kLeft, kAlignStart),
-    StyleInt(S(kCheckboxValue), id::kTop, kAlignStart),
-    StyleInt(S(kCheckboxValue), id::kWidth, kCheckWidth),
-    StyleInt(S(kCheckboxValue), id::kHeight, kRowHeight),
-    kCheckImages[0],
-    kCheckImages[1],
-    kCheckImages[2],
-    kCheckImages[3],
-    kCheckImages[4],
-    kCheckImages[5],
-    kCheckImages[6],
-    kCheckImages[7],
-    kCheckImages[8],
-    kCheckImages[9],
-    SETUP_VALUE_COLORS(S(kCheckboxValue)),
-    StyleEnd(S(kCheckboxValue)),
-
-    // A subtitle heads a group of rows: the accent, no wrapping.
-    StyleInt(S(kSubtitlePrompt), id::kTextColor, kAccent),
-    StyleInt(S(kSubtitlePrompt), kDisabledColor, kAccent),
-    StyleInt(S(kSubtitlePrompt), id::kFontSize, kBodySize),
-    StyleInt(S(kSubtitlePrompt), id::kHeight, kRowHeight),
-    StyleGuid(S(kSubtitlePrompt), id::kFont, kGuiFontText),
-    StyleInt(S(kSubtitlePrompt), id::kWidth, kRowWidth),
-    StyleEnd(S(kSubtitlePrompt)),
-
-    SETUP_PROMPT(S(kTextPrompt), kPromptWidth),
-    StyleEnd(S(kTextPrompt)),
-    // The second text of a text statement reads like a value that cannot be changed.
-    StyleInt(S(kTextValue), id::kTextColor, kHelpGrey),
-    StyleInt(S(kTextValue), kDisabledColor, kDim),
-    StyleInt(S(kTextValue), id::kFontSize, kBodySize),
-    StyleGuid(S(kTextValue), id::kFont, kGuiFontText),
-    StyleInt(S(kTextValue), id::kWidth, kValueWidth),
-    StyleInt(S(kTextValue), id::kHeight, kRowHeight),
-    StyleEnd(S(kTextValue)),
-
-    SETUP_PROMPT(S(kCheckboxPrompt), kPromptWidth),
-    StyleEnd(S(kCheckboxPrompt)),
-    SETUP_VALUE(S(kOneOfValue), kValueWidth),
-    SETUP_STATE_COLORS(S(kOneOfValue)),
-    StyleEnd(S(kOneOfValue)),
-    SETUP_PROMPT(S(kOneOfPrompt), kPromptWidth),
-    StyleEnd(S(kOneOfPrompt)),
-    SETUP_VALUE(S(kPasswordValue), kValueWidth),
-    SETUP_STATE_COLORS(S(kPasswordValue)),
-    StyleEnd(S(kPasswordValue)),
-    SETUP_VALUE(S(kDateValue), kValueWidth),
-    StyleEnd(S(kDateValue)),
-    SETUP_VALUE(S(kTimeValue), kValueWidth),
-    StyleEnd(S(kTimeValue)),
-    SETUP_VALUE(S(kEditValue), kValueWidth),
-    SETUP_STATE_COLORS(S(kEditValue)),
-    StyleEnd(S(kEditValue)),
-
-    StyleEntry{},
+ private:
+  uint32_t style_ = 0;
+  std::vector<StyleEntry> entries_;
 };
 
-#undef SETUP_VALUE
-#undef SETUP_PROMPT
-#undef SETUP_VALUE_COLORS
-#undef SETUP_STATE_COLORS
+// ---- Named styles.
+
+// A line of body text: white, greyed while it cannot be changed, middle of its line, wrapping onto more lines.
+void BodyText(StyleSheet& sheet, uint32_t width, uint32_t colour, uint32_t greyed) {
+  sheet.Set(attr::kText, colour)
+      .Set(attr::kTextGreyed, greyed)
+      .Font(kGuiFontText, kBodyFontSize)
+      .Size(width, kLineHeight)
+      .Set(attr::kRowHeight, kLineHeight)
+      .Set(attr::kAutoHeight, kOn)
+      .Set(attr::kAlignAcross, kAlignStart)
+      .Set(attr::kAlignDown, kAlignMiddle);
+}
+
+// A prompt that leads to a page: the accent under the pointer.
+void Submenu(StyleSheet& sheet) {
+  BodyText(sheet, kPromptWidth, kWhite, kGreyed);
+  sheet.Set(attr::kTextHover, kAccent).Set(attr::kTextHoverFocused, kAccent);
+}
+
+// The text of a value that the user edits: white, the accent under the focus and the pointer.
+void ValueText(StyleSheet& sheet) {
+  sheet.Set(attr::kText, kWhite)
+      .Set(attr::kTextFocused, kAccent)
+      .Set(attr::kTextGreyed, kGreyed)
+      .Set(attr::kTextHover, kAccent)
+      .Set(attr::kTextHoverFocused, kAccent);
+}
+
+// A value in a field: a thin outline that turns to the accent, over a faint wash, the text inset and in the middle.
+void Field(StyleSheet& sheet, uint32_t width) {
+  ValueText(sheet);
+  sheet.Font(kGuiFontText, kBodyFontSize)
+      .Size(width, kFieldHeight)
+      .Set(attr::kInsetLeft, kFieldInset)
+      .Set(attr::kInsetTop, kFieldInset)
+      .Set(attr::kLabelLeft, kFieldInset)
+      .Set(attr::kAlignAcross, kAlignMiddle)
+      .Set(attr::kDrawFrame, kOn)
+      .Set(attr::kDrawFill, kOn);
+  const uint32_t frames[] = {kFieldOutline, kAccent, kFieldOutline, kAccent, kAccent};
+  const uint32_t fills[] = {kFieldWash, kFieldWashFocused, kFieldWashGreyed, kFieldWashFocused, kFieldWashFocused};
+  for (int32_t look = 0; look < static_cast<int32_t>(std::size(frames)); ++look) {
+    sheet.Set(attr::kFrameColors + look, frames[look]);
+    sheet.Set(attr::kFillColors + look, fills[look]);
+  }
+}
+
+// A drop-down's field, and its list: light rows, the focused one in the accent.
+void DropDownField(StyleSheet& sheet) {
+  Field(sheet, kValueWidth);
+  const uint32_t rows[] = {kListRowText, kListRowBack, kListRowTextFocused, kListRowBackFocused,
+                           kAccent,      kListRowBack, kListRowTextFocused, kListRowBackFocused};
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(rows)); ++i) sheet.Set(attr::kListRowColors + i, rows[i]);
+}
+
+// A switch: its pictures for the on and off looks.
+void Switch(StyleSheet& sheet) {
+  ValueText(sheet);
+  sheet.Set(attr::kLeft, kAlignStart).Set(attr::kTop, kAlignStart).Size(kSwitchWidth, kLineHeight);
+  constexpr int32_t kLooks[] = {
+      attr::kSwitchOnImage,
+      attr::kSwitchOffImage,
+      attr::kSwitchSelectedOnImage,
+      attr::kSwitchSelectedOffImage,
+      attr::kSwitchHoverFocusedOnImage,
+      attr::kSwitchHoverFocusedOffImage,
+      attr::kSwitchHoverOnImage,
+      attr::kSwitchHoverOffImage,
+      attr::kSwitchFocusedOnImage,
+      attr::kSwitchFocusedOffImage,
+  };
+  for (int32_t look : kLooks) sheet.Set(look, kSwitchImageFirst + static_cast<uint32_t>(look - attr::kSwitchOnImage));
+}
+
+// The row of a control: prompt and value side by side, highlighted under the focus and, more faintly, the pointer.
+void ControlRow(StyleSheet& sheet) {
+  sheet.Set(attr::kWidth, kRowWidth)
+      .Set(attr::kAutoHeight, kOn)
+      .Set(attr::kFlowStartX, kRowIndent)
+      .Set(attr::kFlowStartY, kRowMargin)
+      .Set(attr::kFlowGapX, kColumnGap)
+      .Set(attr::kFlowGapY, kLineGap)
+      .Set(attr::kHighlightFocused, kRowHighlightFocused)
+      .Set(attr::kHighlightHover, kRowHighlightHover);
+}
+
+std::vector<StyleEntry> BuildTable() {
+  StyleSheet sheet;
+  ControlRow(sheet.Begin(kControlRow));
+  sheet.End();
+
+  for (NodeStyleId prompt : {kPrompt, kTextPrompt, kCheckboxPrompt, kOneOfPrompt}) {
+    BodyText(sheet.Begin(prompt), kPromptWidth, kWhite, kGreyed);
+    sheet.End();
+  }
+  Submenu(sheet.Begin(kSubmenu));
+  sheet.End();
+  // A subtitle heads a group of rows across the whole row, in the accent.
+  BodyText(sheet.Begin(kSubtitlePrompt), kRowWidth, kAccent, kAccent);
+  sheet.End();
+  BodyText(sheet.Begin(kHelp), kHelpWidth, kHelpGrey, kHelpGrey);
+  sheet.End();
+  // The second text of a text statement reads like a value that cannot be changed.
+  BodyText(sheet.Begin(kTextValue), kValueWidth, kHelpGrey, kGreyed);
+  sheet.End();
+
+  Switch(sheet.Begin(kCheckboxValue));
+  sheet.End();
+  DropDownField(sheet.Begin(kOneOfValue));
+  sheet.End();
+  for (NodeStyleId field : {kPasswordValue, kDateValue, kTimeValue, kEditValue}) {
+    Field(sheet.Begin(field), kValueWidth);
+    sheet.End();
+  }
+  return sheet.Table();
+}
 
 }  // namespace
 
-std::span<const StyleEntry> DefaultStyleTable() { return kTable; }
+std::span<const StyleEntry> DefaultStyleTable() {
+  static const std::vector<StyleEntry> table = BuildTable();
+  return table;
+}

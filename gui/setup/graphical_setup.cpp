@@ -199,6 +199,8 @@ Status GuiSetup::ViewsBuild() {
   root.SetRootView(rootView);
   root.screenWidth = geometry_.width;
   root.screenHeight = geometry_.height;
+  root.scaleX = geometry_.scale.x;
+  root.scaleY = geometry_.scale.y;
   CView& pageHolder = CView::Create(*rootView);
   pageHolder.SetWidth(width);
   pageHolder.SetHeight(height);

@@ -24,6 +24,8 @@
 
 class Canvas;
 class CView;
+struct ControlClass;
+struct GuiItem;
 class OffscreenSurface;
 class Picture;
 
@@ -78,6 +80,10 @@ class ViewController : public RefCounted {
   virtual void OnNotify5(uint32_t /*code*/) {}
   // The view gained or lost the focus mark (`UpdateFocusMark`).
   virtual void OnFocusMark() {}
+  // The setup item that the control stands for, when it is a widget of the setup tree; null otherwise.
+  virtual GuiItem* WidgetItem() const { return nullptr; }
+  // The control's kind (`CControl::IsKindOf`), readable through the view; null for a control of no kind.
+  virtual const ControlClass* GetClassTag() const { return nullptr; }
 };
 
 // How a container arranges its children; the containers of the widgets supply it.
@@ -89,6 +95,9 @@ class LayoutObject : public RefCounted {
   virtual void OnChildAdded(CView& view, CView& child) = 0;
   // `child` was unlinked from `view` and is about to be released: forget it and lay the children out again.
   virtual void OnChildRemoved(CView& view, CView& child) = 0;
+  // Relinks the children of `view` in the order that the layout keeps for them (a container below reordered its
+  // own), then lays them out; a layout that keeps no order leaves them.
+  virtual void ApplyItemOrder(CView& /*view*/) {}
 };
 
 // What a view tells its listeners. The codes overlap as bits: a listener hears every code that shares a bit with its

@@ -15,9 +15,9 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(REPO / "tests" / "machine"))
-from qmp import Machine, build_dir  # noqa: E402
+from qmp import SETUP_PASSWORDS, SETUP_PASSWORDS_LOGO_MODE, Machine, build_dir  # noqa: E402
 from test_boot import boot_target  # noqa: E402
-from test_os import LOADER, LOGO_MODE_OFFSET, NV_BOOT, SETUP_PASSWORDS, after_the_first_start  # noqa: E402
+from test_os import LOADER, NV_BOOT, after_the_first_start  # noqa: E402
 
 BOARD_TIMEOUT = ("KestrelonTimeout", "5e0b8b7a-2c44-4c7b-9e2d-7a61c3f0d815")
 NO_WAIT = struct.pack("<H", 0)
@@ -36,7 +36,7 @@ SLOWEST_SHOWN = 4
 def without_a_wait(first):
     """The board's hot-key wait at 0, on a machine whose first start left the logo on."""
     passwords = first.variable(*SETUP_PASSWORDS)
-    if not passwords or len(passwords) <= LOGO_MODE_OFFSET or not passwords[LOGO_MODE_OFFSET]:
+    if not passwords or len(passwords) <= SETUP_PASSWORDS_LOGO_MODE or not passwords[SETUP_PASSWORDS_LOGO_MODE]:
         raise AssertionError("the first start left the logo off")
     return {BOARD_TIMEOUT: (NV_BOOT, NO_WAIT)}
 
@@ -68,9 +68,8 @@ def slowest_steps(lines, start):
     return sorted(steps, reverse=True)[:SLOWEST_SHOWN]
 
 
-def one_boot(folder, state):
-    with Machine(folder, kernel=LOADER, vars_from=state,
-                 usb_files={"EFI/BOOT/BOOTX64.EFI": boot_target()}) as machine:
+def one_boot(folder, state, usb_files):
+    with Machine(folder, kernel=LOADER, vars_from=state, usb_files=usb_files) as machine:
         # The monitor connects while QEMU builds the machine, just before the processor starts.
         power_on = time.monotonic()
         lines = watch_log(machine, FIRST_OPTION)
@@ -84,8 +83,10 @@ def one_boot(folder, state):
 def main():
     with tempfile.TemporaryDirectory(prefix="boot-time-", dir=build_dir()) as scratch:
         folder = Path(scratch)
-        state = after_the_first_start(folder / "first", without_a_wait)
-        runs = [one_boot(folder / f"run-{run}", state) for run in range(RUNS)]
+        # The stick is there from the first start on, as a machine's boot disk is, so that it has its option.
+        usb_files = {"EFI/BOOT/BOOTX64.EFI": boot_target()}
+        state = after_the_first_start(folder / "first", without_a_wait, usb_files)
+        runs = [one_boot(folder / f"run-{run}", state, usb_files) for run in range(RUNS)]
     firmware = statistics.median(firmware for firmware, _, _ in runs)
     ours = statistics.median(ours for _, ours, _ in runs)
     ratio = ours / firmware

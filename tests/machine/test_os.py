@@ -19,10 +19,11 @@ LOGO_NATIVE = 2
 KERNEL_WAIT = 600
 
 
-def after_the_first_start(folder, changes):
+def after_the_first_start(folder, changes, usb_files=None):
     """The variables file of a machine that has had its first start, which asks for setup, so that the next start
-    shows the logo and boots; `changes(first)` gives the variables to write over it, by (name, guid)."""
-    with Machine(folder, kernel=LOADER, new_machine=True) as first:
+    shows the logo and boots; `changes(first)` gives the variables to write over it, by (name, guid). With
+    `usb_files` the stick that holds them was attached from the first start on."""
+    with Machine(folder, kernel=LOADER, usb_files=usb_files, new_machine=True) as first:
         # The board has written its seeds by the time the notice asks for setup; whether setup then opens or the
         # machine goes on to boot does not matter here.
         first.wait_for_log(r"POST: the platform's notice opens setup")

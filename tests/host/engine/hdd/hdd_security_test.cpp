@@ -25,13 +25,16 @@ class FakeConsole : public PasswordConsole {
   void ScreenRestore() override {}
   void ScreenClear() override {}
   size_t StringWidth(StringId) override { return 24; }
-  void PasswordPromptBoxDraw(StringId title, size_t, size_t& column, size_t& row) override {
+  // The box's title lies just above its label lines, which lie above the entry line.
+  void PasswordPromptBoxDraw(StringId title, size_t, size_t labels, size_t& column, size_t& row) override {
     boxes.push_back(title);
+    labelLines = labels;
     column = 30;
-    row = 10;
+    row = kEntryRow;
   }
-  void PasswordMessageShow(size_t, StringId id, size_t, size_t, bool wait) override {
+  void PasswordMessageShow(size_t, StringId id, size_t, size_t row, bool wait) override {
     if (wait) waited.push_back(id);
+    if (row + labelLines < kEntryRow) overTitle.push_back(id);
   }
   Status PasswordRead(std::span<char16_t> buffer, size_t, size_t) override {
     ++reads;
@@ -45,8 +48,11 @@ class FakeConsole : public PasswordConsole {
   void DeadKeyLoop() override {}
 
   std::deque<std::u16string> typed;
+  static constexpr size_t kEntryRow = 10;
   std::vector<StringId> boxes;
   std::vector<StringId> waited;
+  size_t labelLines = 0;
+  std::vector<StringId> overTitle;  // messages drawn on the title's line
   int reads = 0;
 };
 
@@ -181,6 +187,7 @@ TEST_F(HddSecurityTest, ALockedDiskIsUnlockedAtPostAndMarkedHandled) {
   ASSERT_EQ(hdd->HddSecDeviceCount(), 1u);
   EXPECT_EQ(needs.texts[hdd->HddSecDeviceAt(0)->prompt], u"P0:Kestrelon Secure Disk");
   EXPECT_EQ(console.boxes.front(), hdd->HddSecDeviceAt(0)->prompt);
+  EXPECT_EQ(console.overTitle, std::vector<StringId>{}) << "a label hides the disk's name";
   EXPECT_FALSE(hdd->HddSecDeviceAt(0)->locked);
   EXPECT_EQ(StoredState().deviceCount, 1);
   EXPECT_TRUE(HandleHas(disk->handle(), kHddSecurityHandledGuid));

@@ -9,6 +9,8 @@
 #include "resources/setup_strings.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
+#include "tests/support/host_keyboard.h"
+#include "tests/support/host_text_screen.h"
 #include "uefi/handles.h"
 #include "uefi/system_table.h"
 
@@ -81,12 +83,66 @@ TEST(ConsolePasswordPromptTest, TheBoxComesUpOnTheTextScreenWithThePictureGone) 
   ConsolePasswordPrompt prompt{engine};
 
   size_t column = 0, row = 0;
-  prompt.PasswordPromptBoxDraw(Str::EnterPassword, 20, column, row);
+  prompt.PasswordPromptBoxDraw(Str::EnterPassword, 20, 0, column, row);
 
   EXPECT_EQ(control.mode, ConsoleScreenMode::Text);
   for (const auto& [x, y] : {std::pair{0u, 0u}, {display.width() - 1, display.height() - 1}}) {
     EXPECT_EQ(display.At(x, y), BltPixel{}) << x << ", " << y;
   }
+}
+
+// The row of the box's top-left corner on the console, or the console's row count without one.
+size_t BoxTop(const HostTextScreen& out) {
+  for (size_t row = 0; row < out.rows(); ++row) {
+    if (out.Line(row).find(box_glyph::kTopLeft) != String::npos) return row;
+  }
+  return out.rows();
+}
+
+TEST(ConsolePasswordPromptTest, TheBoxHasRoomForItsLabelsAndWhatLayUnderItComesBack) {
+  HostFirmware firmware;
+  HostTextScreen& out = HostConsoles::Of(firmware).screen();
+  HostKeyboard& keys = HostConsoles::Of(firmware).keyboard();
+  BuildConfiguration build{.name = "SetupUi", .hooks = &kSetupUiHooks};
+  SetupEngine engine{nullptr, build};
+  TextScreen& screen = engine.textScreen();
+  screen.ScreenBuffersCreate();
+  screen.ScreenDrawString(0, 0, u"Before the prompt", kTextAttributeNormal);
+  screen.MarkDirty(0, 0);
+  screen.ScreenFlush();
+  ConsolePasswordPrompt prompt{engine};
+  prompt.ScreenSave();
+
+  struct Case {
+    size_t labelLines;
+    size_t boxRows;
+  };
+  for (const Case c : {Case{0, 5}, Case{1, 6}}) {
+    size_t column = 0, row = 0;
+    prompt.PasswordPromptBoxDraw(Str::EnterPassword, 20, c.labelLines, column, row);
+    const size_t top = BoxTop(out);
+    ASSERT_LT(top, out.rows()) << "no box with " << c.labelLines << " label lines";
+    EXPECT_EQ(top, (out.rows() - c.boxRows) / 2);
+    // The title's line, then the labels, then the entry line, one more line and the bottom edge.
+    EXPECT_EQ(row, top + 2 + c.labelLines);
+    EXPECT_NE(out.Line(top + c.boxRows - 1).find(box_glyph::kBottomLeft), String::npos);
+    EXPECT_EQ(column, (out.columns() - 20) / 2 + 1);
+    EXPECT_EQ(out.Cell(column - 2, row).attribute, 0x1F);
+    EXPECT_EQ(out.Line(0), u"") << "the prompt has the screen to itself";
+
+    keys.Type(u"ab");
+    keys.Press(u'\r');
+    std::array<char16_t, 20> typed{};
+    ASSERT_EQ(prompt.PasswordRead(typed, column, row), EFI_SUCCESS);
+    EXPECT_EQ(StringView(typed.data(), 2), u"ab");
+    EXPECT_EQ(out.Cell(column, row).character, u'*');
+    EXPECT_EQ(out.Cell(column + 1, row).character, u'*');
+    EXPECT_EQ(out.Cell(column + 2, row).character, u' ');
+    EXPECT_EQ(out.Cell(column + 19, row).attribute, 0x71) << "the field is as wide as the entry";
+  }
+
+  prompt.ScreenRestore();
+  EXPECT_EQ(out.Text(), u"Before the prompt\n");
 }
 
 }  // namespace

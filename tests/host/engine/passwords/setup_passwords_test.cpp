@@ -39,7 +39,7 @@ class FakeConsole : public PasswordConsole {
   void ScreenRestore() override { ++restores; }
   void ScreenClear() override {}
   size_t StringWidth(StringId) override { return 16; }
-  void PasswordPromptBoxDraw(StringId, size_t, size_t& column, size_t& row) override {
+  void PasswordPromptBoxDraw(StringId, size_t, size_t, size_t& column, size_t& row) override {
     ++boxes;
     column = 30;
     row = 10;

@@ -62,6 +62,22 @@ TEST_F(TextLabelTest, AutoWidthAndAutoSizeFitTheTextWithoutItsColourSequences) {
   EXPECT_EQ(view.GetHeight(), kLineHeight + kFitSlack + frame);
 }
 
+TEST_F(TextLabelTest, TextInAViewSizedToItDrawsOnOneLine) {
+  for (const bool autoSize : {true, false}) {
+    CTextLabel& label = Label();
+    CView& view = *label.GetView();
+    if (autoSize)
+      view.SetAutoSize(true);
+    else
+      view.SetAutoWidth(true);
+    label.SetText(u"On");
+    auto bitmap = *Bitmap::Allocate(kParentWidth, kLabelHeight);
+    auto canvas = *Canvas::Over(bitmap);
+    label.Draw(canvas);
+    EXPECT_EQ(TextLayoutLineMetrics(label.Layout()), label.Layout().LineHeight()) << autoSize;
+  }
+}
+
 TEST_F(TextLabelTest, AnEmptyTextAfterAnEmptyTextChangesNothing) {
   CTextLabel& label = Label();
   CView& view = *label.GetView();

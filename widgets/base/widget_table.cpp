@@ -1,0 +1,46 @@
+#include "widgets/base/widget_table.h"
+
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/orba_setup_page_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_page_container.h"
+#include "widgets/containers/vertical_list_container.h"
+#include "widgets/text/button_widget.h"
+#include "widgets/text/labelled_item_widget.h"
+#include "widgets/text/listener_text_item_widget.h"
+#include "widgets/text/switch_widget.h"
+#include "widgets/text/text_widget.h"
+#include "widgets/text/toggle_widget.h"
+
+// The widget classes, one include and one entry each, in type order.
+
+namespace {
+
+constexpr WidgetClassEntry kWidgetClasses[] = {
+    // A table of no classes would not compile; this entry makes nothing.
+    {WidgetTypeId::None, nullptr},
+    {WidgetTypeId::PageContainer, MakeWidget<CPageContainer>},
+    {WidgetTypeId::VerticalList, MakeWidget<CVerticalListContainer>},
+    {WidgetTypeId::HorizontalList, MakeWidget<CHorizontalListContainer>},
+    {WidgetTypeId::Group, MakeWidget<CGroupContainer>},
+    {WidgetTypeId::PopupPage, MakeWidget<CPopupPageContainer>},
+    {WidgetTypeId::SetupPage, MakeWidget<COrbaSetupPageContainer>},
+    {WidgetTypeId::Text, MakeWidget<CTextWidget>},
+    {WidgetTypeId::Button, MakeWidget<CButtonWidget>},
+    {WidgetTypeId::Switch, MakeWidget<CSwitchWidget>},
+    {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
+    {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
+    {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
+};
+
+}  // namespace
+
+std::span<const WidgetClassEntry> WidgetClassTable() { return kWidgetClasses; }
+
+TreeWidget* WidgetFactory::CreateWidget(WidgetTypeId type, CView& parent) {
+  if (type == WidgetTypeId::None) return nullptr;
+  for (const WidgetClassEntry& entry : kWidgetClasses)
+    if (entry.type == type && entry.make) return entry.make(parent);
+  return nullptr;
+}
