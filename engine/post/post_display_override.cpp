@@ -33,9 +33,10 @@ Status PostDisplayOverride::PostDisplayOverrideBind(Handle image, const PostOver
   return last;
 }
 
-void OverridePasswordConsole::PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) {
+void OverridePasswordConsole::PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column,
+                                                    size_t& row) {
   PostDisplayOverrideProtocol* o = post_.DisplayOverride();
-  if (!o || !o->passwordBoxDraw) return own_.PasswordPromptBoxDraw(title, width, column, row);
+  if (!o || !o->passwordBoxDraw) return own_.PasswordPromptBoxDraw(title, width, labelLines, column, row);
   (void)o->passwordBoxDraw(title, width, &column, &row);
 }
 

@@ -48,7 +48,8 @@ class OverridePasswordConsole final : public PasswordConsole {
   void ScreenRestore() override { own_.ScreenRestore(); }
   void ScreenClear() override { own_.ScreenClear(); }
   size_t StringWidth(StringId id) override { return own_.StringWidth(id); }
-  void PasswordPromptBoxDraw(StringId title, size_t width, size_t& column, size_t& row) override;
+  // The override draws its own box, label lines and all: it is given the title and the width.
+  void PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column, size_t& row) override;
   void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) override;
   Status PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) override;
   void DeadKeyLoop() override { own_.DeadKeyLoop(); }

@@ -908,7 +908,7 @@ class OwnPasswordConsole final : public PasswordConsole {
   void ScreenRestore() override {}
   void ScreenClear() override {}
   size_t StringWidth(StringId) override { return 16; }
-  void PasswordPromptBoxDraw(StringId, size_t, size_t& column, size_t& row) override {
+  void PasswordPromptBoxDraw(StringId, size_t, size_t, size_t& column, size_t& row) override {
     ++steps;
     column = row = 1;
   }
@@ -928,7 +928,7 @@ TEST_F(PostDisplayOverrideTest, ThePasswordPromptAndItsStepsGoToABoundOverrideTh
   size_t column = 0, row = 0, attempts = 3;
   std::array<char16_t, kPasswordCharacters> entry{};
   auto everyStep = [&] {
-    console.PasswordPromptBoxDraw(Str::EnterPassword, 20, column, row);
+    console.PasswordPromptBoxDraw(Str::EnterPassword, 20, 0, column, row);
     console.PasswordMessageShow(20, Str::InvalidPassword, column, row, true);
     const Status read = console.PasswordRead(entry, column, row);
     const std::optional<AccessLevel> level = console.PasswordPromptTakenOver(PromptMode::SetupEntry, attempts);
