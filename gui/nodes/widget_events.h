@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "gui/needs/pages.h"
 #include "gui/nodes/node_engine.h"
@@ -43,7 +44,11 @@ struct KeyTyped {
 struct TickValue {
   uint64_t value = 0;
 };
-using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue>;
+// The identifiers of a strip's items in the order the user dragged them into, one for each item.
+struct ItemOrder {
+  std::vector<uint16_t> ids;
+};
+using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue, ItemOrder>;
 
 struct WidgetEvent {
   WidgetEventCode code = WidgetEventCode::ValueChanged;
