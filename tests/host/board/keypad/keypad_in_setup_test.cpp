@@ -11,6 +11,7 @@
 #include "gui/app/pointer_object.h"
 #include "gui/kit/picture.h"
 #include "gui/overlay/gop_overlay.h"
+#include "tests/host/board/keypad/placed_pointer.h"
 #include "tests/host/widgets/pointer_page_fixture.h"
 #include "uefi/handles.h"
 #include "widgets/overlay/overlay_window_widget.h"
@@ -20,40 +21,6 @@ namespace {
 constexpr uint32_t kPanel = 0x0B131D;
 constexpr uint32_t kAccent = 0x1CECFE;
 constexpr uint32_t kRgbMask = 0xFFFFFF;
-
-// The platform pointer, where the test puts it.
-class PlatformPointer {
- public:
-  PlatformPointer() {
-    protocol_.Sync = &Sync;
-    protocol_.GetPosition = &GetPosition;
-    protocol_.GetState = &GetState;
-    protocol_.owner = this;
-  }
-  OwnPointerProtocol& protocol() { return protocol_; }
-
-  int32_t x = 0;
-  int32_t y = 0;
-  PointerButtonCode code = PointerButtonCode::None;
-
- private:
-  struct Protocol : OwnPointerProtocol {
-    PlatformPointer* owner;
-  };
-  static PlatformPointer& Of(OwnPointerProtocol* self) { return *static_cast<Protocol*>(self)->owner; }
-  static Status EFIAPI Sync(OwnPointerProtocol*) { return EFI_SUCCESS; }
-  static Status EFIAPI GetPosition(OwnPointerProtocol* self, int32_t* x, int32_t* y, int32_t* wheel) {
-    *x = Of(self).x;
-    *y = Of(self).y;
-    *wheel = 0;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI GetState(OwnPointerProtocol* self, PointerButtonCode* code) {
-    *code = Of(self).code;
-    return EFI_SUCCESS;
-  }
-  Protocol protocol_{};
-};
 
 class KeypadInSetupTest : public pointer_page::PointerPageTest {
  protected:
@@ -125,7 +92,7 @@ class KeypadInSetupTest : public pointer_page::PointerPageTest {
   std::unique_ptr<Keypad> keypad_;
   InstalledProtocol installed_;
   RecordingWindows windows_;
-  PlatformPointer platform_;
+  PlacedPointer platform_;
   GuiPointerObject pointerObject_{platform_.protocol(), kPageWidth, kPageHeight};
   std::optional<GopOverlay> overlay_;
 };

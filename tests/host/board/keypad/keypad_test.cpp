@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "board/devices/console_input.h"
+#include "tests/host/board/keypad/placed_pointer.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
@@ -22,31 +23,6 @@ std::vector<uint8_t> LabelFace() {
   std::ifstream file(KEYPAD_FONT_FILE, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
 }
-
-// The pointer as the setup hands it over: a position in screen pixels and the button code.
-struct TestPointer {
-  OwnPointerProtocol protocol{};
-  int32_t x = 0;
-  int32_t y = 0;
-  PointerButtonCode code = PointerButtonCode::None;
-
-  TestPointer() {
-    protocol.GetPosition = &Position;
-    protocol.GetState = &State;
-  }
-
-  static Status EFIAPI Position(OwnPointerProtocol* self, int32_t* x, int32_t* y, int32_t* wheel) {
-    const auto& pointer = *reinterpret_cast<TestPointer*>(self);
-    *x = pointer.x;
-    *y = pointer.y;
-    *wheel = 0;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI State(OwnPointerProtocol* self, PointerButtonCode* code) {
-    *code = reinterpret_cast<TestPointer*>(self)->code;
-    return EFI_SUCCESS;
-  }
-};
 
 class KeypadTest : public ::testing::Test {
  protected:
@@ -93,11 +69,11 @@ class KeypadTest : public ::testing::Test {
   void Click(std::pair<int32_t, int32_t> down, std::pair<int32_t, int32_t> up, bool leaveBetween = false) {
     std::tie(pointer_.x, pointer_.y) = down;
     pointer_.code = PointerButtonCode::Left;
-    overlay().SetPointer(&overlay(), &pointer_.protocol);
+    overlay().SetPointer(&overlay(), &pointer_.protocol());
     if (leaveBetween) overlay().SetPointer(&overlay(), nullptr);
     std::tie(pointer_.x, pointer_.y) = up;
     pointer_.code = PointerButtonCode::None;
-    overlay().SetPointer(&overlay(), &pointer_.protocol);
+    overlay().SetPointer(&overlay(), &pointer_.protocol());
   }
   void Click(std::pair<int32_t, int32_t> at) { Click(at, at); }
 
@@ -112,7 +88,7 @@ class KeypadTest : public ::testing::Test {
   std::unique_ptr<ConsoleInput> console_;
   KeyCodeProtocol* keys_ = nullptr;
   std::unique_ptr<Keypad> keypad_;
-  TestPointer pointer_;
+  PlacedPointer pointer_;
 };
 
 TEST_F(KeypadTest, ShowsItsPictureBottomRightOnTheScreenItWasGiven) {
@@ -210,7 +186,7 @@ TEST_F(KeypadTest, RendersItsCurrentPictureWithThePressedKeyLit) {
   pointer_.x = x;
   pointer_.y = y + 14;  // Below the label, on the cap's face.
   pointer_.code = PointerButtonCode::Left;
-  overlay().SetPointer(&overlay(), &pointer_.protocol);
+  overlay().SetPointer(&overlay(), &pointer_.protocol());
   overlay().Render(&overlay(), rendered.data(), rendered.size() * sizeof(BltPixel));
   const Place place = Where();
   const uint32_t width = KeypadWidth(keypad_->layout());
