@@ -2,7 +2,7 @@
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
 // variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
 // BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path, the processor's
-// firmware services and the PPPoE shim under the IP stack.
+// firmware services, the PPPoE shim under the IP stack, and the monitor chip with the board's information services.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -12,6 +12,7 @@
 #include "board/devices/variable_answers.h"
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
+#include "board/monitor/board_sensors.h"
 #include "board/platform/post_platform.h"
 #include "board/pppoe/pppoe_shim.h"
 #include "board/processor/board_processor.h"
@@ -36,6 +37,7 @@ struct Board {
   std::unique_ptr<board::FastBoot> fastBoot;
   std::unique_ptr<board::BoardProcessor> processor;
   std::unique_ptr<PppoeShim> pppoeShim;
+  std::unique_ptr<BoardSensors> sensors;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -95,6 +97,9 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto pppoeShim = PppoeShim::Start();
   Report("PPPoE shim", pppoeShim.status());
   if (pppoeShim) board.pppoeShim = *std::move(pppoeShim);
+  auto sensors = BoardSensors::Start();
+  Report("monitor and board information", sensors.status());
+  if (sensors) board.sensors = *std::move(sensors);
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }
