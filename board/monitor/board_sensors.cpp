@@ -192,15 +192,17 @@ Status EFIAPI BoardSensors::ReadVoltageReader(VoltageReaderProtocol* self, uint3
 
 uint8_t EFIAPI BoardSensors::ProfileMode() { return memory_profile::kBoth; }
 
-void EFIAPI BoardSensors::ProfileSelect(uint8_t choice) {
+void BoardSensors::ProfileChoose(uint8_t choice) {
   // The choices are the two profiles and then "Disabled".
-  BoardSensors& sensors = *gSensors;
-  sensors.activeProfile_ = choice < std::size(kProfileTexts) ? choice : memory_profile::kNoActiveProfile;
-  const char16_t* text =
-      sensors.activeProfile_ == memory_profile::kNoActiveProfile ? kProfileDisabled : kProfileTexts[choice];
-  std::fill(std::begin(sensors.profile_.description), std::end(sensors.profile_.description), u'\0');
-  std::copy_n(text, std::char_traits<char16_t>::length(text), sensors.profile_.description);
-  DebugPrint("board: memory profile %u chosen", uint32_t{sensors.activeProfile_});
+  activeProfile_ = choice < std::size(kProfileTexts) ? choice : memory_profile::kNoActiveProfile;
+  const char16_t* text = activeProfile_ == memory_profile::kNoActiveProfile ? kProfileDisabled : kProfileTexts[choice];
+  std::fill(std::begin(profile_.description), std::end(profile_.description), u'\0');
+  std::copy_n(text, std::char_traits<char16_t>::length(text), profile_.description);
+}
+
+void EFIAPI BoardSensors::ProfileSelect(uint8_t choice) {
+  gSensors->ProfileChoose(choice);
+  DebugPrint("board: memory profile %u chosen", uint32_t{gSensors->activeProfile_});
 }
 
 void EFIAPI BoardSensors::ProfileCurrent(uint8_t* profile) {
@@ -238,7 +240,7 @@ Status BoardSensors::Install() {
   profile_.Mode = ProfileMode;
   profile_.Select = ProfileSelect;
   profile_.Current = ProfileCurrent;
-  ProfileSelect(memory_profile::kNoActiveProfile);
+  ProfileChoose(memory_profile::kNoActiveProfile);
   registers_ = {RegisterWrite, RegisterRead, RegisterWriteWord, RegisterReadWord, RegistersReady};
 
   installed_.push_back(TRY(InstalledProtocol::Install<HardwareMonitorProtocol>(monitor_)));

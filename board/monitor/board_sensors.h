@@ -45,6 +45,7 @@ class BoardSensors {
 
   Status Install();
   uint32_t MemoryMillivolts() const;
+  void ProfileChoose(uint8_t choice);
 
   static Status EFIAPI ReadTemperature(HardwareMonitorProtocol* self, uint16_t reg, uint32_t* tenths);
   static Status EFIAPI ReadVoltage(HardwareMonitorProtocol* self, uint16_t reg, uint32_t* millivolts);

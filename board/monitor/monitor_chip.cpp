@@ -64,9 +64,7 @@ uint32_t MonitorChip::TargetRpm(size_t fan) const {
   return duty < kStallDuty ? 0 : kMaximumRpm[fan] * duty / kMaximumDuty;
 }
 
-uint8_t MonitorChip::Read(uint8_t bank, uint8_t reg) const {
-  return bank < kBanks ? registers_[bank][reg] : 0;
-}
+uint8_t MonitorChip::Read(uint8_t bank, uint8_t reg) const { return bank < kBanks ? registers_[bank][reg] : 0; }
 
 void MonitorChip::Write(uint8_t bank, uint8_t reg, uint8_t value) {
   if (bank >= kBanks || bank == kReadoutBank) return;

@@ -58,9 +58,7 @@ class MonitorChip {
   uint8_t CurveDuty(size_t fan, uint32_t celsius) const;
 
  private:
-  uint8_t& Curve(size_t fan, CurveReg reg) {
-    return registers_[kCurveBank][kCurveBase + fan * kCurveStride + reg];
-  }
+  uint8_t& Curve(size_t fan, CurveReg reg) { return registers_[kCurveBank][kCurveBase + fan * kCurveStride + reg]; }
   uint8_t CurveAt(size_t fan, CurveReg reg) const {
     return registers_[kCurveBank][kCurveBase + fan * kCurveStride + reg];
   }

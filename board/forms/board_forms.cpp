@@ -1,0 +1,202 @@
+#include "board/forms/board_forms.h"
+
+#include "protocols/board_stores.h"
+#include "uefi/debug.h"
+#include "uefi/format.h"
+#include "uefi/handles.h"
+#include "uefi/text.h"
+
+namespace board_forms {
+namespace {
+
+constexpr uint32_t kStoreAttributes = kVariableNvBootRuntime;
+constexpr uint32_t kTenthsPerDegree = 10;
+
+// The exit actions' rows and the language rows test variables of their own; they hold values that never match a
+// row, so that no row is hidden.
+constexpr Variable kExitActionVariable{u"ExitAction", "C5397B61-0FA5-441A-9D7C-6B4A44B6370E"_guid};
+constexpr Variable kLanguageRowsVariable{u"PlatformLangCodes", "CD37B66A-D257-47B6-922F-8A5407861CDC"_guid};
+constexpr uint16_t kNoExitAction = 0;
+constexpr uint16_t kOneLanguageRow = 1;
+
+// Every fan starts on PWM control with the standard curve and a warning below 300 RPM; the manual curve runs from
+// 40 % at 40 C through 60 % at 55 C to 90 % at 70 C.
+constexpr uint8_t kLowerLimitDefault = 2;
+constexpr uint8_t kManualFirstTemperature = 40, kManualFirstDuty = 40;
+constexpr uint8_t kManualSecondTemperature = 55, kManualSecondDuty = 60;
+constexpr uint8_t kManualThirdTemperature = 70, kManualThirdDuty = 90;
+
+std::array<uint8_t, kVentraSize> VentraDefault() {
+  std::array<uint8_t, kVentraSize> store{};
+  for (size_t fan = 0; fan < kVentraFanCount; ++fan) {
+    uint8_t* entry = store.data() + fan * kVentraFanSize;
+    entry[ventra::kControlType] = ventra::kControlPwm;
+    entry[ventra::kProfileMode] = ventra::kModeStandard;
+    entry[ventra::kLowerLimit] = kLowerLimitDefault;
+    entry[ventra::kManualThirdTemperature] = kManualThirdTemperature;
+    entry[ventra::kManualThirdDuty] = kManualThirdDuty;
+    // Both variants have their own first and second points.
+    for (size_t variant = 0; variant < 2; ++variant) {
+      entry[ventra::kManualSecondTemperature + variant] = kManualSecondTemperature;
+      entry[ventra::kManualSecondDuty + variant] = kManualSecondDuty;
+      entry[ventra::kManualFirstTemperature + variant] = kManualFirstTemperature;
+      entry[ventra::kManualFirstDuty + variant] = kManualFirstDuty;
+    }
+  }
+  return store;
+}
+
+// The standard curves in chip duty steps (0-255), the same for every fan and variant, and five degrees of Turbo and
+// Silent offset at every point.
+constexpr std::array<uint8_t, kVentraProfileSize> kStandardProfile = {35, 45, 55, 65, 75, 77, 110, 150, 200};
+constexpr uint8_t kProfileOffset = 5;
+
+std::array<uint8_t, kVentraConfigSize> VentraConfigDefault() {
+  std::array<uint8_t, kVentraConfigSize> store{};
+  for (size_t profile = 0; profile < kVentraProfileCount; ++profile)
+    std::copy(kStandardProfile.begin(), kStandardProfile.end(), store.begin() + profile * kVentraProfileSize);
+  std::fill_n(store.begin() + kVentraTurboOffsets, 2 * kVentraOffsetsPerVariant, kProfileOffset);
+  std::fill_n(store.begin() + kVentraSilentOffsets, 2 * kVentraOffsetsPerVariant, kProfileOffset);
+  return store;
+}
+
+constexpr uint8_t kLightingBrightness = 80;
+constexpr uint32_t kLightingColour = 0x1CECFE;  // the setup's accent
+
+std::array<uint8_t, setup_led::kSize> LedDefault() {
+  std::array<uint8_t, setup_led::kSize> store{};
+  store[setup_led::kLightingOn] = 1;
+  store[setup_led::kBrightness] = kLightingBrightness;
+  for (size_t byte = 0; byte < 3; ++byte) store[setup_led::kColour + byte] = (kLightingColour >> (8 * byte)) & 0xFF;
+  return store;
+}
+
+Status SeedWhenMissing(const Variable& variable, Bytes value) {
+  const Result<PoolBuffer> existing = variable.Read();
+  if (existing || existing.status() != EFI_NOT_FOUND) return EFI_SUCCESS;
+  return variable.Write(kStoreAttributes, value);
+}
+
+constexpr std::string_view ActionName(BrowserAction action) {
+  switch (action) {
+    case BrowserAction::Changing: return "CHANGING";
+    case BrowserAction::Changed: return "CHANGED";
+    case BrowserAction::Retrieve: return "RETRIEVE";
+    case BrowserAction::FormOpen: return "FORM_OPEN";
+    case BrowserAction::FormClose: return "FORM_CLOSE";
+    default: return "OTHER";
+  }
+}
+
+// Whether a configuration string names the readings store, whose name it carries as hex digits.
+bool NamesReadings(StringView text) {
+  constexpr StringView kNameKey = u"&NAME=";
+  String name;
+  for (const char ascii : std::string_view(kReadingsStoreName)) name += StrFormat(u"%04x", uint32_t(ascii));
+  const size_t at = text.find(kNameKey);
+  return at != StringView::npos && EqualIgnoringCase(text.substr(at + kNameKey.size(), name.size()), name);
+}
+
+}  // namespace
+
+Status BoardStoresSeed() {
+  const auto ventra = VentraDefault();
+  const auto config = VentraConfigDefault();
+  const auto led = LedDefault();
+  const std::array<uint8_t, ocmr::kSize> ocmr{};
+  const std::array<uint8_t, kSetupHwmFeaturesSize> features{};
+  TRY(SeedWhenMissing(kVentraVariable, ventra));
+  TRY(SeedWhenMissing(kVentraConfigVariable, config));
+  TRY(SeedWhenMissing(kSetupLedDataVariable, led));
+  TRY(SeedWhenMissing(kOcmrSettingsVariable, ocmr));
+  TRY(SeedWhenMissing(kSetupHwmFeaturesVariable, features));
+  TRY(SeedWhenMissing(kExitActionVariable, BytesOf(kNoExitAction)));
+  TRY(SeedWhenMissing(kLanguageRowsVariable, BytesOf(kOneLanguageRow)));
+  return EFI_SUCCESS;
+}
+
+std::array<uint16_t, reading::Count> ReadingsOf(BoardSensors& sensors) {
+  MonitorChip& chip = sensors.chip();
+  using Fan = MonitorChip::Fan;
+  using Rail = MonitorChip::Rail;
+  auto u16 = [](uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, UINT16_MAX)); };
+  std::array<uint16_t, reading::Count> readings{};
+  readings[reading::CpuTemperature] = u16(chip.TemperatureTenths(true) / kTenthsPerDegree);
+  readings[reading::BoardTemperature] = u16(chip.TemperatureTenths(false) / kTenthsPerDegree);
+  readings[reading::CpuFan] = u16(chip.FanRpm(Fan::Cpu));
+  readings[reading::Chassis1Fan] = u16(chip.FanRpm(Fan::Chassis1));
+  readings[reading::Chassis2Fan] = u16(chip.FanRpm(Fan::Chassis2));
+  readings[reading::CpuOptFan] = u16(chip.FanRpm(Fan::CpuOpt));
+  readings[reading::CoreVoltage] = u16(chip.Millivolts(Rail::Core));
+  readings[reading::Rail3v3] = u16(chip.Millivolts(Rail::V3v3));
+  readings[reading::Rail5v] = u16(chip.Millivolts(Rail::V5));
+  readings[reading::Rail12v] = u16(chip.Millivolts(Rail::V12));
+  return readings;
+}
+
+Result<std::unique_ptr<BoardForms>> BoardForms::Start(Bytes strings, BoardSensors& sensors) {
+  auto forms = std::make_unique<BoardForms>(sensors);
+  forms->routing_ = LocateProtocol<HiiConfigRoutingProtocol>();
+  forms->database_ = LocateProtocol<HiiDatabaseProtocol>();
+  if (!forms->routing_ || !forms->database_) return EFI_NOT_FOUND;
+  if (const Status seeded = BoardStoresSeed(); Failed(seeded)) DebugPrint("board: stores not seeded: %r", seeded);
+  forms->list_ = TRY(MainFormSetPackageList(strings));
+  forms->access_ = {{ExtractConfig, RouteConfig, Callback}, forms.get()};
+  forms->path_.Append(path_node::kHardwareVendor, BytesOf(kMainFormSetGuid));
+  TRY(gBoot->InstallMultipleProtocolInterfaces(&forms->handle_, &DevicePath::kGuid, forms->path_.get(),
+                                               &HiiConfigAccessProtocol::kGuid, &forms->access_, nullptr));
+  TRY(forms->database_->NewPackageList(forms->database_,
+                                       reinterpret_cast<const HiiPackageListHeader*>(forms->list_.data()),
+                                       forms->handle_, &forms->hii_));
+  DebugPrint("board: main form set published, %u bytes", forms->list_.size());
+  return forms;
+}
+
+BoardForms::~BoardForms() {
+  if (database_ && hii_) database_->RemovePackageList(database_, hii_);
+  if (handle_) {
+    gBoot->UninstallMultipleProtocolInterfaces(handle_, &DevicePath::kGuid, path_.get(),
+                                               &HiiConfigAccessProtocol::kGuid, &access_, nullptr);
+  }
+}
+
+Status EFIAPI BoardForms::ExtractConfig(const HiiConfigAccessProtocol* self, const char16_t* request,
+                                        const char16_t** progress, char16_t** results) {
+  if (!progress || !results) return EFI_INVALID_PARAMETER;
+  BoardForms& forms = Of(self);
+  // Only the readings live with this driver; the other stores are variables that the browser reads itself.
+  if (!request || !NamesReadings(request)) {
+    *progress = request;
+    return EFI_NOT_FOUND;
+  }
+  String full(request);
+  if (full.find(u"&OFFSET=") == String::npos) full += StrFormat(u"&OFFSET=0&WIDTH=%x", uint32_t{kReadingsStoreSize});
+  const auto readings = ReadingsOf(forms.sensors_);
+  const char16_t* inner = nullptr;
+  const Status status =
+      forms.routing_->BlockToConfig(forms.routing_, full.c_str(), reinterpret_cast<const uint8_t*>(readings.data()),
+                                    kReadingsStoreSize, results, &inner);
+  *progress = Failed(status) ? request : request + StringView(request).size();
+  return status;
+}
+
+Status EFIAPI BoardForms::RouteConfig(const HiiConfigAccessProtocol*, const char16_t* configuration,
+                                      const char16_t** progress) {
+  if (!configuration || !progress) return EFI_INVALID_PARAMETER;
+  // The readings are measured, never set: a save that names them changes nothing.
+  *progress = configuration + (NamesReadings(configuration) ? StringView(configuration).size() : 0);
+  return NamesReadings(configuration) ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
+
+Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction action, QuestionId question, IfrType,
+                                   IfrTypeValue* value, BrowserActionRequest* request) {
+  if (request) *request = BrowserActionRequest::None;
+  const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
+                    question == question::kLightingOn;
+  if (!ours) return EFI_UNSUPPORTED;
+  DebugPrint("board: callback %a for question %x, value %x", ActionName(action), uint32_t{question},
+             value ? value->u64 : 0);
+  return EFI_SUCCESS;
+}
+
+}  // namespace board_forms
