@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/forms/board_strings.h"
+#include "board/seeds/board_defaults.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
 #include "protocols/board_stores.h"
@@ -319,7 +320,8 @@ class MainFormSet {
                       .minimum = 900,
                       .maximum = 1500,
                       .step = 5,
-                      .defaults = {{.value = 1000}, {.store = kManufacturingStore, .value = 1000}}});
+                      .defaults = {{.value = kBoardBaseClockTenthsMhz},
+                                   {.store = kManufacturingStore, .value = kBoardBaseClockTenthsMhz}}});
       });
       set_.OneOf({.question = 2072,
                   .prompt = S::MemoryFrequency,
@@ -582,11 +584,11 @@ class MainFormSet {
         set_.Date({.prompt = S::WakeDate,
                    .varStore = kSetup,
                    .offset = board_setup::kWakeDate,
-                   .defaults = {{.value = hii::DateValue(2026, 1, 1)}}});
+                   .defaults = {{.value = hii::DateValue(kBoardWakeYear, kBoardWakeMonth, kBoardWakeDay)}}});
         set_.Time({.prompt = S::WakeTime,
                    .varStore = kSetup,
                    .offset = board_setup::kWakeTime,
-                   .defaults = {{.value = hii::TimeValue(7, 0, 0)}}});
+                   .defaults = {{.value = hii::TimeValue(kBoardWakeHour, 0, 0)}}});
       });
     });
 

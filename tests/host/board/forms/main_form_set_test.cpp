@@ -7,7 +7,9 @@
 #include <set>
 
 #include "board/forms/board_strings.h"
+#include "board/seeds/board_defaults.h"
 #include "forms/compiled_setup_data.h"
+#include "forms/config/ifr_fields.h"
 #include "protocols/board_stores.h"
 #include "tests/host/forms/parser/parser_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -120,6 +122,24 @@ TEST_F(MainFormSetTest, StoresLandOnTheVariablesThatTheEngineAndThePagesName) {
     });
     EXPECT_NE(found, data.variables.end()) << String(store.name).size();
   }
+}
+
+// A new machine's Setup variable and the default store hold what the forms give as their standard values.
+TEST_F(MainFormSetTest, TheBoardsSetupDefaultIsTheFormsStandardValues) {
+  const HiiHandle list = PublishAndParse();
+  ASSERT_NE(list, nullptr);
+  const auto seeded = BoardPlatformSetupDefault();
+  size_t compared = 0;
+  for (const Control& control : data.controls) {
+    if (control.hii != list || control.variable != 0 || control.type == ControlType::String) continue;
+    if (control.standardDefault.empty() || control.op.bytes.empty()) continue;
+    const uint16_t offset = ReadAt<uint16_t>(control.op.bytes, ifr_field::kVarStoreInfoAt).ValueOr(UINT16_MAX);
+    ASSERT_LE(offset + control.standardDefault.size(), seeded.size()) << control.question;
+    EXPECT_TRUE(std::equal(control.standardDefault.begin(), control.standardDefault.end(), seeded.begin() + offset))
+        << "question " << control.question << " at " << offset;
+    ++compared;
+  }
+  EXPECT_GT(compared, 30u);
 }
 
 TEST_F(MainFormSetTest, EveryTemplateTestsAVariableThatCountsItsList) {
