@@ -88,14 +88,33 @@ constexpr std::string_view ActionName(BrowserAction action) {
   }
 }
 
-// Whether a configuration string names the readings store, whose name it carries as hex digits.
-bool NamesReadings(StringView text) {
+// The stores that this driver answers for, as the configuration strings that reach it name them.
+enum class OwnStore { None, Readings, Setup };
+
+// Whether a configuration string names `store`, whose name it carries as hex digits, and nothing longer.
+bool Names(StringView text, std::string_view store) {
   constexpr StringView kNameKey = u"&NAME=";
   String name;
-  for (const char ascii : std::string_view(kReadingsStoreName)) name += StrFormat(u"%04x", uint32_t(ascii));
+  for (const char ascii : store) name += StrFormat(u"%04x", uint32_t(ascii));
   const size_t at = text.find(kNameKey);
-  return at != StringView::npos && EqualIgnoringCase(text.substr(at + kNameKey.size(), name.size()), name);
+  if (at == StringView::npos) return false;
+  const StringView named = text.substr(at + kNameKey.size());
+  return EqualIgnoringCase(named.substr(0, name.size()), name) &&
+         (named.size() == name.size() || named[name.size()] == u'&');
 }
+
+OwnStore StoreNamed(StringView text, const Guid& readingsVendor) {
+  // The GUID comes first, as its bytes in hex.
+  String guid = u"GUID=";
+  for (const uint8_t byte : BytesOf(readingsVendor)) guid += StrFormat(u"%02x", uint32_t{byte});
+  const bool readingsGuid = EqualIgnoringCase(text.substr(0, guid.size()), guid);
+  if (readingsGuid && Names(text, kReadingsStoreName)) return OwnStore::Readings;
+  if (!readingsGuid && Names(text, kSetupStoreName)) return OwnStore::Setup;
+  return OwnStore::None;
+}
+
+// Room for whatever a browser's copy of the Setup variable spans; the variable keeps its own size.
+constexpr size_t kSetupCopyLimit = 0x20000;
 
 }  // namespace
 
@@ -164,28 +183,52 @@ Status EFIAPI BoardForms::ExtractConfig(const HiiConfigAccessProtocol* self, con
                                         const char16_t** progress, char16_t** results) {
   if (!progress || !results) return EFI_INVALID_PARAMETER;
   BoardForms& forms = Of(self);
-  // Only the readings live with this driver; the other stores are variables that the browser reads itself.
-  if (!request || !NamesReadings(request)) {
+  const OwnStore store = request ? StoreNamed(request, kReadingsStoreGuid) : OwnStore::None;
+  // The other stores are variables that the browser reads itself.
+  if (store == OwnStore::None) {
     *progress = request;
     return EFI_NOT_FOUND;
   }
+  std::vector<uint8_t> block;
+  if (store == OwnStore::Readings) {
+    const auto readings = ReadingsOf(forms.sensors_);
+    const Bytes bytes = BytesOf(readings);
+    block.assign(bytes.begin(), bytes.end());
+  } else {
+    // A request may reach past the variable's end; what lies there reads as zeros.
+    block.assign(kSetupCopyLimit, 0);
+    (void)kPlatformSetupVariable.ReadInto(MutableBytes(block).first(kPlatformSetupSize));
+  }
+  const size_t wholeSize = store == OwnStore::Readings ? kReadingsStoreSize : kPlatformSetupSize;
   String full(request);
-  if (full.find(u"&OFFSET=") == String::npos) full += StrFormat(u"&OFFSET=0&WIDTH=%x", uint32_t{kReadingsStoreSize});
-  const auto readings = ReadingsOf(forms.sensors_);
+  if (full.find(u"&OFFSET=") == String::npos) full += StrFormat(u"&OFFSET=0&WIDTH=%x", uint32_t(wholeSize));
   const char16_t* inner = nullptr;
   const Status status =
-      forms.routing_->BlockToConfig(forms.routing_, full.c_str(), reinterpret_cast<const uint8_t*>(readings.data()),
-                                    kReadingsStoreSize, results, &inner);
+      forms.routing_->BlockToConfig(forms.routing_, full.c_str(), block.data(), block.size(), results, &inner);
   *progress = Failed(status) ? request : request + StringView(request).size();
   return status;
 }
 
-Status EFIAPI BoardForms::RouteConfig(const HiiConfigAccessProtocol*, const char16_t* configuration,
+Status EFIAPI BoardForms::RouteConfig(const HiiConfigAccessProtocol* self, const char16_t* configuration,
                                       const char16_t** progress) {
   if (!configuration || !progress) return EFI_INVALID_PARAMETER;
+  BoardForms& forms = Of(self);
+  const OwnStore store = StoreNamed(configuration, kReadingsStoreGuid);
+  *progress = configuration;
+  if (store == OwnStore::None) return EFI_NOT_FOUND;
   // The readings are measured, never set: a save that names them changes nothing.
-  *progress = configuration + (NamesReadings(configuration) ? StringView(configuration).size() : 0);
-  return NamesReadings(configuration) ? EFI_SUCCESS : EFI_NOT_FOUND;
+  if (store == OwnStore::Readings) {
+    *progress = configuration + StringView(configuration).size();
+    return EFI_SUCCESS;
+  }
+  // The browser's copy of Setup may have grown past the variable; the variable takes its own bytes of it.
+  std::vector<uint8_t> block(kSetupCopyLimit, 0);
+  (void)kPlatformSetupVariable.ReadInto(MutableBytes(block).first(kPlatformSetupSize));
+  size_t size = block.size();
+  TRY(forms.routing_->ConfigToBlock(forms.routing_, configuration, block.data(), &size, progress));
+  const Status written = kPlatformSetupVariable.Write(kStoreAttributes, Bytes(block).first(kPlatformSetupSize));
+  DebugPrint("board: Setup saved: %r", written);
+  return written;
 }
 
 Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction action, QuestionId question, IfrType,

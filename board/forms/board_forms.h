@@ -1,6 +1,7 @@
 // The board driver's publication of its main form set: the stores that a new machine lacks are written with the
 // forms' defaults, the form package joins the nine string packages that the image carries, and a Config Access
-// protocol answers for the store of live readings and hears the callbacks of the fan and lighting questions.
+// protocol answers for the platform's Setup variable and the store of live readings and hears the callbacks of the
+// fan and lighting questions.
 #pragma once
 
 #include <array>

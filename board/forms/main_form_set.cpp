@@ -149,7 +149,10 @@ class MainFormSet {
     set_.DefaultStore({.id = hii::kDefaultStoreStandard, .name = S::StandardDefaults});
     set_.DefaultStore({.id = kManufacturingStore, .name = S::ManufacturingDefaults});
     set_.Class(kSetupClass);
-    Efi(kSetup, kPlatformSetupVariable.vendor, "Setup", kPlatformSetupSize);
+    // The board's driver answers for the platform's Setup variable, so that a save writes the variable's own bytes
+    // whatever the browser's copy of it holds beyond them.
+    set_.VarStore(hii::VarStoreInfo{
+        .id = kSetup, .guid = kPlatformSetupVariable.vendor, .name = kSetupStoreName, .size = kPlatformSetupSize});
     Efi(kVentra, kBoardStoreVendor, "Ventra", kVentraSize);
     Efi(kVentraConfig, kBoardStoreVendor, "VentraConfig", kVentraConfigSize);
     Efi(kLed, kBoardStoreVendor, "SetupLedData", setup_led::kSize);

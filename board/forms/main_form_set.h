@@ -17,6 +17,8 @@ inline constexpr Guid kPackageListGuid = "7B59104A-C00D-4158-87FF-F04D6396A916"_
 // The store of live readings that the board's driver answers for.
 inline constexpr Guid kReadingsStoreGuid = "2E8C41A7-5B93-4D06-8F1A-9C37E5B20D64"_guid;
 inline constexpr char kReadingsStoreName[] = "MonitorReadings";
+// The platform's Setup variable, which the board's driver also answers for.
+inline constexpr char kSetupStoreName[] = "Setup";
 
 namespace form {
 inline constexpr uint16_t kRoot = 10001;
