@@ -1,5 +1,6 @@
 #include "board/forms/board_forms.h"
 
+#include "hii/browser_action.h"
 #include "protocols/board_stores.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
@@ -75,17 +76,6 @@ Status SeedWhenMissing(const Variable& variable, Bytes value) {
   const Result<PoolBuffer> existing = variable.Read();
   if (existing || existing.status() != EFI_NOT_FOUND) return EFI_SUCCESS;
   return variable.Write(kStoreAttributes, value);
-}
-
-constexpr std::string_view ActionName(BrowserAction action) {
-  switch (action) {
-    case BrowserAction::Changing: return "CHANGING";
-    case BrowserAction::Changed: return "CHANGED";
-    case BrowserAction::Retrieve: return "RETRIEVE";
-    case BrowserAction::FormOpen: return "FORM_OPEN";
-    case BrowserAction::FormClose: return "FORM_CLOSE";
-    default: return "OTHER";
-  }
 }
 
 // The stores that this driver answers for, as the configuration strings that reach it name them.
@@ -237,7 +227,7 @@ Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction
   const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
                     question == question::kLightingOn;
   if (!ours) return EFI_UNSUPPORTED;
-  DebugPrint("board: callback %a for question %x, value %x", ActionName(action), uint32_t{question},
+  DebugPrint("board: callback %a for question %x, value %x", hii::BrowserActionName(action), uint32_t{question},
              value ? value->u64 : 0);
   return EFI_SUCCESS;
 }
