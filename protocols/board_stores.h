@@ -95,6 +95,7 @@ inline constexpr size_t kManualSecondDuty = 9;
 inline constexpr size_t kManualFirstTemperature = 11;
 inline constexpr size_t kManualFirstDuty = 13;
 inline constexpr size_t kFanOff = 15;
+inline constexpr uint8_t kControlDc = 2;
 inline constexpr uint8_t kControlPwm = 3;
 inline constexpr uint8_t kModeStandard = 0;
 inline constexpr uint8_t kMaximumTemperature = 75;
@@ -133,5 +134,8 @@ inline constexpr Variable kFanCalibrateDataVariable{u"FanCalibrateData", "948343
 inline constexpr size_t kFanCalibrateDataSize = 3;
 inline constexpr Variable kFanCalibrateFlagVariable{u"FanCalibrateFlag", kBoardStoreVendor};
 inline constexpr size_t kFanCalibrateFlagSize = 12;
+// A fan's calibration flag: its data was measured on DC (1) or PWM (2) control.
+inline constexpr uint32_t kFanCalibratedDc = 1;
+inline constexpr uint32_t kFanCalibratedPwm = 2;
 inline constexpr Variable kSetupHwmFeaturesVariable{u"SetupHWMFeatures", kBoardStoreVendor};
 inline constexpr size_t kSetupHwmFeaturesSize = 7;

@@ -124,6 +124,27 @@ Status BoardStoresSeed() {
   return EFI_SUCCESS;
 }
 
+Status FanTuningRun() {
+  // A fan's lowest running duty, rounded up to a whole percent, is where its calibrated curves start.
+  constexpr uint32_t kPercent = 100;
+  const uint8_t percent = static_cast<uint8_t>(
+      (uint32_t{MonitorChip::kStallDuty} * kPercent + MonitorChip::kMaximumDuty - 1) / MonitorChip::kMaximumDuty);
+  std::array<uint8_t, kVentraSize> ventra{};
+  const bool haveVentra = Succeeded(kVentraVariable.ReadInto(ventra).status());
+  std::array<uint8_t, kFanCalibrateDataSize> data{};
+  std::array<uint32_t, kVentraFanCount> flags{};
+  for (size_t fan = 0; fan < kVentraFanCount; ++fan) {
+    // Each fan is measured on the control it runs on: PWM unless its store says DC.
+    const bool dc = haveVentra && ventra[fan * kVentraFanSize + ventra::kControlType] == ventra::kControlDc;
+    data[fan] = percent;
+    flags[fan] = dc ? kFanCalibratedDc : kFanCalibratedPwm;
+  }
+  TRY(kFanCalibrateDataVariable.Write(kStoreAttributes, data));
+  TRY(kFanCalibrateFlagVariable.Write(kStoreAttributes, BytesOf(flags)));
+  DebugPrint("board: fans tuned, lowest running duty %u%%", uint32_t{percent});
+  return EFI_SUCCESS;
+}
+
 std::array<uint16_t, reading::Count> ReadingsOf(BoardSensors& sensors) {
   MonitorChip& chip = sensors.chip();
   using Fan = MonitorChip::Fan;
@@ -225,10 +246,11 @@ Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction
                                    IfrTypeValue* value, BrowserActionRequest* request) {
   if (request) *request = BrowserActionRequest::None;
   const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
-                    question == question::kLightingOn;
+                    question == question::kLightingOn || question == question::kFanTuning;
   if (!ours) return EFI_UNSUPPORTED;
   DebugPrint("board: callback %a for question %x, value %x", hii::BrowserActionName(action), uint32_t{question},
              value ? value->u64 : 0);
+  if (question == question::kFanTuning && action == BrowserAction::Changed) return FanTuningRun();
   return EFI_SUCCESS;
 }
 

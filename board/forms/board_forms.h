@@ -1,7 +1,7 @@
 // The board driver's publication of its main form set: the stores that a new machine lacks are written with the
 // forms' defaults, the form package joins the nine string packages that the image carries, and a Config Access
 // protocol answers for the platform's Setup variable and the store of live readings and hears the callbacks of the
-// fan and lighting questions.
+// fan and lighting questions, and runs the fan tuning when it is asked for.
 #pragma once
 
 #include <array>
@@ -18,6 +18,9 @@ namespace board_forms {
 
 // The stores of the form set that the board writes on a new machine, with the forms' standard values.
 Status BoardStoresSeed();
+
+// Measures the lowest duty at which each fan turns and keeps it, in percent, as the fans' calibration.
+Status FanTuningRun();
 
 // The live readings as the store holds them.
 std::array<uint16_t, reading::Count> ReadingsOf(BoardSensors& sensors);

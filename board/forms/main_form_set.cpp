@@ -655,6 +655,11 @@ class MainFormSet {
            .offset = board_setup::kTempWarning,
            .options = Options({{S::Disabled, 0}, {S::Celsius70, 70}, {S::Celsius80, 80}, {S::Celsius90, 90}}, 90)});
       Link(form::kFanControl, S::FanControlMenu, 0);
+      // The board's driver measures the fans when this is taken.
+      set_.Action({.question = question::kFanTuning,
+                   .prompt = S::FanTuning,
+                   .help = S::FanTuningHelp,
+                   .flags = flag::Callback});
     });
 
     // The manual curve of the processor fan; the setup's fan page draws the same points.

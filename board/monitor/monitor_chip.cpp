@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kMaximumDuty = 0xFF;
-// Below this duty a fan does not turn.
-constexpr uint8_t kStallDuty = 20;
 constexpr std::array<uint32_t, 4> kMaximumRpm = {2200, 1600, 1600, 1980};
 // A rotor covers half the way to its new speed each second.
 constexpr uint32_t kRotorLagDivisor = 2;

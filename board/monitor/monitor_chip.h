@@ -16,6 +16,9 @@ class MonitorChip {
   // runs from the processor fan's curve.
   static constexpr size_t kCurveFans = 3;
   static constexpr uint16_t kChipId = 0x8686;
+  static constexpr uint8_t kMaximumDuty = 0xFF;
+  // Below this duty a fan does not turn.
+  static constexpr uint8_t kStallDuty = 20;
 
   enum class Fan : uint8_t { Cpu, Chassis1, Chassis2, CpuOpt };
   enum class Rail : uint8_t { Core, V3v3, V5, V12 };

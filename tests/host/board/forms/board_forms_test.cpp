@@ -118,4 +118,36 @@ TEST_F(BoardFormsTest, ANewMachineGetsTheFanLightingAndOverclockStores) {
   EXPECT_EQ(Bytes(*kSetupLedDataVariable.Read())[setup_led::kLightingOn], 0);
 }
 
+TEST_F(BoardFormsTest, FanTuningKeepsEachFansLowestRunningDutyAndItsControl) {
+  ASSERT_TRUE(forms_);
+  HiiConfigAccessProtocol* access = Access();
+  ASSERT_NE(access, nullptr);
+  // The second fan runs on DC control.
+  std::array<uint8_t, kVentraSize> ventra{};
+  ASSERT_TRUE(kVentraVariable.ReadInto(ventra));
+  ventra[kVentraFanSize + ventra::kControlType] = ventra::kControlDc;
+  ASSERT_EQ(kVentraVariable.Write(kVariableNvBootRuntime, ventra), EFI_SUCCESS);
+
+  IfrTypeValue value{};
+  BrowserActionRequest request = BrowserActionRequest::Reset;
+  // Only the change itself runs it.
+  ASSERT_EQ(access->Callback(access, BrowserAction::Changing, board_forms::question::kFanTuning, IfrType::Action,
+                             &value, &request),
+            EFI_SUCCESS);
+  EXPECT_FALSE(kFanCalibrateDataVariable.Exists());
+  ASSERT_EQ(access->Callback(access, BrowserAction::Changed, board_forms::question::kFanTuning, IfrType::Action, &value,
+                             &request),
+            EFI_SUCCESS);
+  EXPECT_EQ(request, BrowserActionRequest::None);
+  const Result<PoolBuffer> data = kFanCalibrateDataVariable.Read();
+  ASSERT_TRUE(data);
+  // 20 of 255 rounds up to 8 %.
+  EXPECT_EQ(std::vector<uint8_t>(Bytes(*data).begin(), Bytes(*data).end()), (std::vector<uint8_t>{8, 8, 8}));
+  const auto flags = kFanCalibrateFlagVariable.ReadAs<std::array<uint32_t, kVentraFanCount>>();
+  ASSERT_TRUE(flags);
+  EXPECT_EQ(*flags, (std::array<uint32_t, kVentraFanCount>{kFanCalibratedPwm, kFanCalibratedDc, kFanCalibratedPwm}));
+  EXPECT_EQ(access->Callback(access, BrowserAction::Changed, 0x1234, IfrType::Action, &value, &request),
+            EFI_UNSUPPORTED);
+}
+
 }  // namespace
