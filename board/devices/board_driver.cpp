@@ -100,7 +100,7 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto pppoeShim = PppoeShim::Start();
   Report("PPPoE shim", pppoeShim.status());
   if (pppoeShim) board.pppoeShim = *std::move(pppoeShim);
-  auto sensors = BoardSensors::Start();
+  auto sensors = BoardSensors::Start(board.hardware);
   Report("monitor and board information", sensors.status());
   if (sensors) board.sensors = *std::move(sensors);
   // The form set's strings are the package list that the image carries.

@@ -85,6 +85,7 @@ BoardSensors::BoardSensors() : fanTemperatureOffset_(kFanTemperatureOffset), boa
 }
 
 BoardSensors::~BoardSensors() {
+  if (hardware_) hardware_->Remove(registerFile_);
   if (gSensors == this) gSensors = nullptr;
 }
 
@@ -259,9 +260,11 @@ Status BoardSensors::Install() {
   return EFI_SUCCESS;
 }
 
-Result<std::unique_ptr<BoardSensors>> BoardSensors::Start() {
+Result<std::unique_ptr<BoardSensors>> BoardSensors::Start(HardwareAnswers& hardware) {
   auto sensors = std::make_unique<BoardSensors>();
   gSensors = sensors.get();
+  hardware.Add(sensors->registerFile_);
+  sensors->hardware_ = &hardware;
   TRY(sensors->Install());
   MonitorChip& chip = sensors->chip_;
   sensors->tick_ = TRY(Event::Timer(Tpl::Callback, [&chip] { chip.Advance(1); }));

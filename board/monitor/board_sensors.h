@@ -1,11 +1,13 @@
 // The board's information services over its monitor chip: the hardware monitor, the monitor chip's register access,
 // the processor's clock data and name, the memory modules and profiles, the voltage readers and the board's own
-// registers. A one-second timer lets the chip's time pass, so that temperatures move and fans follow their curves.
+// registers, and the registers that the machine lacks. A one-second timer lets the chip's time pass, so that
+// temperatures move and fans follow their curves.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "board/monitor/board_register_file.h"
 #include "board/monitor/monitor_chip.h"
 #include "protocols/board_info.h"
 #include "uefi/event.h"
@@ -19,12 +21,14 @@ class BoardSensors {
   static constexpr uint32_t kAutoRatio = 36000;
   static constexpr uint32_t kNominalBaseClock = 1000;
 
-  static Result<std::unique_ptr<BoardSensors>> Start();
+  // The board's registers answer through `hardware` for as long as the sensors live.
+  static Result<std::unique_ptr<BoardSensors>> Start(HardwareAnswers& hardware);
   BoardSensors();
   BoardSensors(const BoardSensors&) = delete;
   ~BoardSensors();
 
   MonitorChip& chip() { return chip_; }
+  BoardRegisterFile& registerFile() { return registerFile_; }
   // The values the services give, for the board's own forms.
   ProcessorClockData ClockData() const;
   uint8_t BoardRegister(uint16_t reg) const;
@@ -68,6 +72,8 @@ class BoardSensors {
   static Status EFIAPI RegistersReady(uint64_t* revision);
 
   MonitorChip chip_;
+  BoardRegisterFile registerFile_;
+  HardwareAnswers* hardware_ = nullptr;
   Bound<HardwareMonitorProtocol> monitor_{};
   Bound<MonitorChipAccessProtocol> chipAccess_{};
   Bound<ProcessorClockDataProtocol> clock_{};

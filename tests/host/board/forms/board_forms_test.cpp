@@ -10,6 +10,7 @@
 #include "tests/support/host_firmware.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
+#include "uefi/hardware.h"
 #include "uefi/pool.h"
 
 namespace {
@@ -44,7 +45,14 @@ class BoardFormsTest : public testing::Test {
 
   HostFirmware firmware_;
   HostHii& hii_ = HostHii::Of(firmware_);
-  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start();
+  HardwareAnswers hardware_;
+  InstalledProtocol answers_ = *InstalledProtocol::Install(hardware_.protocol());
+  // The seam looks for the answers afresh in each firmware life of the process.
+  struct SeamReset {
+    SeamReset() { HardwareSeamReset(); }
+    ~SeamReset() { HardwareSeamReset(); }
+  } seam_;
+  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start(hardware_);
   std::unique_ptr<BoardForms> forms_;
 };
 

@@ -6,13 +6,21 @@
 #include "protocols/board_stores.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
+#include "uefi/hardware.h"
 
 namespace {
 
 class BoardSensorsTest : public testing::Test {
  protected:
   HostFirmware firmware_;
-  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start();
+  HardwareAnswers hardware_;
+  InstalledProtocol answers_ = *InstalledProtocol::Install(hardware_.protocol());
+  // The seam looks for the answers afresh in each firmware life of the process.
+  struct SeamReset {
+    SeamReset() { HardwareSeamReset(); }
+    ~SeamReset() { HardwareSeamReset(); }
+  } seam_;
+  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start(hardware_);
 };
 
 TEST_F(BoardSensorsTest, TheHardwareMonitorReadsTheChipByRegister) {
@@ -115,6 +123,27 @@ TEST_F(BoardSensorsTest, MemoryModulesProfilesAndVoltages) {
   const ProcessorNameRecord* record = nullptr;
   ASSERT_EQ(name->GetRecord(name, &record), EFI_SUCCESS);
   EXPECT_STRNE(record->brandString, "") << "a processor without a brand string still has a name";
+}
+
+// The registers that the machine lacks answer through the hardware seam, as the setup's pages reach them.
+TEST_F(BoardSensorsTest, TheBoardsRegistersAnswerThroughTheHardwareSeam) {
+  // The fan-header mode bits are kept as written.
+  PhysicalWrite(BoardRegisterFile::kFanHeaderMode, BytesOf(uint32_t{0x18}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kFanHeaderMode), 0x18u);
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kFanHeaderPower), 0u);
+
+  // A memory controller's register through the index/data pair: both channels are filled, at CAS latency 16.
+  for (const uint32_t channel : {BoardRegisterFile::kChannelA, BoardRegisterFile::kChannelB}) {
+    PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(channel + BoardRegisterFile::kPopulated));
+    EXPECT_NE(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x7F, 0u);
+    PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(channel + BoardRegisterFile::kTimings1));
+    EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x3F, 16u);
+  }
+  // Software cannot retrain the memory.
+  PhysicalWrite(BoardRegisterFile::kManagementData, BytesOf(uint32_t{0}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x3F, 16u);
+  PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(uint32_t{0x12345}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData), 0u) << "an unknown register reads 0";
 }
 
 }  // namespace
