@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocols/board_stores.h"
+#include "tests/host/board/monitor/sensors_rig.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hii/host_hii.h"
 #include "tests/support/host_firmware.h"
@@ -45,14 +46,8 @@ class BoardFormsTest : public testing::Test {
 
   HostFirmware firmware_;
   HostHii& hii_ = HostHii::Of(firmware_);
-  HardwareAnswers hardware_;
-  InstalledProtocol answers_ = *InstalledProtocol::Install(hardware_.protocol());
-  // The seam looks for the answers afresh in each firmware life of the process.
-  struct SeamReset {
-    SeamReset() { HardwareSeamReset(); }
-    ~SeamReset() { HardwareSeamReset(); }
-  } seam_;
-  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start(hardware_);
+  SensorsRig rig_;
+  std::unique_ptr<BoardSensors>& sensors_ = rig_.sensors;
   std::unique_ptr<BoardForms> forms_;
 };
 

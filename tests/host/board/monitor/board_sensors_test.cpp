@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "protocols/board_stores.h"
+#include "tests/host/board/monitor/sensors_rig.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
 #include "uefi/hardware.h"
@@ -13,14 +14,8 @@ namespace {
 class BoardSensorsTest : public testing::Test {
  protected:
   HostFirmware firmware_;
-  HardwareAnswers hardware_;
-  InstalledProtocol answers_ = *InstalledProtocol::Install(hardware_.protocol());
-  // The seam looks for the answers afresh in each firmware life of the process.
-  struct SeamReset {
-    SeamReset() { HardwareSeamReset(); }
-    ~SeamReset() { HardwareSeamReset(); }
-  } seam_;
-  std::unique_ptr<BoardSensors> sensors_ = *BoardSensors::Start(hardware_);
+  SensorsRig rig_;
+  std::unique_ptr<BoardSensors>& sensors_ = rig_.sensors;
 };
 
 TEST_F(BoardSensorsTest, TheHardwareMonitorReadsTheChipByRegister) {
