@@ -30,10 +30,14 @@ Result<PoolBuffer> HttpFetch(StreamLink& link, std::string_view host, std::strin
   const auto request = HTTP_GET(host, path);
   if (!request) {
     DebugWrite("GET Fail\n");
-    return request.status();
+    return kHttpTransferFailedStatus;
   }
   DebugPrint("TransferData = %a", *request);
-  TRY(link.Send(BytesOfElements(*request)));
+  if (const Status sent = link.Send(BytesOfElements(*request)); Failed(sent)) {
+    DebugPrint("HttpTransmit Status = %r", sent);
+    DebugWrite("GET Fail\n");
+    return kHttpTransferFailedStatus;
+  }
   HttpResponseReader reader(bodyLimit);
   auto body = ReceiveBody(link, reader, progress);
   progress.total = 0;
