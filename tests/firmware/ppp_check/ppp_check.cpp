@@ -74,13 +74,8 @@ class Dial {
     NetDnsInstance* resolver = nullptr;
     Status status = dns.DNSInit(&dns, &resolver, &ip_.subnetMask);
     if (!Failed(status)) status = dns.DNSConnect(&dns, nic_, &ip_, resolver);
+    // One query, at once: the session is up only once the concentrator has raised its end of the link.
     if (!Failed(status)) status = dns.DNS_GetIdxIPbyName(&dns, resolver);
-    // The concentrator brings its side of the link up only after its last IPCP answer, so a query sent at once can
-    // be lost there; the resolver sends each query once.
-    if (status == EFI_TIMEOUT) {
-      Log(label_, "resolving again");
-      status = dns.DNS_GetIdxIPbyName(&dns, resolver);
-    }
     if (status != EFI_SUCCESS) return Log(label_, "resolving failed: %r", status);
     Log(label_, "resolved %a to %a", net_settings::kUpdateHostName, Dotted(NetSharedAddresses().server.data()));
 
