@@ -93,7 +93,6 @@ Result<bool> HttpResponseReader::GatherLine(Bytes& fragment) {
 
 Status HttpResponseReader::ReadHead() {
   std::string_view head = pending_;
-  DebugPrint("%a", head);
   // A response that is not a success, or that names no status at all, is a failed transfer like any other.
   const auto code = GetResponseCode(head);
   if (!code || *code != kHttpStatusOk) return Fail(kHttpTransferFailedStatus);

@@ -15,7 +15,7 @@ struct HttpProgress {
 };
 
 // The body of a 200 response to GET `path`. Fails with `kHttpTransferFailedStatus` when the request cannot be made or
-// sent, with the link's status (EFI_TIMEOUT for a silent server, EFI_CONNECTION_FIN for a body cut short) or with the
-// reader's (see `HttpResponseReader::Feed`).
+// sent or when the link fails, EFI_TIMEOUT for a server that falls silent, EFI_CONNECTION_FIN for a body cut short, or
+// the reader's status (see `HttpResponseReader::Feed`).
 Result<PoolBuffer> HttpFetch(StreamLink& link, std::string_view host, std::string_view path, size_t bodyLimit,
                              HttpProgress& progress);

@@ -121,13 +121,30 @@ Result<Bytes> Tcp4Link::Receive() {
   return Bytes(buffer_).first(std::min<size_t>(receive.fragmentTable[0].fragmentLength, buffer_.size()));
 }
 
-Tcp4Link::~Tcp4Link() {
-  if (open_) {
-    DebugWrite("Net: HTTP Disconnect\n");
-    Tcp4CloseToken token{.completionToken = {.event = closeEvent_.get(), .status = EFI_NOT_READY},
-                         .abortOnClose = false};
-    if (Succeeded(tcp_->Close(tcp_, &token))) (void)WaitFor(closed_, nullptr);
-  }
-  // The child itself is closed and destroyed after this, when `child_` goes.
-  if (tcp_ != nullptr) (void)tcp_->Configure(tcp_, nullptr);
+Status Tcp4Link::Close() {
+  const Status closed = CloseConnection();
+  if (tcp_ == nullptr) return closed;
+  (void)tcp_->Configure(tcp_, nullptr);
+  tcp_ = nullptr;
+  const Status destroyed = child_.Destroy();
+  return Failed(closed) ? closed : destroyed;
 }
+
+Status Tcp4Link::CloseConnection() {
+  if (!open_) return EFI_SUCCESS;
+  open_ = false;
+  DebugWrite("Net: HTTP Disconnect\n");
+  Tcp4CloseToken token{.completionToken = {.event = closeEvent_.get(), .status = EFI_NOT_READY}, .abortOnClose = false};
+  if (const Status status = tcp_->Close(tcp_, &token); Failed(status)) {
+    DebugWrite("Net: close Cmd Tcp4 fail1\n");
+    return status;
+  }
+  TRY(WaitFor(closed_, nullptr));
+  if (Failed(token.completionToken.status)) {
+    DebugWrite("Net: close Cmd Tcp4 fail2\n");
+    return token.completionToken.status;
+  }
+  return EFI_SUCCESS;
+}
+
+Tcp4Link::~Tcp4Link() { (void)Close(); }

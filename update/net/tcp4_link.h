@@ -28,9 +28,14 @@ class Tcp4Link : public StreamLink {
   Status Send(Bytes data) override;
   Result<Bytes> Receive() override;
 
+  // Closes the connection gracefully, waits for the close and destroys the child, whatever the close gave: the
+  // close's failure, else the status of destroying the child. The link is of no further use afterwards.
+  Status Close();
+
  private:
   Status Configure(const LinkEndpoints& endpoints);
   Status Connect();
+  Status CloseConnection();
   // Polls until `done` is set by the token's event; a wait that ends first cancels the token when one is given.
   Status WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit = Duration{kNetWaitTicks});
 

@@ -124,7 +124,7 @@ TEST_F(HttpClient, EachFailureEnds) {
       {"link lost in mid-body",
        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"},
        EFI_DEVICE_ERROR,
-       EFI_DEVICE_ERROR},
+       kHttpTransferFailedStatus},
       {"closed before the head ends", {"HTTP/1.1 200 OK\r\n"}, EFI_CONNECTION_FIN, EFI_CONNECTION_FIN},
   };
   for (const Case& c : cases) {
