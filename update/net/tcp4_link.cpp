@@ -36,6 +36,7 @@ Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
   link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
   link->closeEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->closed_ = true; }));
+  link->waitTimer_ = TRY(Event::Timer());
   TRY(link->Configure(endpoints));
   TRY(link->Connect());
   return link;
@@ -86,15 +87,15 @@ Status Tcp4Link::Connect() {
 }
 
 Status Tcp4Link::WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit) {
-  const Event timer = TRY(Event::Timer());
-  TRY(timer.StartOnce(limit));
+  TRY(waitTimer_.StartOnce(limit));
   while (!done) {
-    if (timer.Signalled()) {
+    if (waitTimer_.Signalled()) {
       if (token != nullptr) (void)tcp_->Cancel(tcp_, token);
       return EFI_TIMEOUT;
     }
     (void)tcp_->Poll(tcp_);
   }
+  (void)waitTimer_.Cancel();
   return EFI_SUCCESS;
 }
 
