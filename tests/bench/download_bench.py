@@ -4,7 +4,8 @@ client's download record, in the same run. Fails when the 32 MiB download takes 
 when a MiB of it costs more than 1.25 times a MiB of the 8 MiB one. The memory that a download holds is the host
 benchmark download_memory_bench's to judge.
 
-Both are timed inside the board by the time-stamp counter, so the emulation's pace is in both alike.
+Both are timed inside the board by the time-stamp counter, so the emulation's pace is in both alike; each is timed in
+two rounds and the quicker counts, since other programs on the host slow a stretch of the emulation now and then.
 """
 
 import random
@@ -49,7 +50,9 @@ def main():
         found = LINE.search(line)
         if found:
             path, received, loop, size, download = found.groups()
-            results[path] = (int(received), int(loop), int(size), int(download))
+            # The quickest of the rounds: the emulation's pace is the same, or slower, in the others.
+            quickest = results.get(path, (0, float("inf"), 0, float("inf")))
+            results[path] = (int(received), min(int(loop), quickest[1]), int(size), min(int(download), quickest[3]))
     if set(results) != set(SIZES):
         print("download_bench: the board did not time every archive:\n" + "\n".join(
             line for line in log.splitlines() if "net-bench" in line))

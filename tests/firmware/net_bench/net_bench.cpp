@@ -1,13 +1,14 @@
 // Times the update download against the least that receiving the same response costs, on the board's NIC against the
-// machine tests' peer guest. For each archive that the bench names, in one run: a bare receive loop on a TCP4
-// connection that asked for the archive and keeps nothing of it, then the download through the interface record,
-// which reads the response and holds the body. Both are timed by the time-stamp counter from the request to the last
-// byte; the bench compares the two and the sizes. Powers the machine off at the end.
+// machine tests' peer guest. For each archive that the bench names, in one run and in each of a few rounds: a bare
+// receive loop on a TCP4 connection that asked for the archive and keeps nothing of it, then the download through the
+// interface record, which reads the response and holds the body. Both are timed by the time-stamp counter from the
+// request to the last byte; the bench compares the two and the sizes. Powers the machine off at the end.
 
 #include <algorithm>
 #include <string>
 
 #include "runtime/firmware/cpu.h"
+#include "tests/firmware/net_check/check_log.h"
 #include "uefi/bytes.h"
 #include "uefi/debug.h"
 #include "uefi/dhcp4.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr Ipv4Address kPeer = {198, 51, 100, 1};
 // The archives that the bench's peer serves, smallest first.
 constexpr const char* kPaths[] = {"/bench-8.zip", "/bench-32.zip"};
+// Each pair is timed this often, one after the other, so that the bench can take the quickest of each: the emulated
+// machine shares its host with others, which slow a stretch of it now and then.
+constexpr int kRounds = 2;
 
 template <typename... Arguments>
 void Log(std::string_view format, const Arguments&... arguments) {
@@ -87,24 +91,24 @@ Result<uint64_t> TimeDownload(Handle nic, NetIpConfig& lease, const char* path, 
 }
 
 void Run(Handle image) {
-  for (const Handle handle : AllHandles()) (void)gBoot->ConnectController(handle, nullptr, nullptr, true);
-  const std::vector<Handle> nics = HandlesWith(Dhcp4Protocol::kServiceBindingGuid);
-  if (nics.empty()) return Log("no NIC with DHCP4");
-  const Handle nic = nics.front();
+  const Handle nic = FirstNicWith(Dhcp4Protocol::kServiceBindingGuid);
+  if (nic == nullptr) return Log("no NIC with DHCP4");
   NetCableRecord().imageHandle = image;
   NetHttpRecord().imageHandle = image;
   NetCableProtocol& cable = NetCableRecord();
   NetIpConfig lease{};
   if (const Status status = cable.Start(&cable, nic, &lease); Failed(status)) return Log("no lease: %r", status);
   NetSharedAddresses().server = kPeer;
-  for (const char* path : kPaths) {
-    uint64_t received = 0, size = 0;
-    const auto loop = TimeReceiveLoop(nic, image, lease, path, received);
-    if (!loop) return Log("%a: the receive loop failed: %r", path, loop.status());
-    const auto download = TimeDownload(nic, lease, path, size);
-    if (!download) return Log("%a: the download failed: %r", path, download.status());
-    Log("%a: %u bytes received in %u ticks, a %u-byte archive downloaded in %u ticks", path, received, *loop, size,
-        *download);
+  for (int round = 0; round < kRounds; ++round) {
+    for (const char* path : kPaths) {
+      uint64_t received = 0, size = 0;
+      const auto loop = TimeReceiveLoop(nic, image, lease, path, received);
+      if (!loop) return Log("%a: the receive loop failed: %r", path, loop.status());
+      const auto download = TimeDownload(nic, lease, path, size);
+      if (!download) return Log("%a: the download failed: %r", path, download.status());
+      Log("%a: %u bytes received in %u ticks, a %u-byte archive downloaded in %u ticks", path, received, *loop, size,
+          *download);
+    }
   }
 }
 
@@ -112,7 +116,5 @@ void Run(Handle image) {
 
 Status NetBenchMain(Handle image, SystemTable*) {
   Run(image);
-  Log("done");
-  gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
-  return EFI_SUCCESS;
+  return PowerOffAfter("net-bench: done");
 }
