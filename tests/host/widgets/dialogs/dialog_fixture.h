@@ -37,8 +37,11 @@ class FakeWidget : public ViewController, public TreeWidget {
   void SetEditable(bool, GuiItem*) override {}
   void SetState(ItemState on) override { state = on; }
   void Refresh() override {}
+  bool OnKey(KeyAction key) override { return onKey && onKey(key); }
 
   std::vector<uint8_t> value;
+  // What the widget does with a key; none takes no key.
+  std::function<bool(KeyAction)> onKey;
   ItemState state = ItemState::Normal;
 
  private:
