@@ -229,7 +229,8 @@ void PasswordDialog::DlgPasswordBindControl(const GuiItem& question) {
     field->item->subKind = ItemSubKind::Value;
     field->item->valueText.clear();
   }
-  passwordWasSet_ = passwords_.IsDiskQuestion(*question_) ? !passwords_.DiskCheck(*question_, StringView(), false)
+  // A disk's question has a password when the disk can check one: its security is on.
+  passwordWasSet_ = passwords_.IsDiskQuestion(*question_) ? passwords_.DiskCheck(*question_, StringView(), false)
                                                           : PasswordIsSet(*question_);
   if (passwordWasSet_) return;
   // Nothing to ask for: the current-password row shows neither label nor field.

@@ -71,9 +71,17 @@ class FakePasswords final : public PasswordNeeds {
     for (uint8_t& byte : out) byte = static_cast<uint8_t>(byte + 1);
     return out;
   }
-  bool IsDiskQuestion(const Control&) override { return false; }
-  bool DiskCheck(const Control&, StringView, bool) override { return false; }
-  Status DiskTake(const Control&, StringView) override { return EFI_UNSUPPORTED; }
+  bool IsDiskQuestion(const Control&) override { return disk; }
+  // A disk checks a password only while its security is on; the final check asks the disk itself.
+  bool DiskCheck(const Control&, StringView password, bool final) override {
+    return disk && diskSecured && (!final || password == diskPassword);
+  }
+  Status DiskTake(const Control&, StringView password) override {
+    if (!disk) return EFI_UNSUPPORTED;
+    diskPassword = String(password);
+    diskSecured = true;
+    return EFI_SUCCESS;
+  }
   void DiskPageRefresh() override {}
   void BackupValues(const Control&, Bytes) override {}
   void ValueUpdate(const Control&) override { ++updates; }
@@ -85,6 +93,9 @@ class FakePasswords final : public PasswordNeeds {
   bool caseInsensitive = false;
   bool encoded = false;
   Status writeStatus = EFI_SUCCESS;
+  bool disk = false;
+  bool diskSecured = false;
+  String diskPassword;
   int writes = 0;
   int updates = 0;
   int pageRefreshes = 0;
