@@ -78,6 +78,7 @@ class FakePasswords final : public PasswordNeeds {
   }
   Status DiskTake(const Control&, StringView password) override {
     if (!disk) return EFI_UNSUPPORTED;
+    if (diskRefuses) return EFI_DEVICE_ERROR;
     diskPassword = String(password);
     diskSecured = true;
     return EFI_SUCCESS;
@@ -95,6 +96,7 @@ class FakePasswords final : public PasswordNeeds {
   Status writeStatus = EFI_SUCCESS;
   bool disk = false;
   bool diskSecured = false;
+  bool diskRefuses = false;
   String diskPassword;
   int writes = 0;
   int updates = 0;

@@ -109,6 +109,17 @@ TEST_F(PasswordTest, ADiskAsksForItsCurrentPasswordOnlyOnceItHasOne) {
   Type(kConfirmField, u"dk2");
   EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::Stored);
   EXPECT_EQ(passwords_.diskPassword, u"dk2");
+
+  // A disk that refuses the new password keeps the old one, and nothing else takes it in the disk's place.
+  passwords_.diskRefuses = true;
+  Open();
+  Type(kCurrentField, u"dk2");
+  Type(kNewField, u"dk3");
+  Type(kConfirmField, u"dk3");
+  PressShown(kOk);
+  EXPECT_EQ(ShownString(kConfirmMessage), kInvalidPassword);
+  EXPECT_EQ(passwords_.diskPassword, u"dk2");
+  EXPECT_EQ(passwords_.writes, 0);
 }
 
 TEST_F(PasswordTest, TheEntriesAgainstAStoredPassword) {
