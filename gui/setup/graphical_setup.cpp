@@ -69,7 +69,8 @@ GuiSetup::GuiSetup(SetupEngine& engine, GuiSetupParts parts)
       parts_(parts),
       app_(GuiAppGet()),
       keyActions_(engine),
-      treeLink_(*this, app_, TimerManagerGet()) {}
+      treeLink_(*this, app_, TimerManagerGet()),
+      tree_(engine, treeLink_, *this, SetupTreeParts{parts.widgets, parts.treeWidgets, parts.pages}) {}
 
 GuiSetup::~GuiSetup() { GuiSetupCleanup(); }
 
@@ -98,6 +99,7 @@ Status GuiSetup::GuiSetupStart() {
   GuiGopSetMode1024(*gop_);
   // Every entry measures the mode afresh: a factor of an earlier entry's mode must not stay.
   geometry_ = GuiScreenGeometryOf(gop_->mode->info->horizontalResolution, gop_->mode->info->verticalResolution);
+  tree_.SetScale(StyleScale{geometry_.scale.x, geometry_.scale.y});
   GuiScreen::Get().Attach(*gop_);
   PointerTake(*pointer);
   DebugPrint("Setup: screen %u x %u", geometry_.width, geometry_.height);
@@ -236,14 +238,57 @@ Status GuiSetup::ViewsBuild() {
 void GuiSetup::FixedPagesBuild() {
   // The pages and dialogs are built by the layers above; a driver without them shows the bare screen.
   if (parts_.pages) parts_.pages->FrontPageBuild();
-  if (parts_.widgets) parts_.widgets->DlgConfirmBuild();
-  if (parts_.pages) parts_.pages->BootOrderPageBuild();
-  if (parts_.widgets) parts_.widgets->DlgPasswordBuild();
-  if (parts_.pages) parts_.pages->BbsMenuPageBuild();
-  if (parts_.widgets) {
-    parts_.widgets->DlgPopupListBuild();
-    parts_.widgets->DlgProgressBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgConfirmBuild();
+    FixedPageWidgets(dialogs->DlgConfirmRoot());
   }
+  if (parts_.pages) parts_.pages->BootOrderPageBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgPasswordBuild();
+    FixedPageWidgets(dialogs->DlgPasswordRoot());
+  }
+  if (parts_.pages) parts_.pages->BbsMenuPageBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgPopupListBuild();
+    FixedPageWidgets(dialogs->DlgPopupListRoot());
+    dialogs->DlgProgressBuild();
+  }
+}
+
+void GuiSetup::FixedPageWidgets(SetupTreeNode* root) {
+  if (!root) return;
+  SetupTree& tree = tree_.Tree();
+  tree.BuildWidgets(*root);
+  tree.ApplyAll(*root, SetupTree::ApplyMode::Content);
+}
+
+ScreenResolution GuiSetup::CurrentResolution() {
+  if (!gop_ || !gop_->mode || !gop_->mode->info) return {geometry_.width, geometry_.height};
+  return {gop_->mode->info->horizontalResolution, gop_->mode->info->verticalResolution};
+}
+
+void GuiSetup::SetClosestMode(ScreenResolution resolution) {
+  uint64_t width = resolution.width;
+  uint64_t height = resolution.height;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+}
+
+void GuiSetup::ScreenSave() { GuiScreen::Get().Save(); }
+
+void GuiSetup::ScreenRestore() { GuiScreen::Get().Restore(); }
+
+void GuiSetup::PointerHandOver() {
+  if (!pointer_) return;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  pointer.Suspend(&pointer);
+  pointer.Release(&pointer);
+}
+
+void GuiSetup::PointerTakeBack() {
+  if (!pointer_) return;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  pointer.SetReportMask(&pointer, kPointerReportAll);
+  pointer.Resume(&pointer);
 }
 
 void GuiSetup::PostMembersSwap() {
@@ -277,19 +322,11 @@ void GuiSetup::GuiBootMenuRun() {
   const GuiScreenGeometry shown = geometry_;
   screen.Save();
   // The platform's own boot work may use the device: the pointer lets go of it around the menu and its boot.
-  if (pointer_) {
-    OwnPointerProtocol& pointer = pointer_->Protocol();
-    pointer.Suspend(&pointer);
-    pointer.Release(&pointer);
-  }
+  PointerHandOver();
   DebugPrint("Setup: boot menu");
   const Status run = engine_.bootMenu().BootMenuRun();
   DebugPrint("Setup: boot menu returned %r", run);
-  if (pointer_) {
-    OwnPointerProtocol& pointer = pointer_->Protocol();
-    pointer.SetReportMask(&pointer, kPointerReportAll);
-    pointer.Resume(&pointer);
-  }
+  PointerTakeBack();
   // A boot that failed may have left another mode behind.
   if (gop_ && gop_->mode && gop_->mode->info &&
       (gop_->mode->info->horizontalResolution != shown.width || gop_->mode->info->verticalResolution != shown.height)) {

@@ -136,6 +136,12 @@ class FakeBoxes final : public GuiWidgetNeeds {
   void DlgConfirmSetup(const MsgBoxRecord&, uint32_t) override {}
   bool ModalSinglePass() const override { return false; }
   bool SlideIdle() const override { return true; }
+  bool DialogModal() const override { return false; }
+  void ModalQuit() override {}
+  void PasswordDialogOpen(const GuiItem&) override {}
+  void PasswordTypeChar(const GuiItem&, char16_t, bool) override {}
+  void PopupListRebuild(const GuiItem&) override {}
+  void PopupListClearItems() override {}
 
   int messages = 0;
   int built = 0;
