@@ -39,6 +39,23 @@ constexpr uint8_t kResetControlHardReset = 0x0E;
 // `Setup` variable that opens the Brisk page in place of the Advanced page.
 constexpr size_t kBoardItemSwitchOffset = 9;
 
+// The blank page: a black page container a little taller than the design's screen, so that no page below it shows
+// at its bottom edge when the screen's height scales.
+constexpr NodeStyleId kBlankPageStyle{0x1100};
+constexpr int32_t kBlankPageWidth = 1024;
+constexpr int32_t kBlankPageHeight = 786;
+constexpr uint32_t kBlankPageColor = 0xFF000000;
+constexpr uint32_t kBlankStyle = static_cast<uint32_t>(kBlankPageStyle);
+constexpr StyleEntry kBlankPageStyles[] = {
+    StyleInt(kBlankStyle, widget_attr::kLeft, 0),
+    StyleInt(kBlankStyle, widget_attr::kTop, 0),
+    StyleInt(kBlankStyle, widget_attr::kWidth, kBlankPageWidth),
+    StyleInt(kBlankStyle, widget_attr::kHeight, kBlankPageHeight),
+    StyleInt(kBlankStyle, widget_attr::kBackColor, kBlankPageColor),
+    StyleEnd(kBlankStyle),
+    StyleEntry{},
+};
+
 constexpr Variable kCheckFavDelAll{u"CheckFavDelAll", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
 
 // The widget library's boxes while the main loop runs; the post manager's members reach them through these.
@@ -152,6 +169,7 @@ Status GuiSetup::GuiSetupMain() {
     return built;
   }
   FixedPagesBuild();
+  BlankPageBuild();
   GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
   app_.SetKeyActions(&keyActions_);
   app_.SetWidgets(parts_.widgets);
@@ -255,11 +273,21 @@ void GuiSetup::FixedPagesBuild() {
   }
 }
 
+void GuiSetup::BlankPageBuild() {
+  if (blankPage_) tree_.Tree().FreePage(std::move(blankPage_));
+  blankPage_ = std::make_unique<SetupTreeNode>();
+  blankPage_->widgetType = WidgetTypeId::PageContainer;
+  blankPage_->style = kBlankPageStyle;
+  blankPage_->item = std::make_unique<GuiItem>();
+  blankPage_->item->kind = GuiItemKind::Own;
+  TreeApplyStyles(*blankPage_, kBlankPageStyles, StyleScale{geometry_.scale.x, geometry_.scale.y});
+}
+
 void GuiSetup::FixedPageWidgets(SetupTreeNode* root) {
   if (!root) return;
   SetupTree& tree = tree_.Tree();
   tree.BuildWidgets(*root);
-  tree.ApplyAll(*root, SetupTree::ApplyMode::Content);
+  tree.ApplyAll(*root, SetupTree::ApplyMode::Attributes);
 }
 
 ScreenResolution GuiSetup::CurrentResolution() {
@@ -339,6 +367,7 @@ Status GuiSetup::GuiSetupEnter() {
   if (auto switches = kBoardItemControl.Read(); switches && switches->size() >= kBoardItemControlSize) {
     boardItemSwitch_ = (*switches)[kBoardItemSwitchOffset];
   }
+  tree_.Tree().ShowPage(blankPage_.get(), nullptr);
   if (!entered_) TRY(FirstEntryLoad());
   // The start page and its tab come with the pages; without them the screen stays bare.
   return EFI_SUCCESS;

@@ -115,6 +115,8 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   Status GuiSetupMain();
   Status ViewsBuild();
   void FixedPagesBuild();
+  // The black page that every entry shows first, behind the boot popup and the dialogs.
+  void BlankPageBuild();
   // Gives a fixed page that was just built its widgets and their attributes.
   void FixedPageWidgets(SetupTreeNode* root);
   void PostMembersSwap();
@@ -137,6 +139,7 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   std::optional<GopOverlay> overlay_;
   ImageSourceProtocol* images_ = nullptr;
   WeakRef<CView> pageHolder_;
+  std::unique_ptr<SetupTreeNode> blankPage_;
   PostManagerProtocol* postManager_ = nullptr;
   std::optional<PostMembers> textMembers_;
   uint8_t boardItemSwitch_ = 0;
