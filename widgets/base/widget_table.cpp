@@ -10,6 +10,11 @@
 #include "widgets/containers/sliding_panel_container.h"
 #include "widgets/containers/tree_node_container.h"
 #include "widgets/containers/vertical_list_container.h"
+#include "widgets/editors/date_widget.h"
+#include "widgets/editors/drop_down_widget.h"
+#include "widgets/editors/edit_box_widget.h"
+#include "widgets/editors/option_list_widget.h"
+#include "widgets/editors/time_widget.h"
 #include "widgets/images/image_button_widget.h"
 #include "widgets/images/image_widget.h"
 #include "widgets/images/progress_bar_widget.h"
@@ -52,6 +57,11 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
     {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
+    {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
+    {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
+    {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},
+    {WidgetTypeId::Date, MakeWidget<CDateWidget>},
+    {WidgetTypeId::Time, MakeWidget<CTimeWidget>},
 };
 
 }  // namespace
