@@ -8,7 +8,14 @@ GraphicalSetup::GraphicalSetup(SetupEngine& engine)
     : engine_(engine),
       setup_(engine, GuiSetupParts{.widgets = &dialogs_, .treeWidgets = &widgets_, .overlayWindows = &overlayWindows_}),
       passwords_(engine, setup_.Tree()),
-      dialogs_(*this, passwords_) {}
+      dialogs_(*this, passwords_),
+      editors_(dialogs_.Confirm(), setup_.Tree(), &setup_) {
+  EditorNeedsInstall(&editors_);
+}
+
+GraphicalSetup::~GraphicalSetup() {
+  if (EditorNeedsGet() == &editors_) EditorNeedsInstall(nullptr);
+}
 
 StyleScale GraphicalSetup::Scale() {
   const GuiScreenGeometry& geometry = setup_.Geometry();

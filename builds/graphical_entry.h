@@ -12,6 +12,7 @@
 #include "widgets/base/widget_table.h"
 #include "widgets/dialogs/engine_passwords.h"
 #include "widgets/dialogs/gui_dialogs.h"
+#include "widgets/editors/setup_editor_needs.h"
 #include "widgets/overlay/overlay_window_widget.h"
 
 class GraphicalSetup final : DialogNeeds {
@@ -19,6 +20,7 @@ class GraphicalSetup final : DialogNeeds {
   explicit GraphicalSetup(SetupEngine& engine);
   GraphicalSetup(const GraphicalSetup&) = delete;
   GraphicalSetup& operator=(const GraphicalSetup&) = delete;
+  ~GraphicalSetup();
 
   GuiSetup& Setup() { return setup_; }
   GuiDialogs& Dialogs() { return dialogs_; }
@@ -41,6 +43,8 @@ class GraphicalSetup final : DialogNeeds {
   GuiSetup setup_;
   EnginePasswords passwords_;
   GuiDialogs dialogs_;
+  // The editors' range errors and on-screen input.
+  SetupEditorNeeds editors_;
 };
 
 class GraphicalSetupEntry final : public PostSetupEntry {

@@ -312,6 +312,12 @@ void GuiSetup::PointerHandOver() {
   pointer.Release(&pointer);
 }
 
+bool GuiSetup::PointerInUse() {
+  if (!pointer_) return false;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  return pointer.InUse(&pointer);
+}
+
 void GuiSetup::PointerTakeBack() {
   if (!pointer_) return;
   OwnPointerProtocol& pointer = pointer_->Protocol();
@@ -367,7 +373,10 @@ Status GuiSetup::GuiSetupEnter() {
   if (auto switches = kBoardItemControl.Read(); switches && switches->size() >= kBoardItemControlSize) {
     boardItemSwitch_ = (*switches)[kBoardItemSwitchOffset];
   }
-  tree_.Tree().ShowPage(blankPage_.get(), nullptr);
+  SetupTree& tree = tree_.Tree();
+  tree.ShowPage(blankPage_.get(), nullptr);
+  // Until a page of the forms is shown, the blank page is what a box that ends shows again.
+  if (!tree.CurrentRoot()) tree.SetCurrentRoot(blankPage_.get());
   if (!entered_) TRY(FirstEntryLoad());
   // The start page and its tab come with the pages; without them the screen stays bare.
   return EFI_SUCCESS;

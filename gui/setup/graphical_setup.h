@@ -112,6 +112,7 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   void ScreenRestore() override;
   void PointerHandOver() override;
   void PointerTakeBack() override;
+  bool PointerInUse() override;
   Status GuiSetupMain();
   Status ViewsBuild();
   void FixedPagesBuild();

@@ -25,7 +25,8 @@ GuiSetupTree::GuiSetupTree(SetupEngine& engine, TreeAppNeeds& app, SetupScreenLi
       values_(nodeEngine_, nullptr),
       tree_(SetupTreeNeeds{&app, &values_, this, parts.widgets ? parts.widgets : &noWidgets_}),
       events_(nodeEngine_, tree_, *this),
-      specials_(*this, *this, tree_) {
+      specials_(*this, *this, tree_),
+      timed_(nodeEngine_, tree_, *this) {
   // The values, the tree and the events each need another: they meet once all three exist.
   values_.SetEventSink(&events_);
   values_.SetTree(&tree_);
@@ -51,12 +52,6 @@ void GuiSetupTree::SetResetRequired() {
 bool GuiSetupTree::ResetRequired() {
   SetupEngine::FormUnits* forms = engine_.forms();
   return forms && forms->save.setupResetRequired;
-}
-
-void GuiSetupTree::PasswordTypeChar(char16_t character) {
-  // The character belongs to the password field that has the focus, whose item is the current focus item.
-  GuiItem* focused = tree_.CurrentFocusItem();
-  if (parts_.dialogs && focused) parts_.dialogs->PasswordTypeChar(*focused, character, false);
 }
 
 void GuiSetupTree::PasswordDialogShow(const Control& control) {
@@ -98,20 +93,7 @@ void GuiSetupTree::OpenPage(PageIndex page) {
   tree_.ShowPageByIndex(page);
 }
 
-bool GuiSetupTree::RefreshTimedValues(SetupTreeNode& page) {
-  // Only the rows that show readings are read again; a page without them changes nothing.
-  bool changed = false;
-  TreeForEach(page, [&](SetupTreeNode& node) {
-    const GuiItem* item = node.item.get();
-    const Control* control = item ? item->EngineControl() : nullptr;
-    if (!control || control->flags.refreshInterval == 0 || !node.Widget()) return;
-    std::vector<uint8_t> value = values_.BuildValueText(*node.item);
-    if (value == node.item->valueText) return;
-    node.RaiseTo(NodeUpdateLevel::ValueText);
-    changed = true;
-  });
-  return changed;
-}
+bool GuiSetupTree::RefreshTimedValues(SetupTreeNode& page) { return timed_.TreeRefreshTimedValues(page); }
 
 void GuiSetupTree::PopupListRebuild(GuiItem& item) {
   if (parts_.dialogs) parts_.dialogs->PopupListRebuild(item);

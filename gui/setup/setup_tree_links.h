@@ -13,6 +13,7 @@
 #include "gui/nodes/engine_node_link.h"
 #include "gui/nodes/node_values.h"
 #include "gui/nodes/special_action.h"
+#include "gui/nodes/timed_values.h"
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/widget_needs.h"
@@ -27,6 +28,8 @@ class SetupScreenLink {
   // The boot may use the pointer's device: it is given up before and taken back after.
   virtual void PointerHandOver() = 0;
   virtual void PointerTakeBack() = 0;
+  // The pointer is being used: the timed readings of some pages wait.
+  virtual bool PointerInUse() = 0;
 
  protected:
   ~SetupScreenLink() = default;
@@ -39,7 +42,7 @@ struct SetupTreeParts {
   GuiPageNeeds* pages = nullptr;
 };
 
-class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds {
+class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, TimedValueNeeds {
  public:
   GuiSetupTree(SetupEngine& engine, TreeAppNeeds& app, SetupScreenLink& screen, SetupTreeParts parts);
   GuiSetupTree(const GuiSetupTree&) = delete;
@@ -71,7 +74,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds {
   void SetResetRequired() override;
   void HotKeyDispatch() override {}
   bool ModalDialogUp() override { return parts_.dialogs && parts_.dialogs->DialogModal(); }
-  void PasswordTypeChar(char16_t character) override;
+  void PasswordTypeChar(const GuiItem& focused, char16_t character, bool erase) override {
+    if (parts_.dialogs) parts_.dialogs->PasswordTypeChar(focused, character, erase);
+  }
   void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override;
   void ModalQuit() override {
     if (parts_.dialogs) parts_.dialogs->ModalQuit();
@@ -94,6 +99,11 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds {
   }
   void PasswordDialogShow(const Control& control) override;
   void FocusView(CView& view) override { app_.SetFocus(view); }
+
+  // ---- TimedValueNeeds.
+  bool WidgetsIdle() override { return !parts_.dialogs || parts_.dialogs->SlideIdle(); }
+  bool PointerInUse() override { return screen_.PointerInUse(); }
+  bool ValueEventActive() override { return events_.ValueEventActive(); }
 
   // ---- SpecialActionNeeds.
   uint16_t CompareValue(const Control& control, size_t& record) override;
@@ -138,4 +148,5 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds {
   SetupTree tree_;
   WidgetEvents events_;
   SpecialActions specials_;
+  TimedValues timed_;
 };

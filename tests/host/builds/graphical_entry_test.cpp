@@ -118,26 +118,6 @@ TEST_F(GraphicalEntryTest, AMessageBoxIsDrawnWhileSetupRunsAndGivesTheButtonChos
     modal_.steps = {[] {},
                     [&] {
                       drawnUnderBox = Drawn();
-                      SetupTreeNode* root = setup_.Dialogs().DlgConfirmRoot();
-                      printf("root %p widget %p view %p\n", (void*)root, root ? (void*)root->Widget() : nullptr,
-                             root ? (void*)root->View() : nullptr);
-                      if (root && root->View()) {
-                        CView* v = root->View();
-                        printf("view %d %d %d %d vis %d kids %zu\n", v->GetLeft(), v->GetTop(), v->GetWidth(),
-                               v->GetHeight(), v->GetVisible(), v->Children().size());
-                      }
-                      CView* holder = setup_.Setup().PageHolderView();
-                      printf("holder kids %zu\n", holder->Children().size());
-                      if (root)
-                        TreeForEach(*root, [](SetupTreeNode& n) {
-                          CView* v = n.View();
-                          printf(" node type %u obj %u view %p", (unsigned)n.widgetType, n.objectId, (void*)v);
-                          if (v)
-                            printf(" %d,%d %dx%d vis %d", v->GetLeft(), v->GetTop(), v->GetWidth(), v->GetHeight(),
-                                   v->GetVisible());
-                          printf("\n");
-                        });
-                      display_.Capture().SavePng("/tmp/g2m/host-msg.png");
                       setup_.Dialogs().ModalQuit();
                     }};
     uint8_t chosen = 0xFF;
