@@ -8,17 +8,22 @@
 
 #include "builds/hook_tables.h"
 #include "gui/app/application.h"
+#include "gui/app/pointer_dispatcher.h"
+#include "gui/nodes/style_table.h"
+#include "gui/time/animation.h"
 #include "gui/time/clock.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
+#include "widgets/base/widget.h"
 
 namespace {
 
-// A platform pointer that stays where it is.
-class StillPointer {
+// A platform pointer that the test moves and presses.
+class TestPointer {
  public:
-  StillPointer() {
+  TestPointer() {
+    protocol_.owner = this;
     protocol_.Sync = &Quiet;
     protocol_.SetScreenArea = &SetScreenArea;
     protocol_.Resume = &Quiet;
@@ -36,20 +41,31 @@ class StillPointer {
  private:
   static Status EFIAPI Quiet(OwnPointerProtocol*) { return EFI_SUCCESS; }
   static Status EFIAPI SetScreenArea(OwnPointerProtocol*, int32_t, int32_t, uint32_t, uint32_t) { return EFI_SUCCESS; }
-  static Status EFIAPI GetPosition(OwnPointerProtocol*, int32_t* x, int32_t* y, int32_t* wheel) {
-    *x = 0;
-    *y = 0;
+  static Status EFIAPI GetPosition(OwnPointerProtocol* self, int32_t* x, int32_t* y, int32_t* wheel) {
+    *x = Of(self).x;
+    *y = Of(self).y;
     *wheel = 0;
     return EFI_SUCCESS;
   }
   static Status EFIAPI SetReportMask(OwnPointerProtocol*, uint32_t) { return EFI_SUCCESS; }
-  static Status EFIAPI GetState(OwnPointerProtocol*, PointerButtonCode* code) {
-    *code = PointerButtonCode::None;
+  static Status EFIAPI GetState(OwnPointerProtocol* self, PointerButtonCode* code) {
+    *code = Of(self).button;
     return EFI_SUCCESS;
   }
   static Status EFIAPI SetCursorMode(OwnPointerProtocol*, PointerCursorMode) { return EFI_SUCCESS; }
   static Boolean EFIAPI InUse(OwnPointerProtocol*) { return false; }
-  OwnPointerProtocol protocol_{};
+
+ public:
+  int32_t x = 0;
+  int32_t y = 0;
+  PointerButtonCode button = PointerButtonCode::None;
+
+ private:
+  struct Protocol : OwnPointerProtocol {
+    TestPointer* owner;
+  };
+  static TestPointer& Of(OwnPointerProtocol* self) { return *static_cast<Protocol*>(self)->owner; }
+  Protocol protocol_{};
 };
 
 // Runs a step on each turn of the main loop and ends it after the last one.
@@ -102,7 +118,7 @@ class GraphicalEntryTest : public testing::Test {
   BuildConfiguration build_{.name = "SetupUi", .hooks = &kSetupUiHooks};
   SetupEngine engine_{nullptr, build_};
   HostGraphics display_{HostGraphics::kMachineModes};
-  StillPointer pointer_;
+  TestPointer pointer_;
   InstalledProtocol pointerProtocol_;
   PostManagerProtocol post_{};
   InstalledProtocol postProtocol_;
@@ -126,6 +142,110 @@ TEST_F(GraphicalEntryTest, AMessageBoxIsDrawnWhileSetupRunsAndGivesTheButtonChos
   }};
   ASSERT_EQ(setup_.Setup().GuiSetupStart(), EFI_SUCCESS);
   EXPECT_GT(drawnUnderBox, 10000u);
+}
+
+// A page of real widgets: a page container, a vertical list inside it, and a button in the list.
+constexpr uint32_t kPageStyle = 0x7101;
+constexpr uint32_t kListStyle = 0x7102;
+constexpr uint32_t kButtonStyle = 0x7103;
+constexpr int32_t kButtonLeft = 100;
+constexpr int32_t kButtonTop = 100;
+constexpr int32_t kButtonWidth = 200;
+constexpr int32_t kButtonHeight = 40;
+constexpr StyleEntry kPageStyles[] = {
+    StyleInt(kPageStyle, widget_attr::kWidth, 1024),
+    StyleInt(kPageStyle, widget_attr::kHeight, 768),
+    StyleInt(kPageStyle, widget_attr::kBackColor, 0xFF202428),
+    StyleEnd(kPageStyle),
+    StyleInt(kListStyle, widget_attr::kWidth, 1024),
+    StyleInt(kListStyle, widget_attr::kHeight, 768),
+    StyleEnd(kListStyle),
+    StyleInt(kButtonStyle, widget_attr::kLeft, kButtonLeft),
+    StyleInt(kButtonStyle, widget_attr::kTop, kButtonTop),
+    StyleInt(kButtonStyle, widget_attr::kWidth, kButtonWidth),
+    StyleInt(kButtonStyle, widget_attr::kHeight, kButtonHeight),
+    StyleInt(kButtonStyle, widget_attr::kBackColor, 0xFF1CECFE),
+    StyleEnd(kButtonStyle),
+    StyleEntry{},
+};
+
+std::unique_ptr<SetupTreeNode> PageNode(WidgetTypeId type, uint32_t style) {
+  auto node = std::make_unique<SetupTreeNode>();
+  node->widgetType = type;
+  node->style = NodeStyleId{style};
+  node->item = std::make_unique<GuiItem>();
+  node->item->kind = GuiItemKind::Own;
+  return node;
+}
+
+std::unique_ptr<SetupTreeNode> ButtonPage() {
+  std::unique_ptr<SetupTreeNode> page = PageNode(WidgetTypeId::PageContainer, kPageStyle);
+  SetupTreeNode& list = TreeAppendChild(*page, PageNode(WidgetTypeId::VerticalList, kListStyle));
+  TreeAppendChild(list, PageNode(WidgetTypeId::Button, kButtonStyle));
+  TreeApplyStyles(*page, kPageStyles, StyleScale{});
+  return page;
+}
+
+// The view lies in the page's view or is it.
+bool Within(const CView* view, const SetupTreeNode& page) {
+  const CView* pageView = page.View();
+  for (; view && pageView; view = view->GetParent())
+    if (view == pageView) return true;
+  return false;
+}
+
+TEST_F(GraphicalEntryTest, APageFreedWithTheHoverTheCaptureTheFocusAndARunningAnimationLeavesNothingBehind) {
+  SetupTree& tree = setup_.Setup().Tree();
+  std::unique_ptr<SetupTreeNode> page;
+  const Animation* align = nullptr;
+  CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
+  AnimationManager& animations = AnimationManager::Get();
+  auto alignRuns = [&] {
+    for (size_t slot = 0; slot < AnimationManager::kSlots; ++slot)
+      if (align && animations.SlotAt(slot) == align) return true;
+    return false;
+  };
+  turns_.steps = {
+      [&] {
+        page = ButtonPage();
+        tree.ShowPage(page.get(), nullptr);
+        pointer_.x = kButtonLeft + kButtonWidth / 2;
+        pointer_.y = kButtonTop + kButtonHeight / 2;
+      },
+      [&] {
+        EXPECT_TRUE(Within(dispatcher.Hover(), *page));
+        pointer_.button = PointerButtonCode::Left;
+      },
+      [&] {
+        EXPECT_TRUE(Within(dispatcher.Captured(), *page));
+        SetupTreeNode& list = *page->firstChild;
+        SetupTreeNode& button = *list.firstChild;
+        ASSERT_NE(button.View(), nullptr);
+        GuiAppGet().SetFocus(*button.View());
+        auto* widget = static_cast<CWidgetBase*>(list.Widget());
+        ASSERT_NE(widget, nullptr);
+        widget->WidgetAnimateAlign(*list.View(), *button.View(), *page->View(), kButtonHeight, AlignAxis::Vertical,
+                                   AlignEdge::Start);
+        align = &widget->AlignAnimation().record();
+        ASSERT_TRUE(alignRuns());
+        // The page is rebuilt: the old one goes while the pointer presses it and its list slides.
+        tree.FreePage(std::move(page));
+        EXPECT_FALSE(alignRuns());
+        page = ButtonPage();
+        tree.ShowPage(page.get(), nullptr);
+      },
+      [&] { pointer_.button = PointerButtonCode::None; },
+      [&] { pointer_.x += kButtonWidth; },
+      [&] {
+        // What the pointer and the keys reach now lies on the new page or nowhere.
+        EXPECT_TRUE(!dispatcher.Hover() || Within(dispatcher.Hover(), *page));
+        EXPECT_EQ(dispatcher.Captured(), nullptr);
+        tree.FreePage(std::move(page));
+      },
+      [] {},
+  };
+  ASSERT_EQ(setup_.Setup().GuiSetupStart(), EFI_SUCCESS);
+  EXPECT_EQ(turns_.next, turns_.steps.size());
 }
 
 }  // namespace
