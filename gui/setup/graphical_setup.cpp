@@ -122,7 +122,7 @@ Status GuiSetup::GuiSetupStart() {
   DebugPrint("Setup: screen %u x %u", geometry_.width, geometry_.height);
 
   app_.FindInputs();
-  FileLayerGet().Attach(engine_.image(), GuiBuiltInFont());
+  FileLayerGet().Attach(engine_.image(), GuiBuiltInFont(), GuiFallbackPicture());
   images_ = LocateProtocol<ImageSourceProtocol>();
   if (images_) images_->OpenSet(&kSetupImageSetGuid);
   const Status ran = GuiSetupMain();
