@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "hii/form_set_builder.h"
-#include "hii/package.h"
+#include "board/test_forms/test_forms_publish.h"
 #include "protocols/post_manager.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
@@ -27,7 +26,6 @@ constexpr uint16_t kMainForm = 1;
 constexpr uint16_t kCheckQuestion = 0x3001;
 constexpr uint8_t kCallbackFlag = 0x04;
 constexpr size_t kStoreSize = 1;
-constexpr char kEnglish[] = "en-US";
 
 enum BoxString : StringId {
   kLanguageName = 1,
@@ -76,13 +74,7 @@ std::vector<uint8_t> PackageListBuild() {
                  .size = kStoreSize,
                  .maximum = 0xFF});
   });
-  const auto form = set.Finish();
-  const auto strings = hii::StringPackage(kEnglish, kLanguageName, kStrings);
-  if (!form || !strings) Panic("the boxes' form does not build");
-  const Bytes views[] = {*form, *strings};
-  auto list = hii::PackageList(kPackageListGuid, views);
-  if (!list) Panic("the boxes' package list does not build");
-  return *std::move(list);
+  return test_forms::TestPackageList(kPackageListGuid, set, kLanguageName, kStrings);
 }
 
 class SetupBoxesDriver {
@@ -91,12 +83,7 @@ class SetupBoxesDriver {
     database_ = LocateProtocol<HiiDatabaseProtocol>();
     if (!database_) return EFI_NOT_FOUND;
     access_ = {{ExtractConfig, RouteConfig, Callback}, this};
-    path_.Append(path_node::kHardwareVendor, BytesOf(kStoreGuid));
-    TRY(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
-                                                 &HiiConfigAccessProtocol::kGuid, &access_, nullptr));
-    list_ = PackageListBuild();
-    return database_->NewPackageList(database_, reinterpret_cast<const HiiPackageListHeader*>(list_.data()), handle_,
-                                     &hii_);
+    return test_forms::TestFormsPublish(forms_, *database_, kStoreGuid, access_, PackageListBuild());
   }
 
  private:
@@ -154,7 +141,8 @@ class SetupBoxesDriver {
     DebugPrint("setup boxes: control popup open");
     std::array<ControlPopupItem, 3> items{{{.token = kSilent}, {.token = kBalanced}, {.token = kFullSpeed}}};
     uint16_t selection = 0xFFFF;
-    const Status status = post.PostControlPopup(hii_, kPopupTitle, kPopupHelp, items.data(), items.size(), &selection);
+    const Status status =
+        post.PostControlPopup(forms_.hii, kPopupTitle, kPopupHelp, items.data(), items.size(), &selection);
     DebugPrint("setup boxes: control popup gave %r, item %u", status, selection);
   }
 
@@ -188,10 +176,7 @@ class SetupBoxesDriver {
 
   HiiDatabaseProtocol* database_ = nullptr;
   Access access_{};
-  OwnedDevicePath path_;
-  Handle handle_ = nullptr;
-  std::vector<uint8_t> list_;
-  HiiHandle hii_ = nullptr;
+  test_forms::PublishedForms forms_;
   bool asked_ = false;
 };
 

@@ -12,72 +12,13 @@
 #include "gui/nodes/style_table.h"
 #include "gui/time/animation.h"
 #include "gui/time/clock.h"
+#include "tests/host/gui/setup/setup_fixture.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
 #include "widgets/base/widget.h"
 
 namespace {
-
-// A platform pointer that the test moves and presses.
-class TestPointer {
- public:
-  TestPointer() {
-    protocol_.owner = this;
-    protocol_.Sync = &Quiet;
-    protocol_.SetScreenArea = &SetScreenArea;
-    protocol_.Resume = &Quiet;
-    protocol_.Suspend = &Quiet;
-    protocol_.GetPosition = &GetPosition;
-    protocol_.SetReportMask = &SetReportMask;
-    protocol_.GetState = &GetState;
-    protocol_.Release = &Quiet;
-    protocol_.SetCursorMode = &SetCursorMode;
-    protocol_.InUse = &InUse;
-    protocol_.Service = &Quiet;
-  }
-  OwnPointerProtocol& protocol() { return protocol_; }
-
- private:
-  static Status EFIAPI Quiet(OwnPointerProtocol*) { return EFI_SUCCESS; }
-  static Status EFIAPI SetScreenArea(OwnPointerProtocol*, int32_t, int32_t, uint32_t, uint32_t) { return EFI_SUCCESS; }
-  static Status EFIAPI GetPosition(OwnPointerProtocol* self, int32_t* x, int32_t* y, int32_t* wheel) {
-    *x = Of(self).x;
-    *y = Of(self).y;
-    *wheel = 0;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI SetReportMask(OwnPointerProtocol*, uint32_t) { return EFI_SUCCESS; }
-  static Status EFIAPI GetState(OwnPointerProtocol* self, PointerButtonCode* code) {
-    *code = Of(self).button;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI SetCursorMode(OwnPointerProtocol*, PointerCursorMode) { return EFI_SUCCESS; }
-  static Boolean EFIAPI InUse(OwnPointerProtocol*) { return false; }
-
- public:
-  int32_t x = 0;
-  int32_t y = 0;
-  PointerButtonCode button = PointerButtonCode::None;
-
- private:
-  struct Protocol : OwnPointerProtocol {
-    TestPointer* owner;
-  };
-  static TestPointer& Of(OwnPointerProtocol* self) { return *static_cast<Protocol*>(self)->owner; }
-  Protocol protocol_{};
-};
-
-// Runs a step on each turn of the main loop and ends it after the last one.
-class Turns final : public DeferredPageShow {
- public:
-  void RunIfRequested() override {
-    if (next < steps.size()) steps[next++]();
-    if (next == steps.size()) GuiAppGet().Quit();
-  }
-  std::vector<std::function<void()>> steps;
-  size_t next = 0;
-};
 
 // Acts once on each turn of whichever modal loop runs.
 class ModalTurns final : public PeriodicTimer {
@@ -118,11 +59,11 @@ class GraphicalEntryTest : public testing::Test {
   BuildConfiguration build_{.name = "SetupUi", .hooks = &kSetupUiHooks};
   SetupEngine engine_{nullptr, build_};
   HostGraphics display_{HostGraphics::kMachineModes};
-  TestPointer pointer_;
+  setup_fixture::FakePointer pointer_;
   InstalledProtocol pointerProtocol_;
   PostManagerProtocol post_{};
   InstalledProtocol postProtocol_;
-  Turns turns_;
+  setup_fixture::Turns turns_;
   ModalTurns modal_;
   GraphicalSetup setup_{engine_};
 };
