@@ -70,7 +70,8 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
     if (parts_.pages) parts_.pages->GuiPagesRefresh();
   }
 
-  // ---- WidgetEventNeeds.
+  // ---- WidgetEventNeeds. The hot keys, the headers' information lines, the Brisk page and the date/time dialog
+  // are the pages'; until they join, those events find nothing to act on.
   void SetResetRequired() override;
   void HotKeyDispatch() override {}
   bool ModalDialogUp() override { return parts_.dialogs && parts_.dialogs->DialogModal(); }
@@ -81,6 +82,7 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void ModalQuit() override {
     if (parts_.dialogs) parts_.dialogs->ModalQuit();
   }
+  // Each modal run keeps its own answer, and the quit that follows ends it unanswered: there is no shared flag.
   void ClearDialogDone() override {}
   SetupTreeNode* PopupListRoot() override { return parts_.dialogs ? parts_.dialogs->DlgPopupListRoot() : nullptr; }
   void ClearPopupListItems() override {
