@@ -16,6 +16,7 @@
 #include "engine/platform/tpm_defaults.h"
 #include "engine/post/post_manager.h"
 #include "engine/services/service_hooks.h"
+#include "pages/advanced/platform_checks.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ constexpr HookTable kSharedHooks{
     .bootMenuPopup = {kEmpty},
     .bootMenuHotKey = {Hook("BootMenuHotKeyDefault", BootMenuHotKeyDefault)},
     .loadDefaults = {Hook<PointerValueHook>("LoadDefaultsHook", LoadDefaultsHook)},
-    .beforeSetupReset = {Pending("ResetHookClearCmosFlag"), kEmpty, kEmpty, kEmpty,
+    .beforeSetupReset = {Hook("ResetHookClearCmosFlag", ResetHookClearCmosFlag), kEmpty, kEmpty, kEmpty,
                          Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)},
     .mapMouseAction = {Hook("MouseMapDefault", MouseMapDefault)},
     .beforeOptionLaunch = {Hook("FlashUpdateLaunchReset", FlashUpdateLaunchReset), kEmpty},
@@ -86,7 +87,7 @@ constexpr HookTable SetupUiHooks() {
 
 constexpr HookTable SetupUiBHooks() {
   HookTable table = kSharedHooks;
-  table.beforeSetupReset = {Pending("ResetHookClearCmosFlag"),
+  table.beforeSetupReset = {Hook("ResetHookClearCmosFlag", ResetHookClearCmosFlag),
                             Hook("ZebSetupVarProbeHook", ZebSetupVarProbeHook<kSignatureFamily17Models70>), kEmpty,
                             kEmpty, Hook("SataSettingsPreservationOff", SataSettingsPreservationOff)};
   table.setupFormsFilter = {Hook("SetupFormsAdjust", SetupFormsAdjust),

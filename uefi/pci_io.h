@@ -1,4 +1,5 @@
-// The PCI I/O protocol, up to its configuration-space access: the only part the setup uses.
+// The PCI I/O protocol, up to where the device says where it sits: its configuration-space access and its location
+// are the only parts the setup uses.
 #pragma once
 
 #include "uefi/guid.h"
@@ -23,6 +24,14 @@ struct PciIoProtocol {
   Access mem;
   Access io;
   ConfigAccess pci;
+  void* copyMem;
+  void* map;
+  void* unmap;
+  void* allocateBuffer;
+  void* freeBuffer;
+  void* flush;
+  Status(EFIAPI* GetLocation)(PciIoProtocol* self, size_t* segment, size_t* bus, size_t* device, size_t* function);
   // The protocol goes on; nothing further is used.
 };
 static_assert(offsetof(PciIoProtocol, pci) == 48);
+static_assert(offsetof(PciIoProtocol, GetLocation) == 112);
