@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   // Byte 9 of the board's item switches, read at every entry; the Brisk and Advanced pages read it.
   uint8_t BoardItemSwitch() const { return boardItemSwitch_; }
   GuiPointerObject* Pointer() { return pointer_ ? &*pointer_ : nullptr; }
+  // Every cached variable as the first entry of this hand-over loaded it, by variable index: what the change list
+  // compares with. Empty before that entry.
+  std::span<const std::vector<uint8_t>> SetupPrevValues() const {
+    if (!previousValues_) return {};
+    return *previousValues_;
+  }
 
  private:
   // What the setup tree asks of the application object, with the entry's page holder and the graphics overlay.
