@@ -160,6 +160,16 @@ void Canvas::ClipRect(const RectF& rect) {
   });
 }
 
+void Canvas::ClipPolygon(std::span<const PointF> points) {
+  if (!cairo_) return;
+  WithLibraries([&] {
+    cairo_new_path(cairo_);
+    for (const PointF& point : points) cairo_line_to(cairo_, point.x, point.y);
+    cairo_close_path(cairo_);
+    cairo_clip(cairo_);
+  });
+}
+
 void Canvas::Erase(Pixel pixel) {
   if (!cairo_) return;
   WithLibraries([&] {
@@ -247,6 +257,17 @@ void Canvas::DrawLine(float x0, float y0, float x1, float y1, float width, uint3
     cairo_set_line_width(cairo_, width);
     cairo_move_to(cairo_, x0, y0);
     cairo_line_to(cairo_, x1, y1);
+    cairo_stroke(cairo_);
+  });
+}
+
+void Canvas::DrawPolyline(std::span<const PointF> points, float width, uint32_t argb) {
+  if (!cairo_ || points.size() < 2) return;
+  WithLibraries([&] {
+    SetSourceColour(cairo_, argb);
+    cairo_set_line_width(cairo_, std::max(width, kHairlineWidth));
+    cairo_new_path(cairo_);
+    for (const PointF& point : points) cairo_line_to(cairo_, point.x, point.y);
     cairo_stroke(cairo_);
   });
 }
