@@ -254,7 +254,8 @@ void BootOptions::AddKeyOption(const VariableName& name) {
   if (!fields) return;
   const String target = OptionVariableName(u"Boot", fields->optionNumber);
   const auto option = Variable{target.c_str(), kGlobalVariableGuid}.Read();
-  if (!option) return;
+  // A key may only start an option that the list holds: a malformed one is passed over there, and so here.
+  if (!option || !LoadOptionParse(*option)) return;
   uint32_t crc = 0;
   if (Failed(gBoot->CalculateCrc32(option->data(), option->size(), &crc))) return;
   if (crc == 0 || crc != fields->optionCrc) return;

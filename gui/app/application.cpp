@@ -155,9 +155,11 @@ void GuiApplication::RunModalLoop() {
     PollPointer();
     RunTimers();
     UpdateQueueRun(UpdateQueueGet());
-    if (widgets_ && widgets_->DialogDoneFlag()) modalQuit_ = true;
-    if (modalQuit_) return;
+    if (widgets_ && widgets_->ModalSinglePass()) modalQuit_ = true;
+    if (modalQuit_) break;
   }
+  // A dialog opened inside another ends only its own loop: the one around it goes on.
+  modalQuit_ = false;
 }
 
 void GuiApplication::FireModeEvent(ModeEvent event) {

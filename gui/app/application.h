@@ -89,7 +89,10 @@ class GuiApplication final : public FrameScheduler {
   void RunMainLoop();
   void RunModalLoop();
   void Quit() { quit_ = true; }
+  // Ends the innermost modal loop at the end of its turn.
   void QuitModal() { modalQuit_ = true; }
+  // Forgets that the left button is held, so that the press that opened a dialog goes on as no drag inside it.
+  void ClearLeftHeld() { leftHeld_ = false; }
 
   // ---- One step each, as the loops run them.
   // 0, or -1 when no key was read.

@@ -15,10 +15,11 @@
 // A node of the setup tree, which the framework defines with the tree.
 struct SetupTreeNode;
 
-// A record of the confirm dialog's message table.
-struct ConfirmMessage {
-  StringId title;
-  StringId message;
+// A message of the confirm dialog: its title and message, strings of the program's own package. A title of 0 or
+// 0xFFFF shows none.
+struct MsgBoxRecord {
+  StringId title = 0;
+  StringId message = 0;
 };
 
 class GuiWidgetNeeds {
@@ -46,13 +47,13 @@ class GuiWidgetNeeds {
   virtual SetupTreeNode* DlgPopupListRoot() = 0;
   // Fills the confirm dialog with the message, "Ok" and "Cancel", and the action code on both buttons; the caller
   // then shows its root.
-  virtual void DlgConfirmSetup(const ConfirmMessage& message, uint32_t action) = 0;
+  virtual void DlgConfirmSetup(const MsgBoxRecord& message, uint32_t action) = 0;
 
-  // Set by a dialog's buttons when the dialog is done; a modal loop ends at the end of a turn in which it is set.
-  virtual bool DialogDoneFlag() const = 0;
-  virtual void ClearDialogDone() = 0;
+  // While set (around each call of the progress box), every modal loop ends after one turn, so that the caller keeps
+  // control between its calls.
+  virtual bool ModalSinglePass() const = 0;
   // Cleared while a page slides in or a drop-down list is open: the timed value refresh waits for it.
-  virtual bool WidgetsIdle() const = 0;
+  virtual bool SlideIdle() const = 0;
 
  protected:
   ~GuiWidgetNeeds() = default;

@@ -2,6 +2,7 @@
 // DriverOrder variables, which are enumerated and launched. Nothing reads past a variable, a malformed option never
 // costs a good one its place, and the rewritten orders name every option exactly once.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/boot/boot_launch.h"
@@ -11,8 +12,11 @@
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) std::abort();
+// A broken rule names its line, so that a finding says which rule it broke.
+void Check(bool holds, int line = __builtin_LINE()) {
+  if (holds) return;
+  std::fprintf(stderr, "boot options fuzz: the check on line %d failed\n", line);
+  std::abort();
 }
 
 // Each variable is a one-byte kind and number, a one-byte size, then that many bytes.

@@ -156,6 +156,10 @@ TEST_F(BootOptionsTest, KeyOptionsNeedTheCrcOfTheirBootOptionAndAllTheirKeys) {
   Seed(u"Key0002", KeyOption(0, crc, 7, {}));                   // no such option
   Seed(u"Key0003", KeyOption(kTwoKeys, crc, 1, {0x0061000C}));  // shorter than its count
   Seed(u"key0004", KeyOption(0, crc, 1, {}));
+  // An option whose path runs past its end is no option, and a key with its right CRC starts nothing.
+  const std::vector<uint8_t> malformed = {1, 0, 0, 0, 0x16, 0, 'x', 0, 0, 0, 0x7F, 0xFF, 4, 0};
+  Seed(u"Boot0005", malformed);
+  Seed(u"Key0005", KeyOption(0, CrcOf(malformed), 5, {}));
 
   ASSERT_EQ(options.BootOptionsEnumerate(), EFI_SUCCESS);
   ASSERT_EQ(options.keyOptions().size(), 2u);

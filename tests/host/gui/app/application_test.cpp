@@ -278,6 +278,24 @@ TEST_F(ApplicationTest, AModalLoopEndsWhenAskedAndRunsNoPageOrCursor) {
   EXPECT_EQ(pointer_.services, 0);
 }
 
+TEST_F(ApplicationTest, AModalLoopInsideAnotherEndsOnlyItself) {
+  CountingTimer timer;
+  int innerEnded = 0;
+  timer.then = [&] {
+    const int tick = timer.ticks;
+    if (tick == 2) {
+      app_.RunModalLoop();
+      ++innerEnded;
+    }
+    if (tick == 3 || tick == 6) app_.QuitModal();
+  };
+  app_.AddPeriodicTimer(timer, 0);
+  app_.RunModalLoop();
+  EXPECT_EQ(innerEnded, 1);
+  // The outer loop went on after the inner one ended, until it was asked to end itself.
+  EXPECT_EQ(timer.ticks, 6);
+}
+
 TEST_F(ApplicationTest, CancellingThePointerEndsEveryCaptureWithoutAClick) {
   CPointerDispatcher dispatcher(app_);
   dispatcher.PushHitTestRoot(root_.Get());

@@ -133,10 +133,9 @@ class FakeBoxes final : public GuiWidgetNeeds {
   SetupTreeNode* DlgConfirmRoot() override { return nullptr; }
   SetupTreeNode* DlgPasswordRoot() override { return nullptr; }
   SetupTreeNode* DlgPopupListRoot() override { return nullptr; }
-  void DlgConfirmSetup(const ConfirmMessage&, uint32_t) override {}
-  bool DialogDoneFlag() const override { return false; }
-  void ClearDialogDone() override {}
-  bool WidgetsIdle() const override { return true; }
+  void DlgConfirmSetup(const MsgBoxRecord&, uint32_t) override {}
+  bool ModalSinglePass() const override { return false; }
+  bool SlideIdle() const override { return true; }
 
   int messages = 0;
   int built = 0;
