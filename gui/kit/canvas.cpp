@@ -13,6 +13,7 @@ namespace {
 constexpr double kChannelMaximum = 255.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerHalfTurn = 180.0;
+constexpr double kHalfPixel = 0.5;
 
 void SetSourceColour(cairo_t* cairo, uint32_t argb) {
   cairo_set_source_rgba(cairo, PixelRed(argb) / kChannelMaximum, PixelGreen(argb) / kChannelMaximum,
@@ -265,9 +266,12 @@ void Canvas::DrawPolyline(std::span<const PointF> points, float width, uint32_t 
   if (!cairo_ || points.size() < 2) return;
   WithLibraries([&] {
     SetSourceColour(cairo_, argb);
-    cairo_set_line_width(cairo_, std::max(width, kHairlineWidth));
+    // A hairline covers the pixels right of and below its points, whole, rather than half of two rows.
+    const bool hairline = width <= kHairlineWidth;
+    const double shift = hairline ? kHalfPixel : 0.0;
+    cairo_set_line_width(cairo_, hairline ? kHairlineWidth : width);
     cairo_new_path(cairo_);
-    for (const PointF& point : points) cairo_line_to(cairo_, point.x, point.y);
+    for (const PointF& point : points) cairo_line_to(cairo_, point.x + shift, point.y + shift);
     cairo_stroke(cairo_);
   });
 }

@@ -75,7 +75,8 @@ class Canvas {
   void ClearRoundRect(const RectF& rect, float radius);
   // A straight line of the given width in a colour.
   void DrawLine(float x0, float y0, float x1, float y1, float width, uint32_t argb);
-  // An open line through the points in order, joined at each point; a width of 0 or less is a hairline.
+  // An open line through the points in order, joined at each point; a width of 1 or less is a hairline, which lies on
+  // the pixels right of and below the points.
   void DrawPolyline(std::span<const PointF> points, float width, uint32_t argb);
 
   // The whole bitmap with its top-left corner at (x, y).
