@@ -1,6 +1,5 @@
 #include "widgets/charts/gauge_widget.h"
 
-#include <cmath>
 
 #include "gui/kit/canvas.h"
 #include "gui/kit/glyph_painter.h"
@@ -16,7 +15,8 @@ constexpr float kFullTurn = 360.0f;
 // The tick labels sit this far inside the major ticks' inner end.
 constexpr float kTickLabelGap = 20.0f;
 constexpr float kUnitTop = 80.0f;
-constexpr int64_t kMajorSpacingDegrees = static_cast<int64_t>(CGaugeWidget::kMajorSpacing);
+constexpr int32_t kMajorSpacingDegrees = static_cast<int32_t>(CGaugeWidget::kMajorSpacing);
+constexpr int32_t kTickStepDegrees = static_cast<int32_t>(CGaugeWidget::kTickStep);
 
 // One line of text with its top-left corner at (left, top), in the canvas's transform.
 void DrawText(Canvas& canvas, StringView text, int32_t size, uint32_t color, float left, float top) {
@@ -175,8 +175,10 @@ void CGaugeWidget::DrawScale(Canvas& canvas, const CView& view) const {
   canvas.Save();
   canvas.RotateAbout(static_cast<float>(kBaseTurn), centreX, centreY);
   canvas.RotateAbout(start, centreX, centreY);
-  for (float angle = start; angle <= end; angle += kTickStep) {
-    const bool major = std::fmod(angle - start, kMajorSpacing) == 0.0f;
+  for (int32_t tick = 0; start + static_cast<float>(tick) * kTickStep <= end; ++tick) {
+    const float angle = start + static_cast<float>(tick) * kTickStep;
+    // Whole degrees: a tick is major when its distance from the start is a whole number of major spacings.
+    const bool major = tick * kTickStepDegrees % kMajorSpacingDegrees == 0;
     const int32_t length = major ? kMajorTickLength : kMinorTickLength;
     canvas.DrawLine(centreX, ringTop, centreX, ringTop + static_cast<float>(length),
                     static_cast<float>(major ? kMajorTickWidth : kMinorTickWidth),
