@@ -1,5 +1,6 @@
 #include "builds/gallery/widget_gallery.h"
 
+#include <algorithm>
 #include <array>
 
 #include "gui/app/application.h"
@@ -118,6 +119,18 @@ AttrList Button(int32_t left, int32_t top, int32_t width) {
 
 std::vector<uint8_t> Text(StringView text) { return TextBytes(text); }
 
+// Containers and plain texts are never edited: the focus goes past them to the widgets inside, as on a form's page.
+bool Editable(WidgetTypeId type, bool told) {
+  switch (type) {
+    case WidgetTypeId::PageContainer:
+    case WidgetTypeId::VerticalList:
+    case WidgetTypeId::HorizontalList:
+    case WidgetTypeId::Group:
+    case WidgetTypeId::Text: return false;
+    default: return told;
+  }
+}
+
 }  // namespace
 
 WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app) : app_(app) {
@@ -164,7 +177,7 @@ TreeWidget* WidgetGallery::Add(std::string_view name, WidgetTypeId type, CView& 
   if (told.data) widget->SetData(std::move(told.data));
   widget->SetValueFormat(told.format);
   widget->SetValueText(told.value);
-  widget->SetEditable(told.editable, shown.item.get());
+  widget->SetEditable(Editable(type, told.editable), shown.item.get());
   widget->SetState(told.state);
   widget->Refresh();
   // Every widget of the factory is a widget base; the gallery shows each in its look from the start.
@@ -198,6 +211,10 @@ void WidgetGallery::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     DebugPrint("gallery: %a event %u value 0x%X", name.c_str(), Raw(event.code), value);
     return;
   }
+  if (const auto* tick = std::get_if<TickValue>(&event.value)) {
+    DebugPrint("gallery: %a event %u tick %u", name.c_str(), Raw(event.code), tick->value);
+    return;
+  }
   if (const auto* chosen = std::get_if<OptionChosen>(&event.value)) {
     DebugPrint("gallery: %a event %u option %u", name.c_str(), Raw(event.code), chosen->index);
     return;
@@ -206,6 +223,26 @@ void WidgetGallery::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
 }
 
 // ---- The settings list: control rows as the forms show them, long enough to scroll.
+
+// Says in the log where the list's rows stand whenever they move, and where they stand when their end is flush with
+// the list's bottom, so that a test can see a scroll end flush and go no further.
+class WidgetGallery::ScrollWatch final : public ViewListener {
+ public:
+  ScrollWatch(CView& rows, CView& list) : rows_(&rows), list_(&list) {}
+  void OnViewEvent() override {
+    CView* rows = rows_.Get();
+    CView* list = list_.Get();
+    if (!rows || !list || rows->GetTop() == last_) return;
+    last_ = rows->GetTop();
+    const int32_t end = std::min(0, list->GetHeight() - rows->GetHeight());
+    DebugPrint("gallery: settings at %d, end %d", last_, end);
+  }
+
+ private:
+  WeakRef<CView> rows_;
+  WeakRef<CView> list_;
+  int32_t last_ = 0;
+};
 
 void WidgetGallery::AddRow(CView& list, std::string_view name, StringView prompt, WidgetTypeId value,
                            NodeStyleId valueStyle, GalleryTold told) {
@@ -239,19 +276,48 @@ void WidgetGallery::BuildSettings(CView& page) {
          {.format = value_format::kCheckbox, .value = off});
   AddRow(rows, "bios-version", u"Firmware version", WidgetTypeId::Text, row_style::kTextValue,
          {.format = value_format::kText, .value = Text(u"K17 1.04"), .editable = false});
-  constexpr const char16_t* kMore[] = {
-      u"Secure boot",       u"Fast boot",       u"Network stack",   u"IPv6 PXE",
-      u"Above 4G decoding", u"Resizable BAR",   u"SR-IOV",          u"IOMMU",
-      u"SVM mode",          u"Global C-states", u"Power on AC",     u"ErP ready",
-      u"Onboard audio",     u"HD audio jack",   u"Front panel USB", u"Chassis intrude"};
-  static constexpr std::string_view kMoreNames[] = {"row-01", "row-02", "row-03", "row-04", "row-05", "row-06",
-                                                    "row-07", "row-08", "row-09", "row-10", "row-11", "row-12",
-                                                    "row-13", "row-14", "row-15", "row-16"};
+  // Enough more rows that the list is a long page.
+  struct MoreRow {
+    std::string_view name;
+    const char16_t* prompt;
+  };
+  static constexpr MoreRow kMore[] = {
+      {"secure-boot", u"Secure boot"},
+      {"fast-boot", u"Fast boot"},
+      {"network-stack", u"Network stack"},
+      {"pxe", u"IPv6 PXE"},
+      {"above-4g", u"Above 4G decoding"},
+      {"resizable-bar", u"Resizable BAR"},
+      {"sr-iov", u"SR-IOV"},
+      {"iommu", u"IOMMU"},
+      {"svm", u"SVM mode"},
+      {"c-states", u"Global C-states"},
+      {"power-on-ac", u"Power on AC"},
+      {"erp", u"ErP ready"},
+      {"audio", u"Onboard audio"},
+      {"audio-jack", u"HD audio jack"},
+      {"front-usb", u"Front panel USB"},
+      {"intrusion", u"Chassis intrusion"},
+      {"fan-stop", u"Fan stop"},
+      {"smart-fan", u"Smart fan"},
+      {"led-effects", u"LED effects"},
+      {"deep-sleep", u"Deep sleep"},
+      {"usb-wake", u"USB wake"},
+      {"rtc-alarm", u"RTC alarm"},
+      {"boot-beep", u"Boot beep"},
+      {"num-lock", u"Num Lock on"},
+      {"csm", u"CSM support"},
+      {"sata-hot-plug", u"SATA hot plug"},
+      {"nvme-raid", u"NVMe RAID"},
+      {"tpm", u"TPM device"},
+  };
   for (size_t i = 0; i < std::size(kMore); ++i)
-    AddRow(rows, kMoreNames[i], kMore[i], WidgetTypeId::Switch, row_style::kCheckboxValue,
+    AddRow(rows, kMore[i].name, kMore[i].prompt, WidgetTypeId::Switch, row_style::kCheckboxValue,
            {.format = value_format::kCheckbox, .value = i % 3 == 0 ? on : off});
   AddRow(rows, "last-row", u"Restore on power loss", WidgetTypeId::Switch, row_style::kCheckboxValue,
          {.format = value_format::kCheckbox, .value = on});
+  constexpr ViewEventMask kTopChanged = static_cast<ViewEventMask>(ViewEvent::TopChanged);
+  rows.AddListener(MakeRef<ScrollWatch>(rows, *list->View()), kTopChanged);
 }
 
 // ---- Buttons in their looks, and a strip of tabs.

@@ -39,6 +39,7 @@ class WidgetGallery final : public WidgetEventSink {
   TreeWidget* Find(std::string_view name) const;
 
  private:
+  class ScrollWatch;
   struct Shown {
     std::string_view name;
     TreeWidget* widget = nullptr;

@@ -4,13 +4,15 @@ screen they look at as a PNG in the test's folder."""
 
 import re
 
-from qmp import Machine, build_dir
+from qmp import DEFAULT_WAIT, Machine, build_dir, wait_until
 from test_boot import loader
 
 # A screendump can show the frame before the last change: the screen counts as drawn once it has held this long.
 STILL_DUMPS = 3
 # The gallery's dark ground.
 GROUND = (0x15, 0x18, 0x1C)
+# Inside the settings list, right of its rows.
+BESIDE_ROWS = 525
 
 
 def gallery():
@@ -54,3 +56,86 @@ def test_the_gallery_shows_every_family_and_leaves_by_escape(folder):
         assert page.shown.count((0x1C, 0xEC, 0xFE)) > 0
         page.press("esc", "left")
         machine.wait_for_log(r"gallery: done")
+
+
+def focused_rows(log):
+    """The rows that took the focus, in order: each says so when the focus comes into it."""
+    return re.findall(r"gallery: (\S+) event 3\n", log)
+
+
+def test_down_skips_greyed_rows_and_up_comes_back(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        assert focused_rows(machine.log()) == ["quiet-boot"]
+        page.press("down", "down-past-greyed")
+        machine.wait_for_log(r"gallery: wake-on-lan event 3\n")
+        page.press("up", "up-past-greyed")
+        assert focused_rows(machine.log()) == ["quiet-boot", "wake-on-lan", "quiet-boot"]
+
+
+def scroll_positions(log):
+    return [(int(at), int(end)) for at, end in re.findall(r"gallery: settings at (-?\d+), end (-?\d+)", log)]
+
+
+def wait_for_scroll(machine, since, at, what):
+    """Waits until the rows, having moved since the `since`-th position, stand at `at`; gives every position since."""
+
+    def arrived():
+        positions = scroll_positions(machine.log())[since:]
+        return positions if positions and positions[-1][0] == at else None
+
+    return wait_until(arrived, DEFAULT_WAIT, what)
+
+
+def scroll_end(machine):
+    """The rows' end, flush with the list's bottom, once they got there; checks that they never went past it."""
+    machine.wait_for_log(r"gallery: settings at (-?\d+), end \1\n")
+    positions = scroll_positions(machine.log())
+    end = positions[-1][1]
+    assert end < -500, "the rows are a long page"
+    assert all(end <= at <= 0 for at, _ in positions), "the rows move no further than their top and their end"
+    return end
+
+
+def test_a_long_page_scrolls_by_page_down_and_ends_flush(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        for _ in range(12):
+            machine.send_key("pgdn")
+        scroll_end(machine)
+        page.settled("page-down-end")
+        seen = len(scroll_positions(machine.log()))
+        page.press("pgdn", "page-down-past-end")
+        assert len(scroll_positions(machine.log())) == seen, "Page Down at the end moves nothing"
+        for _ in range(12):
+            machine.send_key("pgup")
+        wait_for_scroll(machine, seen, 0, "the rows back at their top")
+        page.settled("page-up-top")
+
+
+def test_a_long_page_scrolls_by_the_wheel_and_ends_flush(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        machine.pointer_move(250, 400)
+        machine.wheel(-40)
+        scroll_end(machine)
+        page.settled("wheel-end")
+
+
+def test_a_long_page_scrolls_by_a_drag_and_ends_flush(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        # Dragged up past the end, the rows stop at their end; dragged down past the top, at their top.
+        machine.pointer_move(250, 700)
+        machine.button("left", True)
+        for y in range(700, 99, -20):
+            machine.pointer_move(250, y)
+        end = scroll_end(machine)
+        page.settled("drag-up-end")
+        since = len(scroll_positions(machine.log()))
+        for y in range(100, 701, 20):
+            machine.pointer_move(250, y)
+        dragged = wait_for_scroll(machine, since, 0, "a drag down to bring the rows back to their top")
+        machine.button("left", False)
+        page.settled("drag-down-top")
+        assert all(end <= at <= 0 for at, _ in dragged), "a drag moves the rows no further than their top"
