@@ -6,8 +6,9 @@
 #include "protocols/own_pointer.h"
 #include "uefi/graphics_output.h"
 
-// The input modes that the setup's callers pass: off, and the two that an edit box asks for.
-enum class OverlayMode : uint32_t { Off = 0, Text = 1, Numeric = 3 };
+// The input modes that the setup's callers pass: off, and the two that an edit box asks for: digits for a decimal
+// number, the full keys for text and for a hexadecimal number.
+enum class OverlayMode : uint32_t { Off = 0, Digits = 1, Keys = 3 };
 
 struct GopOverlayProtocol {
   static constexpr Guid kGuid = "96FD60F3-0BC8-4A11-84F1-2EB1CB5BA5A3"_guid;

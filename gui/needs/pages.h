@@ -34,6 +34,8 @@ struct PageOwnValues {
   std::vector<uint16_t> tokens;
   // The boot order as the boot-order dialog last left it.
   std::vector<uint8_t> order;
+  // A text that a page hands over for its item to show as it stands.
+  String kept;
 };
 
 // How far the pages show the path of the page they are on: while `on`, paths deeper than `depth` are cut.

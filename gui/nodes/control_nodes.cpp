@@ -116,8 +116,9 @@ void GuiMapControlToNode(SetupTreeNode& node, const Control& control) {
   node.reportEdits = false;
 }
 
-SetupTreeNode& GuiAddControlRow(SetupTreeNode& parent, const Control& control) {
+SetupTreeNode& GuiAddControlRow(SetupTreeNode& parent, const Control& control, RowListener* help) {
   auto row = EngineNode(ItemSubKind::ControlRow, control);
+  row->item->rowListener = help;
   row->widgetType = WidgetTypeId::Group;
   row->style = row_style::kControlRow;
   row->reportEdits = true;

@@ -60,8 +60,8 @@ NumericShape GuiNumericShape(const Control& control);
 void GuiMapControlToNode(SetupTreeNode& node, const Control& control);
 
 // Appends to `parent` the row of `control`: a row node, its prompt and, unless the control is a subtitle or a
-// submenu, its value. Returns the row.
-SetupTreeNode& GuiAddControlRow(SetupTreeNode& parent, const Control& control);
+// submenu, its value. `help` hears when the pointer enters and leaves the row. Returns the row.
+SetupTreeNode& GuiAddControlRow(SetupTreeNode& parent, const Control& control, RowListener* help = nullptr);
 
 // The help node of a control, which the help panel shows rather than the row.
 std::unique_ptr<SetupTreeNode> GuiMakeHelpNode(const Control& control);

@@ -24,6 +24,17 @@ constexpr VariableIndex kBootListEnabled = 22;
 constexpr char16_t kLanguageCodes[] = u"PlatformLangCodes";
 constexpr char16_t kBlankPrompt[] = u" ";
 
+// The ops whose prompt and whose help an instance may take from its list.
+using hii::IfrOp;
+constexpr IfrOp kPromptOps[] = {IfrOp::OneOf, IfrOp::CheckBox, IfrOp::Numeric, IfrOp::Password,   IfrOp::Ref,
+                                IfrOp::Date,  IfrOp::Time,     IfrOp::String,  IfrOp::OrderedList};
+constexpr IfrOp kHelpOps[] = {IfrOp::Text,        IfrOp::OneOf, IfrOp::Numeric, IfrOp::Password, IfrOp::Action,
+                              IfrOp::ResetButton, IfrOp::Ref,   IfrOp::Date,    IfrOp::Time,     IfrOp::String};
+bool ShowsPrompt(uint8_t opcode) {
+  return std::ranges::find(kPromptOps, static_cast<IfrOp>(opcode)) != std::end(kPromptOps);
+}
+bool ShowsHelp(uint8_t opcode) { return std::ranges::find(kHelpOps, static_cast<IfrOp>(opcode)) != std::end(kHelpOps); }
+
 uint16_t U16At(Bytes bytes, size_t at) { return ReadAt<uint16_t>(bytes, at).ValueOr(0); }
 // Outside the bytes nothing is written: the compare and prompt fields lie within a copied op.
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { (void)WriteAt(MutableBytes(bytes), at, value); }
@@ -126,12 +137,19 @@ std::shared_ptr<Control> ControlTemplates::MakeInstance(const Control& control, 
                                              static_cast<uint64_t>(index - skipped) + 1);
     if (const StringId added = templates_.NewString(control.hii, text)) {
       prompt = added;
-      PutU16(ops->bytes, ops->opAt + ifr_field::kPromptAt, prompt);
+      if (ShowsPrompt(ops->bytes[ops->opAt])) PutU16(ops->bytes, ops->opAt + ifr_field::kPromptAt, prompt);
     }
     PutU16(ops->bytes, ops->opAt + ifr_field::kVarStoreInfoAt, static_cast<uint16_t>(2 * number));
   }
+  const InstanceTexts texts = InstanceText(control, record.actionCode, number);
+  if (texts.prompt && ShowsPrompt(ops->bytes[ops->opAt]))
+    PutU16(ops->bytes, ops->opAt + ifr_field::kPromptAt, *texts.prompt);
+  if (texts.help && ShowsHelp(ops->bytes[ops->opAt])) PutU16(ops->bytes, ops->opAt + ifr_field::kHelpAt, *texts.help);
   std::shared_ptr<Control> instance = ControlOnOps(control, std::move(*ops));
-  instance->prompt = prompt;
+  instance->prompt = texts.prompt.value_or(prompt);
+  if (texts.help) instance->help = *texts.help;
+  if (texts.hii) instance->hii = *texts.hii;
+  if (texts.destination) instance->destinationPage = *texts.destination;
   if (oneOf) {
     templates_.FillOptions(record.actionCode, compare.variable, *instance, number);
     // The order lists' later rows are evaluated once as they are made, as the first is when it is shown.
@@ -140,24 +158,46 @@ std::shared_ptr<Control> ControlTemplates::MakeInstance(const Control& control, 
                            record.actionCode == template_list::kDriverOptions;
     if (orderList && index > 0) engine_.EvalCondition(*instance);
   }
-  InstanceText(*instance, record.actionCode, number);
   return instance;
 }
 
-void ControlTemplates::InstanceText(Control& instance, uint32_t code, uint16_t number) {
-  if (instance.type != ControlType::Submenu) return;
+InstanceTexts ControlTemplates::InstanceText(const Control& control, uint32_t code, uint16_t number) {
+  if (control.type != ControlType::Submenu) return {};
   if (code == template_list::kHandleList) {
     const std::vector<uint8_t> list = templates_.VariableBytes(kHandleListVariable);
-    const size_t count = HandleListCount(list);
-    if (number >= count) return;
-    const size_t entry = kHandleListEntriesAt + number * kHandleListEntrySize;
-    instance.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(ReadAt<uint64_t>(list, entry).ValueOr(0)));
-    instance.prompt = U16At(list, entry + kHandleListPromptAt);
-    instance.help = U16At(list, entry + kHandleListHelpAt);
-    return;
+    if (number >= HandleListCount(list)) return {};
+    const size_t entry = kHandleListEntriesAt + size_t{number} * kHandleListEntrySize;
+    return {.hii = reinterpret_cast<HiiHandle>(static_cast<uintptr_t>(ReadAt<uint64_t>(list, entry).ValueOr(0))),
+            .prompt = U16At(list, entry + kHandleListPromptAt),
+            .help = U16At(list, entry + kHandleListHelpAt)};
   }
+  if (code == template_list::kOutsideFormSets) return OutsideFormSetText(control, number);
+  InstanceTexts texts;
   if (std::optional<String> prompt = templates_.InstancePrompt(code, number))
-    if (const StringId id = templates_.NewString(instance.hii, *prompt)) instance.prompt = id;
+    if (const StringId id = templates_.NewString(control.hii, *prompt)) texts.prompt = id;
+  return texts;
+}
+
+InstanceTexts ControlTemplates::OutsideFormSetText(const Control& control, uint16_t number) {
+  const Page* outside = nullptr;
+  uint16_t seen = 0;
+  for (const Page& page : engine_.Setup().pages) {
+    if (!page.flags.outsideTop || !page.hii || page.life != PageLife::Live) continue;
+    if (seen++ == number) {
+      outside = &page;
+      break;
+    }
+  }
+  if (!outside) return {};
+  // The texts live in the outside form set's package list; the row reads them from its control's.
+  InstanceTexts texts{.destination = outside->index};
+  if (Result<String> title = engine_.GetString(outside->hii, outside->title))
+    if (const StringId id = templates_.NewString(control.hii, *title)) texts.prompt = id;
+  if (const std::optional<uint16_t> subclass = templates_.FormSetSubclass(outside->hii); subclass && *subclass != 0)
+    if (Result<String> help = engine_.GetString(outside->hii, *subclass))
+      if (const StringId id = templates_.NewString(control.hii, *help)) texts.help = id;
+  designatedParent_ = outside->parent;
+  return texts;
 }
 
 void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& control, TemplateMode mode) {
@@ -180,7 +220,7 @@ void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& cont
     std::shared_ptr<Control> instance = MakeInstance(control, *compare, *record, index, skipped);
     if (!instance) break;
     if (mode == TemplateMode::Append) {
-      SetupTreeNode& row = GuiAddControlRow(*node, *instance);
+      SetupTreeNode& row = GuiAddControlRow(*node, *instance, help_);
       BindRow(row, instance);
     } else {
       BindRow(*node, instance);

@@ -13,6 +13,14 @@
 #include "gui/nodes/node_engine.h"
 #include "gui/tree/setup_tree_node.h"
 
+// What an instance of a submenu template shows and leads to in place of the template's own.
+struct InstanceTexts {
+  std::optional<HiiHandle> hii;
+  std::optional<StringId> prompt;
+  std::optional<StringId> help;
+  std::optional<PageIndex> destination;
+};
+
 // The compare value of a template; other values number an instance.
 inline constexpr uint16_t kTemplateCompareValue = 0xFFFF;
 
@@ -54,8 +62,11 @@ class TemplateEngine {
   // Fills the options of a one-of instance from the list that `code` names; `tested` is the variable of its
   // list condition.
   virtual void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) = 0;
-  // The prompt of instance `number` of the list that `code` names; none when the list keeps the control's.
+  // The prompt of instance `number` of the list that `code` names (a boot option's name, a legacy group's title, a
+  // disk, a driver-health item or controller); none when the list keeps the control's.
   virtual std::optional<String> InstancePrompt(uint32_t code, uint16_t number) = 0;
+  // The subclass of the form set whose pages carry `hii`; none when no parsed page has it.
+  virtual std::optional<uint16_t> FormSetSubclass(HiiHandle hii) = 0;
   // The variable cache's mark of a changed value, which the expansion has taken into account.
   virtual void ClearChangedMark() = 0;
 
@@ -83,6 +94,9 @@ class ControlTemplates {
  public:
   ControlTemplates(NodeEngine& engine, TemplateEngine& templates) : engine_(engine), templates_(templates) {}
 
+  // The help panel, which hears of the pointer over each row that an expansion makes.
+  void SetRowListener(RowListener* help) { help_ = help; }
+
   // Whether the control stands for a list.
   bool IsTemplate(const Control& control);
 
@@ -108,6 +122,10 @@ class ControlTemplates {
 
   // Whether `row` shows an instance of `control`.
   static bool IsInstanceRow(const SetupTreeNode& row, const Control& control);
+
+  // The page under which the top forms of outside form sets go: the parent of the last outside page that a
+  // template of outside form sets listed; none before one has.
+  std::optional<PageIndex> DesignatedParentPage() const { return designatedParent_; }
 
  private:
   template <typename Retire>
@@ -136,8 +154,11 @@ class ControlTemplates {
   std::shared_ptr<Control> MakeInstance(const Control& control, const TemplateCompare& compare,
                                         const SpecialRecord& record, uint16_t index, uint16_t skipped);
   uint16_t InstanceCount(const TemplateCompare& compare);
-  void InstanceText(Control& instance, uint32_t code, uint16_t number);
+  InstanceTexts InstanceText(const Control& control, uint32_t code, uint16_t number);
+  InstanceTexts OutsideFormSetText(const Control& control, uint16_t number);
 
   NodeEngine& engine_;
   TemplateEngine& templates_;
+  std::optional<PageIndex> designatedParent_;
+  RowListener* help_ = nullptr;
 };

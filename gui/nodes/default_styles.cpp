@@ -30,6 +30,8 @@ constexpr int32_t kTextHoverFocused = 317;
 // and date fields read the first as their value's vertical alignment.
 constexpr int32_t kAlignAcross = 312;
 constexpr int32_t kAlignDown = 328;
+constexpr int32_t kPickerFieldWidth = 527;
+constexpr int32_t kPickerFieldHeight = 528;
 constexpr int32_t kAutoHeight = 330;
 // The left of a value's label inside its frame.
 constexpr int32_t kLabelLeft = 333;
@@ -94,6 +96,7 @@ constexpr uint32_t kHelpWidth = 550;
 constexpr uint32_t kLineHeight = 25;
 constexpr uint32_t kFieldHeight = 28;
 constexpr uint32_t kFieldInset = 5;
+constexpr uint32_t kPickerNumberWidth = 44;
 constexpr uint32_t kBodyFontSize = 14;
 
 constexpr uint32_t kOn = 1;
@@ -182,6 +185,13 @@ void Field(StyleSheet& sheet, uint32_t width) {
   }
 }
 
+// A date or time: a field like the others, whose picker's number fields are a field's height and wide enough for a
+// year.
+void DateTimeField(StyleSheet& sheet) {
+  Field(sheet, kValueWidth);
+  sheet.Set(attr::kPickerFieldWidth, kPickerNumberWidth).Set(attr::kPickerFieldHeight, kFieldHeight);
+}
+
 // A drop-down's field, and its list: light rows, the focused one in the accent.
 void DropDownField(StyleSheet& sheet) {
   Field(sheet, kValueWidth);
@@ -245,9 +255,15 @@ std::vector<StyleEntry> BuildTable() {
   sheet.End();
   DropDownField(sheet.Begin(kOneOfValue));
   sheet.End();
-  for (NodeStyleId field : {kPasswordValue, kDateValue, kTimeValue, kEditValue}) {
-    Field(sheet.Begin(field), kValueWidth);
+  for (NodeStyleId value : {kDateValue, kTimeValue}) {
+    DateTimeField(sheet.Begin(value));
     sheet.End();
+  }
+  // The edit box reads 312 as the place of its text down the field: at the top of its content, which the inset
+  // lowers into the field's middle.
+  for (NodeStyleId field : {kPasswordValue, kEditValue}) {
+    Field(sheet.Begin(field), kValueWidth);
+    sheet.Set(attr::kAlignAcross, kAlignStart).End();
   }
   return sheet.Table();
 }

@@ -1,7 +1,9 @@
 #include "gui/nodes/engine_node_link.h"
 
 #include "engine/engine_strings.h"
+#include "engine/support.h"
 #include "forms/text/all_languages_string.h"
+#include "resources/setup_strings.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -10,6 +12,11 @@ namespace {
 constexpr uint32_t kValueChanged = 1;
 // The question id under which a list's driver hears that its list is about to be shown.
 constexpr QuestionId kListAboutToShow = 0xFFFE;
+
+// The BBS device type of PC Card devices, which the legacy side does not boot by itself.
+constexpr uint16_t kBbsPcmcia = 4;
+// A legacy hard-disk group of this name holds USB devices.
+constexpr StringView kUsbGroupName = u"USB";
 
 }  // namespace
 
@@ -33,6 +40,20 @@ Status EngineNodeLink::WriteValue(VariableIndex variable, uint32_t offset, Bytes
 
 Status EngineNodeLink::WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) {
   return engine_.variableCache().VarCacheSetValueRaw(variable, offset, value);
+}
+
+std::vector<uint8_t> EngineNodeLink::VariableCopy(VariableIndex variable) {
+  Result<PoolBuffer> copy = engine_.variableCache().VarCacheGetCopy(variable);
+  if (!copy) return {};
+  return std::vector<uint8_t>(copy->begin(), copy->end());
+}
+
+std::optional<String> EngineNodeLink::BootOptionDisplayName(uint16_t number) {
+  const BootOption* option = engine_.bootOptions().BootOptionFind(number);
+  if (!option) return std::nullopt;
+  const String* name = engine_.orderRows().BootOptionLegacyName(*option);
+  if (!name) return std::nullopt;
+  return *name;
 }
 
 Result<OptionList> EngineNodeLink::Options(const Control& control) {
@@ -61,6 +82,18 @@ Status EngineNodeLink::ValueUpdate(const Control& control) {
   SetupEngine::FormUnits* forms = engine_.forms();
   if (!forms) return EFI_NOT_READY;
   return forms->callbacks.ControlValueUpdate(control, control.question, kValueChanged);
+}
+
+Status EngineNodeLink::ReloadValue(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->valueReload.ControlReloadValue(control);
+}
+
+Status EngineNodeLink::CallbackAction(const Control& control) {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->callbacks.ControlCallbackAction(control, control.question);
 }
 
 bool EngineNodeLink::AdoptCachedLanguage() {
@@ -113,9 +146,7 @@ void EngineTemplateLink::CallDriverFirst(const Control& control, const SpecialRe
 void EngineTemplateLink::ReloadVariable(VariableIndex variable) { engine_.variableCache().VarCacheLoad(variable); }
 
 std::vector<uint8_t> EngineTemplateLink::VariableBytes(VariableIndex variable) {
-  Result<PoolBuffer> copy = engine_.variableCache().VarCacheGetCopy(variable);
-  if (!copy) return {};
-  return std::vector<uint8_t>(copy->begin(), copy->end());
+  return EngineNodeLink(engine_).VariableCopy(variable);
 }
 
 bool EngineTemplateLink::BootEntryDisabled(size_t index) {
@@ -143,8 +174,60 @@ void EngineTemplateLink::FillOptions(uint32_t code, VariableIndex tested, Contro
 }
 
 std::optional<String> EngineTemplateLink::InstancePrompt(uint32_t code, uint16_t number) {
-  if (code != template_list::kBootOptions) return std::nullopt;
-  const String* name = engine_.orderRows().BootOptionName(number);
-  if (!name) return std::nullopt;
-  return *name;
+  switch (code) {
+    case template_list::kBootOptions:
+      if (const String* name = engine_.orderRows().BootOptionName(number)) return *name;
+      return std::nullopt;
+    case template_list::kLegacyGroups: return LegacyGroupTitle(number);
+    case template_list::kDisks: return DiskPrompt(number);
+    case template_list::kDriverHealthItems: return engine_.driverHealth().DrvHealthEnumerate(number);
+    case template_list::kDriverHealthControllers: return engine_.driverHealth().DrvHealthListControllers(number);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<uint16_t> EngineTemplateLink::FormSetSubclass(HiiHandle hii) {
+  const Result<FormSetClass> found = FormSetGetClass(engine_.setupData(), hii);
+  if (!found) return std::nullopt;
+  return found->subclass;
+}
+
+String EngineTemplateLink::EngineText(StringId id) {
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(kEngineStrings, id);
+  return text ? std::move(*text) : String();
+}
+
+std::optional<String> EngineTemplateLink::LegacyGroupTitle(uint16_t group) {
+  // Legacy groups are counted as the selection of a group counts them, among the legacy options in boot order.
+  const BootOption* option = nullptr;
+  uint16_t seen = 0;
+  for (const BootOption& candidate : engine_.bootOptions().bootOptions()) {
+    if (!candidate.legacy()) continue;
+    if (seen++ == group) {
+      option = &candidate;
+      break;
+    }
+  }
+  if (!option) return std::nullopt;
+  switch (BbsDeviceTypeOf(*option)) {
+    case bbs::kFloppy: return EngineText(Str::LegacyGroupFloppy);
+    case bbs::kHardDisk:
+      // Memory sticks that the BIOS boots as hard disks carry this name.
+      return EngineText(option->name == kUsbGroupName ? Str::LegacyGroupUsb : Str::LegacyGroupHardDisk);
+    case bbs::kCdDvd: return EngineText(Str::LegacyGroupCdDvd);
+    case kBbsPcmcia: return EngineText(Str::LegacyGroupPcmcia);
+    case bbs::kUsb: return EngineText(Str::LegacyGroupUsb);
+    case bbs::kEmbeddedNetwork: return EngineText(Str::LegacyGroupNetwork);
+    case bbs::kBev: return EngineText(Str::LegacyGroupBev);
+    default: return EngineText(Str::LegacyGroupUnknown);
+  }
+}
+
+std::optional<String> EngineTemplateLink::DiskPrompt(uint16_t disk) {
+  HddSecurity& hdd = engine_.hdd();
+  const StringId prompt = hdd.IdeSecDevUpdate(disk);
+  if (prompt == 0) return std::nullopt;
+  // The disk just read is the current one: the cached security state follows it.
+  hdd.HddSecPageRefresh();
+  return EngineText(prompt);
 }

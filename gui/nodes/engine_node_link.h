@@ -18,14 +18,19 @@ class EngineNodeLink final : public NodeEngine {
   Status ReadValue(VariableIndex variable, uint32_t offset, MutableBytes out) override;
   Status WriteValue(VariableIndex variable, uint32_t offset, Bytes value) override;
   Status WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) override;
+  std::vector<uint8_t> VariableCopy(VariableIndex variable) override;
+  std::optional<String> BootOptionDisplayName(uint16_t number) override;
   Result<OptionList> Options(const Control& control) override;
   Result<String> GetString(HiiHandle hii, StringId id) override;
   Status GetTime(Time& now) override;
   Status SetTime(const Time& time) override;
   void BackupValue(const Control* control) override;
   Status ValueUpdate(const Control& control) override;
+  Status ReloadValue(const Control& control) override;
+  Status CallbackAction(const Control& control) override;
   bool AdoptCachedLanguage() override;
   Status RouteActionConfig(const Control& control) override;
+  void SelectBootListEntry(uint16_t entry) override { engine_.bootMenu().Select(entry); }
   void DeleteOption(VariableIndex kind, uint16_t number) override;
 
  private:
@@ -44,10 +49,14 @@ class EngineTemplateLink final : public TemplateEngine {
   bool BootEntryDisabled(size_t index) override;
   StringId NewString(HiiHandle hii, StringView text) override;
   void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) override;
-  // The boot options' names; the other lists keep the template's prompt for now.
   std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override;
+  std::optional<uint16_t> FormSetSubclass(HiiHandle hii) override;
   void ClearChangedMark() override { engine_.variableCache().ClearChangesPending(); }
 
  private:
+  std::optional<String> LegacyGroupTitle(uint16_t group);
+  std::optional<String> DiskPrompt(uint16_t disk);
+  String EngineText(StringId id);
+
   SetupEngine& engine_;
 };

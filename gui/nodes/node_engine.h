@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "forms/expressions/control_conditions.h"
 #include "forms/parser/ifr_accessors.h"
@@ -31,6 +33,11 @@ class NodeEngine {
   virtual Status WriteValue(VariableIndex variable, uint32_t offset, Bytes value) = 0;
   virtual Status WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) = 0;
 
+  // A copy of the variable's cached bytes; empty when it has none.
+  virtual std::vector<uint8_t> VariableCopy(VariableIndex variable) = 0;
+  // The name under which the boot option of `number` is listed; none when no such option exists.
+  virtual std::optional<String> BootOptionDisplayName(uint16_t number) = 0;
+
   // The options that a one-of offers now.
   virtual Result<OptionList> Options(const Control& control) = 0;
   // A string of a package list in the platform language, or of the engine's own package for a null handle.
@@ -44,11 +51,18 @@ class NodeEngine {
   // Tells the owning driver that the question changed and acts on its answer.
   virtual Status ValueUpdate(const Control& control) = 0;
 
+  // Reads the question's value again from where it is stored; EFI_UNSUPPORTED for one that has none.
+  virtual Status ReloadValue(const Control& control) = 0;
+  // Asks the owning driver of an action question for what it stands for.
+  virtual Status CallbackAction(const Control& control) = 0;
+
   // Makes the language now cached for the setup-language question the platform language, so that strings are read
   // in it; true when that changed the platform language.
   virtual bool AdoptCachedLanguage() = 0;
   // An ACTION question was activated: its configuration string goes to the owning driver.
   virtual Status RouteActionConfig(const Control& control) = 0;
+  // Makes `entry` of the boot list the boot menu's choice.
+  virtual void SelectBootListEntry(uint16_t entry) = 0;
   // Takes a boot option (`kind` = `kBootOptionDeleteList`) or a driver option (`kDriverOptionDeleteList`) out of the
   // engine's lists; its variable goes at the next save.
   virtual void DeleteOption(VariableIndex kind, uint16_t number) = 0;

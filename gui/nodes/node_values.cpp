@@ -33,9 +33,12 @@ constexpr char16_t kPathSeparator = u'\\';
 bool TakesFirstOptionWhenUnmatched(VariableIndex variable) {
   return variable == engine_variable::kBootOrder || variable == engine_variable::kDriverOrder;
 }
-// The deletion rows of boot and driver options always show their first option.
-constexpr VariableIndex kBootOptionDelete = 9;
-constexpr VariableIndex kDriverOptionDelete = 25;
+// A board reading's value: its text id, then its page's form id, then its kind.
+constexpr unsigned kReadingFormShift = 16;
+constexpr unsigned kReadingKindShift = 32;
+
+// The popup-list dialog's list, which shows the dialog's own items as they are.
+constexpr uint32_t kPopupListObject = 21;
 
 uint64_t LittleEndian(Bytes bytes) {
   uint64_t value = 0;
@@ -85,12 +88,14 @@ enum class OwnValueKind {
   ZeroIndex,  // a list whose index the widget keeps
   ListIndex,  // the list's current index, once its builder has brought it up to date
   FixedText,
-  Choice,         // the selection of a choice, as a u64
-  ValueByte,      // the first byte of the item's value
-  PagePath,       // the path of titles down to the item's page
-  ControlString,  // a string of the bound control's package list, shown without its colour sequences
-  PageValue,      // a text field, date or time field, slot or token list of the pages' own values
-  NotBuilt,       // values kept by pages that this unit does not reach
+  Choice,          // the selection of a choice, as a u64
+  ValueByte,       // the first byte of the item's value
+  PagePath,        // the path of titles down to the item's page
+  ControlString,   // a string of the bound control's package list, shown without its colour sequences
+  PageValue,       // a text field, date or time field, slot or token list of the pages' own values
+  BootOrderCopy,   // a copy of the cached BootOrder, one u16 for each option
+  BootOptionName,  // the listed name of the boot option whose number is the first u16 of the item's value
+  KeptText,        // the text that a page handed over
 };
 
 struct OwnValueRange {
@@ -123,8 +128,9 @@ constexpr OwnValueRange kOwnValues[] = {
     {0x10020, 0x10025, OwnValueKind::PageValue},
     {0x10031, 0x10031, OwnValueKind::PageValue},
     {0x10039, 0x1004B, OwnValueKind::PageValue},
-    {0x10053, 0x10054, OwnValueKind::NotBuilt},
-    {0x10121, 0x10121, OwnValueKind::NotBuilt},
+    {0x10053, 0x10053, OwnValueKind::BootOrderCopy},
+    {0x10054, 0x10054, OwnValueKind::BootOptionName},
+    {0x10121, 0x10121, OwnValueKind::KeptText},
     {0x41001, 0x41001, OwnValueKind::ControlString},
 };
 
@@ -136,6 +142,7 @@ const OwnValueRange* OwnValueOf(ItemSubKind subKind) {
 }
 
 constexpr uint32_t kStringIdMask = 0xFFFF;
+constexpr size_t kMaxListRecordEntries = 0xFF;
 
 std::vector<uint8_t> U16Bytes(uint16_t value) {
   return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
@@ -176,6 +183,20 @@ std::unique_ptr<NodeData> StringLimits(const Control& control) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ListRecordBytes(std::span<const uint16_t> ids) {
+  // The record counts its entries in a byte: a longer list shows its first entries.
+  const size_t count = std::min<size_t>(ids.size(), kMaxListRecordEntries);
+  const uint32_t tag = static_cast<uint32_t>(node_data::kOptionList);
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < sizeof(tag); ++i) bytes.push_back(static_cast<uint8_t>(tag >> (8 * i)));
+  bytes.push_back(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<uint8_t>(ids[i]));
+    bytes.push_back(static_cast<uint8_t>(ids[i] >> 8));
+  }
+  return bytes;
+}
 
 std::vector<uint8_t> TextBytes(StringView text) {
   std::vector<uint8_t> bytes((text.size() + 1) * sizeof(char16_t));
@@ -245,7 +266,8 @@ std::vector<uint8_t> NodeValues::OneOfValue(GuiItem& item, const Control& contro
     engine_.WriteValue(control.variable, offset, ValueBytes(values[smallest], width));
     chosen = smallest;
   }
-  if (control.variable == kBootOptionDelete || control.variable == kDriverOptionDelete) chosen = 0;
+  // The deletion rows of boot and driver options always show their first option.
+  if (control.variable == kBootOptionDeleteList || control.variable == kDriverOptionDeleteList) chosen = 0;
   return U64Bytes(*chosen);
 }
 
@@ -292,8 +314,20 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
     case OwnValueKind::ControlString:
       if (!own || !own->control) return {};
       return TextBytes(StrStripEscapes(Text(own->control->hii, own->FirstWord())));
-    case OwnValueKind::None:
-    case OwnValueKind::NotBuilt: return {};
+    case OwnValueKind::BootOrderCopy: {
+      const std::vector<uint8_t> order = engine_.VariableCopy(engine_variable::kBootOrder);
+      std::vector<uint16_t> numbers;
+      for (size_t at = 0; at + 1 < order.size(); at += sizeof(uint16_t))
+        numbers.push_back(static_cast<uint16_t>(order[at] | order[at + 1] << 8));
+      return ListRecordBytes(numbers);
+    }
+    case OwnValueKind::BootOptionName: {
+      if (!own) return {};
+      const std::optional<String> name = engine_.BootOptionDisplayName(own->FirstWord());
+      return name ? TextBytes(*name) : std::vector<uint8_t>{};
+    }
+    case OwnValueKind::KeptText: return pageValues_ ? TextBytes(pageValues_->kept) : std::vector<uint8_t>{};
+    case OwnValueKind::None: return {};
   }
   return {};
 }
@@ -335,14 +369,7 @@ std::vector<uint8_t> NodeValues::PageValue(const GuiItem& item) const {
   if (const std::optional<TimeField> field = OwnTimeField(item.subKind))
     return U16Bytes(TimeFieldValue(pageValues_->dateTime, *field));
   if (const std::optional<size_t> slot = OwnValueSlot(item.subKind)) return U16Bytes(pageValues_->slots[*slot]);
-  if (item.subKind == kOwnTokenList) {
-    std::vector<uint8_t> bytes;
-    for (const uint16_t token : pageValues_->tokens) {
-      const std::vector<uint8_t> word = U16Bytes(token);
-      bytes.insert(bytes.end(), word.begin(), word.end());
-    }
-    return bytes;
-  }
+  if (item.subKind == kOwnTokenList) return ListRecordBytes(pageValues_->tokens);
   return {};
 }
 
@@ -401,24 +428,46 @@ std::unique_ptr<NodeData> NodeValues::OwnRecord(SetupTreeNode& node) {
     list->title = byId ? Text(nullptr, data.title) : String(data.literalTitle ? data.literalTitle : u"");
     return list;
   }
-  if (std::find(std::begin(kOwnLists), std::end(kOwnLists), item.subKind) == std::end(kOwnLists)) return nullptr;
   auto* const* own = std::get_if<OwnListData*>(&item.data);
   if (!own || !*own) return nullptr;
-  if ((*own)->onValue) (*own)->onValue(item, OwnListData::kListRefresh);
+  const bool dialogList = node.objectId == kPopupListObject;
+  if (!dialogList && std::find(std::begin(kOwnLists), std::end(kOwnLists), item.subKind) == std::end(kOwnLists))
+    return nullptr;
+  // The dialog's items are those of the box that runs it; other lists are brought up to date by their builder.
+  if (!dialogList && (*own)->onValue) (*own)->onValue(item, OwnListData::kListRefresh);
   for (const char16_t* text : (*own)->options)
     list->options.push_back({.text = String(text ? text : u""), .hasText = text != nullptr});
   return list;
 }
 
+BoardReadingKey BoardReadingKey::Of(uint64_t value) {
+  return {.textId = static_cast<uint16_t>(value),
+          .form = static_cast<FormId>(value >> kReadingFormShift),
+          .kind = static_cast<uint8_t>(value >> kReadingKindShift)};
+}
+
+std::vector<uint8_t> NodeValues::BoardReading(const GuiItem& item) {
+  const OwnItemData* own = item.OwnData();
+  if (!own || !needs_ || !tree_) return {};
+  // A reading is made only for the page on the screen.
+  const BoardReadingKey key = BoardReadingKey::Of(own->value);
+  if (key.form != tree_->LastFormId()) return {};
+  const std::optional<String> text = needs_->BoardInfoText(key.textId, key.kind);
+  return text ? TextBytes(*text) : std::vector<uint8_t>{};
+}
+
 std::vector<uint8_t> NodeValues::BuildValueText(GuiItem& item) {
   if (item.kind != GuiItemKind::Engine) return OwnValue(item);
+  if (item.subKind == ItemSubKind::BoardInfoText) return BoardReading(item);
   const Control* control = item.EngineControl();
   if (!control) return {};
   switch (item.subKind) {
     case ItemSubKind::Prompt:
     case ItemSubKind::PromptAsValue: {
-      const StringId id =
-          control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes) : IfrGetPrompt(control->op.bytes);
+      // A TEXT op is no question, but it has a prompt all the same.
+      const StringId id = control->type == ControlType::Subtitle ? IfrGetTitle(control->op.bytes)
+                          : control->type == ControlType::Text   ? OpField<uint16_t>(control->op, ifr_field::kPrompt)
+                                                                 : IfrGetPrompt(control->op.bytes);
       return TextBytes(Text(control->hii, id));
     }
     case ItemSubKind::Help: return TextBytes(Text(control->hii, IfrGetHelp(control->op.bytes)));
@@ -483,6 +532,13 @@ std::unique_ptr<NodeData> NodeValues::BuildNodeData(SetupTreeNode& node) {
 }
 
 void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
+  pageRebuilt_ = false;
+  // The flag tells the exit and action handlers whether the page's last control deletes boot or driver options.
+  const std::vector<Control>& controls = engine_.Setup().controls;
+  for (const ControlIndex index : page.controls)
+    if (index < controls.size())
+      optionDeleteVar_ =
+          controls[index].variable == kBootOptionDeleteList || controls[index].variable == kDriverOptionDeleteList;
   if (!templates_) return;
   // The rows lie under the page's own node; a page item heading them is passed over.
   SetupTreeNode* rows = &pageNode;
@@ -499,6 +555,7 @@ void NodeValues::SyncPageControls(SetupTreeNode& pageNode, const Page& page) {
     tree_->DetachWidget(row);
   });
   if (!rebuilt) return;
+  pageRebuilt_ = true;
   TreeApplyStyles(*rows, DefaultStyleTable(), scale_);
   pageNode.RaiseTo(NodeUpdateLevel::Rebuild);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "gui/needs/pages.h"
@@ -64,6 +65,26 @@ const T* NodeRecordAs(const NodeData* data) {
 
 class WidgetEventSink;
 
+// What the values need of the pages: the text of a board reading (a temperature, a voltage, a fan's speed), made
+// by the page that shows it.
+class NodeValueNeeds {
+ public:
+  // The reading's text by its text id and kind; none when the page has no such reading.
+  virtual std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) = 0;
+
+ protected:
+  ~NodeValueNeeds() = default;
+};
+
+// What a board reading's item holds in its value: which reading, on which page.
+struct BoardReadingKey {
+  uint16_t textId = 0;
+  FormId form = 0;
+  uint8_t kind = 0;
+
+  static BoardReadingKey Of(uint64_t value);
+};
+
 // Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of
 // template controls in step with the engine.
 class NodeValues final : public TreeNodeValues {
@@ -86,12 +107,20 @@ class NodeValues final : public TreeNodeValues {
 
   // The page builders' own values, which their text, date and number fields show; none until the pages exist.
   void SetPageValues(const PageOwnValues* values) { pageValues_ = values; }
+  // The pages' board readings; none until the pages exist.
+  void SetValueNeeds(NodeValueNeeds* needs) { needs_ = needs; }
   // The pages' path mode, which cuts the paths that path items show.
   void SetPathLimit(const PagePathLimit* limit) { pathLimit_ = limit; }
 
   // The titles of the engine pages from the top down to `page`, separated by backslashes; none for page 0. While
   // the path mode is on, a path is cut below its depth and begins with the title of the path's root form.
   std::optional<String> PagePathText(PageIndex page);
+
+  // Set when the last sync of a page rebuilt a template's rows; the Advanced page's page switching reads and clears it.
+  bool PageRebuilt() const { return pageRebuilt_; }
+  void ClearPageRebuilt() { pageRebuilt_ = false; }
+  // Whether the last control of the page synced last edits the boot or driver options to delete.
+  bool OptionDeleteVar() const { return optionDeleteVar_; }
 
   // Reads the options of the item's one-of again; false when there are none.
   bool RebuildOptions(GuiItem& item, const Control& control);
@@ -103,6 +132,7 @@ class NodeValues final : public TreeNodeValues {
   std::vector<uint8_t> OwnValue(GuiItem& item);
   std::unique_ptr<NodeData> OwnRecord(SetupTreeNode& node);
   std::vector<uint8_t> PageValue(const GuiItem& item) const;
+  std::vector<uint8_t> BoardReading(const GuiItem& item);
   std::unique_ptr<NodeData> PageRecord(const SetupTreeNode& node) const;
 
   NodeEngine& engine_;
@@ -113,7 +143,13 @@ class NodeValues final : public TreeNodeValues {
   std::optional<String> PathOf(PageIndex page, uint32_t& depth, uint32_t steps);
   const PageOwnValues* pageValues_ = nullptr;
   const PagePathLimit* pathLimit_ = nullptr;
+  NodeValueNeeds* needs_ = nullptr;
+  bool pageRebuilt_ = false;
+  bool optionDeleteVar_ = false;
 };
 
 // UTF-16 text with its terminator, as the widgets take value text.
 std::vector<uint8_t> TextBytes(StringView text);
+// A list of identifiers as the widgets take it for a value: the tag of an option list (u32), a byte count and the
+// identifiers (u16 each).
+std::vector<uint8_t> ListRecordBytes(std::span<const uint16_t> ids);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "gui/nodes/own_fields.h"
+#include "gui/nodes/special_action.h"
 #include "gui/nodes/widget_events.h"
 
 namespace {
@@ -63,6 +64,9 @@ constexpr uint32_t kOwnStepperSecond = 0x10028;
 constexpr uint32_t kFirstTimeItem = 0x10020;
 constexpr uint32_t kLastTimeItem = 0x10025;
 constexpr uint32_t kOwnControlRow = static_cast<uint32_t>(ItemSubKind::ControlRow);
+// An entry of the boot menu's own list: its value holds its title's string id, then its index in the boot list.
+constexpr uint32_t kOwnBootListEntry = 0x10073;
+constexpr unsigned kBootListIndexShift = 16;
 constexpr uint64_t kFirstValueByteMask = 0xFF;
 constexpr uint64_t kFirstWordMask = 0xFFFF;
 
@@ -111,11 +115,25 @@ void WidgetEvents::OnOwnValue(GuiItem& item, const WidgetEventValue& value) {
     StorePageValue(item, value);
     return;
   }
+  if (sub == kOwnBootListEntry) {
+    BootListEntry(item);
+    Call(HandlerOf(item), item);
+    return;
+  }
   if (item.subKind == kOwnTokenList || item.subKind == kOwnBootOrderCopy) {
     if (StorePageValue(item, value)) Call(HandlerOf(item), item);
     return;
   }
   Call(HandlerOf(item), item);
+}
+
+void WidgetEvents::BootListEntry(GuiItem& item) {
+  const OwnItemData* own = item.OwnData();
+  if (!own || !specials_) return;
+  const auto entry = static_cast<uint16_t>(own->value >> kBootListIndexShift);
+  // The boot menu's flow boots the chosen entry first should the launch come back to it.
+  engine_.SelectBootListEntry(entry);
+  specials_->LaunchBootListEntry(entry);
 }
 
 bool WidgetEvents::StorePageValue(GuiItem& item, const WidgetEventValue& value) {
@@ -134,6 +152,22 @@ bool WidgetEvents::StorePageValue(GuiItem& item, const WidgetEventValue& value) 
   if (const std::optional<size_t> slot = OwnValueSlot(item.subKind)) {
     pageValues_->slots[*slot] = static_cast<uint16_t>(std::min<uint64_t>(scalar, OwnSlotLimit(*slot)));
     return true;
+  }
+  // A strip reports the order that the user dragged its items into.
+  if (const auto* order = std::get_if<ItemOrder>(&value)) {
+    if (item.subKind == kOwnTokenList) {
+      pageValues_->tokens = order->ids;
+      return true;
+    }
+    if (item.subKind == kOwnBootOrderCopy) {
+      pageValues_->order.clear();
+      for (const uint16_t id : order->ids) {
+        pageValues_->order.push_back(static_cast<uint8_t>(id));
+        pageValues_->order.push_back(static_cast<uint8_t>(id >> 8));
+      }
+      return true;
+    }
+    return false;
   }
   if (!edited) return false;
   // Each list takes the size of the value stored into it, so that a longer list is never cut to the first one's.

@@ -48,6 +48,15 @@ bool SpecialActions::GuiSpecialAction(const Control& control, GuiItem& item) {
   return handled;
 }
 
+void SpecialActions::LaunchBootListEntry(uint16_t entry) {
+  const ScreenResolution resolution = needs_.CurrentResolution();
+  needs_.ScreenSave();
+  needs_.BootLaunchEntry(entry);
+  needs_.SetClosestMode(resolution);
+  needs_.ScreenRestore();
+  ShowCurrentAgain();
+}
+
 bool SpecialActions::RunAction(const Control& control, GuiItem& item, const SpecialRecord& record, uint16_t value,
                                bool& booted) {
   switch (static_cast<SpecialCode>(record.actionCode)) {

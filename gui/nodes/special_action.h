@@ -65,6 +65,9 @@ class SpecialActions {
   // Runs the special record's action for an activated `control`; true when the action took the activation (a boot
   // was started, a confirmation was asked for, or an action table entry ran).
   bool GuiSpecialAction(const Control& control, GuiItem& item);
+  // Boots entry `entry` of the boot list with the screen saved around it, and shows the current page again when the
+  // boot comes back.
+  void LaunchBootListEntry(uint16_t entry);
 
  private:
   bool RunAction(const Control& control, GuiItem& item, const SpecialRecord& record, uint16_t value, bool& booted);

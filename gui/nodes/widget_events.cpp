@@ -92,7 +92,9 @@ void WidgetEvents::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     case WidgetEventCode::Tick: OnTick(item, event.value); return;
     case WidgetEventCode::FocusItem: tree_.SetCurrentFocusItem(&item); return;
     case WidgetEventCode::Key:
-      if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value)) OnKey(item, *key);
+    case WidgetEventCode::EraseKey:
+      if (const KeyTyped* key = std::get_if<KeyTyped>(&event.value))
+        OnKey(item, *key, event.code == WidgetEventCode::EraseKey);
       return;
     default: return;
   }
@@ -104,7 +106,7 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
     case ControlType::Submenu: OnSubmenu(item, control); break;
     case ControlType::Date:
     case ControlType::Time:
-      if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(control, *edited);
+      if (const Time* edited = std::get_if<Time>(&value)) lastEdit_ = EditClock(item, control, *edited);
       tree_.OnEngineRefresh();
       break;
     case ControlType::PopupSel:
@@ -152,7 +154,7 @@ void WidgetEvents::OnEngineValue(GuiItem& item, const Control& control, const Wi
   if (NeedsResetWhenChanged(control)) needs_.SetResetRequired();
 }
 
-Status WidgetEvents::EditClock(const Control& control, const Time& edited) {
+Status WidgetEvents::EditClock(GuiItem& item, const Control& control, const Time& edited) {
   Time now{};
   TRY(engine_.GetTime(now));
   if (control.type == ControlType::Date) {
@@ -168,8 +170,8 @@ Status WidgetEvents::EditClock(const Control& control, const Time& edited) {
   // A clock that refuses the time is reported, not passed as a change.
   TRY(engine_.SetTime(now));
   const bool keptInStore = (OpField<uint8_t>(control.op, ifr_field::kOpFlags) & kTimeStorageMask) == 0;
-  if (control.flags.callback && keptInStore) return engine_.ValueUpdate(control);
-  return EFI_SUCCESS;
+  // A refusing driver leaves the node to read its value again.
+  return keptInStore ? Notify(item, control) : EFI_SUCCESS;
 }
 
 Status WidgetEvents::EditOption(GuiItem& item, const Control& control, size_t index) {
@@ -202,9 +204,11 @@ void WidgetEvents::AfterOption(const Control& control, size_t index, uint64_t op
   }
 }
 
-void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key) {
+void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key, bool erase) {
+  // Only the password dialog keeps what is typed into a password; its widget holds no characters of its own.
   if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password)
-    if (key.character >= kFirstPrintable && key.character <= kLastPrintable) needs_.PasswordTypeChar(key.character);
+    if (erase || (key.character >= kFirstPrintable && key.character <= kLastPrintable))
+      needs_.PasswordTypeChar(item, key.character, erase);
   if (const OwnItemData* own = item.OwnData(); own && item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
     if (own->onEvent) own->onEvent(item, 0);
     return;

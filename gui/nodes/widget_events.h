@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "gui/needs/pages.h"
 #include "gui/nodes/node_engine.h"
@@ -14,6 +15,7 @@
 
 enum class WidgetEventCode : uint32_t {
   RowNotice = 3,
+  EraseKey = 12,  // the edit box's backspace, which a password dialog takes as an erase
   ValueChanged = 9,
   Activated = 13,
   Tick = 23,
@@ -43,7 +45,11 @@ struct KeyTyped {
 struct TickValue {
   uint64_t value = 0;
 };
-using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue>;
+// The identifiers of a strip's items in the order the user dragged them into, one for each item.
+struct ItemOrder {
+  std::vector<uint16_t> ids;
+};
+using WidgetEventValue = std::variant<std::monostate, OptionChosen, ValueEdited, Time, KeyTyped, TickValue, ItemOrder>;
 
 struct WidgetEvent {
   WidgetEventCode code = WidgetEventCode::ValueChanged;
@@ -81,8 +87,9 @@ class WidgetEventNeeds {
   virtual void HotKeyDispatch() = 0;
   // A modal dialog is up: only F12 still reaches the hot keys.
   virtual bool ModalDialogUp() = 0;
-  // A character typed while a password question has the focus goes to the password dialog.
-  virtual void PasswordTypeChar(char16_t character) = 0;
+  // A character typed, or an erase, while a field of a password question (`focused`) has the focus goes to the
+  // password dialog, which keeps the characters.
+  virtual void PasswordTypeChar(const GuiItem& focused, char16_t character, bool erase) = 0;
 
   // Shows the confirm dialog with `message`; `action` is what a yes runs.
   virtual void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) = 0;
@@ -117,6 +124,8 @@ class WidgetEventNeeds {
   ~WidgetEventNeeds() = default;
 };
 
+class SpecialActions;
+
 class WidgetEvents final : public WidgetEventSink {
  public:
   WidgetEvents(NodeEngine& engine, SetupTree& tree, WidgetEventNeeds& needs)
@@ -126,6 +135,8 @@ class WidgetEvents final : public WidgetEventSink {
 
   // The page builders' own values, which edits of their text, date and number fields store into.
   void SetPageValues(PageOwnValues* values) { pageValues_ = values; }
+  // What boots an entry of the boot list for the boot menu's own items; none until the entry wires it.
+  void SetSpecialActions(SpecialActions* specials) { specials_ = specials; }
 
   // The last failure of an edit: a value that could not be written, or a clock that refused the time.
   Status LastEditStatus() const { return lastEdit_; }
@@ -134,12 +145,13 @@ class WidgetEvents final : public WidgetEventSink {
 
  private:
   void OnEngineValue(GuiItem& item, const Control& control, const WidgetEventValue& value);
-  Status EditClock(const Control& control, const Time& edited);
+  Status EditClock(GuiItem& item, const Control& control, const Time& edited);
   Status EditOption(GuiItem& item, const Control& control, size_t index);
   Status EditBytes(const Control& control, Bytes bytes);
   // After a one-of's write: the language question switches the platform language, a deleting one-of deletes.
   void AfterOption(const Control& control, size_t index, uint64_t optionValue);
-  void OnKey(GuiItem& item, const KeyTyped& key);
+  void OnKey(GuiItem& item, const KeyTyped& key, bool erase);
+  void BootListEntry(GuiItem& item);
   // The page builders' own items: stores the value where the page keeps it and calls the page's handlers.
   void OnOwnValue(GuiItem& item, const WidgetEventValue& value);
   void OnNotice(GuiItem& item, WidgetEventCode code, const WidgetEventValue& value);
@@ -161,6 +173,7 @@ class WidgetEvents final : public WidgetEventSink {
   WidgetEventNeeds& needs_;
   Status lastEdit_ = EFI_SUCCESS;
   PageOwnValues* pageValues_ = nullptr;
+  SpecialActions* specials_ = nullptr;
   bool tickRefresh_ = false;
   bool valueEvent_ = false;
 };

@@ -107,6 +107,11 @@ void GopOverlay::Off() {
   if (overlay_) overlay_->SetMode(overlay_, OverlayMode::Off);
 }
 
+bool GopOverlay::WindowPressed() {
+  OverlayWindow* window = LiveWindow();
+  return window && window->Dragging();
+}
+
 void GopOverlay::Release() {
   if (!overlay_) return;
   overlay_->Hide(overlay_);

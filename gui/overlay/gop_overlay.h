@@ -31,6 +31,12 @@ class GopOverlay final : public OverlayPointTest {
   }
   // An edit box's overlay goes, then the component's input mode is switched off.
   void Off();
+  // The input that the component offers for the field being edited.
+  void SetInputMode(OverlayMode mode) {
+    if (overlay_) overlay_->SetMode(overlay_, mode);
+  }
+  // The left button is held down on the window: a release there must not switch the overlay off.
+  bool WindowPressed();
   void SetEditOverlay(bool on) { editOverlay_ = on; }
   // Hides the component and takes back what was registered with it: for the end of setup.
   void Release();

@@ -30,7 +30,11 @@ class FakeTemplates final : public TemplateEngine {
     return static_cast<StringId>(100 + added.size());
   }
   void FillOptions(uint32_t, VariableIndex, Control&, uint16_t number) override { filled.push_back(number); }
-  std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
+  std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override {
+    if (code != record.actionCode || number >= prompts.size()) return std::nullopt;
+    return prompts[number];
+  }
+  std::optional<uint16_t> FormSetSubclass(HiiHandle) override { return subclass; }
   void ClearChangedMark() override { ++changedCleared; }
 
   std::optional<TemplateCompare> compare =
@@ -40,36 +44,45 @@ class FakeTemplates final : public TemplateEngine {
   std::vector<String> added;
   std::vector<uint16_t> filled;
   std::vector<VariableIndex> reloaded;
+  std::vector<String> prompts;
+  std::optional<uint16_t> subclass;
   int driverCalls = 0;
   int changedCleared = 0;
 };
 
-// SUPPRESS_IF { EQ_ID_VAL question 5 == 0xFFFF } ONE_OF { two options } END, with bytes after it that are no part
-// of the question.
-std::vector<uint8_t> TemplatePackage(size_t& oneOfAt) {
+const std::vector<uint8_t> kEnd = {Raw(hii::IfrOp::End), 2};
+
+// SUPPRESS_IF { EQ_ID_VAL question 5 == 0xFFFF } `question` END, with bytes after it that are no part of the
+// question.
+std::vector<uint8_t> TemplatePackage(const std::vector<uint8_t>& question, size_t& questionAt) {
   const std::vector<uint8_t> suppress = {Raw(hii::IfrOp::SuppressIf), 2 | hii::kIfrScopeBit};
   const std::vector<uint8_t> compare = {Raw(hii::IfrOp::EqIdVal), 6, 5, 0, 0xFF, 0xFF};
-  const std::vector<uint8_t> end = {Raw(hii::IfrOp::End), 2};
+  questionAt = suppress.size() + compare.size() + kEnd.size();
+  return Concat({suppress, compare, kEnd, question, kEnd, {0xEE, 0xEE}});
+}
+
+// A ONE_OF with two options, its prompt the pattern of the instances' prompts.
+std::vector<uint8_t> OneOfWithOptions() {
   std::vector<uint8_t> oneOf = QuestionOp(hii::IfrOp::OneOf, 0, 1, Concat({Le(0, 2), Le(9, 2), Le(1, 2)}));
   oneOf[1] |= hii::kIfrScopeBit;
   oneOf[ifr_field::kPrompt] = kPattern;
   const std::vector<uint8_t> option = {Raw(hii::IfrOp::OneOfOption), 8, 50, 0, 0, 1, 3, 0};
-  oneOfAt = suppress.size() + compare.size() + end.size();
-  return Concat({suppress, compare, end, oneOf, option, option, end, end, {0xEE, 0xEE}});
+  return Concat({oneOf, option, option, kEnd});
 }
 
 class TemplatesTest : public ::testing::Test {
  protected:
-  Control Template() {
-    size_t oneOfAt = 0;
-    auto package = std::make_shared<const std::vector<uint8_t>>(TemplatePackage(oneOfAt));
+  Control Template(ControlType type = ControlType::PopupSel,
+                   const std::vector<uint8_t>& question = OneOfWithOptions()) {
+    size_t questionAt = 0;
+    auto package = std::make_shared<const std::vector<uint8_t>>(TemplatePackage(question, questionAt));
     Control control;
     control.hii = reinterpret_cast<HiiHandle>(uintptr_t{0x3000});
-    control.type = ControlType::PopupSel;
+    control.type = type;
     control.variable = 30;
     control.prompt = kPattern;
     control.condition = IfrPosition::At(package, 0);
-    control.op = IfrPosition::At(package, static_cast<uint32_t>(oneOfAt));
+    control.op = IfrPosition::At(package, static_cast<uint32_t>(questionAt));
     return control;
   }
 
@@ -184,6 +197,59 @@ TEST_F(TemplatesTest, SyncingAPageReplacesATemplatesRowsInPlace) {
   EXPECT_FALSE(ControlTemplates::IsInstanceRow(*rows.firstChild, control));
   SetupTreeNode* third = rows.firstChild->nextSibling->nextSibling->nextSibling.get();
   EXPECT_EQ(U16(third->item->EngineControl()->condition.bytes, kCompareAt + 4), 2);
+}
+
+// A REF to another form: a submenu.
+std::vector<uint8_t> SubmenuOp() { return QuestionOp(hii::IfrOp::Ref, 0, 0, Le(0x2001, 2)); }
+
+TEST_F(TemplatesTest, ASubmenuInstanceShowsItsListsTextInItsOwnPackage) {
+  const Control control = Template(ControlType::Submenu, SubmenuOp());
+  fake.record.actionCode = template_list::kDriverHealthItems;
+  fake.variables[kListVariable] = Le(2, 2);
+  fake.prompts = {u"Disk driver: Healthy", u"Network driver: Repair required"};
+  struct Help final : RowListener {
+    void OnRow(GuiItem&, bool) override {}
+  } help;
+  templates.SetRowListener(&help);
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+
+  EXPECT_EQ(page.firstChild->item->rowListener, &help) << "the help panel hears of the pointer over the row";
+  EXPECT_EQ(fake.added, fake.prompts);
+  const Control& second = *page.firstChild->nextSibling->item->EngineControl();
+  EXPECT_EQ(second.prompt, 102);
+  EXPECT_EQ(IfrGetPrompt(second.op.bytes), 102) << "the row reads the prompt from the op";
+  EXPECT_EQ(IfrGetPrompt(control.op.bytes), kPrompt);
+}
+
+TEST_F(TemplatesTest, AnOutsideFormSetInstanceLeadsToItsPageWithItsTitleAndSubclassHelp) {
+  const Control control = Template(ControlType::Submenu, SubmenuOp());
+  fake.record.actionCode = template_list::kOutsideFormSets;
+  fake.variables[kListVariable] = Le(2, 2);
+  fake.subclass = 77;
+  engine.strings = {{60, u"Storage"}, {61, u"Network"}, {77, u"Settings of a driver"}};
+  engine.setup.pages.resize(6);
+  for (PageIndex index = 0; index < 6; ++index) engine.setup.pages[index].index = index;
+  for (const auto& [index, title] : {std::pair<PageIndex, StringId>{3, 60}, {5, 61}}) {
+    Page& outside = engine.setup.pages[index];
+    outside.hii = reinterpret_cast<HiiHandle>(uintptr_t{0x5000});
+    outside.flags.outsideTop = true;
+    outside.title = title;
+    outside.parent = 4;
+  }
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+
+  const Control& second = *page.firstChild->nextSibling->item->EngineControl();
+  EXPECT_EQ(second.destinationPage, 5);
+  EXPECT_EQ(fake.added,
+            (std::vector<String>{u"Storage", u"Settings of a driver", u"Network", u"Settings of a driver"}));
+  EXPECT_EQ(IfrGetPrompt(second.op.bytes), second.prompt);
+  EXPECT_EQ(IfrGetHelp(second.op.bytes), second.help);
+  EXPECT_EQ(fake.added[second.help - 101], u"Settings of a driver");
+  EXPECT_EQ(templates.DesignatedParentPage(), PageIndex{4});
 }
 
 TEST(InstancePrompt, OnlyTheNumberIsSubstituted) {

@@ -37,6 +37,12 @@ class FakeNodeEngine final : public NodeEngine {
     return EFI_SUCCESS;
   }
 
+  std::vector<uint8_t> VariableCopy(VariableIndex variable) override { return variables[variable]; }
+  std::optional<String> BootOptionDisplayName(uint16_t number) override {
+    const auto found = bootNames.find(number);
+    if (found == bootNames.end()) return std::nullopt;
+    return found->second;
+  }
   Result<OptionList> Options(const Control& control) override {
     const auto found = options.find(&control);
     if (found == options.end()) return EFI_NOT_FOUND;
@@ -63,6 +69,14 @@ class FakeNodeEngine final : public NodeEngine {
     updated.push_back(&control);
     return updateStatus;
   }
+  Status ReloadValue(const Control& control) override {
+    reloaded.push_back(&control);
+    return reloadStatus;
+  }
+  Status CallbackAction(const Control& control) override {
+    actions.push_back(&control);
+    return EFI_SUCCESS;
+  }
   bool AdoptCachedLanguage() override {
     ++languageAdoptions;
     return languageChanges;
@@ -71,6 +85,7 @@ class FakeNodeEngine final : public NodeEngine {
     routed.push_back(&control);
     return EFI_SUCCESS;
   }
+  void SelectBootListEntry(uint16_t entry) override { selectedEntry = entry; }
   void DeleteOption(VariableIndex kind, uint16_t number) override { deleted.emplace_back(kind, number); }
 
   SetupData setup;
@@ -80,17 +95,22 @@ class FakeNodeEngine final : public NodeEngine {
   std::map<VariableIndex, std::vector<uint8_t>> variables;
   std::map<const Control*, OptionList> options;
   std::map<StringId, String> strings;
+  std::map<uint16_t, String> bootNames;
   Time clock{.year = 2026, .month = 12, .day = 29, .hour = 6, .minute = 0, .second = 0};
   Status setTimeStatus = EFI_SUCCESS;
   Status updateStatus = EFI_SUCCESS;
   const Control* backedUp = nullptr;
   std::vector<const Control*> updated;
   std::vector<const Control*> routed;
+  std::vector<const Control*> reloaded;
+  std::vector<const Control*> actions;
+  Status reloadStatus = EFI_SUCCESS;
   int announcedWrites = 0;
   bool languageChanges = false;
   int languageAdoptions = 0;
   std::vector<std::pair<VariableIndex, uint16_t>> deleted;
   size_t lastWriteSize = 0;
+  std::optional<uint16_t> selectedEntry;
 };
 
 }  // namespace nodes_test

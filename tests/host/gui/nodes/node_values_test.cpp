@@ -6,6 +6,7 @@
 
 #include "tests/host/gui/nodes/fake_node_engine.h"
 #include "tests/host/gui/nodes/nodes_fixture.h"
+#include "tests/host/gui/nodes/quiet_tree_needs.h"
 
 namespace {
 
@@ -292,6 +293,96 @@ TEST_F(PageValuesTest, DateAndByteFieldsShowTheirNumberWithTheRangeOfTheField) {
   }
   pages.dateTime.year = 2000;
   EXPECT_EQ(RangeOf(0x10022)->maximum, 29u) << "February 2000 is a leap month";
+}
+
+class FakeReadings final : public NodeValueNeeds {
+ public:
+  std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
+    asked.emplace_back(textId, kind);
+    return String(u"42 C");
+  }
+  std::vector<std::pair<uint16_t, uint8_t>> asked;
+};
+
+TEST_F(PageValuesTest, ABoardReadingIsMadeOnlyForThePageShownLast) {
+  QuietTreeNeeds quiet;
+  SetupTree tree{SetupTreeNeeds{&quiet, &values, &quiet, &quiet}};
+  FakeReadings readings;
+  values.SetTree(&tree);
+  values.SetValueNeeds(&readings);
+  // Text id 0x51 on form 10001, of kind 3.
+  OwnItemData reading{.value = 0x0003'2711'0051};
+  GuiItem item{.kind = GuiItemKind::Engine, .subKind = ItemSubKind::BoardInfoText, .data = &reading};
+
+  tree.SetLastFormId(10004);
+  EXPECT_TRUE(values.BuildValueText(item).empty());
+  EXPECT_TRUE(readings.asked.empty());
+  tree.SetLastFormId(10001);
+  EXPECT_EQ(values.BuildValueText(item), TextBytes(u"42 C"));
+  EXPECT_EQ(readings.asked, (std::vector<std::pair<uint16_t, uint8_t>>{{0x51, 3}}));
+}
+
+TEST_F(PageValuesTest, TheBootListItemsShowTheOrderTheNamedOptionAndTheKeptText) {
+  engine.variables[engine_variable::kBootOrder] = Concat({Le(3, 2), Le(1, 2), Le(2, 2)});
+  engine.bootNames[1] = u"UEFI: Kestrelon Disk";
+  pages.kept = u"Handed over";
+  OwnItemData named{.value = 1};
+  OwnItemData unknown{.value = 9};
+  const auto valueOf = [&](uint32_t subKind, OwnItemData* data) {
+    GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{subKind}, .data = data};
+    return values.BuildValueText(item);
+  };
+  // The list record that the boot-priority strip takes: tag 202, a byte count, the option numbers.
+  EXPECT_EQ(valueOf(0x10053, nullptr), (std::vector<uint8_t>{202, 0, 0, 0, 3, 3, 0, 1, 0, 2, 0}));
+  pages.tokens = std::vector<uint16_t>(300, 7);
+  const std::vector<uint8_t> tokens = valueOf(0x10031, nullptr);
+  EXPECT_EQ(tokens[4], 255) << "the count is a byte: a longer list shows its first entries";
+  EXPECT_EQ(tokens.size(), 5u + 2 * 255);
+  EXPECT_EQ(valueOf(0x10054, &named), TextBytes(u"UEFI: Kestrelon Disk"));
+  EXPECT_TRUE(valueOf(0x10054, &unknown).empty());
+  EXPECT_EQ(valueOf(0x10121, nullptr), TextBytes(u"Handed over"));
+}
+
+TEST_F(PageValuesTest, ThePopupListDialogsListOffersTheDialogsItemsAsTheyAre) {
+  static OwnListData list;
+  static int refreshes = 0;
+  list = OwnListData{.options = {u"First", nullptr}, .onValue = [](GuiItem&, uint64_t) { ++refreshes; }};
+  for (const uint32_t object : {21u, 22u}) {
+    SetupTreeNode node;
+    node.objectId = object;
+    node.dataType = node_data::kOptionList;
+    node.item =
+        std::make_unique<GuiItem>(GuiItem{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1002A}, .data = &list});
+    refreshes = 0;
+    record = values.BuildNodeData(node);
+    const OptionListData* options = NodeRecordAs<OptionListData>(record.get());
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->options.size(), 2u);
+    EXPECT_FALSE(options->options[1].hasText);
+    EXPECT_EQ(refreshes, object == 21 ? 0 : 1) << "only other lists ask their builder first";
+  }
+}
+
+TEST_F(PageValuesTest, ATextsPromptIsReadThoughItsOpIsNoQuestion) {
+  const Control text = MakeControl(ControlType::Text, StatementOp(hii::IfrOp::Text, Le(9, 2)));
+  engine.strings[kPrompt] = u"Processor";
+  GuiItem prompt = ValueItem(text);
+  prompt.subKind = ItemSubKind::Prompt;
+  EXPECT_EQ(values.BuildValueText(prompt), TextBytes(u"Processor"));
+}
+
+TEST_F(PageValuesTest, SyncingAPageTellsWhetherItsLastControlDeletesOptions) {
+  engine.setup.controls = {
+      MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 0, {}), 30),
+      MakeControl(ControlType::PopupSel, QuestionOp(hii::IfrOp::OneOf, 0, 0, {}), kBootOptionDeleteList)};
+  Page page;
+  SetupTreeNode node;
+  for (const auto& [controls, deletes] : {std::pair{std::vector<ControlIndex>{0, 1}, true}, {{1, 0}, false}}) {
+    page.controls = controls;
+    values.SyncPageControls(node, page);
+    EXPECT_EQ(values.OptionDeleteVar(), deletes);
+    EXPECT_FALSE(values.PageRebuilt()) << "no template was rebuilt";
+  }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
   void SetResetRequired() override {}
   void HotKeyDispatch() override {}
   bool ModalDialogUp() override { return false; }
-  void PasswordTypeChar(char16_t) override {}
+  void PasswordTypeChar(const GuiItem&, char16_t, bool) override {}
   void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
     confirmed.emplace_back(message.title, action);
   }
@@ -135,6 +135,25 @@ TEST_F(SpecialActionTest, TheActionTableRunsTheFirstMatchingRecordBeforeItsEnd) 
 
   needs.compared = 0xFFFE;
   EXPECT_FALSE(actions.GuiSpecialAction(submenu, item)) << "a condition without a compared value";
+}
+
+TEST_F(SpecialActionTest, ABootMenuEntryIsChosenAndBootedWithTheScreenKeptAroundIt) {
+  static int handled = 0;
+  handled = 0;
+  WidgetEvents events{engine, tree, needs};
+  OwnItemData entry{.value = 0x0004'0051, .handler = [](GuiItem&, uint64_t) { ++handled; }};
+  GuiItem own{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x10073}, .data = &entry};
+
+  events.OnWidgetEvent(own, {WidgetEventCode::ValueChanged, {}});
+  EXPECT_EQ(needs.log, "") << "nothing boots before the entry wires the boot in";
+  EXPECT_EQ(handled, 1);
+
+  events.SetSpecialActions(&actions);
+  events.OnWidgetEvent(own, {WidgetEventCode::ValueChanged, {}});
+  EXPECT_EQ(engine.selectedEntry, uint16_t{4}) << "the index follows the title's string id";
+  EXPECT_EQ(needs.log, "save entry4 restore ");
+  EXPECT_EQ(needs.restoredWidth, 1024u);
+  EXPECT_EQ(handled, 2);
 }
 
 }  // namespace

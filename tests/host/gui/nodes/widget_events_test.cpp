@@ -24,7 +24,9 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
   void SetResetRequired() override { resetRequired = true; }
   void HotKeyDispatch() override { ++hotKeys; }
   bool ModalDialogUp() override { return modal; }
-  void PasswordTypeChar(char16_t character) override { password.push_back(character); }
+  void PasswordTypeChar(const GuiItem&, char16_t character, bool erase) override {
+    password.push_back(erase ? u'\b' : character);
+  }
   void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
     confirmed.emplace_back(message.message ? message.message : u"", action);
   }
@@ -153,14 +155,15 @@ TEST_F(WidgetEventsTest, APasswordTakesOnlyPrintableCharactersAndAModalDialogLet
   events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'a'}});
   events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'\t'}});
   events.OnWidgetEvent(passwordItem, {WidgetEventCode::Key, KeyTyped{u'~'}});
-  EXPECT_EQ(needs.password, u"a~");
+  events.OnWidgetEvent(passwordItem, {WidgetEventCode::EraseKey, KeyTyped{u'\b'}});
+  EXPECT_EQ(needs.password, u"a~\b") << "the erase reaches the dialog too";
   EXPECT_EQ(needs.hotKeys, 0);
 
   events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F10}});
   EXPECT_EQ(needs.hotKeys, 0) << "F10 does not act inside a modal dialog";
   events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F12}});
   EXPECT_EQ(needs.hotKeys, 1) << "the screenshot works inside modal dialogs";
-  EXPECT_TRUE(needs.password.size() == 2) << "an own item's data is never read as a control";
+  EXPECT_TRUE(needs.password.size() == 3) << "an own item's data is never read as a control";
 
   needs.modal = false;
   events.OnWidgetEvent(ownItem, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F10}});
@@ -266,6 +269,13 @@ TEST_F(OwnItemEventsTest, TheTokenAndOrderListsTakeTheSizeOfEachValue) {
   Edit(order, {4, 0, 3, 0});
   EXPECT_EQ(pages.order, (std::vector<uint8_t>{4, 0, 3, 0}));
   EXPECT_EQ(calls.size(), 4u) << "the handler after every store";
+
+  // A strip reports the order that its items were dragged into.
+  events.OnWidgetEvent(order, {WidgetEventCode::ValueChanged, ItemOrder{{2, 0x104, 1}}});
+  EXPECT_EQ(pages.order, (std::vector<uint8_t>{2, 0, 4, 1, 1, 0}));
+  events.OnWidgetEvent(tokens, {WidgetEventCode::ValueChanged, ItemOrder{{9, 8}}});
+  EXPECT_EQ(pages.tokens, (std::vector<uint16_t>{9, 8}));
+  EXPECT_EQ(calls.size(), 6u);
 }
 
 TEST_F(OwnItemEventsTest, EachOwnItemHearsTheCallbackOfItsKind) {
