@@ -16,6 +16,7 @@
 #include "widgets/charts/gauge_widget.h"
 #include "widgets/charts/point_series_widget.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/editors/editor_needs.h"
 
 namespace {
 
@@ -119,6 +120,31 @@ AttrList Button(int32_t left, int32_t top, int32_t width) {
 
 std::vector<uint8_t> Text(StringView text) { return TextBytes(text); }
 
+constexpr uint64_t kSignedByteMinimum = 0x80;  // -128 in the byte's bits
+constexpr uint64_t kSignedByteMaximum = 0x7F;
+
+std::unique_ptr<NodeData> Range(NodeDataType type, uint64_t minimum, uint64_t maximum, RangeData::Display display) {
+  auto range = std::make_unique<RangeData>(type);
+  range->minimum = minimum;
+  range->maximum = maximum;
+  range->step = 1;
+  range->display = display;
+  return range;
+}
+
+std::unique_ptr<NodeData> Lengths() { return std::make_unique<StringLimitsData>(); }
+
+// Fifteen options: more than the list shows at once.
+std::unique_ptr<NodeData> BootDevices() {
+  static constexpr const char16_t* kDevices[] = {u"NVMe SSD",  u"SATA 1 disk", u"SATA 2 DVD", u"SATA 3",   u"SATA 4",
+                                                 u"USB stick", u"USB card",    u"USB floppy", u"PXE IPv4", u"PXE IPv6",
+                                                 u"HTTP boot", u"UEFI shell",  u"Recovery",   u"Windows",  u"Linux"};
+  auto list = std::make_unique<OptionListData>();
+  for (const char16_t* device : kDevices) list->options.push_back({.text = String(device), .hasText = true});
+  list->title = u"First boot device";
+  return list;
+}
+
 // Containers and plain texts are never edited: the focus goes past them to the widgets inside, as on a form's page.
 bool Editable(WidgetTypeId type, bool told) {
   switch (type) {
@@ -133,7 +159,25 @@ bool Editable(WidgetTypeId type, bool told) {
 
 }  // namespace
 
-WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app) : app_(app) {
+// The editors' refusal of an entry out of range. The setup shows it in its confirm dialog, which lives on the setup
+// tree; the gallery, which has none, says it in the log with the dialog's words.
+class WidgetGallery::RangeErrors final : public EditorNeeds {
+ public:
+  explicit RangeErrors(const WidgetGallery& gallery) : gallery_(gallery) {}
+  void ShowRangeError(GuiItem* item) override {
+    const std::string name(item ? gallery_.NameOf(*item) : "?");
+    DebugPrint("gallery: %a ERROR Invalid Input Range", name.c_str());
+  }
+  GopOverlay* EnableOverlay() override { return nullptr; }
+  GopOverlay* Overlay() override { return nullptr; }
+
+ private:
+  const WidgetGallery& gallery_;
+};
+
+WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app)
+    : app_(app), rangeErrors_(std::make_unique<RangeErrors>(*this)) {
+  EditorNeedsInstall(rangeErrors_.get());
   TreeWidget* page =
       Add("page", WidgetTypeId::PageContainer, pageHolder,
           AttrList()
@@ -149,10 +193,12 @@ WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app) : app_(app)
   BuildButtons(content);
   BuildReadings(content);
   BuildFanChart(content);
+  BuildProgress(content);
   DebugPrint("gallery: ready");
 }
 
 WidgetGallery::~WidgetGallery() {
+  EditorNeedsInstall(nullptr);
   if (CView* page = pageView_.Get())
     if (CView* parent = page->GetParent()) parent->RemoveChild(*page);
 }
@@ -174,7 +220,11 @@ TreeWidget* WidgetGallery::Add(std::string_view name, WidgetTypeId type, CView& 
   widget->SetItemId(shown.item.get());
   if (shown.attributes) widget->ApplyAttributes(*shown.attributes);
   widget->SetEventSink(this);
-  if (told.data) widget->SetData(std::move(told.data));
+  if (told.data) {
+    // Every record of the gallery is one of the nodes' records, which carry their type.
+    widget->SetDataType(static_cast<const NodeRecord&>(*told.data).tag);
+    widget->SetData(std::move(told.data));
+  }
   widget->SetValueFormat(told.format);
   widget->SetValueText(told.value);
   widget->SetEditable(Editable(type, told.editable), shown.item.get());
@@ -274,6 +324,21 @@ void WidgetGallery::BuildSettings(CView& page) {
          {.format = value_format::kCheckbox, .value = on, .state = ItemState::Disabled});
   AddRow(rows, "wake-on-lan", u"Wake on LAN", WidgetTypeId::Switch, row_style::kCheckboxValue,
          {.format = value_format::kCheckbox, .value = off});
+  AddRow(rows, "fan-duty", u"Fan duty (10-200)", WidgetTypeId::EditBox, row_style::kEditValue,
+         {.format = value_format::kUnsigned8,
+          .value = {50},
+          .data = Range(node_data::kUnsigned8, 10, 200, RangeData::Display::UnsignedDecimal)});
+  AddRow(
+      rows, "voltage-offset", u"Voltage offset (signed byte)", WidgetTypeId::EditBox, row_style::kEditValue,
+      {.format = value_format::kSigned8,
+       .value = {0},
+       .data = Range(node_data::kSigned8, kSignedByteMinimum, kSignedByteMaximum, RangeData::Display::SignedDecimal)});
+  const Time today{.year = 2026, .month = 12, .day = 29, .hour = 9, .minute = 30};
+  const auto* todayBytes = reinterpret_cast<const uint8_t*>(&today);
+  AddRow(rows, "date", u"System date", WidgetTypeId::Date, row_style::kDateValue,
+         {.format = value_format::kDate, .value = {todayBytes, todayBytes + sizeof(today)}, .data = Lengths()});
+  AddRow(rows, "time", u"System time", WidgetTypeId::Time, row_style::kTimeValue,
+         {.format = value_format::kTime, .value = {todayBytes, todayBytes + sizeof(today)}, .data = Lengths()});
   AddRow(rows, "bios-version", u"Firmware version", WidgetTypeId::Text, row_style::kTextValue,
          {.format = value_format::kText, .value = Text(u"K17 1.04"), .editable = false});
   // Enough more rows that the list is a long page.
@@ -316,6 +381,9 @@ void WidgetGallery::BuildSettings(CView& page) {
            {.format = value_format::kCheckbox, .value = i % 3 == 0 ? on : off});
   AddRow(rows, "last-row", u"Restore on power loss", WidgetTypeId::Switch, row_style::kCheckboxValue,
          {.format = value_format::kCheckbox, .value = on});
+  // Last, so that scrolled to the end it lies near the bottom of the screen and opens its list upwards.
+  AddRow(rows, "boot-device", u"First boot device", WidgetTypeId::DropDown, row_style::kOneOfValue,
+         {.format = value_format::kOptionIndex, .value = Text(u"NVMe SSD"), .data = BootDevices()});
   constexpr ViewEventMask kTopChanged = static_cast<ViewEventMask>(ViewEvent::TopChanged);
   rows.AddListener(MakeRef<ScrollWatch>(rows, *list->View()), kTopChanged);
 }
@@ -401,11 +469,25 @@ void WidgetGallery::BuildReadings(CView& page) {
   history.GetView()->Invalidate();
 }
 
+// ---- A progress bar and a row of the favourites' kind, under the chart.
+
+void WidgetGallery::BuildProgress(CView& page) {
+  constexpr int32_t kTop = kListTop + 610;
+  constexpr uint32_t kDone = 60;
+  Add("progress", WidgetTypeId::ProgressBar, page, AttrList().Place(kRightColumn, kTop + 8, 200, 14).Take(),
+      {.value = {static_cast<uint8_t>(kDone), 0, 0, 0}});
+  AttrList item = Button(kRightColumn + 240, kTop, 200);
+  item.Set(WidgetAttrHAlign, 0);
+  Add("favourite", WidgetTypeId::LabelledItem, page, item.Take(),
+      {.format = value_format::kText, .value = Text(u"Boot > Fast boot")});
+}
+
 // ---- The fan curve, with its points dragged in the Manual mode.
 
 void WidgetGallery::BuildFanChart(CView& page) {
   constexpr int32_t kTop = kListTop + 330;
   constexpr int32_t kOrigin = 10;
+  constexpr int32_t kChartHeight = 260;
   constexpr int32_t kPointSide = 21;
   FanCurveBlock block;
   block.fanType = 14;
@@ -413,7 +495,7 @@ void WidgetGallery::BuildFanChart(CView& page) {
   block.manual = {{0, 90, 180, 270, 400}, {220, 180, 120, 60, 10}};
   TreeWidget* chart = Add("fan-chart", WidgetTypeId::FanCurveChart, page,
                           AttrList()
-                              .Place(kRightColumn, kTop, 440, 260)
+                              .Place(kRightColumn, kTop, 440, kChartHeight)
                               .Set(ChartAttrOriginX, kOrigin)
                               .Set(ChartAttrOriginY, kOrigin)
                               .Bytes(ChartAttrCurveBlock, {reinterpret_cast<const uint8_t*>(&block), sizeof(block)})

@@ -40,6 +40,7 @@ class WidgetGallery final : public WidgetEventSink {
 
  private:
   class ScrollWatch;
+  class RangeErrors;
   struct Shown {
     std::string_view name;
     TreeWidget* widget = nullptr;
@@ -59,9 +60,11 @@ class WidgetGallery final : public WidgetEventSink {
   void BuildButtons(CView& page);
   void BuildReadings(CView& page);
   void BuildFanChart(CView& page);
+  void BuildProgress(CView& page);
 
   GuiApplication& app_;
   WidgetFactory factory_;
   std::deque<Shown> shown_;
   WeakRef<CView> pageView_;
+  std::unique_ptr<RangeErrors> rangeErrors_;
 };

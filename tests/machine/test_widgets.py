@@ -11,8 +11,6 @@ from test_boot import loader
 STILL_DUMPS = 3
 # The gallery's dark ground.
 GROUND = (0x15, 0x18, 0x1C)
-# Inside the settings list, right of its rows.
-BESIDE_ROWS = 525
 
 
 def gallery():
@@ -125,17 +123,60 @@ def test_a_long_page_scrolls_by_the_wheel_and_ends_flush(folder):
 def test_a_long_page_scrolls_by_a_drag_and_ends_flush(folder):
     with start(folder) as machine:
         page = Gallery(machine)
-        # Dragged up past the end, the rows stop at their end; dragged down past the top, at their top.
+        # The rows follow the pointer up; dragged back down past their top, they stop flush with the list's top.
         machine.pointer_move(250, 700)
         machine.button("left", True)
         for y in range(700, 99, -20):
             machine.pointer_move(250, y)
-        end = scroll_end(machine)
-        page.settled("drag-up-end")
+        wait_until(lambda: [at for at, _ in scroll_positions(machine.log()) if at < -300], DEFAULT_WAIT,
+                   "the rows to follow the drag up")
+        page.settled("drag-up")
         since = len(scroll_positions(machine.log()))
-        for y in range(100, 701, 20):
+        for y in range(100, 761, 20):
             machine.pointer_move(250, y)
         dragged = wait_for_scroll(machine, since, 0, "a drag down to bring the rows back to their top")
         machine.button("left", False)
         page.settled("drag-down-top")
-        assert all(end <= at <= 0 for at, _ in dragged), "a drag moves the rows no further than their top"
+        end = scroll_positions(machine.log())[-1][1]
+        assert all(end <= at <= 0 for at, _ in scroll_positions(machine.log())), "the rows stay within their ends"
+        assert dragged[-1][0] == 0
+
+
+def test_a_number_out_of_range_is_refused_and_a_signed_byte_takes_a_minus(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        machine.send_key("down")
+        machine.send_key("down")
+        machine.wait_for_log(r"gallery: fan-duty event 3\n")
+        machine.send_key("backspace")
+        machine.send_key("backspace")
+        machine.type_text("9")
+        page.settled("fan-duty-typed")
+        machine.send_key("ret")
+        machine.wait_for_log(r"gallery: fan-duty ERROR Invalid Input Range")
+        page.settled("fan-duty-refused")
+        assert not re.search(r"gallery: fan-duty event 9 value", machine.log()), "the refused entry is not stored"
+
+        machine.send_key("down")
+        machine.wait_for_log(r"gallery: voltage-offset event 3\n")
+        machine.send_key("backspace")
+        machine.type_text("-12")
+        page.settled("voltage-offset-typed")
+        machine.send_key("ret")
+        machine.wait_for_log(r"gallery: voltage-offset event 9 value 0xF4\n")
+        page.settled("voltage-offset-stored")
+
+
+def test_a_one_of_of_fifteen_opens_upwards_near_the_bottom_and_scrolls(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        machine.send_key("end")
+        machine.wait_for_log(r"gallery: boot-device event 3\n")
+        page.settled("boot-device-focused")
+        page.press("ret", "boot-device-open")
+        for _ in range(14):
+            machine.send_key("down")
+        page.settled("boot-device-last-option")
+        machine.send_key("ret")
+        machine.wait_for_log(r"gallery: boot-device event \d+ option 14\n")
+        page.settled("boot-device-chosen")
