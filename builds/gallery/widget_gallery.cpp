@@ -145,13 +145,14 @@ std::unique_ptr<NodeData> BootDevices() {
   return list;
 }
 
-// Containers and plain texts are never edited: the focus goes past them to the widgets inside, as on a form's page.
+// Containers, plain texts and lines are never edited: the focus goes past them to the widgets inside, as on a form's page.
 bool Editable(WidgetTypeId type, bool told) {
   switch (type) {
     case WidgetTypeId::PageContainer:
     case WidgetTypeId::VerticalList:
     case WidgetTypeId::HorizontalList:
     case WidgetTypeId::Group:
+    case WidgetTypeId::Shape:
     case WidgetTypeId::Text: return false;
     default: return told;
   }
@@ -189,6 +190,8 @@ WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app)
   CView& content = *page->ContentView();
   Add("title", WidgetTypeId::Text, content, Caption(kMargin, kTitleTop, 600, 22).Take(),
       {.format = value_format::kText, .value = Text(u"Widget gallery")});
+  Add("rule", WidgetTypeId::Shape, content,
+      AttrList().Place(kRightColumn, kTitleTop + 14, 440, 12).Set(WidgetAttrTextColor, kOutline).Take());
   BuildSettings(content);
   BuildButtons(content);
   BuildReadings(content);
