@@ -60,14 +60,8 @@ class AttrList {
     return *this;
   }
   AttrList& Font(const Guid& font, uint32_t size) {
-    std::array<uint8_t, sizeof(Guid)> bytes{};
-    for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(font.data1 >> (8 * i));
-    for (size_t i = 0; i < 2; ++i) {
-      bytes[4 + i] = static_cast<uint8_t>(font.data2 >> (8 * i));
-      bytes[6 + i] = static_cast<uint8_t>(font.data3 >> (8 * i));
-    }
-    for (size_t i = 0; i < font.data4.size(); ++i) bytes[8 + i] = font.data4[i];
-    NodeAttrAppend(list_, WidgetAttrFont, bytes);
+    // A GUID lies in memory in its byte order of the attribute records.
+    NodeAttrAppend(list_, WidgetAttrFont, {reinterpret_cast<const uint8_t*>(&font), sizeof(font)});
     return Set(WidgetAttrFontSize, size);
   }
   AttrList& Place(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -145,7 +139,8 @@ std::unique_ptr<NodeData> BootDevices() {
   return list;
 }
 
-// Containers, plain texts and lines are never edited: the focus goes past them to the widgets inside, as on a form's page.
+// Containers, plain texts and lines are never edited: the focus goes past them to the widgets inside, as on a form's
+// page.
 bool Editable(WidgetTypeId type, bool told) {
   switch (type) {
     case WidgetTypeId::PageContainer:

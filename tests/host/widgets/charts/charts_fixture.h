@@ -25,16 +25,6 @@ class Attrs {
   Attrs& Struct(int32_t id, const Record& record) {
     return Bytes(id, {reinterpret_cast<const uint8_t*>(&record), sizeof(record)});
   }
-  Attrs& GuidOf(int32_t id, const Guid& guid) {
-    std::vector<uint8_t> bytes(sizeof(Guid));
-    for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(guid.data1 >> (8 * i));
-    for (size_t i = 0; i < 2; ++i) {
-      bytes[4 + i] = static_cast<uint8_t>(guid.data2 >> (8 * i));
-      bytes[6 + i] = static_cast<uint8_t>(guid.data3 >> (8 * i));
-    }
-    for (size_t i = 0; i < guid.data4.size(); ++i) bytes[8 + i] = guid.data4[i];
-    return Bytes(id, bytes);
-  }
   const NodeAttr& List() const { return *list_; }
 
  private:
