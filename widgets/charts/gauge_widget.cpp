@@ -1,6 +1,5 @@
 #include "widgets/charts/gauge_widget.h"
 
-
 #include "gui/kit/canvas.h"
 #include "gui/kit/glyph_painter.h"
 #include "gui/nodes/node_values.h"
@@ -133,10 +132,10 @@ void CGaugeWidget::ApplyAttributes(const NodeAttr& first) {
   }
 }
 
-void CGaugeWidget::SetData(std::unique_ptr<NodeData> record) {
-  CWidgetBase::SetData(std::move(record));
-  if (!IsSignedKind(ValueFormat())) return;
-  if (const RangeData* range = NodeRecordAs<RangeData>(Data())) display_ = range->display;
+DisplayMode CGaugeWidget::Display() const {
+  // The display of a signed question's range; the tree hands the record before it names the format.
+  const RangeData* range = IsSignedKind(ValueFormat()) ? NodeRecordAs<RangeData>(Data()) : nullptr;
+  return range ? range->display : DisplayMode::SignedDecimal;
 }
 
 void CGaugeWidget::SetValueText(std::span<const uint8_t> bytes) {
@@ -148,7 +147,7 @@ void CGaugeWidget::SetValueText(std::span<const uint8_t> bytes) {
   for (CView* view : {needle_.Get(), cap_.Get()})
     if (view) view->SetRotation(angle);
   const std::array<uint8_t, sizeof(uint64_t)> wide = WideBytes(value);
-  label_->SetText(ValueToText(ValueFormat(), wide, display_).value_or(String()));
+  label_->SetText(ValueToText(ValueFormat(), wide, Display()).value_or(String()));
 }
 
 void CGaugeWidget::Draw(Canvas& canvas) {

@@ -43,7 +43,6 @@ class CGaugeWidget final : public CWidgetBase {
   void OnHeightChanged() override;
   void ApplyAttributes(const NodeAttr& first) override;
   void SetValueText(std::span<const uint8_t> bytes) override;
-  void SetData(std::unique_ptr<NodeData> record) override;
 
   // A unit under the scale, such as "°C"; none by default.
   void SetUnitText(StringView text) { unit_ = String(text); }
@@ -65,6 +64,8 @@ class CGaugeWidget final : public CWidgetBase {
   void ShowLayerFile(Layer layer, const Guid& file) const;
   void ShowLayerImage(Layer layer) const;
   void DrawScale(Canvas& canvas, const CView& view) const;
+  // How the value reads: as its record says for a signed number, else in signed decimal.
+  DisplayMode Display() const;
 
   WeakRef<CView> needle_;
   WeakRef<CView> cap_;
@@ -72,6 +73,5 @@ class CGaugeWidget final : public CWidgetBase {
   std::array<LayerImage, LayerCount> layerImages_{};
   int32_t startAngle_ = 0;
   int32_t endAngle_ = 0;
-  DisplayMode display_ = DisplayMode::SignedDecimal;
   String unit_;
 };

@@ -60,10 +60,11 @@ TEST_F(GaugeTest, TheValueReadsInTheFormatAndADisplayModeOfASignedRange) {
   Show(gauge, 450);
   EXPECT_EQ(std::u16string(gauge.ValueLabel().Text()), u"450");
 
-  gauge.SetValueFormat(value_format::kSigned16);
+  // The tree hands the record first and names the format after it.
   auto range = std::make_unique<RangeData>(node_data::kSigned16);
   range->display = RangeData::Display::Hex;
   gauge.SetData(std::move(range));
+  gauge.SetValueFormat(value_format::kSigned16);
   Show(gauge, 450);
   EXPECT_EQ(std::u16string(gauge.ValueLabel().Text()), u"1C2");
 }
