@@ -89,6 +89,8 @@ class GuiApplication final : public FrameScheduler {
   void RunMainLoop();
   void RunModalLoop();
   void Quit() { quit_ = true; }
+  // The main loop ends at the end of this turn: the setup is leaving.
+  bool QuitRequested() const { return quit_; }
   // Ends the innermost modal loop at the end of its turn.
   void QuitModal() { modalQuit_ = true; }
   // Forgets that the left button is held, so that the press that opened a dialog goes on as no drag inside it.

@@ -155,4 +155,29 @@ TEST_F(AppTest, TheDispatcherMakesTheFocusManagerThatTheApplicationTalksTo) {
   EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
 }
 
+// A control that counts the blurs of its view.
+class BlurCounter final : public ViewController {
+ public:
+  void Attach(CView*) override {}
+  void OnBlur() override { ++blurs; }
+  int blurs = 0;
+};
+
+TEST_F(AppTest, TheFocusManagerThatTheDispatcherMakesBlursNothingOnceTheSetupIsLeaving) {
+  CPointerDispatcher dispatcher(app_);
+  Ref<BlurCounter> counter = MakeRef<BlurCounter>();
+  first_->SetControl(counter);
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  app_.ClearFocus();
+  EXPECT_EQ(counter->blurs, 1) << "a page change blurs the focused view";
+
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  app_.Quit();
+  app_.ClearFocus();
+  EXPECT_EQ(counter->blurs, 1) << "a setup that is leaving blurs nothing";
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
+}
+
 }  // namespace
