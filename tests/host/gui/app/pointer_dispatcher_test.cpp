@@ -163,7 +163,20 @@ class BlurCounter final : public ViewController {
   int blurs = 0;
 };
 
-TEST_F(AppTest, TheFocusManagerThatTheDispatcherMakesBlursNothingOnceTheSetupIsLeaving) {
+// An exit action on the main loop's first turn: it asks the loop to end, and the page then goes.
+class ExitTurn final : public DeferredPageShow {
+ public:
+  explicit ExitTurn(GuiApplication& app) : app_(app) {}
+  void RunIfRequested() override {
+    app_.Quit();
+    app_.ClearFocus();
+  }
+
+ private:
+  GuiApplication& app_;
+};
+
+TEST_F(AppTest, TheFocusManagerThatTheDispatcherMakesBlursNothingWhileTheSetupIsLeaving) {
   CPointerDispatcher dispatcher(app_);
   Ref<BlurCounter> counter = MakeRef<BlurCounter>();
   first_->SetControl(counter);
@@ -174,10 +187,17 @@ TEST_F(AppTest, TheFocusManagerThatTheDispatcherMakesBlursNothingOnceTheSetupIsL
 
   app_.RegisterFocusView(*first_, true);
   app_.FocusFirst();
-  app_.Quit();
-  app_.ClearFocus();
-  EXPECT_EQ(counter->blurs, 1) << "a setup that is leaving blurs nothing";
+  ExitTurn exit(app_);
+  app_.SetDeferredPageShow(&exit);
+  app_.RunMainLoop();
+  EXPECT_EQ(counter->blurs, 1) << "the last turn blurs nothing";
   EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
+
+  app_.SetDeferredPageShow(nullptr);
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  app_.ClearFocus();
+  EXPECT_EQ(counter->blurs, 2) << "once the loop has ended, the next setup's pages blur again";
 }
 
 }  // namespace
