@@ -83,9 +83,15 @@ void UpdateDriverLoader::RemoveResident() {
 
 void UpdateDriverLoader::ReinstallResident() {
   for (Removed& removed : resident_) {
+    // A handle that lost its only interface is gone; the interface then comes back on a new one.
     Handle handle = removed.handle;
-    const Status status =
+    Status status =
         gBoot->InstallProtocolInterface(&handle, &FlashUpdateProtocol::kGuid, InterfaceType::Native, removed.interface);
+    if (status == EFI_INVALID_PARAMETER) {
+      handle = nullptr;
+      status = gBoot->InstallProtocolInterface(&handle, &FlashUpdateProtocol::kGuid, InterfaceType::Native,
+                                               removed.interface);
+    }
     if (Failed(status)) DebugPrint("Update driver: the resident interface could not come back (%r)", status);
   }
   resident_.clear();
