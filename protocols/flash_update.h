@@ -37,6 +37,9 @@ static_assert(offsetof(FlashUpdateInfo, versionMajor) == 25 && offsetof(FlashUpd
               offsetof(FlashUpdateInfo, progress) == 69 && offsetof(FlashUpdateInfo, model) == 77 &&
               offsetof(FlashUpdateInfo, failure) == 85 && sizeof(FlashUpdateInfo) == 93);
 
+// In this board's capsules, the raw file that holds the image to be written into the flash part.
+inline constexpr Guid kFlashImageFileGuid = "6B0E3A7C-5D21-4F8E-9A43-C2D15E7B9F30"_guid;
+
 struct FlashUpdateProtocol {
   static constexpr Guid kGuid = "87D4C966-0B3D-486B-8D53-E5D1C9D82E40"_guid;
 

@@ -2,15 +2,15 @@
 // file, LZMA, CRC-32 and plain GUID-defined sections, compression sections and the platform capsule header.
 #pragma once
 
-#include <lzma.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tools/capsule/capsule_pack.h"
 #include "tools/fvpack/volume.h"
 #include "uefi/bytes.h"
 #include "update/capsule_image.h"
+#include "update/capsule_lzma.h"
 
 namespace capsule_test {
 
@@ -19,26 +19,9 @@ inline std::vector<uint8_t> ReadFixture(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline constexpr size_t kLzmaSizeOffset = 5;
+inline constexpr size_t kLzmaSizeOffset = kLzmaAloneSizeOffset;
 
-inline std::vector<uint8_t> Lzma(Bytes data) {
-  lzma_options_lzma options;
-  lzma_lzma_preset(&options, 6);
-  options.dict_size = 1 << 20;
-  lzma_stream stream = LZMA_STREAM_INIT;
-  if (lzma_alone_encoder(&stream, &options) != LZMA_OK) Panic("the LZMA encoder did not start");
-  std::vector<uint8_t> out(data.size() + data.size() / 2 + 4096);
-  stream.next_in = data.data();
-  stream.avail_in = data.size();
-  stream.next_out = out.data();
-  stream.avail_out = out.size();
-  if (lzma_code(&stream, LZMA_FINISH) != LZMA_STREAM_END) Panic("the LZMA encoder did not finish");
-  out.resize(stream.total_out);
-  lzma_end(&stream);
-  // The encoder leaves the size unknown; the firmware's sections carry it.
-  StoreLittleEndian(MutableBytes(out).subspan(kLzmaSizeOffset, 8), data.size());
-  return out;
-}
+inline std::vector<uint8_t> Lzma(Bytes data) { return capsule_pack::LzmaAlone(data); }
 
 inline fvpack::Section Pe32(std::vector<uint8_t> image) { return fvpack::Pe32Section(std::move(image)); }
 

@@ -1,0 +1,85 @@
+// capsule: packs a signed update driver and a flash image into an update capsule.
+//   capsule --driver <signed.efi> [--flash-image <file>] [--stored] <output.cap>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "tools/capsule/capsule_pack.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: capsule --driver <signed.efi> [--flash-image <file>] [--stored] <output.cap>\n"
+    "Packs the update driver, signed beforehand (sbsign), and the image it writes into the flash part into an\n"
+    "update capsule. The driver's volume is compressed with LZMA unless --stored is given.\n";
+
+std::optional<std::vector<uint8_t>> ReadContent(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "capsule: %s\n", message.c_str());
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+void Panic(const char* message) {
+  std::fprintf(stderr, "capsule: internal error: %s\n", message);
+  std::abort();
+}
+
+int main(int argc, char** argv) {
+  capsule_pack::Contents contents;
+  std::string driverPath;
+  std::string flashImagePath;
+  std::string outputPath;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage.data(), stdout);
+      return EXIT_SUCCESS;
+    }
+    if ((argument == "--driver" || argument == "--flash-image") && index + 1 < argc) {
+      (argument == "--driver" ? driverPath : flashImagePath) = argv[++index];
+    } else if (argument == "--stored") {
+      contents.compressDriver = false;
+    } else if (outputPath.empty() && !argument.starts_with("-")) {
+      outputPath = argument;
+    } else {
+      std::fputs(kUsage.data(), stderr);
+      return EXIT_FAILURE;
+    }
+  }
+  if (driverPath.empty() || outputPath.empty()) {
+    std::fputs(kUsage.data(), stderr);
+    return EXIT_FAILURE;
+  }
+
+  auto driver = ReadContent(driverPath);
+  if (!driver || driver->empty()) return Fail("cannot read the driver " + driverPath);
+  contents.driver = std::move(*driver);
+  if (!flashImagePath.empty()) {
+    auto image = ReadContent(flashImagePath);
+    if (!image) return Fail("cannot read the flash image " + flashImagePath);
+    contents.flashImage = std::move(*image);
+  }
+
+  const auto capsule = capsule_pack::Pack(contents);
+  if (!capsule) return Fail("the driver or the flash image is too large for a capsule");
+  const std::string temporary = outputPath + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(capsule->data()), static_cast<std::streamsize>(capsule->size()));
+    if (!out.flush()) return Fail("cannot write " + temporary);
+  }
+  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) return Fail("cannot write " + outputPath);
+  return EXIT_SUCCESS;
+}
