@@ -46,6 +46,12 @@ std::optional<Bytes> FlashFindCapsuleInHob() {
 
 Status UpdateDriverLoader::Load(Bytes image) {
   Restore();
+  // A capsule that claims more than arrived was cut: the driver would be handed less than it is told it has.
+  const auto header = ReadAt<CapsuleHeader>(image, 0);
+  if (header && header->capsuleGuid == kFirmwareCapsuleGuid && header->capsuleImageSize > image.size()) {
+    DebugPrint("Update driver: the capsule is cut (%x of %x bytes)", image.size(), header->capsuleImageSize);
+    return EFI_BAD_BUFFER_SIZE;
+  }
   CapsuleSearch search(decompressor_);
   const auto driver = CapsuleFindUpdateDriver(search, image);
   if (!driver) {

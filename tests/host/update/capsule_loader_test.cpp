@@ -16,9 +16,9 @@ using namespace capsule_test;
 
 constexpr Guid kNestedFile = "3F0C6A21-8E4B-4D6A-A7C2-61F09B2D5E03"_guid;
 
-// The update driver in an LZMA volume nested in the capsule's volume, as the board's capsules carry it.
+// The update driver in an LZMA volume nested in the capsule's volume, as the packer makes the board's capsules.
 std::vector<uint8_t> CapsuleWith(const std::vector<uint8_t>& driver) {
-  return Capsule(Volume({VolumeFile(kNestedFile, Volume({DriverFile({Pe32(driver)})}), true)}));
+  return *capsule_pack::Pack({.driver = driver, .flashImage = {1, 2, 3}});
 }
 
 class UpdateLoader : public ::testing::Test {
@@ -106,6 +106,19 @@ TEST_F(UpdateLoader, NeverStartsADriverWhoseSignatureFails) {
   const std::vector<uint8_t> elsewhere = Capsule(Volume({DriverFile({Pe32(signed_)}, kNestedFile)}));
   EXPECT_EQ(loader_->Load(elsewhere), EFI_NOT_FOUND);
   EXPECT_EQ(Installed(), std::vector<void*>{&residentInterface_});
+}
+
+TEST_F(UpdateLoader, RefusesACutCapsuleAndSearchesAPaddedOneRaw) {
+  Register(signed_, carried_);
+  std::vector<uint8_t> capsule = CapsuleWith(signed_);
+  const std::vector<uint8_t> cut(capsule.begin(), capsule.end() - 1);
+  EXPECT_EQ(loader_->Load(cut), EFI_BAD_BUFFER_SIZE);
+  EXPECT_EQ(starts_, 0);
+  // Padded behind its declared size, with its volume at a 4 KiB step: found by the raw search.
+  const std::vector<uint8_t> volume = Volume({DriverFile({Pe32(signed_)})});
+  std::vector<uint8_t> padded = Capsule(volume, 64, 4 * kKiB);
+  ASSERT_EQ(loader_->Load(padded), EFI_SUCCESS);
+  EXPECT_EQ(starts_, 1);
 }
 
 TEST_F(UpdateLoader, ADriverThatFailsToStartLeavesTheResidentOne) {
