@@ -2,9 +2,19 @@
 
 #include "builds/graphical_entry.h"
 #include "builds/hook_tables.h"
+#include "gui/images/blt_decoders.h"
 
-const BuildConfiguration kSetupUiBuild{.name = "SetupUi", .hooks = &kSetupUiHooks};
-const BuildConfiguration kSetupUiBBuild{.name = "SetupUiB", .hooks = &kSetupUiBHooks};
+namespace {
+
+// The POST screen decodes its images with the graphical layer's BMP and JPEG readers. They keep no state.
+ImageBltDecoders gPostImageDecoders;
+
+}  // namespace
+
+const BuildConfiguration kSetupUiBuild{
+    .name = "SetupUi", .hooks = &kSetupUiHooks, .imageDecoders = &gPostImageDecoders};
+const BuildConfiguration kSetupUiBBuild{
+    .name = "SetupUiB", .hooks = &kSetupUiBHooks, .imageDecoders = &gPostImageDecoders};
 
 namespace {
 

@@ -68,7 +68,6 @@
 #include "forms/parser/dynamic_pages.h"
 #include "forms/parser/form_set_parser.h"
 #include "forms/parser/hii_device_path_texts.h"
-#include "forms/screen/bmp_decoder.h"
 #include "forms/setup_data.h"
 #include "forms/text/engine_text_hooks.h"
 #include "forms/text/text_post_boxes.h"
@@ -79,6 +78,8 @@
 struct BuildConfiguration {
   std::string_view name;  // the driver's name in the log
   const HookTable* hooks;
+  // The decoders of the POST screen's images (the logo, the badging images); without them none is drawn.
+  ImageDecoders* imageDecoders = nullptr;
 };
 
 struct EngineNeeds {
@@ -207,10 +208,10 @@ class SetupEngine {
   SetupData setupData_;
   std::vector<SpecialRecord> specialRecords_;
   ProcessorSetupCopy processorSetup_;
-  // The POST screen and the logo, before the hand-over that shows them.
-  BmpDecoder logoDecoders_;
-  FirmwarePostScreenPeers logoPeers_{strings_};
-  PostLogoScreen logo_{*this, logoPeers_, logoDecoders_};
+  // The POST screen and the logo, before the hand-over that shows them, with the build's image decoders.
+  NoImageDecoders noImageDecoders_;
+  FirmwarePostScreenPeers logoPeers_{*this};
+  PostLogoScreen logo_{*this, logoPeers_, build_.imageDecoders ? *build_.imageDecoders : noImageDecoders_};
   PostScreenLink logoLink_{logo_};
   PostManagerHealthNeeds healthNeeds_{strings_};
   DriverHealth driverHealth_{setupData_, healthNeeds_};
@@ -252,12 +253,14 @@ class SetupEngine {
   LanguageTable languages_{strings_, engineHiiHandle_};
   CachePostVariables postVariables_{variableCache_};
   // The setup passwords grant the hand-over's access level; they read their variable through the cache.
+  // Another driver's post-display override, when there is one, takes the prompt's steps or the whole prompt.
   ConsolePasswordPrompt passwordPrompt_{*this};
+  OverridePasswordConsole passwordConsole_{post_, passwordPrompt_};
   EnginePasswordPlatform passwordPlatform_{*this};
-  SetupPasswords passwords_{post_.session(), postVariables_, passwordPrompt_, passwordPlatform_};
+  SetupPasswords passwords_{post_.session(), postVariables_, passwordConsole_, passwordPlatform_};
   // The disks' security passwords prompt on the same console; the hand-over ends their sessions through them.
   EngineHddNeeds hddNeeds_{*this};
-  HddSecurity hdd_{hddNeeds_, passwordPrompt_};
+  HddSecurity hdd_{hddNeeds_, passwordConsole_};
   HddPostLink hddPost_{hdd_, legacyOrder_};
 
   // The expressions and the controls' conditions, over the cache.

@@ -12,6 +12,7 @@
 #include "forms/expressions/text_collation.h"
 #include "forms/parser/dynamic_page_view.h"
 #include "forms/parser/unrecoverable_error_box.h"
+#include "forms/screen/blt_image.h"
 
 // What the graphical setup would be told: the page to redraw. That a reset is due when setup ends goes to the
 // flag that saving keeps, once the engine has connected it.
@@ -24,6 +25,13 @@ class SetupStateMarks final : public SetupStateFlags {
 
   bool redrawPending = false;
   bool* resetRequired = nullptr;
+};
+
+// A build without image decoders draws no POST images: every file is refused.
+class NoImageDecoders final : public ImageDecoders {
+ public:
+  Result<BltImage> ImageBmpToBlt(Bytes) override { return EFI_UNSUPPORTED; }
+  Result<BltImage> ImageJpegToBlt(Bytes) override { return EFI_UNSUPPORTED; }
 };
 
 // Without the graphical setup the box cannot be shown, so the parser writes its message to the console.

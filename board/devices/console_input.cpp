@@ -38,8 +38,10 @@ Result<std::unique_ptr<ConsoleInput>> ConsoleInput::Start() {
       .protocol = {.GetMode = GetMode, .SetMode = SetMode, .LockStdIn = LockStdIn},
       .owner = console.get(),
   };
+  console->injection_ = {.protocol = {.Type = Type}, .owner = console.get()};
 
   TRY(console->InstallOn(nullptr, ConsoleControlProtocol::kGuid, &console->control_.protocol));
+  TRY(console->InstallOn(nullptr, BoardKeyInjectionProtocol::kGuid, &console->injection_.protocol));
   TRY(console->InstallOn(gSystem->consoleInHandle, KeyCodeProtocol::kGuid, &console->keyCode_.protocol));
   const Handle out = gSystem->consoleOutHandle;
   if (out && out != gSystem->consoleInHandle) {
@@ -57,8 +59,10 @@ Status ConsoleInput::InstallOn(Handle handle, const Guid& guid, void* interface)
 }
 
 Status EFIAPI ConsoleInput::Reset(KeyCodeProtocol* self, Boolean extendedVerification) {
-  SimpleTextInputExProtocol* input = Of(self).input_;
-  return input->Reset(input, extendedVerification);
+  ConsoleInput& console = Of(self);
+  // What was typed ahead goes with the keyboard's own queue.
+  console.typed_.clear();
+  return console.input_->Reset(console.input_, extendedVerification);
 }
 
 void ConsoleInput::FeedLock() {
@@ -72,6 +76,11 @@ Status EFIAPI ConsoleInput::ReadKey(KeyCodeProtocol* self, KeyCodeData* key) {
   if (console.lock_.locked()) {
     console.FeedLock();
     if (console.lock_.locked()) return EFI_NOT_READY;
+  }
+  if (!console.typed_.empty()) {
+    *key = console.typed_.front();
+    console.typed_.pop_front();
+    return EFI_SUCCESS;
   }
   KeyData stroke{};
   TRY(console.input_->ReadKeyStrokeEx(console.input_, &stroke));
@@ -116,6 +125,16 @@ Status EFIAPI ConsoleInput::SetMode(ConsoleControlProtocol* self, ConsoleScreenM
     gSystem->conOut->EnableCursor(gSystem->conOut, false);
   }
   console.mode_ = mode;
+  return EFI_SUCCESS;
+}
+
+Status EFIAPI ConsoleInput::Type(BoardKeyInjectionProtocol* self, const KeyCodeData* key) {
+  ConsoleInput& console = Of(self);
+  if (!key) return EFI_INVALID_PARAMETER;
+  if (console.typed_.size() >= kTypedAheadLimit) return EFI_OUT_OF_RESOURCES;
+  console.typed_.push_back(*key);
+  // Whoever waits for a key wakes and reads this one.
+  gBoot->SignalEvent(console.keyCode_.protocol.waitForKey);
   return EFI_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/boot/boot_policy.h"
 #include "board/loader/board_volume.h"
+#include "board/loader/boot_mode.h"
 #include "board/probe/probe_protocol.h"
 #include "protocols/post_manager.h"
 #include "uefi/debug.h"
@@ -260,6 +261,8 @@ void BootManager(Handle image) {
 Status LoaderMain(Handle image, SystemTable*) {
   WatchdogSet(0);
   DebugPrint("loader: watchdog disarmed");
+  // Before any of the board's drivers runs: they read the boot mode as they start.
+  BootModeApply(MachineFirmwareConfig());
 
   DxeServices* dxe = FindDxeServices();
   if (!dxe) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/look/board_colours.h"
 #include "board/probe/font_library.h"
 #include "runtime/library_guard.h"
 #include "uefi/bytes.h"
@@ -48,21 +49,15 @@ constexpr double kPointerDot = 2.5;
 constexpr double kLineWidth = 1;
 constexpr double kRingWidth = 2;
 
-struct Colour {
-  double red, green, blue;
-};
+using board_look::Colour;
 
-constexpr Colour Rgb(uint32_t rgb) {
-  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
-}
-
-constexpr Colour kBackgroundTop = Rgb(0x0B131D);
-constexpr Colour kBackgroundBottom = Rgb(0x060A10);
-constexpr Colour kAccent = Rgb(0x1CECFE);
-constexpr Colour kCard = Rgb(0x101A26);
-constexpr Colour kCardEdge = Rgb(0x1C2B3B);
-constexpr Colour kText = Rgb(0xE6EEF3);
-constexpr Colour kMuted = Rgb(0x8FA3B5);
+constexpr Colour kBackgroundTop = board_look::kBackground;
+constexpr Colour kBackgroundBottom = board_look::kDeepest;
+constexpr Colour kAccent = board_look::kAccent;
+constexpr Colour kCard = board_look::kCard;
+constexpr Colour kCardEdge = board_look::kEdge;
+constexpr Colour kText = board_look::kText;
+constexpr Colour kMuted = board_look::kMuted;
 constexpr double kGlowAlpha = 0.16;
 constexpr double kGlowRadius = 220;
 constexpr double kRuleAlpha = 0.8;

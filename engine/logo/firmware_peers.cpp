@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/setup_engine.h"
 #include "uefi/handles.h"
+#include "uefi/simple_text_output.h"
 #include "uefi/system_table.h"
 
 GraphicsOutputProtocol* FirmwarePostScreenPeers::GopLocate() {
@@ -24,8 +26,32 @@ void FirmwarePostScreenPeers::GopClearScreen() {
 }
 
 Result<BltImage> FirmwarePostScreenPeers::TextImage(StringView text, BltPixel foreground, BltPixel background) {
-  const EngineStrings::TextImage line = TRY(strings_.HiiStringToImage(text, foreground, background));
+  const EngineStrings::TextImage line = TRY(engine_.strings().HiiStringToImage(text, foreground, background));
   BltImage image = TRY(BltImage::Allocate(static_cast<uint32_t>(line.width), static_cast<uint32_t>(line.height)));
   std::copy(line.pixels.begin(), line.pixels.end(), image.pixels());
   return image;
 }
+
+bool FirmwarePostScreenPeers::TextScreenReady() { return engine_.textScreen().ready(); }
+
+void FirmwarePostScreenPeers::TextGridFit(bool logoShown) {
+  TextScreen& screen = engine_.textScreen();
+  SimpleTextOutputProtocol* out = gSystem->conOut;
+  size_t columns = 0, rows = 0;
+  if (!out || !out->mode || Failed(out->QueryMode(out, static_cast<size_t>(out->mode->mode), &columns, &rows))) {
+    screen.SetGridSize(TextScreen::kFallbackColumns, TextScreen::kFallbackRows);
+    return;
+  }
+  if (screen.columns() > columns && screen.rows() > rows) {
+    if (screen.ready()) screen.ScreenResizeColumns(columns);
+    screen.SetGridSize(columns, rows);
+  } else if (columns > screen.columns() && rows > screen.rows() && !logoShown) {
+    screen.ConsoleSetModeForSize();
+  }
+}
+
+void FirmwarePostScreenPeers::ScreenReinitialize() {
+  if (PostTextScreen* text = engine_.post().needs().text) text->ScreenReinitialize();
+}
+
+void FirmwarePostScreenPeers::PostProgressBarShow() { engine_.post().PostProgressBarShow(); }

@@ -91,6 +91,8 @@ class PostLogoScreen final : public StartupPostScreen, private GopScreenNeeds {
   void BgrtMarkNotDisplayed() override;
   void BgrtRemove();
   const BgrtTable* bgrt() const { return bgrt_ ? &*bgrt_ : nullptr; }
+  // Where the ACPI table key of the installed table is kept; the post-display override reads it there.
+  size_t* bgrtTableKey() { return &bgrtKey_; }
 
  private:
   // GopScreenNeeds

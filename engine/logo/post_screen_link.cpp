@@ -1,6 +1,6 @@
 #include "engine/logo/post_screen_link.h"
 
-#include "forms/screen/bmp_decoder.h"
+#include "forms/screen/blt_image.h"
 #include "uefi/bytes.h"
 
 namespace {

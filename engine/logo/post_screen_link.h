@@ -17,6 +17,7 @@ class PostScreenLink final : public PostScreen {
   void GopClearScreen() override { screen_.GopClearScreen(); }
   void BgrtMarkNotDisplayed() override { screen_.BgrtMarkNotDisplayed(); }
   Status GopProgressBarStep() override { return screen_.GopProgressBarStep(); }
+  void GopProgressBarSet(const ProgressBar& bar) override { screen_.gop().progressBar() = bar; }
   // The image comes without its size: the size is the one that its own header gives.
   void BootFlowImageDraw(size_t x, size_t y, const uint8_t* bmp) override;
   Status PostDisplayTextImage(StringView text, size_t x, size_t y, uint32_t placement, BltPixel foreground,

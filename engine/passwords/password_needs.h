@@ -7,10 +7,14 @@
 #include <optional>
 #include <span>
 
+#include "forms/expressions/access_level.h"
 #include "uefi/base.h"
 #include "uefi/bytes.h"
 #include "uefi/guid.h"
 #include "uefi/status.h"
+
+// Where the prompt runs: at POST, or at setup entry.
+enum class PromptMode : uint8_t { Post = 0, SetupEntry = 1 };
 
 // The prompt's drawing and input steps.
 class PasswordConsole {
@@ -32,6 +36,11 @@ class PasswordConsole {
   // Waits for keys for ever. The prompt can run at TPL_CALLBACK, where WaitForEvent fails, so this polls.
   // It returns only in a test.
   virtual void DeadKeyLoop() = 0;
+  // The whole prompt, when another driver takes it over: the level that it granted, None when every try failed.
+  // Nothing when the engine's own prompt is to run.
+  virtual std::optional<AccessLevel> PasswordPromptTakenOver(PromptMode, size_t& /*attemptsLeft*/) {
+    return std::nullopt;
+  }
 
  protected:
   ~PasswordConsole() = default;

@@ -99,7 +99,7 @@ uint8_t SetupPasswords::PostPasswordPrompt() {
   if (session_.accessLevel != AccessLevel::None) return 0;
   if (!(PasswordStateGet() & kUserPasswordSet)) return 0;
   size_t attempts = kPasswordAttempts;
-  if (PasswordPromptText(PromptMode::Post, attempts) != AccessLevel::None) return 1;
+  if (PasswordPrompt(PromptMode::Post, attempts) != AccessLevel::None) return 1;
   console_.DeadKeyLoop();
   return 0;
 }
@@ -117,8 +117,15 @@ void SetupPasswords::SetupEntryPasswordCheck() {
     return;
   }
   size_t attempts = kPasswordAttempts;
-  if (PasswordPromptText(PromptMode::SetupEntry, attempts) != AccessLevel::None) return;
+  if (PasswordPrompt(PromptMode::SetupEntry, attempts) != AccessLevel::None) return;
   console_.DeadKeyLoop();
+}
+
+AccessLevel SetupPasswords::PasswordPrompt(PromptMode mode, size_t& attemptsLeft) {
+  const std::optional<AccessLevel> level = console_.PasswordPromptTakenOver(mode, attemptsLeft);
+  if (!level) return PasswordPromptText(mode, attemptsLeft);
+  AccessLevelSet(*level);
+  return *level;
 }
 
 AccessLevel SetupPasswords::PasswordMatch(std::span<char16_t> entry) {

@@ -26,9 +26,6 @@ inline constexpr uint16_t kPasswordMultiplier = SETUP_PASSWORD_MULTIPLIER;
 // Encodes a password in place: upper-cases 'a' to 'z', then XORs unit j (from 1) with j times the multiplier.
 void PasswordEncode(MutableBytes buffer);
 
-// Where the prompt runs: at POST, or at setup entry.
-enum class PromptMode : uint8_t { Post = 0, SetupEntry = 1 };
-
 class SetupPasswords final : public PostPasswords, public AccessLevelSource, public PasswordEncoding {
  public:
   SetupPasswords(PostSession& session, PostEngineVariables& variables, PasswordConsole& console,
@@ -52,6 +49,8 @@ class SetupPasswords final : public PostPasswords, public AccessLevelSource, pub
   AccessLevel PasswordPromptText(PromptMode mode, size_t& attemptsLeft);
 
  private:
+  // The prompt of another driver when it takes the prompt over, else the engine's own; the granted level.
+  AccessLevel PasswordPrompt(PromptMode mode, size_t& attemptsLeft);
   AccessLevel PasswordMatch(std::span<char16_t> entry);
 
   PostSession& session_;

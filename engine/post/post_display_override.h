@@ -1,8 +1,12 @@
 // The engine's side of the post-display override: finds another driver's override once, and before every call that
-// it forwards hands it the engine's state and binds it to this image.
+// it forwards hands it the engine's state and binds it to this image. The password prompt's steps, and the whole
+// prompt, go to it through a console that stands in front of the engine's own.
 #pragma once
 
+#include "engine/passwords/password_needs.h"
 #include "protocols/post_display_override.h"
+
+class PostManager;
 
 // Where the engine's state lives, as the override is told of it; a null pointer is handed over as such.
 struct PostOverrideState {
@@ -32,4 +36,27 @@ class PostDisplayOverride {
 
  private:
   PostDisplayOverrideProtocol* override_ = nullptr;
+};
+
+// The password prompt's console: each step goes to the bound override when it offers that step, and to the engine's
+// own console otherwise. The screen's saving and clearing and the dead stop stay the engine's.
+class OverridePasswordConsole final : public PasswordConsole {
+ public:
+  OverridePasswordConsole(PostManager& post, PasswordConsole& own) : post_(post), own_(own) {}
+
+  void ScreenSave() override { own_.ScreenSave(); }
+  void ScreenRestore() override { own_.ScreenRestore(); }
+  void ScreenClear() override { own_.ScreenClear(); }
+  size_t StringWidth(StringId id) override { return own_.StringWidth(id); }
+  // The override draws its own box, label lines and all: it is given the title and the width.
+  void PasswordPromptBoxDraw(StringId title, size_t width, size_t labelLines, size_t& column, size_t& row) override;
+  void PasswordMessageShow(size_t width, StringId id, size_t column, size_t row, bool wait) override;
+  Status PasswordRead(std::span<char16_t> buffer, size_t column, size_t row) override;
+  void DeadKeyLoop() override { own_.DeadKeyLoop(); }
+  // A level outside those that the engine knows grants nothing.
+  std::optional<AccessLevel> PasswordPromptTakenOver(PromptMode mode, size_t& attemptsLeft) override;
+
+ private:
+  PostManager& post_;
+  PasswordConsole& own_;
 };

@@ -435,7 +435,8 @@ PostOverrideState PostManager::OverrideState() {
           .screenFlags = &drawn.flags,
           .bootOrderDisabledMarker = &overrideMarkers_[0],
           .driverOrderDisabledMarker = &overrideMarkers_[1],
-          .bgrtTable = engine_.logo().bgrt()};
+          .bgrtTable = engine_.logo().bgrt(),
+          .bgrtTableKey = engine_.logo().bgrtTableKey()};
 }
 
 Status PostManager::PostDisplayOverrideBind() {
@@ -556,7 +557,24 @@ Status EFIAPI PostManager::ProgressBarInit(size_t x, size_t y, size_t width, siz
          .colours = {kProgressBlack, kProgressGrey, kProgressGrey},
          .shown = false,
          .initialised = true};
+  if (post.needs_.screen) {
+    post.needs_.screen->GopProgressBarSet({.x = static_cast<int64_t>(bar.x),
+                                           .y = static_cast<int64_t>(bar.y),
+                                           .width = static_cast<int64_t>(bar.width),
+                                           .height = static_cast<int64_t>(bar.height),
+                                           .background = bar.colours[0],
+                                           .frame = bar.colours[1],
+                                           .fill = bar.colours[2],
+                                           .step = static_cast<int64_t>(bar.stepWidth),
+                                           .filled = 0,
+                                           .initialised = true});
+  }
   return EFI_SUCCESS;
+}
+
+void PostManager::PostProgressBarShow() {
+  progressBar_.shown = true;
+  if (progressBar_.initialised) (void)protocol_.PostProgressBarStep();
 }
 
 Status EFIAPI PostManager::ProgressBarStep() {

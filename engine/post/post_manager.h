@@ -62,6 +62,8 @@ class PostManager : public PostManagerState {
   const PostSession& session() const { return session_; }
   BootFlowTable& bootFlowTable() { return bootFlowTable_; }
   const PostProgressBar& progressBar() const { return progressBar_; }
+  // The POST screen is up: the bar is shown, and drawn when it has been set up.
+  void PostProgressBarShow();
   const PostNeeds& needs() const { return needs_; }
 
   // What the variable cache reads.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/screen/gop_screen.h"
 #include "protocols/post_manager.h"
 #include "uefi/bytes.h"
 #include "uefi/pool.h"
@@ -67,6 +68,8 @@ class PostScreen {
   virtual void GopClearScreen() = 0;
   virtual void BgrtMarkNotDisplayed() = 0;
   virtual Status GopProgressBarStep() = 0;
+  // The progress bar that the post manager set up, which the steps draw from its first step on.
+  virtual void GopProgressBarSet(const ProgressBar& bar) = 0;
   // A BMP image drawn at x, y (placement kind 9).
   virtual void BootFlowImageDraw(size_t x, size_t y, const uint8_t* bmp) = 0;
   // The text rendered into one line and drawn at x, y by the placement kind; EFI_UNSUPPORTED without the logo.

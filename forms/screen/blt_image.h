@@ -20,7 +20,10 @@ struct BltImage {
   bool empty() const { return width == 0 || height == 0; }
 };
 
-// The decoders of the image formats that the POST screen accepts.
+// The size of a BMP file's two headers, before its pixels in the files that the POST screen writes and reads.
+inline constexpr size_t kBmpHeaderSize = 54;
+
+// The decoders of the image formats that the POST screen accepts; the build gives them.
 class ImageDecoders {
  public:
   // Uncompressed BMP files; EFI_UNSUPPORTED for other kinds, EFI_BUFFER_TOO_SMALL for a short file.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/logo/post_image_scale.h"
-#include "forms/screen/bmp_decoder.h"
+#include "forms/screen/blt_image.h"
 #include "uefi/bytes.h"
 #include "uefi/system_table.h"
 

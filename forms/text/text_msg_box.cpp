@@ -197,15 +197,14 @@ void TextMsgBoxObject::DrawProgress() {
   if (value == kFullPercent) {
     while (cell <= last) screen.ScreenDrawString(cell++, row_ + height_ - 2, blockText, block);
   }
-  // The percentage sits on the separator and the legend on the bottom frame: a blank on each side keeps the lines
-  // from running into the text, as they do around the title.
-  String percentText(u" ");
+  // The percentage lies on the separator and the legend on the bottom frame, each as it stands: callers and the
+  // platform read these lines off the screen.
+  String percentText;
   for (char c : std::to_string(value)) percentText += static_cast<char16_t>(c);
-  percentText += u"% ";
+  percentText += u'%';
   screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 3, TextAlign::Centre, percentText, attribute());
   if (legend_) {
-    screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 1, TextAlign::Centre, u" " + *legend_ + u" ",
-                             attribute());
+    screen.ScreenDrawAligned(column_, column_ + width_, row_ + height_ - 1, TextAlign::Centre, *legend_, attribute());
   }
 }
 

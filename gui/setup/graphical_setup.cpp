@@ -166,6 +166,7 @@ Status GuiSetup::GuiSetupMain() {
 
   const std::optional<uint32_t> bootMode = HobBootMode();
   const bool updateMode = bootMode == kBootModeFlashUpdate || bootMode == kBootModeRecovery;
+  if (updateMode) DebugPrint("Setup: boot mode %x asks for the update utility", *bootMode);
   if (updateMode && parts_.update) {
     parts_.update->FlashUtilityEnter();
   } else if (const Status entered = GuiSetupEnter(); Failed(entered)) {

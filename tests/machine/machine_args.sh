@@ -1,13 +1,14 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--no-network | --netdev OPTIONS] VARS
-# DEBUG_LOG` prints the command, one argument a line:
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--boot-mode MODE]
+# [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
 # The NIC's network reaches nothing outside the guest. --no-network leaves the NIC out, for tests that go through
 # the firmware's own boot menu, which would first try to boot over it. --netdev joins the NIC to another network
 # than its own, given as QEMU's netdev options without the id (the machine tests' peer guest). --processor puts in the
 # processor of a driver pair's family (the overclocking driver and the setup build's hooks act on it alone); without
-# it the machine has QEMU's own processor, which neither pair recognises.
+# it the machine has QEMU's own processor, which neither pair recognises. --boot-mode hands the board's loader the
+# boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
@@ -18,7 +19,7 @@ MACHINE_PROCESSOR_A=qemu64,family=23,model=24
 MACHINE_PROCESSOR_B=qemu64,family=23,model=113
 
 machine_args() {
-  local kernel="" usb="" processor="" network=1 netdev="user,restrict=on"
+  local kernel="" usb="" processor="" bootmode="" network=1 netdev="user,restrict=on"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
@@ -31,12 +32,13 @@ machine_args() {
         esac
         shift 2
         ;;
+      --boot-mode) bootmode=$2; shift 2 ;;
       --no-network) network=0; shift ;;
       --netdev) netdev=$2; shift 2 ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--boot-mode MODE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -57,6 +59,10 @@ machine_args() {
   fi
   if [ -n "$usb" ]; then
     printf '%s\n' -drive "if=none,id=usbstick,format=raw,file=$usb" -device usb-storage,bus=xhci.0,drive=usbstick
+  fi
+  if [ -n "$bootmode" ]; then
+    # The name that the board's loader reads (board/loader/boot_mode.h).
+    printf '%s\n' -fw_cfg "name=opt/kestrelon/boot-mode,string=$bootmode"
   fi
   if [ -n "$kernel" ]; then
     printf '%s\n' -kernel "$kernel"

@@ -50,12 +50,15 @@ def board_settings():
     return Path(vars_template), int(width), int(height)
 
 
-def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None):
+def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
-    is "a" or "b" for the processor of that driver pair's family, None for QEMU's own."""
+    is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
+    that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own."""
     options = [] if network else ["--no-network"]
     if processor:
         options += ["--processor", processor]
+    if boot_mode is not None:
+        options += ["--boot-mode", f"{boot_mode:#x}"]
     if isinstance(network, str):
         options += ["--netdev", network]
     if kernel:
@@ -96,7 +99,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False, processor=None):
+                 qemu_args=(), new_machine=False, processor=None, boot_mode=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -117,6 +120,7 @@ class Machine:
         self.pcap = self.folder / "net.pcap"
         self.qemu_args = list(qemu_args)
         self.processor = processor
+        self.boot_mode = boot_mode
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -146,7 +150,7 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor)
+                               self.processor, self.boot_mode)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

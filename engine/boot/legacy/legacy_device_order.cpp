@@ -236,8 +236,9 @@ String LegacyDeviceOrder::DeviceNameOf(const BbsInfo& info, uint16_t index) {
     const std::optional<String> device =
         info.table.Has(index) ? LegacyDeviceName(handle, index, info.hddInfo) : std::nullopt;
     const std::optional<String> type = TypeText(strings_, info.table.DeviceType(index));
-    name = Truncated(StrFormat(u"%s %s", device ? StringView(*device) : StringView(u"Unknown"),
-                               type ? StringView(*type) : StringView(u"Unknown")),
+    const String unknown = UnknownDeviceText();
+    name = Truncated(StrFormat(u"%s %s", device ? StringView(*device) : StringView(unknown),
+                               type ? StringView(*type) : StringView(unknown)),
                      BbsDeviceEntry::kNameLength);
   }
   if (!info.table.Has(index)) return name;
@@ -536,3 +537,9 @@ std::optional<String> LegacyDeviceOrder::DeviceName(uint16_t bbsIndex) const {
   }
   return std::nullopt;
 }
+
+String LegacyDeviceOrder::DisabledDeviceText() const {
+  return Text(strings_, Str::LegacyDeviceDisabled, u"Disabled in BBS Order");
+}
+
+String LegacyDeviceOrder::UnknownDeviceText() const { return Text(strings_, Str::DeviceUnknown, u"Unknown"); }

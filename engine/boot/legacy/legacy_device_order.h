@@ -71,6 +71,9 @@ class LegacyDeviceOrder {
   const std::vector<BbsDeviceEntry>& DevicesOf(uint16_t number) const;
   // The name that the last rebuild gave the BBS device with this index; nothing when no group holds it.
   std::optional<String> DeviceName(uint16_t bbsIndex) const;
+  // What a row shows for a device that is switched off, and for a name or a kind that is not known.
+  String DisabledDeviceText() const;
+  String UnknownDeviceText() const;
 
  private:
   struct BbsInfo {

@@ -55,6 +55,8 @@ class LegacyOrderRowsNeeds final : public OrderRowsNeeds {
     return indices;
   }
   std::optional<String> LegacyDeviceName(uint16_t bbsIndex) const override { return legacy_.DeviceName(bbsIndex); }
+  String LegacyDeviceDisabledText() const override { return legacy_.DisabledDeviceText(); }
+  String LegacyDeviceUnknownText() const override { return legacy_.UnknownDeviceText(); }
 
  private:
   VariableCache& cache_;

@@ -99,7 +99,7 @@ Status OrderOptionLists::LegacyGroupOrderOptionList(Control& control, uint16_t d
   for (const uint16_t index : legacy_.LegacyDeviceIndices(*selected)) {
     const std::optional<String> name = legacy_.LegacyDeviceName(index);
     // A device's name may change with its group, so it is always a new string.
-    options.push_back({NewText(control.hii, name ? StringView(*name) : StringView(u"Unknown")), index});
+    options.push_back({NewText(control.hii, name ? *name : legacy_.LegacyDeviceUnknownText()), index});
   }
   options.push_back({DisabledText(control.hii), options_.OrderDisabledMarker(OrderKind::Boot)});
   const MutableBytes op = TRY(OptionsWrite(control, options, defaultIndex));

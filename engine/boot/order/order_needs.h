@@ -21,6 +21,9 @@ class OrderRowsNeeds {
   virtual std::vector<uint16_t> LegacyDeviceIndices(const BootOption& option) const = 0;
   // The name of the BBS device with this index; nothing when the legacy side does not know it.
   virtual std::optional<String> LegacyDeviceName(uint16_t bbsIndex) const = 0;
+  // What a row shows for a switched-off device, and for a device without a name, in the platform language.
+  virtual String LegacyDeviceDisabledText() const = 0;
+  virtual String LegacyDeviceUnknownText() const = 0;
 
  protected:
   ~OrderRowsNeeds() = default;

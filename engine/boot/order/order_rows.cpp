@@ -7,7 +7,6 @@
 namespace {
 
 constexpr size_t kEntrySize = sizeof(uint16_t);
-constexpr char16_t kLegacyRowOffText[] = u"Disabled in BBS Order";
 
 std::optional<size_t> PositionOf(std::span<const uint16_t> entries, uint16_t value) {
   const auto found = std::find(entries.begin(), entries.end(), value);
@@ -138,7 +137,9 @@ const String* OrderRows::BootOptionLegacyName(const BootOption& option) const {
   if (!devices) return nullptr;
   if (devices->size() < kEntrySize) return &option.name;
   const uint16_t first = static_cast<uint16_t>(LoadLittleEndian(devices->first(kEntrySize)));
-  if (first == options_.OrderDisabledMarker(OrderKind::Boot)) return &deviceNames_.emplace_back(kLegacyRowOffText);
+  if (first == options_.OrderDisabledMarker(OrderKind::Boot)) {
+    return &deviceNames_.emplace_back(needs_.LegacyDeviceDisabledText());
+  }
   std::optional<String> name = needs_.LegacyDeviceName(first & legacy_order::kBbsIndexMask);
   if (!name) return &option.name;
   return &deviceNames_.emplace_back(std::move(*name));

@@ -7,12 +7,13 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <tuple>
 
-#include "builds/hook_tables.h"
+#include "builds/setup_ui.h"
 #include "engine/logo/post_image_scale.h"
 #include "engine/setup_engine.h"
 #include "engine/variables/post_manager_state.h"
-#include "forms/screen/bmp_decoder.h"
+#include "forms/screen/blt_image.h"
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
@@ -120,8 +121,7 @@ class PostScreenTest : public testing::Test {
 
   mutable HostFirmware firmware_;
   FakeAcpiTables acpi_;
-  BuildConfiguration build_{.name = "SetupUi", .hooks = &kSetupUiHooks};
-  SetupEngine engine_{nullptr, build_};
+  SetupEngine engine_{nullptr, kSetupUiBuild};
   PostLogoScreen& logo_ = engine_.logo();
 };
 
@@ -235,8 +235,7 @@ TEST(BoardLogo, TheShippedLogoDecodesAndDrawsInBothModes) {
     control[kBoardItemKeyHint] = 1;
     ASSERT_EQ(kBoardItemControl.Write(kVariableNvBoot, control), EFI_SUCCESS);
     FakeAcpiTables acpi;
-    const BuildConfiguration build{.name = "SetupUi", .hooks = &kSetupUiHooks};
-    SetupEngine engine(nullptr, build);
+    SetupEngine engine(nullptr, kSetupUiBuild);
     engine.logo().gop().state().logoShown = true;
     engine.logo().PostLogoShow();
 
@@ -408,6 +407,63 @@ TEST(PostImageScale, BlendsNeighboursInFixedPoint) {
   PostImageScale(source, flat);  // a height of 0 does nothing
   flat.height = 1;
   EXPECT_EQ(flat.At(0, 0), kBlack);
+}
+
+// The POST screen's peers in the engine: its text screen, the post manager's text link and progress bar.
+class PostScreenPeersTest : public PostScreenTest {
+ protected:
+  HostTextScreen& console() { return HostConsoles::Of(firmware_).screen(); }
+
+  FirmwarePostScreenPeers peers_{engine_};
+};
+
+TEST_F(PostScreenPeersTest, TheGridFitsASmallerConsoleAndALargerOneFitsTheGrid) {
+  struct Case {
+    size_t consoleMode;
+    bool logoShown;
+    size_t columns, rows;  // the grid afterwards
+    size_t modeAfter;
+  };
+  // The console's modes: 0 is 80 x 25, 1 80 x 50, 2 100 x 31, 3 128 x 40; the grid starts at 100 x 31.
+  const Case cases[] = {{0, false, 80, 25, 0}, {1, false, 100, 31, 1}, {3, false, 100, 31, 2}, {3, true, 100, 31, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.consoleMode * 2 + c.logoShown);
+    engine_.textScreen().SetGridSize(100, 31);
+    ASSERT_EQ(console().SetMode(c.consoleMode), EFI_SUCCESS);
+    peers_.TextGridFit(c.logoShown);
+    EXPECT_EQ(engine_.textScreen().columns(), c.columns);
+    EXPECT_EQ(engine_.textScreen().rows(), c.rows);
+    EXPECT_EQ(static_cast<size_t>(gSystem->conOut->mode->mode), c.modeAfter);
+  }
+}
+
+TEST_F(PostScreenPeersTest, TheEnginesTextScreenIsReadyAndComesBackAsTheTextPostScreen) {
+  EXPECT_TRUE(peers_.TextScreenReady());
+
+  engine_.post().session().postState = PostState::StartUp;
+  peers_.ScreenReinitialize();
+  EXPECT_EQ(engine_.post().session().postState, PostState::TextPostScreen);
+}
+
+TEST_F(PostScreenPeersTest, TheProgressBarIsDrawnOnceTheScreenShowsIt) {
+  constexpr BltPixel kGrey{.blue = 192, .green = 192, .red = 192};
+  const HostGraphics& display = HostConsoles::Of(firmware_).display();
+  PostManagerProtocol& protocol = engine_.post().protocol();
+
+  // Before it is set up, showing it draws nothing.
+  peers_.PostProgressBarShow();
+  EXPECT_TRUE(engine_.post().progressBar().shown);
+  EXPECT_EQ(Box().width, 0);
+
+  ASSERT_EQ(protocol.PostProgressBarInit(100, 700, 200, 10, 20), EFI_SUCCESS);
+  peers_.PostProgressBarShow();
+  // The first step: a grey frame around the bar, its first 20 pixels filled, the rest black.
+  const ScreenRect bar = Box();
+  EXPECT_EQ(std::tuple(bar.x, bar.y, bar.width, bar.height), std::tuple(100, 700, 200, 10));
+  EXPECT_EQ(display.At(110, 705), kGrey);
+  EXPECT_EQ(display.At(150, 705), kBlack);
+  ASSERT_EQ(protocol.PostProgressBarStep(), EFI_SUCCESS);
+  EXPECT_EQ(display.At(130, 705), kGrey);
 }
 
 }  // namespace

@@ -55,7 +55,16 @@ class FakeConsole : public PasswordConsole {
     return EFI_SUCCESS;
   }
   void DeadKeyLoop() override { ++deadStops; }
+  std::optional<AccessLevel> PasswordPromptTakenOver(PromptMode mode, size_t& attemptsLeft) override {
+    if (!takenOver) return std::nullopt;
+    takeOvers.push_back({mode, attemptsLeft});
+    attemptsLeft = 0;
+    return takenOver;
+  }
 
+  // What another driver's prompt grants when it takes the prompt over; nothing when it does not.
+  std::optional<AccessLevel> takenOver;
+  std::vector<std::pair<PromptMode, size_t>> takeOvers;
   std::deque<std::u16string> typed;
   std::vector<bool> messageWaits;
   int saves = 0, restores = 0, boxes = 0, reads = 0, deadStops = 0;
@@ -281,6 +290,25 @@ TEST_F(SetupPasswordsTest, EncodeCopyLeavesAnEmptyPasswordAlone) {
   const auto plain = Field(u"abc", false);
   const auto encoded = Field(u"ABC");
   EXPECT_EQ(*passwords.PasswordEncodeCopy(plain), std::vector<uint8_t>(encoded.begin(), encoded.end()));
+}
+
+TEST_F(SetupPasswordsTest, APromptTakenOverByAnotherDriverGrantsItsLevel) {
+  Store(u"user", u"admin");
+  console.takenOver = AccessLevel::User;
+  EXPECT_EQ(passwords.PostPasswordPrompt(), 1);
+  EXPECT_EQ(session.accessLevel, AccessLevel::User);
+  EXPECT_EQ(SystemAccess(), 1);
+  EXPECT_EQ(console.reads, 0);
+
+  // A failed prompt of the other driver stops the machine as the engine's own does.
+  session = {};
+  console.takenOver = AccessLevel::None;
+  passwords.SetupEntryPasswordCheck();
+  EXPECT_EQ(session.accessLevel, AccessLevel::None);
+  EXPECT_EQ(console.deadStops, 1);
+  EXPECT_EQ(console.takeOvers,
+            (std::vector<std::pair<PromptMode, size_t>>{{PromptMode::Post, kPasswordAttempts},
+                                                        {PromptMode::SetupEntry, kPasswordAttempts}}));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "board/devices/console_input.h"
 #include "builds/hook_tables.h"
@@ -12,6 +14,7 @@
 #include "engine/setup_engine.h"
 #include "protocols/post_display_override.h"
 #include "protocols/post_notice.h"
+#include "resources/setup_strings.h"
 #include "tests/support/host_consoles.h"
 #include "uefi/handles.h"
 
@@ -129,11 +132,13 @@ class FakeScreen : public PostScreen {
   void GopClearScreen() override { ++clears; }
   void BgrtMarkNotDisplayed() override { ++bgrtMarks; }
   Status GopProgressBarStep() override { return EFI_SUCCESS; }
+  void GopProgressBarSet(const ProgressBar& set) override { bar = set; }
   void BootFlowImageDraw(size_t, size_t, const uint8_t*) override {}
   Status PostDisplayTextImage(StringView, size_t, size_t, uint32_t, BltPixel, BltPixel) override {
     return EFI_UNSUPPORTED;
   }
   bool started = false, logoShown = true;
+  ProgressBar bar;
   int timerCloses = 0, clears = 0, bgrtMarks = 0;
 };
 
@@ -669,6 +674,10 @@ TEST_F(PostManagerTest, TheSmallMembersOfTheProtocol) {
   EXPECT_EQ(protocol.PostProgressBarInit(10, 20, 105, 8, 10), EFI_SUCCESS);
   EXPECT_EQ(post().progressBar().steps, 10u);
   EXPECT_EQ(post().progressBar().width, 100u);
+  // The screen draws the same bar: its place, whole steps of the step's width, from empty.
+  EXPECT_TRUE(screen_.bar.initialised);
+  EXPECT_EQ(std::tuple(screen_.bar.x, screen_.bar.y, screen_.bar.width, screen_.bar.step, screen_.bar.filled),
+            std::tuple(10, 20, 100, 10, 0));
   EXPECT_EQ(protocol.PostProgressBarStep(), EFI_SUCCESS);
   EXPECT_EQ(protocol.PostProgressBarInit(10, 20, 105, 8, 0), EFI_INVALID_PARAMETER);
 
@@ -754,6 +763,29 @@ struct FakeOverride {
     calls.push_back("inputBox");
     return EFI_SUCCESS;
   }
+  // The password prompt's steps and the whole prompt. The entry fills all it is given and ends it with a zero.
+  static Status EFIAPI PasswordRead(char16_t* buffer, size_t maximum, size_t column, size_t row) {
+    calls.push_back("passwordRead " + std::to_string(maximum) + " at " + std::to_string(column) + "," +
+                    std::to_string(row));
+    std::fill_n(buffer, maximum, u'k');
+    buffer[maximum] = 0;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI PasswordBoxDraw(StringId title, size_t width, size_t* column, size_t* row) {
+    calls.push_back("passwordBox " + std::to_string(title) + " " + std::to_string(width));
+    *column = 12;
+    *row = 9;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI PasswordMessage(size_t, StringId message, size_t, size_t, uint8_t wait) {
+    calls.push_back("passwordMessage " + std::to_string(message) + (wait ? " waits" : ""));
+    return EFI_SUCCESS;
+  }
+  static uint32_t EFIAPI PasswordPrompt(uint32_t mode, size_t* attemptsLeft) {
+    calls.push_back("passwordPrompt " + std::to_string(mode) + " with " + std::to_string(*attemptsLeft));
+    --*attemptsLeft;
+    return promptLevel;
+  }
   static Status EFIAPI Bind(Handle, SystemTable* system) {
     calls.push_back(system == gSystem ? "bind" : "bind without the system table");
     return EFI_SUCCESS;
@@ -763,6 +795,7 @@ struct FakeOverride {
     if (set != kOverrideValueSet) calls.push_back("a value not set");
     if (id == OverrideValueId::PostState) postState = static_cast<PostState*>(second);
     if (id == OverrideValueId::BootOrderDisabledMarker) bootMarker = static_cast<uint16_t*>(second);
+    if (id == OverrideValueId::BgrtTableKey) bgrtKey = static_cast<size_t*>(second);
     if (id == OverrideValueId::EngineHiiHandle && first) calls.push_back("hii handle first");
     return id == OverrideValueId::BgrtTableKey ? lastValue : EFI_SUCCESS;
   }
@@ -771,13 +804,17 @@ struct FakeOverride {
     ids.clear();
     postState = nullptr;
     bootMarker = nullptr;
+    bgrtKey = nullptr;
     lastValue = EFI_SUCCESS;
+    promptLevel = 0;
   }
   static inline std::vector<std::string> calls;
   static inline std::vector<uint32_t> ids;
   static inline PostState* postState = nullptr;
   static inline uint16_t* bootMarker = nullptr;
+  static inline size_t* bgrtKey = nullptr;
   static inline Status lastValue = EFI_SUCCESS;
+  static inline uint32_t promptLevel = 0;
 };
 
 class PostDisplayOverrideTest : public PostManagerTest {
@@ -839,6 +876,7 @@ TEST_F(PostDisplayOverrideTest, EveryBoxAndTheProgressBarGoToTheOverrideAfterItI
   EXPECT_EQ(FakeOverride::postState, &post().session().postState);
   ASSERT_NE(FakeOverride::bootMarker, nullptr);
   EXPECT_EQ(*FakeOverride::bootMarker, engine_->orderRows().OrderDisabledMarker(OrderKind::Boot));
+  EXPECT_EQ(FakeOverride::bgrtKey, engine_->logo().bgrtTableKey());
   // The engine's own progress bar was left alone.
   EXPECT_FALSE(post().progressBar().initialised);
 }
@@ -861,6 +899,67 @@ TEST_F(PostDisplayOverrideTest, WithoutABoundOverrideTheTextBoxesRunAndALaterOne
   FakeOverride::lastValue = EFI_SUCCESS;
   EXPECT_EQ(post().protocol().PostMsgBox(u"t", u"m", 0, &chosen), EFI_SUCCESS);
   EXPECT_EQ(chosen, 7);
+}
+
+// The engine's own password console: it counts what reached it.
+class OwnPasswordConsole final : public PasswordConsole {
+ public:
+  void ScreenSave() override {}
+  void ScreenRestore() override {}
+  void ScreenClear() override {}
+  size_t StringWidth(StringId) override { return 16; }
+  void PasswordPromptBoxDraw(StringId, size_t, size_t, size_t& column, size_t& row) override {
+    ++steps;
+    column = row = 1;
+  }
+  void PasswordMessageShow(size_t, StringId, size_t, size_t, bool) override { ++steps; }
+  Status PasswordRead(std::span<char16_t>, size_t, size_t) override {
+    ++steps;
+    return EFI_ABORTED;
+  }
+  void DeadKeyLoop() override {}
+
+  int steps = 0;
+};
+
+TEST_F(PostDisplayOverrideTest, ThePasswordPromptAndItsStepsGoToABoundOverrideThatOffersThem) {
+  OwnPasswordConsole own;
+  OverridePasswordConsole console{post(), own};
+  size_t column = 0, row = 0, attempts = 3;
+  std::array<char16_t, kPasswordCharacters> entry{};
+  auto everyStep = [&] {
+    console.PasswordPromptBoxDraw(Str::EnterPassword, 20, 0, column, row);
+    console.PasswordMessageShow(20, Str::InvalidPassword, column, row, true);
+    const Status read = console.PasswordRead(entry, column, row);
+    const std::optional<AccessLevel> level = console.PasswordPromptTakenOver(PromptMode::SetupEntry, attempts);
+    return std::pair{read, level};
+  };
+
+  // Without an override the engine prompts itself.
+  EXPECT_EQ(everyStep(), std::pair(EFI_ABORTED, std::optional<AccessLevel>{}));
+  EXPECT_EQ(own.steps, 3);
+
+  override_.passwordRead = FakeOverride::PasswordRead;
+  override_.passwordBoxDraw = FakeOverride::PasswordBoxDraw;
+  override_.passwordMessageShow = FakeOverride::PasswordMessage;
+  override_.passwordPrompt = FakeOverride::PasswordPrompt;
+  const InstalledProtocol installed = *InstalledProtocol::Install(override_);
+  FakeOverride::promptLevel = static_cast<uint32_t>(AccessLevel::User);
+  EXPECT_EQ(everyStep(), std::pair(EFI_SUCCESS, std::optional(AccessLevel::User)));
+  EXPECT_EQ(own.steps, 3);
+  std::vector<std::string> steps;
+  for (const std::string& call : FakeOverride::calls) {
+    if (call != "bind") steps.push_back(call);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"passwordBox 19 20", "passwordMessage 20 waits", "passwordRead 20 at 12,9",
+                                             "passwordPrompt 1 with 3"}));
+  // The entry holds what was typed and nothing beyond it; the override counts the attempts down.
+  EXPECT_EQ(String(entry.begin(), entry.end()), String(kPasswordCharacters, u'k'));
+  EXPECT_EQ(attempts, 2u);
+
+  // A level that the engine does not know grants nothing.
+  FakeOverride::promptLevel = 7;
+  EXPECT_EQ(console.PasswordPromptTakenOver(PromptMode::Post, attempts), AccessLevel::None);
 }
 
 // The platform's notice, which opens setup on a machine whose settings were lost.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "forms/screen/bmp_decoder.h"
+#include "forms/screen/blt_image.h"
 #include "uefi/bytes.h"
 
 namespace bmp_fixture {

@@ -6,7 +6,7 @@
 
 #include <tuple>
 
-#include "forms/screen/bmp_decoder.h"
+#include "gui/images/blt_decoders.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
@@ -60,7 +60,7 @@ class GopScreenTest : public testing::Test {
   HostFirmware firmware_;
   HostGraphics display_;
   FakeNeeds needs_;
-  BmpDecoder decoders_;
+  ImageBltDecoders decoders_;
   GopScreen screen_{needs_, decoders_};
 };
 

@@ -79,8 +79,8 @@ TEST_F(TextMsgBoxTest, FillsTheProgressBarToItsPercentage) {
     size_t blocks;
   };
   // The box is 35 columns wide: 33 cells of bar, one block for every third percent.
-  // The percentage keeps a blank on each side, off the separator line it sits on.
-  const Case cases[] = {{0, u" 0% ", 0}, {50, u" 50% ", 17}, {150, u" 100% ", 33}};
+  // The percentage and the legend stand as they are, straight on the separator and the bottom frame.
+  const Case cases[] = {{0, u"\u25000%\u2500", 0}, {50, u"\u250050%\u2500", 17}, {150, u"\u2500100%\u2500", 33}};
   for (const Case& c : cases) {
     TextMsgBoxObject box(context_);
     box.SetLegend(u"Writing block 3");
@@ -94,7 +94,7 @@ TEST_F(TextMsgBoxTest, FillsTheProgressBarToItsPercentage) {
     const String bar = console().Line(barRow);
     EXPECT_EQ(std::count(bar.begin(), bar.end(), u'\u2588'), c.blocks) << c.percent;
     EXPECT_NE(console().Line(barRow - 1).find(c.label), String::npos) << c.percent;
-    EXPECT_NE(console().Line(barRow + 1).find(u"Writing block 3"), String::npos);
+    EXPECT_NE(console().Line(barRow + 1).find(u"\u2500Writing block 3\u2500"), String::npos);
     if (c.blocks) EXPECT_EQ(console().Cell(box.column() + 1, barRow).attribute, 0x13);
   }
 }

@@ -75,8 +75,10 @@ class LegacyNamesFromPackage : public LegacyRebuild {
     HiiServicesFind(hii);
     ByteWriter blocks;
     StringId next = 1;
-    for (const auto& [id, text] :
-         {std::pair<StringId, StringView>{Str::DeviceTypeHardDisk, u"Disque dur"}, {Str::NodeUsb, u"Port USB %d"}}) {
+    for (const auto& [id, text] : {std::pair<StringId, StringView>{Str::DeviceTypeHardDisk, u"Disque dur"},
+                                   {Str::NodeUsb, u"Port USB %d"},
+                                   {Str::LegacyDeviceDisabled, u"Désactivé dans l'ordre BBS"},
+                                   {Str::DeviceUnknown, u"Inconnu"}}) {
       blocks.U8(hii_fixture::kSkip1).U8(static_cast<uint8_t>(id - next));
       blocks.U8(hii_fixture::kStringUcs2).Utf16String(text);
       next = id + 1;
@@ -105,8 +107,11 @@ TEST_F(LegacyNamesFromPackage, NamesUseThePackagesTexts) {
   Enumerate();
   ASSERT_EQ(translated.LegacyDevOrderRebuild(), EFI_SUCCESS);
   ASSERT_EQ(translated.DevicesOf(1).size(), 2u);
-  EXPECT_EQ(translated.DevicesOf(1)[0].name, u"Unknown Disque dur");
+  EXPECT_EQ(translated.DevicesOf(1)[0].name, u"Inconnu Disque dur");
   EXPECT_EQ(translated.DevicesOf(1)[1].name, u"Port USB 2 Disque dur");
+  // The rows' own texts too.
+  EXPECT_EQ(translated.DisabledDeviceText(), u"Désactivé dans l'ordre BBS");
+  EXPECT_EQ(translated.UnknownDeviceText(), u"Inconnu");
 }
 
 TEST_F(LegacyRebuild, ADescriptionIsReadFromLegacyMemoryUpToItsLimit) {

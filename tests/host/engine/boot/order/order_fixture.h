@@ -28,6 +28,8 @@ struct FakeOrderNeeds final : OrderRowsNeeds {
   std::optional<String> LegacyDeviceName(uint16_t index) const override {
     return u"BBS device " + String(1, static_cast<char16_t>(u'0' + index % 10));
   }
+  String LegacyDeviceDisabledText() const override { return u"Disabled in BBS Order"; }
+  String LegacyDeviceUnknownText() const override { return u"Unknown"; }
 
   std::map<VariableIndex, std::vector<uint8_t>> cache;
   const BootOption* selected = nullptr;

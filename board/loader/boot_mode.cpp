@@ -1,0 +1,72 @@
+#include "board/loader/boot_mode.h"
+
+#include <cstring>
+
+#include "uefi/debug.h"
+#include "uefi/hob.h"
+#include "uefi/system_table.h"
+#include "uefi/text.h"
+
+namespace loader {
+
+namespace {
+
+// The knob is a short number; a longer file is someone else's.
+constexpr size_t kBootModeFileLimit = 32;
+constexpr uint64_t kBootModeLimit = UINT32_MAX;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<uint32_t> BootModeParse(std::string_view text) {
+  text = Trimmed(text);
+  uint64_t base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    const int digit = base == 16 ? HexDigitValue(c) : (IsDigit(c) ? c - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    value = value * base + static_cast<uint64_t>(digit);
+    if (value > kBootModeLimit) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+Status HandoffBootModeSet(void* hobList, uint32_t mode) {
+  if (!hobList) return EFI_NOT_FOUND;
+  HobHeader header{};
+  std::memcpy(&header, hobList, sizeof(header));
+  if (header.type != HobType::Handoff || header.length < sizeof(HandoffInfoTable)) return EFI_NOT_FOUND;
+  std::memcpy(static_cast<uint8_t*>(hobList) + offsetof(HandoffInfoTable, bootMode), &mode, sizeof(mode));
+  return EFI_SUCCESS;
+}
+
+void BootModeApply(FirmwareConfigPorts& ports) {
+  const auto file = FirmwareConfigFile(ports, kBootModeFile, kBootModeFileLimit);
+  if (!file) return;
+  const std::optional<uint32_t> mode =
+      BootModeParse(std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+  if (!mode) {
+    DebugPrint("loader: the boot mode knob is not a number; the boot mode stays");
+    return;
+  }
+  const Status set = HandoffBootModeSet(ConfigurationTableFind(kHobListGuid), *mode);
+  if (Failed(set)) {
+    DebugPrint("loader: cannot set the boot mode: %r", set);
+    return;
+  }
+  DebugPrint("loader: boot mode %x", *mode);
+}
+
+}  // namespace loader
