@@ -111,8 +111,14 @@ FlashUpdateProtocol protocol{.info = &info, .Flash = Flash, .Verify = Verify};
 
 Status FlashUpdateDriverMain(Handle, SystemTable*) {
   // Until an image is verified, the record is the running firmware's.
-  if (const auto chip = FlashChip::Find()) {
-    if (const auto header = chip->Header()) Show(*header);
+  const auto chip = FlashChip::Find();
+  const auto header = chip ? chip->Header() : Result<ImageHeader>(EFI_NOT_FOUND);
+  if (header) {
+    Show(*header);
+    DebugPrint("Flash update: the chip holds %a %a%a of %a", texts.model, texts.versionMajor, texts.versionMinor,
+               texts.date);
+  } else {
+    DebugPrint("Flash update: no flash chip of this board");
   }
   Handle handle = nullptr;
   return gBoot->InstallProtocolInterface(&handle, &FlashUpdateProtocol::kGuid, InterfaceType::Native, &protocol);
