@@ -23,3 +23,9 @@ def test_only_the_signed_driver_runs(folder):
         "capsule-check: altered: Security Violation, model none",
         "capsule-check: done",
     ], lines
+
+
+def test_the_board_starts_its_resident_update_driver(folder):
+    with Machine(folder, kernel=build_dir() / "firmware" / "LoaderA.efi") as machine:
+        # The machine has no flash chip yet, so the resident driver's record stays empty.
+        machine.wait_for_log(r"Flash update: no flash chip of this board", timeout=CHECK_BOUND)
