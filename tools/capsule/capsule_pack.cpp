@@ -2,9 +2,11 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/flash/flash_image.h"
 #include "protocols/flash_update.h"
 #include "tools/fvpack/volume.h"
 #include "uefi/bytes.h"
@@ -48,6 +50,25 @@ std::vector<uint8_t> LzmaAlone(Bytes data) {
   // The encoder leaves the size open; the firmware's reader wants it.
   StoreLittleEndian(MutableBytes(out).subspan(kLzmaAloneSizeOffset, sizeof(uint64_t)), data.size());
   return out;
+}
+
+std::vector<uint8_t> FirmwareImage(std::string_view major, std::string_view minor, std::string_view date) {
+  using namespace board::flash;
+  constexpr uint8_t kErased = 0xFF;
+  ImageHeader header{};
+  const auto put = [](auto& field, std::string_view text) {
+    if (text.size() > sizeof field) Die("a version field is too long");
+    std::copy(text.begin(), text.end(), field);
+  };
+  std::copy(std::begin(kImageSignature), std::end(kImageSignature), header.signature);
+  put(header.model, kBoardModel);
+  put(header.versionMajor, major);
+  put(header.versionMinor, minor);
+  put(header.date, date);
+  header.imageSize = kChipSize;
+  std::vector<uint8_t> image(kChipSize, kErased);
+  BytesCopy(image, BytesOf(header));
+  return image;
 }
 
 Result<std::vector<uint8_t>> Pack(const Contents& contents) {

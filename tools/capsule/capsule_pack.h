@@ -2,6 +2,7 @@
 // file and, in a volume of its own compressed with LZMA, the update driver (signed beforehand) as a driver file.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "uefi/status.h"
@@ -16,6 +17,9 @@ struct Contents {
 
 // EFI_BAD_BUFFER_SIZE when the whole does not fit the capsule's 32-bit size or a file its 24-bit one.
 Result<std::vector<uint8_t>> Pack(const Contents& contents);
+
+// A firmware image of the board for its flash chip: the header with the version and date, the rest erased.
+std::vector<uint8_t> FirmwareImage(std::string_view major, std::string_view minor, std::string_view date);
 
 // LZMA-alone, with the expanded size in its header, as firmware volumes carry it.
 std::vector<uint8_t> LzmaAlone(Bytes data);

@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: capsule --driver <signed.efi> [--flash-image <file>] [--stored] <output.cap>\n"
+    "       capsule --firmware-image <major> <minor> <date> <output.img>\n"
     "Packs the update driver, signed beforehand (sbsign), and the image it writes into the flash part into an\n"
-    "update capsule. The driver's volume is compressed with LZMA unless --stored is given.\n";
+    "update capsule. The driver's volume is compressed with LZMA unless --stored is given. The second form makes\n"
+    "a firmware image of the board for its flash chip, with that version and date.\n";
 
 std::optional<std::vector<uint8_t>> ReadContent(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,7 +38,21 @@ void Panic(const char* message) {
   std::abort();
 }
 
+int Write(const std::string& outputPath, Bytes bytes) {
+  const std::string temporary = outputPath + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return Fail("cannot write " + temporary);
+  }
+  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) return Fail("cannot write " + outputPath);
+  return EXIT_SUCCESS;
+}
+
 int main(int argc, char** argv) {
+  constexpr int kFirmwareImageArguments = 6;
+  if (argc == kFirmwareImageArguments && std::string_view(argv[1]) == "--firmware-image")
+    return Write(argv[5], capsule_pack::FirmwareImage(argv[2], argv[3], argv[4]));
   capsule_pack::Contents contents;
   std::string driverPath;
   std::string flashImagePath;
@@ -74,12 +90,5 @@ int main(int argc, char** argv) {
 
   const auto capsule = capsule_pack::Pack(contents);
   if (!capsule) return Fail("the driver or the flash image is too large for a capsule");
-  const std::string temporary = outputPath + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(capsule->data()), static_cast<std::streamsize>(capsule->size()));
-    if (!out.flush()) return Fail("cannot write " + temporary);
-  }
-  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) return Fail("cannot write " + outputPath);
-  return EXIT_SUCCESS;
+  return Write(outputPath, *capsule);
 }
