@@ -9,6 +9,7 @@
 #include "protocols/flash_update.h"
 #include "uefi/bytes.h"
 #include "uefi/debug.h"
+#include "uefi/event.h"
 #include "uefi/handles.h"
 
 namespace board::flash {
@@ -80,8 +81,13 @@ Result<Bytes> CheckedImage(const void* capsule) {
   return image;
 }
 
+// The caller reads the counter before Flash, as the value that the count starts from.
+void ArmProgress() { progress = static_cast<uint32_t>(kChipSize / kWriteStep); }
+
 uint32_t EFIAPI Verify(const void* capsule, FlashProgressCallback, uint64_t) {
-  return CheckedImage(capsule) ? kFlashResultOk : kFlashResultOk + 1;
+  if (!CheckedImage(capsule)) return kFlashResultOk + 1;
+  ArmProgress();
+  return kFlashResultOk;
 }
 
 uint32_t EFIAPI Flash(const void* capsule, FlashProgressCallback callback, uint64_t) {
@@ -92,7 +98,7 @@ uint32_t EFIAPI Flash(const void* capsule, FlashProgressCallback callback, uint6
     Fail("The flash chip does not answer.");
     return kFlashResultOk + 1;
   }
-  progress = static_cast<uint32_t>(image->size() / kWriteStep);
+  ArmProgress();
   const Status status = chip->Write(*image, kWriteStep, [&](size_t) {
     --progress;
     if (callback) callback();
@@ -107,18 +113,31 @@ uint32_t EFIAPI Flash(const void* capsule, FlashProgressCallback callback, uint6
 
 FlashUpdateProtocol protocol{.info = &info, .Flash = Flash, .Verify = Verify};
 
+// Reads the running firmware's record from the chip; false while the chip has not appeared.
+bool ReadRunningRecord() {
+  const auto chip = FlashChip::Find();
+  const auto header = chip ? chip->Header() : Result<ImageHeader>(EFI_NOT_FOUND);
+  if (!header) return false;
+  Show(*header);
+  DebugPrint("Flash update: the chip holds %a %a%a of %a", texts.model, texts.versionMajor, texts.versionMinor,
+             texts.date);
+  return true;
+}
+
+// The chip's disk is connected after the board's drivers start; until it is, every new disk is looked at.
+Event chipWatch;
+
 }  // namespace
 
 Status FlashUpdateDriverMain(Handle, SystemTable*) {
   // Until an image is verified, the record is the running firmware's.
-  const auto chip = FlashChip::Find();
-  const auto header = chip ? chip->Header() : Result<ImageHeader>(EFI_NOT_FOUND);
-  if (header) {
-    Show(*header);
-    DebugPrint("Flash update: the chip holds %a %a%a of %a", texts.model, texts.versionMajor, texts.versionMinor,
-               texts.date);
-  } else {
-    DebugPrint("Flash update: no flash chip of this board");
+  ArmProgress();
+  if (!ReadRunningRecord()) {
+    DebugPrint("Flash update: no flash chip of this board yet");
+    auto watch = Event::OnProtocol(BlockIoProtocol::kGuid, Tpl::Callback, [] {
+      if (ReadRunningRecord()) chipWatch.Close();
+    });
+    if (watch) chipWatch = std::move(*watch);
   }
   Handle handle = nullptr;
   return gBoot->InstallProtocolInterface(&handle, &FlashUpdateProtocol::kGuid, InterfaceType::Native, &protocol);
