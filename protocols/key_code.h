@@ -49,6 +49,12 @@ static_assert(sizeof(KeyCodeData) == 20);
 static_assert(offsetof(KeyCodeData, keyState) == 4 && offsetof(KeyCodeData, keyState.keyToggleState) == 8);
 static_assert(offsetof(KeyCodeData, position) == 12);
 
+// A record that reports a change of the shift or toggle keys alone, and no key.
+inline bool KeyIsStateOnly(const KeyCodeData& key) {
+  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
+         key.key.unicodeChar == 0;
+}
+
 using KeyCodeNotify = Status(EFIAPI*)(KeyCodeData* key);
 
 struct KeyCodeProtocol {

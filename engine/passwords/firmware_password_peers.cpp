@@ -51,24 +51,18 @@ void GridMatchConsole(TextScreen& screen) {
   if (columns != screen.columns() || rows != screen.rows()) screen.ConsoleSetModeForSize();
 }
 
-// The next key, polled.
-// A record that only says a shift or toggle key changed.
-bool BareShiftChange(const KeyCodeData& key) {
-  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
-         key.key.unicodeChar == 0;
-}
-
 // Through the key-code protocol of the console's input handle, else through ConIn.
 bool KeyTryRead(InputKey& key) {
   if (auto* keys = ProtocolOn<KeyCodeProtocol>(gSystem->consoleInHandle)) {
     KeyCodeData record{};
-    if (Failed(keys->ReadKey(keys, &record)) || BareShiftChange(record)) return false;
+    if (Failed(keys->ReadKey(keys, &record)) || KeyIsStateOnly(record)) return false;
     key = record.key;
     return true;
   }
   return gSystem->conIn && Succeeded(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key));
 }
 
+// The next key, polled.
 InputKey KeyRead() {
   InputKey key{};
   while (!KeyTryRead(key)) Stall(kKeyPoll);

@@ -20,11 +20,6 @@ constexpr Guid kSecurityRecordGuid = "0302CB4F-AF05-4A16-99A9-31ADCF870890"_guid
 
 constexpr uint32_t kBootModeFlashUpdate = 0x12;
 
-bool ExposedEmpty(const KeyCodeData& key) {
-  return (key.keyState.keyToggleState & kKeyStateExposed) && key.key.scanCode == ScanCode::Null &&
-         key.key.unicodeChar == 0;
-}
-
 }  // namespace
 
 bool KeyDataMatch(uint32_t keyState, uint32_t wanted) {
@@ -46,9 +41,9 @@ Status PostManager::PostHotKeyCheck() {
   if (!gSystem->conIn || session_.enterSetup || session_.bootFlowRequest) return EFI_SUCCESS;
   for (;;) {
     KeyCodeData key{};
-    if (Failed(input->ReadKey(input, &key)) || ExposedEmpty(key)) return EFI_SUCCESS;
+    if (Failed(input->ReadKey(input, &key)) || KeyIsStateOnly(key)) return EFI_SUCCESS;
     // Only the first key of a burst counts.
-    for (KeyCodeData rest{}; Succeeded(input->ReadKey(input, &rest)) && !ExposedEmpty(rest);) {
+    for (KeyCodeData rest{}; Succeeded(input->ReadKey(input, &rest)) && !KeyIsStateOnly(rest);) {
     }
     const ScanCode scan = key.key.scanCode;
     const char16_t character = key.key.unicodeChar;

@@ -6,11 +6,6 @@ namespace {
 
 constexpr Duration kPollInterval = Milliseconds(1);
 
-bool BareShiftChange(const KeyCodeData& key) {
-  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
-         key.key.unicodeChar == 0;
-}
-
 }  // namespace
 
 Result<KeyCodeData> KeyReadTimed() {
@@ -38,8 +33,8 @@ Result<KeyCodeData> KeyReadTimed() {
   KeyCodeData key{};
   const Status status = keys->ReadKey(keys, &key);
   if (Failed(status)) return status;
-  if (BareShiftChange(key)) return EFI_NOT_READY;
-  for (KeyCodeData dropped{}; Succeeded(keys->ReadKey(keys, &dropped)) && !BareShiftChange(dropped);) {
+  if (KeyIsStateOnly(key)) return EFI_NOT_READY;
+  for (KeyCodeData dropped{}; Succeeded(keys->ReadKey(keys, &dropped)) && !KeyIsStateOnly(dropped);) {
   }
   return key;
 }

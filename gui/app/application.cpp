@@ -12,12 +12,6 @@
 
 namespace {
 
-// Members of the key-code protocol's records: whether a record also reports the state of the shift and toggle keys.
-bool IsStateOnly(const KeyCodeData& key) {
-  return (key.keyState.keyToggleState & kKeyStateExposed) != 0 && key.key.scanCode == ScanCode::Null &&
-         key.key.unicodeChar == 0;
-}
-
 template <typename Slots, typename Value>
 int32_t FirstFree(Slots& slots, Value&& value) {
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -191,11 +185,11 @@ int32_t GuiApplication::RunTimers() {
 
 bool GuiApplication::ReadKeyCode() {
   KeyCodeData key{};
-  if (Failed(keyCode_->ReadKey(keyCode_, &key)) || IsStateOnly(key)) return false;
+  if (Failed(keyCode_->ReadKey(keyCode_, &key)) || KeyIsStateOnly(key)) return false;
   key_ = key;
   // One key a turn: a held key's repeats do not pile up behind a slow page.
   KeyCodeData dropped{};
-  while (Succeeded(keyCode_->ReadKey(keyCode_, &dropped)) && !IsStateOnly(dropped)) {
+  while (Succeeded(keyCode_->ReadKey(keyCode_, &dropped)) && !KeyIsStateOnly(dropped)) {
   }
   return true;
 }

@@ -157,6 +157,20 @@ TEST_F(ListTest, TheIndicatorReachesTheScreenBesideTheRows) {
   EXPECT_NE(Screen(thumbX - 5, 100 + 150), 0xFFFFFFu);
 }
 
+TEST_F(ListTest, TheIndicatorFollowsRowsThatMoveAfterItWasDrawn) {
+  RenderManager::Get().Stop();
+  ASSERT_EQ(RenderManager::Get().Start(*root_), EFI_SUCCESS);
+  List(9, 100);
+  Frame();
+  const int32_t thumbX = 100 + 400 - WidgetScroller::kThumbRightInset + 1;
+  ASSERT_EQ(Screen(thumbX, 100 + 50), 0xFFFFFFu) << "at the top the thumb covers the first third";
+  list_->ListContent()->SetTop(-600);
+  RunUpdates();
+  Frame();
+  EXPECT_EQ(Screen(thumbX, 100 + 250), 0xFFFFFFu) << "at the bottom the thumb covers the last third";
+  EXPECT_NE(Screen(thumbX, 100 + 50), 0xFFFFFFu);
+}
+
 TEST_F(ListTest, DownSkipsGreyedRowsAndOnTheLastRowStaysThere) {
   List(5, 40, {1, 2});
   Focus(*rows_[0]);

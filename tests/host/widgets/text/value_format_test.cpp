@@ -62,6 +62,8 @@ TEST(ValueFormat, ValuesReadAsTheTextOfTheirKind) {
        u"18446744073709551615"},
       {"top bit of unsigned 64 in decimal", kUnsigned64, RawBytes(uint64_t{1} << 63), DisplayMode::UnsignedDecimal,
        u"9223372036854775808"},
+      {"largest unsigned 64 in hex", kUnsigned64, RawBytes(std::numeric_limits<uint64_t>::max()), DisplayMode::Hex,
+       u"FFFFFFFFFFFFFFFF"},
       {"smallest signed 64", kSigned64, RawBytes(std::numeric_limits<int64_t>::min()), DisplayMode::SignedDecimal,
        u"-9223372036854775808"},
       {"unknown mode", kUnsigned8, RawBytes<uint8_t>(7), other, u""},
