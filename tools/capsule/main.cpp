@@ -2,12 +2,11 @@
 //   capsule --driver <signed.efi> [--flash-image <file>] [--stored] <output.cap>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "tools/capsule/capsule_pack.h"
+#include "tools/fvpack/files.h"
 
 namespace {
 
@@ -17,14 +16,6 @@ constexpr std::string_view kUsage =
     "Packs the update driver, signed beforehand (sbsign), and the image it writes into the flash part into an\n"
     "update capsule. The driver's volume is compressed with LZMA unless --stored is given. The second form makes\n"
     "a firmware image of the board for its flash chip, with that version and date.\n";
-
-std::optional<std::vector<uint8_t>> ReadContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "capsule: %s\n", message.c_str());
@@ -39,14 +30,8 @@ void Panic(const char* message) {
 }
 
 int Write(const std::string& outputPath, Bytes bytes) {
-  const std::string temporary = outputPath + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return Fail("cannot write " + temporary);
-  }
-  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) return Fail("cannot write " + outputPath);
-  return EXIT_SUCCESS;
+  const std::string unwritten = fvpack::WriteWholeFile(outputPath, bytes);
+  return unwritten.empty() ? EXIT_SUCCESS : Fail("cannot write " + unwritten);
 }
 
 int main(int argc, char** argv) {
@@ -79,11 +64,11 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  auto driver = ReadContent(driverPath);
+  auto driver = fvpack::ReadWholeFile(driverPath);
   if (!driver || driver->empty()) return Fail("cannot read the driver " + driverPath);
   contents.driver = std::move(*driver);
   if (!flashImagePath.empty()) {
-    auto image = ReadContent(flashImagePath);
+    auto image = fvpack::ReadWholeFile(flashImagePath);
     if (!image) return Fail("cannot read the flash image " + flashImagePath);
     contents.flashImage = std::move(*image);
   }

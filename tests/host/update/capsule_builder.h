@@ -2,11 +2,10 @@
 // file, LZMA, CRC-32 and plain GUID-defined sections, compression sections and the platform capsule header.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tools/capsule/capsule_pack.h"
+#include "tools/fvpack/files.h"
 #include "tools/fvpack/volume.h"
 #include "uefi/bytes.h"
 #include "update/capsule_image.h"
@@ -15,8 +14,7 @@
 namespace capsule_test {
 
 inline std::vector<uint8_t> ReadFixture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return fvpack::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
 }
 
 inline constexpr size_t kLzmaSizeOffset = kLzmaAloneSizeOffset;
