@@ -37,6 +37,9 @@ static_assert(offsetof(FlashUpdateInfo, versionMajor) == 25 && offsetof(FlashUpd
               offsetof(FlashUpdateInfo, progress) == 69 && offsetof(FlashUpdateInfo, model) == 77 &&
               offsetof(FlashUpdateInfo, failure) == 85 && sizeof(FlashUpdateInfo) == 93);
 
+// The platform's firmware capsule, which carries the update driver and the image it writes.
+inline constexpr Guid kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
+
 // In this board's capsules, the raw file that holds the image to be written into the flash part.
 inline constexpr Guid kFlashImageFileGuid = "6B0E3A7C-5D21-4F8E-9A43-C2D15E7B9F30"_guid;
 

@@ -6,12 +6,13 @@
 
 #include <vector>
 
+#include "protocols/flash_update.h"
 #include "uefi/firmware_volume.h"
 #include "uefi/guid.h"
 #include "uefi/pool.h"
 
-// The platform's firmware capsule; the u16 at `kCapsuleImageOffsetField` is where the firmware image starts.
-inline constexpr Guid kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
+// The platform's firmware capsule (kFirmwareCapsuleGuid): the u16 at `kCapsuleImageOffsetField` is where the
+// firmware image starts.
 inline constexpr size_t kCapsuleHeaderSize = 28;
 inline constexpr size_t kCapsuleImageOffsetField = 28;
 

@@ -10,7 +10,6 @@ namespace board::flash {
 namespace {
 
 // The capsule header: its GUID, header size, flags, the capsule's whole size, then the offset of its volume.
-constexpr Guid kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
 constexpr size_t kCapsuleSizeOffset = 24;
 constexpr size_t kCapsuleVolumeOffsetField = 28;
 constexpr size_t kCapsuleFixedSize = 32;
