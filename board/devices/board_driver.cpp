@@ -2,7 +2,8 @@
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
 // variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
 // BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path, the processor's
-// firmware services and the PPPoE shim under the IP stack.
+// firmware services, the PPPoE shim under the IP stack, the monitor chip with the board's information services, and the
+// board's main form set.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -10,8 +11,10 @@
 #include "board/devices/image_library.h"
 #include "board/devices/usb_pointer.h"
 #include "board/devices/variable_answers.h"
+#include "board/forms/board_forms.h"
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
+#include "board/monitor/board_sensors.h"
 #include "board/platform/post_platform.h"
 #include "board/pppoe/pppoe_shim.h"
 #include "board/processor/board_processor.h"
@@ -36,6 +39,8 @@ struct Board {
   std::unique_ptr<board::FastBoot> fastBoot;
   std::unique_ptr<board::BoardProcessor> processor;
   std::unique_ptr<PppoeShim> pppoeShim;
+  std::unique_ptr<BoardSensors> sensors;
+  std::unique_ptr<board_forms::BoardForms> forms;
 };
 
 // Each step reports its failure and the others still run: a board without a tablet still has a keyboard.
@@ -95,6 +100,19 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto pppoeShim = PppoeShim::Start();
   Report("PPPoE shim", pppoeShim.status());
   if (pppoeShim) board.pppoeShim = *std::move(pppoeShim);
+  auto sensors = BoardSensors::Start(board.hardware);
+  Report("monitor and board information", sensors.status());
+  if (sensors) board.sensors = *std::move(sensors);
+  // The form set's strings are the package list that the image carries.
+  const auto* strings = ProtocolOn<const HiiPackageListHeader>(image, HiiPackageListProtocol::kGuid);
+  if (!strings || !board.sensors) {
+    Report("main form set", EFI_NOT_FOUND);
+  } else {
+    auto forms = board_forms::BoardForms::Start(
+        Bytes(reinterpret_cast<const uint8_t*>(strings), strings->packageLength), *board.sensors);
+    Report("main form set", forms.status());
+    if (forms) board.forms = *std::move(forms);
+  }
   DebugPrint("board: platform services started");
   return EFI_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hii/browser_action.h"
 #include "hii/form_set_builder.h"
 #include "hii/package.h"
 #include "uefi/debug.h"
@@ -43,19 +44,6 @@ constexpr hii::StringEntry kStrings[] = {
     {kValueString, u"Test value"},
     {kRefusedString, u"The value FFFF cannot be saved"},
 };
-
-constexpr std::string_view ActionName(BrowserAction action) {
-  switch (action) {
-    case BrowserAction::Changing: return "CHANGING";
-    case BrowserAction::Changed: return "CHANGED";
-    case BrowserAction::Retrieve: return "RETRIEVE";
-    case BrowserAction::FormOpen: return "FORM_OPEN";
-    case BrowserAction::FormClose: return "FORM_CLOSE";
-    case BrowserAction::DefaultStandard: return "DEFAULT_STANDARD";
-    case BrowserAction::DefaultManufacturing: return "DEFAULT_MANUFACTURING";
-    default: return "OTHER";
-  }
-}
 
 std::vector<uint8_t> PackageListBuild() {
   hii::FormSetBuilder set({.guid = kFormSetGuid, .title = kTitleString, .help = kHelpString});
@@ -151,7 +139,7 @@ class TestFormsDriver {
   static Status EFIAPI Callback(const HiiConfigAccessProtocol*, BrowserAction action, QuestionId question, IfrType type,
                                 IfrTypeValue* value, BrowserActionRequest* request) {
     const uint64_t number = value ? value->u64 : 0;
-    DebugPrint("TestForms: callback %a question %x type %u value %x", ActionName(action), question,
+    DebugPrint("TestForms: callback %a question %x type %u value %x", hii::BrowserActionName(action), question,
                static_cast<uint32_t>(type), number);
     if (request) *request = BrowserActionRequest::None;
     if (question != kValueQuestion || !value) return EFI_SUCCESS;

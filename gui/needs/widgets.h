@@ -71,7 +71,8 @@ class OverlayWindow {
   virtual CView* ContentView() = 0;
   // While the window is being dragged the component sees no pointer.
   virtual bool Dragging() const = 0;
-  // The window's picture becomes `pixels`, a copy of `width` x `height` of them.
+  // The window takes the component's place and size again, and its picture becomes a copy of `width` x `height` of
+  // `pixels`, opaque whatever their fourth bytes hold.
   virtual void UpdatePicture(std::span<const BltPixel> pixels, uint32_t width, uint32_t height) = 0;
   // Lays the window out and takes the component's current picture through its render member.
   virtual void UpdateFetch() = 0;

@@ -12,6 +12,12 @@ TEST_STORE_CONFIG = "GUID=523f1d6a479e0c4b8d21c5f0a7b3e916&NAME=" + "".join(
     f"{ord(unit):04x}" for unit in "KestrelonTestStore")
 PLATFORM_SETUP_CLASS = "93039971-8545-4B04-B45E-32EB8326040E"
 DRIVER_HEALTH_CLASS = "F22FC20C-8CF4-45EB-8E06-AD4E50B95DD3"
+# The board's own form set holds the setup's tabs; every other setup form set is an outside one.
+MAIN_FORM_SET = "7B59104A-C00D-4158-87FF-F04D6396A915"
+ENGINE_LISTS_UNFILLED = ("BootOrder", "DriverOrder", "LegacyDevOrder", "BootOptionDelete", "DriverOptionDelete",
+                         "BootOptionCount", "BootEntryCount", "LegacyDeviceCount", "DriverOptionCount",
+                         "DrvHealthCtrlCnt")
+FORM_SET_LINE = rf"{NAME}: form set (\S+) of class (\S+) of list ([0-9a-f]+) \"([^\"]*)\": (\d+) pages, (\d+) controls"
 
 
 def probe_log(folder):
@@ -40,13 +46,13 @@ def test_every_form_set_of_the_firmware_is_parsed(folder):
     assert parse, log
     assert parse.group(1) == "Success" and parse.group(3) == "Success"
 
-    form_sets = re.findall(
-        rf"{NAME}: form set (\S+) of class (\S+) of list ([0-9a-f]+) \"([^\"]*)\": (\d+) pages, (\d+) controls", log)
+    form_sets = re.findall(FORM_SET_LINE, log)
     # Every package list with forms holds a form set; each setup form set is parsed into pages of its own, and the
     # others (such as the file explorer's) are left out.
     assert sorted(entry[2] for entry in form_sets) == sorted(listed)
     setup_form_sets = [entry for entry in form_sets if entry[1] in (PLATFORM_SETUP_CLASS, DRIVER_HEALTH_CLASS)]
-    assert int(parse.group(2)) == len(setup_form_sets) > 0
+    outside = [entry for entry in setup_form_sets if entry[0] != MAIN_FORM_SET]
+    assert int(parse.group(2)) == len(outside) > 0
     for guid, kind, _, title, pages, controls in form_sets:
         if kind in (PLATFORM_SETUP_CLASS, DRIVER_HEALTH_CLASS):
             assert int(pages) >= 1 and int(controls) >= 1, f"form set {guid} \"{title}\" has no page"
@@ -64,8 +70,11 @@ def test_every_form_set_of_the_firmware_is_parsed(folder):
     # answers for "PlatformConfig" under the same GUID. A browser names a store as its form declares it, so the
     # store reads as not found, before and after FORM_OPEN alike. The board's fan controller keeps its profile in a
     # UEFI variable that exists only once the profile has been chosen, which on a new machine it has not.
+    # The board's main form set names the engine's lists and orders too: the orders of a machine without options and
+    # the counts that only the POST hand-over and setup's pages fill, which this run never reaches.
     failed = [(store[1], store[5]) for store in stores if store[5] != "Success"]
-    assert set(failed) <= {("MainFormState", "Not"), ("KestrelonFanProfile", "Not")}, failed
+    unfilled = {(name, "Not") for name in ENGINE_LISTS_UNFILLED}
+    assert set(failed) <= {("MainFormState", "Not"), ("KestrelonFanProfile", "Not")} | unfilled, failed
     assert len(failed) == len(set(failed)), failed
     assert re.search(rf"{NAME}: unread store \d+ asked with no request: Success, \d+ units answered: "
                      rf"GUID=1cc53572800cab4c87ac3b084a6304b1&NAME=" + "".join(f"{ord(c):04x}" for c in "PlatformConfig"),
@@ -73,6 +82,23 @@ def test_every_form_set_of_the_firmware_is_parsed(folder):
     assert sum(store[5] == "Success" for store in stores) > len(stores) // 2, stores
     assert {store[3] for store in stores} <= set(listed)
 
+
+
+def test_the_boards_main_form_set_is_published_and_parsed(folder):
+    log = probe_log(folder)
+    assert re.search(r"board: main form set published, \d+ bytes", log), log
+    main = [entry for entry in re.findall(FORM_SET_LINE, log) if entry[0] == MAIN_FORM_SET]
+    assert len(main) == 1, main
+    _, kind, _, title, pages, controls = main[0]
+    # The root form, its eight tabs and their twenty sub-forms, with the forms' controls and the template rows.
+    assert kind == PLATFORM_SETUP_CLASS and title == "Kestrelon Setup"
+    assert int(pages) == 29 and int(controls) > 150, main
+    # The live readings come from the board's driver, and its callback questions hear FORM_OPEN and RETRIEVE.
+    assert re.search(rf"{NAME}: store after FORM_OPEN \d+ \"MonitorReadings\" \S+ of list [0-9a-f]+: 20 bytes "
+                     rf"declared, read Success", log), log
+    for question in ("3001", "3002", "3003"):
+        assert re.search(rf"board: callback FORM_OPEN for question {question}", log)
+        assert re.search(rf"board: callback RETRIEVE for question {question}", log)
 
 
 def test_drivers_are_called_back_and_a_save_reaches_them(folder):

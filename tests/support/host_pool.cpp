@@ -1,5 +1,6 @@
 #include "tests/support/host_pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/support/host_firmware.h"
@@ -47,6 +48,7 @@ Status HostPool::Allocate(MemoryType type, size_t size, void** buffer) {
   if (!memory) return EFI_OUT_OF_RESOURCES;
   blocks_[memory] = {size, false};
   liveBytes_ += size;
+  peakBytes_ = std::max(peakBytes_, liveBytes_);
   ++allocations_;
   *buffer = memory;
   return EFI_SUCCESS;
@@ -81,6 +83,7 @@ Status HostPool::AllocatePages(AllocateType type, MemoryType memoryType, size_t 
   }
   blocks_[block] = {size, true};
   liveBytes_ += size;
+  peakBytes_ = std::max(peakBytes_, liveBytes_);
   ++allocations_;
   *memory = address;
   return EFI_SUCCESS;

@@ -16,6 +16,9 @@ class HostPool {
   void Fill(BootServices& table);
 
   size_t liveBytes() const { return liveBytes_; }
+  // The most bytes that were live at once since power-on or the last `ResetPeak`.
+  size_t peakBytes() const { return peakBytes_; }
+  void ResetPeak() { peakBytes_ = liveBytes_; }
   size_t liveBlocks() const { return blocks_.size(); }
   // Pool and page allocations that succeeded since power-on.
   size_t allocations() const { return allocations_; }
@@ -35,5 +38,6 @@ class HostPool {
 
   std::map<const void*, Block> blocks_;
   size_t liveBytes_ = 0;
+  size_t peakBytes_ = 0;
   size_t allocations_ = 0;
 };

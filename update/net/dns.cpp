@@ -1,6 +1,9 @@
 #include "update/net/dns.h"
 
+#include <string>
+
 #include "uefi/debug.h"
+#include "uefi/format.h"
 #include "update/net/links.h"
 
 namespace {
@@ -128,8 +131,9 @@ Result<Ipv4Address> DnsParseResponse(const DnsQuery& query, Bytes reply) {
   return Refuse("no IP answer!\n");
 }
 
-Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId) {
-  DebugPrint("DNS_GetIPbyName TransactionID = %X", transactionId);
+Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId,
+                               std::string_view member) {
+  DebugPrint("%a TransactionID = %X", member, transactionId);
   const DnsQuery query = TRY(DnsBuildQuery(hostName, transactionId));
   if (const Status sent = link.Send(query.bytes); Failed(sent)) {
     DebugWrite("DNSTransmit Fail\n");
@@ -141,6 +145,10 @@ Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, ui
     DebugPrint("DNS Receive Fail: %r", reply.status());
     return reply.status();
   }
+  DebugWrite("UDP DEBUG: Rx Flag is set\n");
   DebugPrint("RxData size = %d", reply->size());
+  std::string bytes = "RxData = ";
+  for (const uint8_t byte : *reply) bytes += StrFormat("%x ", byte);
+  DebugPrint("%a", bytes);
   return DnsParseResponse(query, *reply);
 }

@@ -29,5 +29,6 @@ Result<Ipv4Address> DnsParseResponse(const DnsQuery& query, Bytes reply);
 class DatagramLink;
 
 // Sends the A query for `hostName` and checks the one reply. EFI_PROTOCOL_ERROR for a reply that fails a check,
-// else the link's status (EFI_TIMEOUT when the server is silent).
-Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId);
+// else the link's status (EFI_TIMEOUT when the server is silent). `member` names the caller in the log.
+Result<Ipv4Address> DnsResolve(DatagramLink& link, std::string_view hostName, uint16_t transactionId,
+                               std::string_view member = "DNS_GetIPbyName");

@@ -93,10 +93,9 @@ Result<bool> HttpResponseReader::GatherLine(Bytes& fragment) {
 
 Status HttpResponseReader::ReadHead() {
   std::string_view head = pending_;
-  DebugPrint("%a", head);
+  // A response that is not a success, or that names no status at all, is a failed transfer like any other.
   const auto code = GetResponseCode(head);
-  if (!code) return Fail(EFI_PROTOCOL_ERROR);
-  if (*code != kHttpStatusOk) return Fail(EFI_NOT_FOUND);
+  if (!code || *code != kHttpStatusOk) return Fail(kHttpTransferFailedStatus);
 
   std::optional<uint64_t> length;
   bool chunked = false;

@@ -16,6 +16,7 @@ inline constexpr unsigned kHttpStatusOk = 200;
 
 // What the HTTP members return for a failed transfer: a plain negative value, not a named status.
 inline constexpr int64_t kHttpTransferFailed = -1;
+inline constexpr Status kHttpTransferFailedStatus{static_cast<uint64_t>(kHttpTransferFailed)};
 
 // The request's exact bytes. EFI_INVALID_PARAMETER for a host or path that is empty, holds a blank or a control
 // character (it would change the request's meaning), or makes a request longer than `kHttpRequestLimit`.
@@ -40,9 +41,9 @@ class HttpResponseReader {
   // A body longer than `bodyLimit` is refused before anything is stored.
   explicit HttpResponseReader(size_t bodyLimit) : bodyLimit_(bodyLimit) {}
 
-  // Takes the next fragment. EFI_PROTOCOL_ERROR for a malformed response, EFI_NOT_FOUND for a status other than 200,
-  // EFI_UNSUPPORTED for a coded body or a body without a length, EFI_OUT_OF_RESOURCES for one too large to hold.
-  // Bytes after the end of the body belong to no one and are dropped.
+  // Takes the next fragment. `kHttpTransferFailedStatus` for a response without a status code or with one other than
+  // 200, EFI_PROTOCOL_ERROR for a malformed head, EFI_UNSUPPORTED for a coded body or a body without a length,
+  // EFI_OUT_OF_RESOURCES for one too large to hold. Bytes after the end of the body belong to no one and are dropped.
   Status Feed(Bytes fragment);
 
   // The peer closed the connection: EFI_SUCCESS when the body was complete, else EFI_CONNECTION_FIN (a short body).

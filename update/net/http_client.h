@@ -14,7 +14,8 @@ struct HttpProgress {
   volatile uint64_t received = 0;
 };
 
-// The body of a 200 response to GET `path`. Fails with the request's or the link's status (EFI_TIMEOUT for a silent
-// server, EFI_CONNECTION_FIN for a body cut short) or the reader's (see `HttpResponseReader::Feed`).
+// The body of a 200 response to GET `path`. Fails with `kHttpTransferFailedStatus` when the request cannot be made or
+// sent or when the link fails, EFI_TIMEOUT for a server that falls silent, EFI_CONNECTION_FIN for a body cut short, or
+// the reader's status (see `HttpResponseReader::Feed`).
 Result<PoolBuffer> HttpFetch(StreamLink& link, std::string_view host, std::string_view path, size_t bodyLimit,
                              HttpProgress& progress);

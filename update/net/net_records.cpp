@@ -124,14 +124,14 @@ Status EFIAPI DnsConnect(NetDnsProtocol*, Handle nic, NetIpConfig* config, NetDn
   return EFI_SUCCESS;
 }
 
-Status Resolve(NetDnsInstance* instance, std::string_view hostName) {
+Status Resolve(NetDnsInstance* instance, std::string_view hostName, std::string_view member) {
   ClientState& state = State();
   if (instance == nullptr) return EFI_INVALID_PARAMETER;
   if (!state.dns) return EFI_NOT_READY;
   Time now{};
   (void)gRuntime->GetTime(&now, nullptr);
   instance->transactionId = static_cast<uint16_t>(PPPOE_RandomFromTime(now) & kTransactionIdMask);
-  const auto address = DnsResolve(*state.dns, hostName, instance->transactionId);
+  const auto address = DnsResolve(*state.dns, hostName, instance->transactionId, member);
   if (address.status() == EFI_PROTOCOL_ERROR) return kNetDnsReplyRefused;
   TRY(address);
   state.addresses.server = *address;
@@ -141,11 +141,11 @@ Status Resolve(NetDnsInstance* instance, std::string_view hostName) {
 Status EFIAPI GetIpByName(NetDnsProtocol*, NetDnsInstance* instance, const char* hostName) {
   const auto name = BoundedText(hostName, kDnsQueryLimit);
   if (!name) return EFI_INVALID_PARAMETER;
-  return Resolve(instance, *name);
+  return Resolve(instance, *name, "DNS_GetIPbyName");
 }
 
 Status EFIAPI GetIndexIpByName(NetDnsProtocol*, NetDnsInstance* instance) {
-  return Resolve(instance, net_settings::kUpdateHostName);
+  return Resolve(instance, net_settings::kUpdateHostName, "DNS_GetIdxIPbyName");
 }
 
 // --- HTTP ---
@@ -197,14 +197,14 @@ Status EFIAPI HttpConnect(NetHttpProtocol*, Handle nic, NetIpConfig* config, Net
   return EFI_SUCCESS;
 }
 
-// A failed request is the plain -1 of the members, not a named status.
-Result<PoolBuffer> Get(const char* host, const char* path, size_t limit) {
+// A failed request is the plain -1 of the members, not a named status; `failure` is the member's line for it.
+Result<PoolBuffer> Get(const char* host, const char* path, size_t limit, std::string_view failure) {
   ClientState& state = State();
   const auto hostText = BoundedText(host, kHttpRequestLimit);
   const auto pathText = BoundedText(path, kHttpPathLimit);
   if (!hostText || !pathText || !HTTP_GET(*hostText, *pathText)) {
-    DebugWrite("HTTP_GET cmd fail\n");
-    return Status{static_cast<uint64_t>(kHttpTransferFailed)};
+    DebugWrite(failure);
+    return kHttpTransferFailedStatus;
   }
   if (!state.http) return EFI_NOT_READY;
   return HttpFetch(*state.http, *hostText, *pathText, limit, state.progress);
@@ -212,18 +212,26 @@ Result<PoolBuffer> Get(const char* host, const char* path, size_t limit) {
 
 Status EFIAPI GetIndex(NetHttpProtocol*, NetHttpInstance* instance, const char* host, const char* path) {
   if (instance == nullptr) return EFI_INVALID_PARAMETER;
-  const auto text = Get(host, path, kIndexLimit);
+  const auto text = Get(host, path, kIndexLimit, "HTTP_GET cmd fail\n");
   DebugPrint("HTTP_RecieveFile end, Status = %r", text.status());
   if (!text) return text.status();
   DebugPrint("contentBufferSize = %d", text->size());
   instance->index = AnalyzeIdx({reinterpret_cast<const char*>(text->data()), text->size()});
+  // What the update flow goes on with: the newest complete entry.
+  if (const UpdateIndexEntry* newest = instance->index.Newest()) {
+    DebugPrint("Final (HTTPptr->IdexDataptr)->Version = %04d", newest->version);
+    DebugPrint("Final (HTTPptr->IdexDataptr)->ROMPath = %s", newest->romPath);
+    DebugPrint("Final (HTTPptr->IdexDataptr)->Name = %s", newest->name);
+  }
   return EFI_SUCCESS;
 }
 
 Status EFIAPI HttpDisconnect(NetHttpProtocol*, NetHttpInstance*) {
-  // The link closes gracefully, waits for the close and destroys its child as it goes.
-  State().http.reset();
-  return EFI_SUCCESS;
+  ClientState& state = State();
+  if (!state.http) return EFI_NOT_STARTED;
+  const Status closed = state.http->Close();
+  state.http.reset();
+  return closed;
 }
 
 // --- Download ---
@@ -233,7 +241,7 @@ Status EFIAPI DownloadFile(NetDownloadProtocol* self, const char* host, const ch
   DebugWrite("Download_File\n");
   if (self == nullptr || path == nullptr || self->httpInstance == nullptr) return EFI_INVALID_PARAMETER;
   NetHttpInstance& instance = *self->httpInstance;
-  auto archive = Get(host, path, kDownloadLimit);
+  auto archive = Get(host, path, kDownloadLimit, "HTTP_GET File cmd Fail\n");
   if (!archive) {
     DebugWrite("HTTP_RecieveFile Fail\n");
     return archive.status();
@@ -243,6 +251,9 @@ Status EFIAPI DownloadFile(NetDownloadProtocol* self, const char* host, const ch
   const Bytes received(*archive);
   instance.zipRom = archive->Release();
   if (unzip) {
+    // An image that an earlier download unpacked is not this one's: a failed unpack hands out none.
+    instance.rom = nullptr;
+    instance.romSize = 0;
     auto unpacked = UnzipRom(received, kDownloadLimit);
     if (unpacked) {
       instance.outFileName = unpacked->outFileName;
@@ -252,8 +263,11 @@ Status EFIAPI DownloadFile(NetDownloadProtocol* self, const char* host, const ch
       instance.romSize = unpacked->content.size();
       instance.rom = unpacked->content.Release();
     }
+    DebugPrint("DownloadFiles[0].FileName = %s", StringView(State().fileName));
     if (rom != nullptr) *rom = instance.rom;
     if (romSize != nullptr) *romSize = instance.romSize;
+    DebugPrint("*Rom = %x", reinterpret_cast<uintptr_t>(instance.rom));
+    DebugPrint("*RomSize = %d", instance.romSize);
     if (!unpacked) {
       DebugPrint("File Unzip fail, Status = %r", unpacked.status());
       return unpacked.status();

@@ -8,8 +8,7 @@
 
 namespace net_settings {
 
-// The update server's host name, as the labels that the index query is made of.
-inline constexpr std::string_view kUpdateHostLabels[] = {"update", "kestrelon", "example"};
+// The update server's host name: what `DNS_GetIdxIPbyName` asks for, and the Host of the update flow's requests.
 inline constexpr std::string_view kUpdateHostName = "update.kestrelon.example";
 
 // The DNS server that the update flow tries when the one it was given does not answer.

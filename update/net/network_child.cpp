@@ -42,9 +42,10 @@ Result<NetworkChild> NetworkChild::Create(Handle nic, Handle agent, const Kind& 
   return child;
 }
 
-void NetworkChild::Release() {
+Status NetworkChild::Release() {
   if (interface_ != nullptr) (void)gBoot->CloseProtocol(child_, protocolGuid_, agent_, child_);
-  if (child_ != nullptr) (void)binding_->DestroyChild(binding_, child_);
+  const Status destroyed = child_ != nullptr ? binding_->DestroyChild(binding_, child_) : EFI_SUCCESS;
   interface_ = nullptr;
   child_ = nullptr;
+  return destroyed;
 }

@@ -28,8 +28,11 @@ class NetworkChild {
 
   void* interface() const { return interface_; }
 
+  // Closes and destroys the child now: the status of destroying it.
+  Status Destroy() { return Release(); }
+
  private:
-  void Release();
+  Status Release();
 
   const Guid* protocolGuid_ = nullptr;
   ServiceBindingProtocol* binding_ = nullptr;

@@ -87,8 +87,25 @@ bool Lcp::TakeOtherCode(const PppPacket& packet) {
       return true;
     }
     case PppCode::EchoReply:
+      // Only the answer to our own request counts, and only on the open link: one that carries our magic number
+      // is our request come back, not the peer's answer.
+      if (automaton_.Opened() && echoIdentifier_ == packet.identifier && packet.data.size() >= kMagicSize &&
+          (!askMagic_ || *ByteReader(packet.data).U32Be() != magic_)) {
+        echoAnswered_ = true;
+      }
+      return true;
     case PppCode::DiscardRequest: return true;
     case PppCode::ProtocolReject: return false;  // nothing of ours can be given up, so the peer hears a Code-Reject
     default: return false;
   }
+}
+
+void Lcp::SendEchoRequest() {
+  if (!automaton_.Opened()) return;
+  DebugWrite("LCP Send Echo Request\n");
+  echoIdentifier_ = automaton_.NextIdentifier();
+  echoAnswered_ = false;
+  ByteWriter request;
+  request.U32Be(askMagic_ ? magic_ : 0);
+  automaton_.Send(PppCode::EchoRequest, *echoIdentifier_, request.View());
 }

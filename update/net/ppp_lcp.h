@@ -2,6 +2,8 @@
 // names (PAP, or CHAP with MD5), answer echoes with our magic number, and notice a link that loops back to us.
 #pragma once
 
+#include <optional>
+
 #include "update/net/ppp_automaton.h"
 
 inline constexpr uint16_t kPppoeMru = 1492;
@@ -24,6 +26,11 @@ class Lcp : public PppNegotiation {
   Status TakeReject(Bytes options) override;
   bool TakeOtherCode(const PppPacket& packet) override;
 
+  // Sends an Echo-Request on the open link. Its reply shows that the peer has handled every packet that we sent
+  // before it, since a PPP link keeps their order.
+  void SendEchoRequest();
+  bool EchoAnswered() const { return echoAnswered_; }
+
  private:
   uint32_t FreshMagic();
 
@@ -34,4 +41,6 @@ class Lcp : public PppNegotiation {
   bool askMru_ = true;
   bool askMagic_ = true;
   PppAuthentication authentication_ = PppAuthentication::None;
+  std::optional<uint8_t> echoIdentifier_;
+  bool echoAnswered_ = false;
 };

@@ -9,6 +9,9 @@ constexpr size_t kPppProtocolSize = 2;
 // A protocol field of one byte (protocol compression) that starts with 0x21: IP, which is not ours to read.
 constexpr uint8_t kCompressedIp = 0x21;
 constexpr size_t kProtocolRejectLimit = kPppoePayloadLimit - kPppProtocolSize - kPppHeaderSize - kPppProtocolSize;
+// How long the link check waits for the echo's reply: 2 s of 0.5 s ticks. A peer that does not answer still has an
+// open link; only the first datagrams may then be lost, as they would have been without the check.
+constexpr unsigned kLinkCheckTicks = 4;
 
 }  // namespace
 
@@ -105,6 +108,7 @@ void PppSession::OnTick() {
   lcp_.automaton().OnTick();
   if (auth_ != nullptr && phase_ == Phase::Authenticate) auth_->OnTick();
   ipcp_.automaton().OnTick();
+  if (phase_ == Phase::LinkCheck) ++linkCheckTicks_;
   Advance();
 }
 
@@ -160,8 +164,17 @@ void PppSession::Advance() {
     Finish(PppSessionOutcome::IpcpFailed, "IPCP_FAIL\n");
     return;
   }
-  if (ipcp_.automaton().Opened() && outcome_ == PppSessionOutcome::Running) {
-    DebugWrite("!!PPP Connect IpConfig!!\n");
-    outcome_ = PppSessionOutcome::Up;
+  if (!ipcp_.automaton().Opened() || outcome_ != PppSessionOutcome::Running) return;
+  // The peer raises its end of the link only once it has handled the packet that opened IPCP, and datagrams that
+  // reach it before then are dropped. Its answer to an echo sent after that packet shows that it has.
+  if (phase_ == Phase::Network) {
+    phase_ = Phase::LinkCheck;
+    linkCheckTicks_ = 0;
+    lcp_.SendEchoRequest();
+    return;
   }
+  if (!lcp_.EchoAnswered() && linkCheckTicks_ < kLinkCheckTicks) return;
+  if (!lcp_.EchoAnswered()) DebugWrite("LCP Echo-Request not answered\n");
+  DebugWrite("!!PPP Connect IpConfig!!\n");
+  outcome_ = PppSessionOutcome::Up;
 }

@@ -44,7 +44,8 @@ class PppSession : public PppPacketSink {
   void SendPacket(Bytes payload) override;
 
  private:
-  enum class Phase { Establish, Authenticate, Network };
+  // Network: IPCP runs. LinkCheck: IPCP is open and an LCP echo shows when the peer has taken in its last packet.
+  enum class Phase { Establish, Authenticate, Network, LinkCheck };
 
   bool Ended() const { return outcome_ != PppSessionOutcome::Running && outcome_ != PppSessionOutcome::Up; }
 
@@ -63,5 +64,6 @@ class PppSession : public PppPacketSink {
   Ipcp ipcp_;
   std::unique_ptr<PppAuthClient> auth_;
   Phase phase_ = Phase::Establish;
+  unsigned linkCheckTicks_ = 0;
   PppSessionOutcome outcome_ = PppSessionOutcome::Running;
 };

@@ -204,7 +204,8 @@ Result<PppoeLinkAddresses> PppoeClient::Session() {
   const PppSessionOutcome outcome = session_->Outcome();
   if (outcome == PppSessionOutcome::Running) return EFI_TIMEOUT;
   TRY(PppSessionStatus(outcome));
-  const PppoeLinkAddresses addresses{session_->ipcp().Address(), session_->ipcp().PrimaryDns()};
+  const Ipcp& ipcp = session_->ipcp();
+  const PppoeLinkAddresses addresses{ipcp.Address(), ipcp.PeerAddress(), ipcp.PrimaryDns(), ipcp.SecondaryDns()};
   if (const Status status = PppoePublishSessionData(agent_, own_, discovery_->Server(), discovery_->SessionId());
       Failed(status)) {
     DebugPrint("Init_MnpConfig = %r", status);

@@ -12,9 +12,12 @@
 #include "update/net/network_child.h"
 #include "update/net/ppp_session.h"
 
+// What IPCP settled: our address, the concentrator's own end of the link, and the DNS servers it named.
 struct PppoeLinkAddresses {
   Ipv4Address local;
+  Ipv4Address peer;
   Ipv4Address dnsServer;
+  Ipv4Address secondaryDnsServer;
 };
 
 class PppoeClient : public PppoeFrameSink {

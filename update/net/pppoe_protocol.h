@@ -8,7 +8,8 @@
 inline constexpr size_t kPppoeLoginFieldSize = 41;
 
 // The account record of one connection attempt, allocated zeroed by the update flow, which writes the login name
-// and password; the discovery's own fields are the client's and are not kept here.
+// and password; a session that comes up writes the addresses that IPCP settled. The discovery's own fields are the
+// client's and are not kept here.
 struct NetPppoeConfigData {
   uint8_t loginNameLength;
   uint8_t loginPasswordLength;
@@ -21,3 +22,7 @@ struct NetPppoeConfigData {
 
 // The one record in the driver's data; the update flow writes its image handle and handle when it installs it.
 NetPppoeProtocol& NetPppoeRecord();
+
+// Ends the client behind a service that `PPPOEInit` made. The update flow never needs it, since it ends with a reset;
+// a caller that goes on running does.
+void NetPppoeServiceEnd(NetPppoeService* service);

@@ -36,6 +36,7 @@ Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
   link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
   link->closeEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->closed_ = true; }));
+  link->waitTimer_ = TRY(Event::Timer());
   TRY(link->Configure(endpoints));
   TRY(link->Connect());
   return link;
@@ -86,15 +87,15 @@ Status Tcp4Link::Connect() {
 }
 
 Status Tcp4Link::WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit) {
-  const Event timer = TRY(Event::Timer());
-  TRY(timer.StartOnce(limit));
+  TRY(waitTimer_.StartOnce(limit));
   while (!done) {
-    if (timer.Signalled()) {
+    if (waitTimer_.Signalled()) {
       if (token != nullptr) (void)tcp_->Cancel(tcp_, token);
       return EFI_TIMEOUT;
     }
     (void)tcp_->Poll(tcp_);
   }
+  (void)waitTimer_.Cancel();
   return EFI_SUCCESS;
 }
 
@@ -121,13 +122,30 @@ Result<Bytes> Tcp4Link::Receive() {
   return Bytes(buffer_).first(std::min<size_t>(receive.fragmentTable[0].fragmentLength, buffer_.size()));
 }
 
-Tcp4Link::~Tcp4Link() {
-  if (open_) {
-    DebugWrite("Net: HTTP Disconnect\n");
-    Tcp4CloseToken token{.completionToken = {.event = closeEvent_.get(), .status = EFI_NOT_READY},
-                         .abortOnClose = false};
-    if (Succeeded(tcp_->Close(tcp_, &token))) (void)WaitFor(closed_, nullptr);
-  }
-  // The child itself is closed and destroyed after this, when `child_` goes.
-  if (tcp_ != nullptr) (void)tcp_->Configure(tcp_, nullptr);
+Status Tcp4Link::Close() {
+  const Status closed = CloseConnection();
+  if (tcp_ == nullptr) return closed;
+  (void)tcp_->Configure(tcp_, nullptr);
+  tcp_ = nullptr;
+  const Status destroyed = child_.Destroy();
+  return Failed(closed) ? closed : destroyed;
 }
+
+Status Tcp4Link::CloseConnection() {
+  if (!open_) return EFI_SUCCESS;
+  open_ = false;
+  DebugWrite("Net: HTTP Disconnect\n");
+  Tcp4CloseToken token{.completionToken = {.event = closeEvent_.get(), .status = EFI_NOT_READY}, .abortOnClose = false};
+  if (const Status status = tcp_->Close(tcp_, &token); Failed(status)) {
+    DebugWrite("Net: close Cmd Tcp4 fail1\n");
+    return status;
+  }
+  TRY(WaitFor(closed_, nullptr));
+  if (Failed(token.completionToken.status)) {
+    DebugWrite("Net: close Cmd Tcp4 fail2\n");
+    return token.completionToken.status;
+  }
+  return EFI_SUCCESS;
+}
+
+Tcp4Link::~Tcp4Link() { (void)Close(); }

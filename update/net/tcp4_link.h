@@ -28,15 +28,25 @@ class Tcp4Link : public StreamLink {
   Status Send(Bytes data) override;
   Result<Bytes> Receive() override;
 
+  // Closes the connection gracefully, waits for the close and destroys the child, whatever the close gave: the
+  // close's failure, else the status of destroying the child. The link is of no further use afterwards.
+  Status Close();
+
+  // The connected TCP4 instance, for a caller that receives on the connection itself (a benchmark's baseline).
+  Tcp4Protocol* protocol() const { return tcp_; }
+
  private:
   Status Configure(const LinkEndpoints& endpoints);
   Status Connect();
+  Status CloseConnection();
   // Polls until `done` is set by the token's event; a wait that ends first cancels the token when one is given.
   Status WaitFor(const volatile bool& done, Tcp4CompletionToken* token, Duration limit = Duration{kNetWaitTicks});
 
   NetworkChild child_;
   Tcp4Protocol* tcp_ = nullptr;
   Event connectEvent_, transmitEvent_, receiveEvent_, closeEvent_;
+  // Bounds each wait; one for the link's life, since a download waits once for every fragment.
+  Event waitTimer_;
   volatile bool connected_ = false, transmitted_ = false, received_ = false, closed_ = false;
   bool open_ = false;
   std::array<uint8_t, kReceiveBufferSize> buffer_{};

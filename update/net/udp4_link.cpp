@@ -90,7 +90,8 @@ Result<std::vector<uint8_t>> Udp4Link::Receive() {
   }
   TRY(WaitFor(received_, token));
   Udp4ReceiveData* data = token.packet.rxData;
-  if (data == nullptr) return EFI_PROTOCOL_ERROR;
+  // A stack that completes a receive without data has failed; it is no reply to be checked.
+  if (data == nullptr) return EFI_DEVICE_ERROR;
   // The stack may split a datagram over fragments; the reply is all of them, in order.
   std::vector<uint8_t> datagram;
   const auto* fragments = data->fragmentTable;

@@ -88,9 +88,12 @@ Result<UnzippedRom> UnzipRom(Bytes archive, size_t limit) {
     return EFI_CRC_ERROR;
   }
   DebugWrite("Check CRC32 ok!!\n");
+  DebugWrite("Unzip ROM2 \n");
+  DebugPrint("Unzip outputBufferSize = %x, HTTPptr->RomSize = %d", rom.content.size(), rom.content.size());
   const std::string_view shown = member.name.substr(0, kOutFileNameLimit);
   rom.outFileName = String(shown.begin(), shown.end());
   rom.fileName = DownloadFileName(member.name);
-  DebugPrint("HTTPptr->outFileName = %s, outFileName = %s", rom.outFileName, rom.fileName);
+  DebugPrint("HTTPptr->outFileName = %s, outFileName = %s", rom.outFileName, rom.outFileName);
+  DebugPrint("DownloadFiles[0].FileName = %s, outFileName = %s", rom.fileName, rom.outFileName);
   return rom;
 }

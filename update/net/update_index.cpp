@@ -97,6 +97,7 @@ UpdateIndex AnalyzeIdx(std::string_view text) {
   DebugPrint(kSeparatorLine);
   UpdateIndex index;
   size_t from = 0;
+  uint64_t highest = 0;
   while (index.entries.size() < kUpdateIndexEntryLimit) {
     const size_t versionAt = text.find(kVersionTag, from);
     if (versionAt == std::string_view::npos) {
@@ -106,6 +107,10 @@ UpdateIndex AnalyzeIdx(std::string_view text) {
     UpdateIndexEntry entry;
     entry.version = Decimal(ValueAfter(text, versionAt, kVersionTag));
     DebugPrint("Version=%04d", entry.version);
+    if (entry.version > highest) {
+      highest = entry.version;
+      DebugPrint("Now version is :%04d", highest);
+    }
 
     const size_t dateAt = text.find(kDateTag, versionAt);
     if (dateAt == std::string_view::npos) {
@@ -124,6 +129,5 @@ UpdateIndex AnalyzeIdx(std::string_view text) {
     if (!GetPath(ValueAfter(text, pathAt, kPathTag), entry)) continue;
     index.entries.push_back(std::move(entry));
   }
-  if (const UpdateIndexEntry* newest = index.Newest()) DebugPrint("Now version is :%04d", newest->version);
   return index;
 }

@@ -1,5 +1,6 @@
 #include "widgets/overlay/overlay_window_widget.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "gui/app/application.h"
@@ -10,6 +11,8 @@ namespace {
 
 // The picture's cache key: the overlay's own GUID, so that a new picture replaces the last one.
 constexpr Guid kPictureKey = GopOverlayProtocol::kGuid;
+// The fourth byte that makes a picture's pixel opaque.
+constexpr uint8_t kOpaqueByte = 0xFF;
 
 void SetIfChanged(CView& view, int32_t (CView::*get)() const, void (CView::*set)(int32_t), int32_t value) {
   if ((view.*get)() != value) (view.*set)(value);
@@ -74,12 +77,27 @@ void COverlayWindowWidget::UpdateFetch() {
   if (!buffer) return;
   auto* first = reinterpret_cast<BltPixel*>(buffer->data());
   if (Failed(overlay_.Render(&overlay_, first, buffer->size()))) return;
-  UpdatePicture({first, static_cast<size_t>(pixels)}, width, height);
+  ShowPicture({first, static_cast<size_t>(pixels)}, width, height);
 }
 
 void COverlayWindowWidget::UpdatePicture(std::span<const BltPixel> pixels, uint32_t width, uint32_t height) {
+  // The component may have moved or changed its size since the window was last placed.
+  Sync();
+  const uint64_t count = uint64_t{width} * height;
+  if (count > pixels.size()) return;
+  Result<PoolBuffer> copy = PoolBuffer::Allocate(static_cast<size_t>(count) * sizeof(BltPixel));
+  if (!copy) return;
+  auto* first = reinterpret_cast<BltPixel*>(copy->data());
+  std::copy_n(pixels.begin(), count, first);
+  ShowPicture({first, static_cast<size_t>(count)}, width, height);
+}
+
+void COverlayWindowWidget::ShowPicture(std::span<BltPixel> pixels, uint32_t width, uint32_t height) {
   CView* client = client_.Get();
   if (!client || uint64_t{width} * height > pixels.size()) return;
+  // The fourth byte of a Graphics Output pixel is reserved, not alpha: whatever the component left there, its picture
+  // covers the window, rather than being added to what lies under it.
+  for (BltPixel& pixel : pixels) pixel.reserved = kOpaqueByte;
   client->SetShowImage(true);
   client->SetImageFromMemory({reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size_bytes()}, kPictureKey);
 }

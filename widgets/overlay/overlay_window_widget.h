@@ -52,6 +52,8 @@ class COverlayWindowWidget final : public CControl, public OverlayWindow {
   bool PointerOnFrame() const;
   // Moves the frame back inside the screen, where the screen's size is known.
   void KeepOnScreen();
+  // The component's pixels become the picture, made opaque on the way.
+  void ShowPicture(std::span<BltPixel> pixels, uint32_t width, uint32_t height);
 
   GopOverlayProtocol& overlay_;
   DragTracker drag_{DragMode::Both};

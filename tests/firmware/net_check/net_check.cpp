@@ -112,10 +112,8 @@ class Check {
 };
 
 void Run(Handle image) {
-  for (const Handle handle : AllHandles()) (void)gBoot->ConnectController(handle, nullptr, nullptr, true);
-  const std::vector<Handle> nics = HandlesWith(Dhcp4Protocol::kServiceBindingGuid);
-  if (nics.empty()) return DebugPrint("net-check: no NIC with DHCP4");
-  const Handle nic = nics.front();
+  const Handle nic = FirstNicWith(Dhcp4Protocol::kServiceBindingGuid);
+  if (nic == nullptr) return DebugPrint("net-check: no NIC with DHCP4");
   NetCableRecord().imageHandle = image;
   NetDnsRecord().imageHandle = image;
   NetHttpRecord().imageHandle = image;
@@ -143,7 +141,5 @@ void Run(Handle image) {
 
 Status NetCheckMain(Handle image, SystemTable*) {
   Run(image);
-  DebugPrint("net-check: done");
-  gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
-  return EFI_SUCCESS;
+  return PowerOffAfter("net-check: done");
 }

@@ -74,13 +74,8 @@ class Dial {
     NetDnsInstance* resolver = nullptr;
     Status status = dns.DNSInit(&dns, &resolver, &ip_.subnetMask);
     if (!Failed(status)) status = dns.DNSConnect(&dns, nic_, &ip_, resolver);
+    // One query, at once: the session is up only once the concentrator has raised its end of the link.
     if (!Failed(status)) status = dns.DNS_GetIdxIPbyName(&dns, resolver);
-    // The concentrator brings its side of the link up only after its last IPCP answer, so a query sent at once can
-    // be lost there; the resolver sends each query once.
-    if (status == EFI_TIMEOUT) {
-      Log(label_, "resolving again");
-      status = dns.DNS_GetIdxIPbyName(&dns, resolver);
-    }
     if (status != EFI_SUCCESS) return Log(label_, "resolving failed: %r", status);
     Log(label_, "resolved %a to %a", net_settings::kUpdateHostName, Dotted(NetSharedAddresses().server.data()));
 
@@ -129,20 +124,19 @@ class Dial {
 void Run(Handle image) {
   auto shim = PppoeShim::Start();
   if (!shim) return DebugPrint("ppp-check: the shim failed: %r", shim.status());
-  for (const Handle handle : AllHandles()) (void)gBoot->ConnectController(handle, nullptr, nullptr, true);
-  const std::vector<Handle> nics = HandlesWith(MnpProtocol::kServiceBindingGuid);
-  if (nics.empty()) return DebugPrint("ppp-check: no NIC");
+  const Handle nic = FirstNicWith(MnpProtocol::kServiceBindingGuid);
+  if (nic == nullptr) return DebugPrint("ppp-check: no NIC");
   NetPppoeRecord().imageHandle = image;
   NetDnsRecord().imageHandle = image;
   NetHttpRecord().imageHandle = image;
 
-  Dial dial(nics.front(), "account", kPassword);
+  Dial dial(nic, "account", kPassword);
   const Status status = dial.Connect();
   Log("account", "dialled: %r", status);
   if (status == EFI_SUCCESS) dial.Update();
   dial.Stop();
 
-  Dial wrong(nics.front(), "wrong password", kWrongPassword);
+  Dial wrong(nic, "wrong password", kWrongPassword);
   Log("wrong password", "dialled: %r", wrong.Connect());
   wrong.Stop();
 }
@@ -151,7 +145,5 @@ void Run(Handle image) {
 
 Status PppCheckMain(Handle image, SystemTable*) {
   Run(image);
-  DebugPrint("ppp-check: done");
-  gRuntime->ResetSystem(ResetType::Shutdown, EFI_SUCCESS, 0, nullptr);
-  return EFI_SUCCESS;
+  return PowerOffAfter("ppp-check: done");
 }

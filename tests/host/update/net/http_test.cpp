@@ -100,10 +100,10 @@ TEST_F(Http, RefusesResponsesItCannotTakeWhole) {
     Status status;
   };
   const Case cases[] = {
-      {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", EFI_NOT_FOUND},
-      {"partial content", "HTTP/1.1 206 Partial\r\nContent-Length: 1\r\n\r\nx", EFI_NOT_FOUND},
-      {"no status line", "hello\r\n\r\n", EFI_PROTOCOL_ERROR},
-      {"status not a number", "HTTP/1.1 2x0 OK\r\n\r\n", EFI_PROTOCOL_ERROR},
+      {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", kHttpTransferFailedStatus},
+      {"partial content", "HTTP/1.1 206 Partial\r\nContent-Length: 1\r\n\r\nx", kHttpTransferFailedStatus},
+      {"no status line", "hello\r\n\r\n", kHttpTransferFailedStatus},
+      {"status not a number", "HTTP/1.1 2x0 OK\r\n\r\n", kHttpTransferFailedStatus},
       {"field without colon", "HTTP/1.1 200 OK\r\nContent-Length 3\r\n\r\nabc", EFI_PROTOCOL_ERROR},
       {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", EFI_PROTOCOL_ERROR},
       {"length overflows", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", EFI_PROTOCOL_ERROR},

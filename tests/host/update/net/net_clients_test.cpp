@@ -119,12 +119,12 @@ TEST_F(HttpClient, EachFailureEnds) {
   };
   const Case cases[] = {
       {"silent server", {}, EFI_TIMEOUT, EFI_TIMEOUT},
-      {"not found", {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, EFI_TIMEOUT, EFI_NOT_FOUND},
+      {"not found", {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, EFI_TIMEOUT, kHttpTransferFailedStatus},
       {"cut in mid-body", {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, EFI_CONNECTION_FIN, EFI_CONNECTION_FIN},
       {"link lost in mid-body",
        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"},
        EFI_DEVICE_ERROR,
-       EFI_DEVICE_ERROR},
+       kHttpTransferFailedStatus},
       {"closed before the head ends", {"HTTP/1.1 200 OK\r\n"}, EFI_CONNECTION_FIN, EFI_CONNECTION_FIN},
   };
   for (const Case& c : cases) {
@@ -138,8 +138,8 @@ TEST_F(HttpClient, EachFailureEnds) {
   Script refused;
   refused.sendStatus = EFI_ACCESS_DENIED;
   ScriptedStream link(refused);
-  EXPECT_EQ(HttpFetch(link, kHost, "/k.idx", kLimit, progress_).status(), EFI_ACCESS_DENIED);
-  EXPECT_EQ(HttpFetch(link, kHost, "/with space", kLimit, progress_).status(), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(HttpFetch(link, kHost, "/k.idx", kLimit, progress_).status(), kHttpTransferFailedStatus);
+  EXPECT_EQ(HttpFetch(link, kHost, "/with space", kLimit, progress_).status(), kHttpTransferFailedStatus);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/update/net/fake_network_service.h"
+#include "tests/host/update/net/fake_tcp4.h"
 #include "tests/host/update/net/fake_udp4.h"
+#include "tests/host/update/net/zip_archive.h"
 #include "tests/support/host_firmware.h"
+#include "update/net/http.h"
+#include "update/net/tcp4_link.h"
 
 namespace {
 
@@ -95,6 +99,7 @@ TEST_F(NetRecordsTest, MembersRefuseBeforeTouchingAnything) {
   EXPECT_EQ(http.reserved, nullptr);
   // Nothing is connected: the index is not asked for.
   EXPECT_EQ(http.GET_Idx(&http, httpInstance, "update.kestrelon.example", "/index.txt"), EFI_NOT_READY);
+  EXPECT_EQ(http.HTTP_Disconnect(&http, httpInstance), EFI_NOT_STARTED);
 
   NetDownloadProtocol& download = NetDownloadRecord();
   download.httpInstance = httpInstance;
@@ -105,6 +110,68 @@ TEST_F(NetRecordsTest, MembersRefuseBeforeTouchingAnything) {
   EXPECT_EQ(total, 0u);
   EXPECT_EQ(received, 0u);
   EXPECT_EQ(StringView(download.fileName), u"\\Download.zip");
+}
+
+// The download record over a connected stream: an archive unpacked, a refused one that hands out no image (not even
+// the one before it), a missing file, and the close that the disconnect reports.
+class DownloadRecordTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fake_.events = &firmware_.events();
+    http_.imageHandle = service_.agent();
+  }
+  void TearDown() override {
+    NetHttpInstance* http = nullptr;
+    EXPECT_EQ(http_.HTTPInit(&http_, &http, &kAddress, &kAddress), EFI_SUCCESS);
+  }
+
+  // A new connection whose server sends `fragments`, then closes.
+  void Serve(const std::vector<std::string>& fragments) {
+    if (instance_ != nullptr) EXPECT_EQ(http_.HTTP_Disconnect(&http_, instance_), EFI_SUCCESS);
+    ASSERT_EQ(http_.HTTPInit(&http_, &instance_, &kAddress, &kAddress), EFI_SUCCESS);
+    ASSERT_EQ(http_.HTTPConnect(&http_, service_.nic(), nullptr, instance_), EFI_SUCCESS);
+    NetDownloadRecord().httpInstance = instance_;
+    fake_.script.clear();
+    for (const auto& fragment : fragments) fake_.script.emplace_back(fragment);
+    fake_.script.emplace_back(EFI_CONNECTION_FIN);
+  }
+
+  Status Download(void** rom, uint64_t* romSize) {
+    NetDownloadProtocol& download = NetDownloadRecord();
+    return download.Download_File(&download, "update.kestrelon.example", "/fw/K0403.zip", true, false, rom, romSize);
+  }
+
+  static constexpr NetIpv4 kAddress = {198, 51, 100, 7};
+  HostFirmware firmware_;
+  FakeTcp4 fake_;
+  FakeNetworkService service_{Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, &fake_.protocol};
+  NetHttpProtocol& http_ = NetHttpRecord();
+  NetHttpInstance* instance_ = nullptr;
+};
+
+TEST_F(DownloadRecordTest, UnpacksTheArchiveAndHandsOutNothingOfAFailedOne) {
+  const zip_archive::Member member;
+  Serve(zip_archive::ResponseFragments(zip_archive::Archive(member).Bytes(), Tcp4Link::kReceiveBufferSize));
+  void* rom = nullptr;
+  uint64_t romSize = 0;
+  ASSERT_EQ(Download(&rom, &romSize), EFI_SUCCESS);
+  ASSERT_EQ(romSize, member.content.size());
+  EXPECT_EQ(std::string(static_cast<const char*>(rom), romSize), member.content);
+  EXPECT_EQ(StringView(NetDownloadRecord().fileName), u"\\K0403.CAP");
+
+  zip_archive::Archive broken(member);
+  broken.crc ^= 1;
+  Serve(zip_archive::ResponseFragments(broken.Bytes(), Tcp4Link::kReceiveBufferSize));
+  EXPECT_EQ(Download(&rom, &romSize), EFI_CRC_ERROR);
+  EXPECT_EQ(rom, nullptr);
+  EXPECT_EQ(romSize, 0u);
+
+  Serve({"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
+  EXPECT_EQ(Download(&rom, &romSize), kHttpTransferFailedStatus);
+  EXPECT_EQ(http_.HTTP_Disconnect(&http_, instance_), EFI_SUCCESS);
+  EXPECT_TRUE(fake_.closed);
+  EXPECT_TRUE(service_.destroyed());
+  instance_ = nullptr;
 }
 
 TEST(HttpStrToIpv4, WritesOnlyAValidDottedQuad) {

@@ -23,6 +23,7 @@ constexpr Ipv4Address kPeer = {10, 64, 0, 1};
 constexpr Ipv4Address kDns1 = {10, 64, 0, 53};
 constexpr Ipv4Address kDns2 = {10, 64, 1, 53};
 constexpr uint8_t kPeerId = 0x70;  // the peer's own identifiers
+constexpr uint8_t kPeerMagic[] = {0x5E, 0xED, 0x00, 0x01};
 
 Data Join(std::initializer_list<Bytes> parts) {
   Data joined;
@@ -76,6 +77,15 @@ class PppSessionTest : public testing::Test {
     Receive(kPppIpcp, 1, kPeerId, Address(3, kPeer));
     EXPECT_EQ(Sent(kPppIpcp, PppCode::ConfigureAck).data, Address(3, kPeer));
     Receive(kPppIpcp, 2, second.identifier, second.data);
+    AnswerLinkCheck();
+  }
+
+  // IPCP is open: the session asks the peer for an echo, and is up once the peer has answered it.
+  void AnswerLinkCheck() {
+    const SentPacket echo = Sent(kPppLcp, PppCode::EchoRequest);
+    EXPECT_EQ(echo.data, (Data{0x0B, 0xAD, 0xF0, 0x0D}));
+    EXPECT_EQ(session_->Outcome(), PppSessionOutcome::Running);
+    Receive(kPppLcp, 10, echo.identifier, kPeerMagic);
   }
 
   void ExpectUp() {
@@ -150,6 +160,34 @@ TEST_F(PppSessionTest, APeerThatAsksForNoAuthenticationGoesOnToIpcp) {
   OpenLcp({});
   OpenIpcp();
   ExpectUp();
+}
+
+// The link counts as up only once the peer has answered an echo sent after the packet that opened IPCP: only then has
+// it raised its own end. A reply to another request, or our own request come back, does not count; a peer that never
+// answers still gets an open link, after a bounded wait.
+TEST_F(PppSessionTest, TheLinkIsUpOnceThePeerAnswersAnEcho) {
+  OpenLcp({});
+  const SentPacket request = Sent(kPppIpcp, PppCode::ConfigureRequest);
+  Receive(kPppIpcp, 1, kPeerId, Address(3, kPeer));
+  Receive(kPppIpcp, 2, request.identifier, request.data);
+  ASSERT_TRUE(session_->ipcp().automaton().Opened());
+  const SentPacket echo = Sent(kPppLcp, PppCode::EchoRequest);
+  Receive(kPppLcp, 10, uint8_t(echo.identifier + 1), kPeerMagic);
+  Receive(kPppLcp, 10, echo.identifier, echo.data);
+  EXPECT_EQ(session_->Outcome(), PppSessionOutcome::Running);
+  Receive(kPppLcp, 10, echo.identifier, kPeerMagic);
+  EXPECT_EQ(session_->Outcome(), PppSessionOutcome::Up);
+
+  SetUp();
+  OpenLcp({});
+  const SentPacket again = Sent(kPppIpcp, PppCode::ConfigureRequest);
+  Receive(kPppIpcp, 1, kPeerId, Address(3, kPeer));
+  Receive(kPppIpcp, 2, again.identifier, again.data);
+  (void)Sent(kPppLcp, PppCode::EchoRequest);
+  const unsigned ticks = TicksToOutcome(20);
+  EXPECT_EQ(session_->Outcome(), PppSessionOutcome::Up);
+  EXPECT_GE(ticks, 2u);
+  EXPECT_LE(ticks, 5u);
 }
 
 TEST_F(PppSessionTest, ARefusedAccountFailsWithInvalidParameter) {

@@ -23,6 +23,7 @@ constexpr Guid kIp4Guid = "41D94CD2-35B6-455A-8258-D4E51334AADD"_guid;
 constexpr Guid kIp4ServiceBindingGuid = "C51711E7-B4BF-404A-BFB8-0A048EF1FFE4"_guid;
 constexpr Ipv4Address kAssigned = {100, 64, 9, 2};
 constexpr Ipv4Address kDns = {100, 64, 9, 53};
+constexpr Ipv4Address kPeerEnd = {100, 64, 9, 1};
 constexpr std::string_view kPassword = "right-password";
 
 Data Address(uint8_t type, const Ipv4Address& address) {
@@ -135,7 +136,9 @@ class Concentrator {
     const auto packet = PppParsePacket(frame.payload);
     ASSERT_TRUE(packet);
     const Data options(packet->data.begin(), packet->data.end());
-    if (packet->protocol == kPppLcp && packet->code == PppCode::ConfigureRequest) {
+    if (packet->protocol == kPppLcp && packet->code == PppCode::EchoRequest) {
+      mnp_.Inject(Packet(kPppLcp, 10, packet->identifier, Data{0x5E, 0xED, 0x00, 0x01}));
+    } else if (packet->protocol == kPppLcp && packet->code == PppCode::ConfigureRequest) {
       mnp_.Inject(Packet(kPppLcp, 2, packet->identifier, options));
       mnp_.Inject(Packet(kPppLcp, 1, 0x90, Data{3, 4, 0xC0, 0x23}));
     } else if (packet->protocol == kPppPap && packet->code == PppCode{1}) {
@@ -151,7 +154,7 @@ class Concentrator {
       Data full = assigned;
       full.insert(full.end(), secondary.begin(), secondary.end());
       mnp_.Inject(Packet(kPppIpcp, options == full ? 2 : 3, packet->identifier, full));
-      if (options != full) mnp_.Inject(Packet(kPppIpcp, 1, 0x91, Address(3, {100, 64, 9, 1})));
+      if (options != full) mnp_.Inject(Packet(kPppIpcp, 1, 0x91, Address(3, kPeerEnd)));
     }
   }
 
@@ -237,8 +240,12 @@ TEST_F(PppoeClientTest, TheRecordsMembersDialTheAccount) {
   ASSERT_EQ(record.Session(&record, service, &local, &dns), EFI_SUCCESS);
   EXPECT_TRUE(std::equal(kAssigned.begin(), kAssigned.end(), local));
   EXPECT_TRUE(std::equal(kDns.begin(), kDns.end(), dns));
+  // The account record hears what IPCP settled, the concentrator's own end included.
+  EXPECT_TRUE(std::equal(kPeerEnd.begin(), kPeerEnd.end(), config.peerAddress));
+  EXPECT_TRUE(std::equal(kDns.begin(), kDns.end(), config.primaryDns));
+  EXPECT_TRUE(std::equal(kDns.begin(), kDns.end(), config.secondaryDns));
   EXPECT_EQ(record.PPPOE_Stop(&record, service), EFI_SUCCESS);
-  delete reinterpret_cast<PppoeClient*>(service);  // the flow's reset would end it
+  NetPppoeServiceEnd(service);  // the flow's reset would end it
 }
 
 }  // namespace

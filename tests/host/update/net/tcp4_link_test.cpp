@@ -3,92 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "tests/host/update/net/fake_network_service.h"
+#include "tests/host/update/net/fake_tcp4.h"
 #include "tests/support/host_events.h"
 #include "tests/support/host_firmware.h"
 
 namespace {
-
-// A TCP4 service whose child completes each token on the next Poll, 10 ms of the stack's time later. A receive
-// takes the next scripted fragment, or the status that ends the script's entry.
-struct FakeTcp4 {
-  Tcp4Protocol protocol{};
-  HostEvents* events = nullptr;
-  Status connectResult = EFI_SUCCESS;
-  bool configured = false;
-  bool closed = false;
-  std::string sent;
-  std::deque<Result<std::string>> script;
-  Tcp4CompletionToken* connect = nullptr;
-  Tcp4IoToken* transmit = nullptr;
-  Tcp4IoToken* receive = nullptr;
-  Tcp4CloseToken* close = nullptr;
-
-  static FakeTcp4& Of(Tcp4Protocol* self) { return *reinterpret_cast<FakeTcp4*>(self); }
-
-  static void Complete(Tcp4CompletionToken& token, Status status) {
-    token.status = status;
-    gBoot->SignalEvent(token.event);
-  }
-
-  FakeTcp4() {
-    protocol.Configure = [](Tcp4Protocol* self, const Tcp4ConfigData* config) EFIAPI -> Status {
-      Of(self).configured = config != nullptr;
-      return EFI_SUCCESS;
-    };
-    protocol.Routes = [](Tcp4Protocol*, Boolean, const uint8_t*, const uint8_t*, const uint8_t*)
-                          EFIAPI -> Status { return EFI_SUCCESS; };
-    protocol.Connect = [](Tcp4Protocol* self, Tcp4CompletionToken* token) EFIAPI -> Status {
-      Of(self).connect = token;
-      return EFI_SUCCESS;
-    };
-    protocol.Transmit = [](Tcp4Protocol* self, Tcp4IoToken* token) EFIAPI -> Status {
-      const auto& fragment = token->packet.txData->fragmentTable[0];
-      Of(self).sent.append(static_cast<const char*>(fragment.fragmentBuffer), fragment.fragmentLength);
-      Of(self).transmit = token;
-      return EFI_SUCCESS;
-    };
-    protocol.Receive = [](Tcp4Protocol* self, Tcp4IoToken* token) EFIAPI -> Status {
-      Of(self).receive = token;
-      return EFI_SUCCESS;
-    };
-    protocol.Close = [](Tcp4Protocol* self, Tcp4CloseToken* token) EFIAPI -> Status {
-      Of(self).close = token;
-      return EFI_SUCCESS;
-    };
-    protocol.Cancel = [](Tcp4Protocol* self, Tcp4CompletionToken*) EFIAPI -> Status {
-      Of(self).receive = nullptr;
-      return EFI_SUCCESS;
-    };
-    protocol.Poll = [](Tcp4Protocol* self) EFIAPI -> Status { return Of(self).Poll(); };
-  }
-
-  Status Poll() {
-    events->Advance(Milliseconds(10));
-    if (connect) Complete(*std::exchange(connect, nullptr), connectResult);
-    if (transmit) Complete(std::exchange(transmit, nullptr)->completionToken, EFI_SUCCESS);
-    if (close) {
-      closed = true;
-      Complete(std::exchange(close, nullptr)->completionToken, EFI_SUCCESS);
-    }
-    if (receive && !script.empty()) {
-      auto next = std::move(script.front());
-      script.pop_front();
-      Tcp4IoToken& token = *std::exchange(receive, nullptr);
-      if (!next) {
-        Complete(token.completionToken, next.status());
-      } else {
-        auto& fragment = token.packet.rxData->fragmentTable[0];
-        fragment.fragmentLength = static_cast<uint32_t>(std::min<size_t>(next->size(), fragment.fragmentLength));
-        std::copy_n(next->data(), fragment.fragmentLength, static_cast<char*>(fragment.fragmentBuffer));
-        Complete(token.completionToken, EFI_SUCCESS);
-      }
-    }
-    return EFI_SUCCESS;
-  }
-};
 
 class Tcp4LinkTest : public testing::Test {
  protected:
@@ -112,8 +32,19 @@ TEST_F(Tcp4LinkTest, ConnectsSendsReceivesAndCloses) {
   ASSERT_TRUE(fragment);
   EXPECT_EQ(std::string(fragment->begin(), fragment->end()), "HTTP/1.1 200 OK\r\n");
   EXPECT_EQ((*link)->Receive().status(), EFI_CONNECTION_FIN);
-  link->reset();
+  EXPECT_EQ((*link)->Close(), EFI_SUCCESS);
   EXPECT_TRUE(fake_.closed);
+  EXPECT_FALSE(fake_.configured);
+  EXPECT_TRUE(service_.destroyed());
+  link->reset();
+}
+
+// A close that the stack fails reports its status, and the child goes all the same.
+TEST_F(Tcp4LinkTest, AFailedCloseReportsItsStatus) {
+  fake_.closeResult = EFI_DEVICE_ERROR;
+  auto link = Tcp4Link::Open(service_.nic(), service_.agent(), endpoints_);
+  ASSERT_TRUE(link);
+  EXPECT_EQ((*link)->Close(), EFI_DEVICE_ERROR);
   EXPECT_FALSE(fake_.configured);
   EXPECT_TRUE(service_.destroyed());
 }

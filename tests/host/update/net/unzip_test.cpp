@@ -1,59 +1,19 @@
 #include "update/net/unzip.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
+#include "tests/host/update/net/zip_archive.h"
 #include "tests/support/host_firmware.h"
 #include "uefi/bytes.h"
+
+using zip_archive::Archive;
+using zip_archive::Member;
 
 namespace {
 
 constexpr size_t kLimit = 1 << 20;
-
-std::vector<uint8_t> Deflate(std::string_view content) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<uint8_t> out(deflateBound(&stream, content.size()));
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-  stream.avail_in = static_cast<uInt>(content.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-struct Member {
-  std::string name = "K0403.CAP";
-  std::string content = std::string(5000, 'k') + "firmware";
-  uint16_t method = 8;
-};
-
-// A local header and its member, with each field open to a test that wants it wrong.
-struct Archive {
-  explicit Archive(const Member& member = {}) : name(member.name), method(member.method) {
-    data = member.method == 8 ? Deflate(member.content)
-                              : std::vector<uint8_t>(member.content.begin(), member.content.end());
-    crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.content.data()), member.content.size()));
-    uncompressedSize = static_cast<uint32_t>(member.content.size());
-    compressedSize = static_cast<uint32_t>(data.size());
-  }
-  std::vector<uint8_t> Bytes() const {
-    ByteWriter out;
-    out.U32(0x04034B50).U16(20).U16(0).U16(method).U16(0).U16(0).U32(crc).U32(compressedSize).U32(uncompressedSize);
-    out.U16(static_cast<uint16_t>(name.size())).U16(static_cast<uint16_t>(extra.size()));
-    out.Bytes(BytesOfElements(name)).Bytes(extra).Bytes(data);
-    return out.Take();
-  }
-  std::string name;
-  uint16_t method;
-  std::vector<uint8_t> extra = {0x55, 0x54, 0, 0};
-  std::vector<uint8_t> data;
-  uint32_t crc, compressedSize, uncompressedSize;
-};
 
 std::string Text(const PoolBuffer& buffer) { return std::string(buffer.begin(), buffer.end()); }
 

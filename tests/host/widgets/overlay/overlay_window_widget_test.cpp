@@ -89,6 +89,23 @@ TEST_F(OverlayWindowTest, FrameWrapsThePictureWithAFifthOfItsHeightAsTitle) {
   EXPECT_TRUE(window.ContentView()->GetShowImage());
 }
 
+TEST_F(OverlayWindowTest, ThePictureCoversTheWindowAndFollowsTheComponentsSize) {
+  // Small enough for the test screen; the component leaves the fourth byte of its pixels 0, as Graphics Output does.
+  FakeComponent small{20, 40, 40, 30};
+  auto& window = static_cast<COverlayWindowWidget&>(*windows_.OverlayWindowCreate(*root_, small.protocol()));
+  window.UpdateFetch();
+  Frame();
+  EXPECT_EQ(Screen(30, 50), 0x102030u);
+  // A whole picture drawn after the component grew: the window takes the new size, the picture shows as it came.
+  small.width = 50;
+  const std::vector<BltPixel> grown(size_t{50} * 30, BltPixel{.blue = 0x60, .green = 0x50, .red = 0x40});
+  window.UpdatePicture(grown, 50, 30);
+  EXPECT_EQ(Bounds(*window.ContentView()), (RectI{20, 40, 50, 30}));
+  Frame();
+  EXPECT_EQ(Screen(65, 50), 0x405060u);
+  EXPECT_EQ(Screen(21, 41), 0x405060u);
+}
+
 TEST_F(OverlayWindowTest, AFrameDraggedPartlyOffTheLeftLandsAtTheEdge) {
   COverlayWindowWidget& window = Window();
   window.UpdateFetch();

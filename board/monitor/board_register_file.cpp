@@ -1,0 +1,77 @@
+#include "board/monitor/board_register_file.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kRegisterSize = sizeof(uint32_t);
+
+// Both channels hold a module of one rank.
+constexpr uint32_t kOneRank = 0x01;
+// DDR4-3200 at 16-18-18-36: CAS latency in bits 0-5, tRAS in bits 8-14, tRCDRD in bits 16-21 of the first timing
+// register; tRP in bits 16-21 of the second.
+constexpr uint32_t kCasLatency = 16, kRas = 36, kRcdRd = 18, kRp = 18;
+constexpr uint32_t kTimings1Value = kCasLatency | kRas << 8 | kRcdRd << 16;
+constexpr uint32_t kTimings2Value = kRp << 16;
+
+struct ManagementValue {
+  uint32_t index;
+  uint32_t value;
+};
+constexpr ManagementValue kManagementValues[] = {
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kPopulated, kOneRank},
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings1, kTimings1Value},
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings2, kTimings2Value},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kPopulated, kOneRank},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings1, kTimings1Value},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings2, kTimings2Value},
+};
+
+uint32_t Load(Bytes bytes) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < std::min(bytes.size(), kRegisterSize); ++i) value |= uint32_t{bytes[i]} << (8 * i);
+  return value;
+}
+
+void Store(MutableBytes out, uint32_t value) {
+  for (size_t i = 0; i < out.size(); ++i) out[i] = i < kRegisterSize ? static_cast<uint8_t>(value >> (8 * i)) : 0;
+}
+
+}  // namespace
+
+uint32_t BoardRegisterFile::ManagementRegister(uint32_t index) const {
+  for (const ManagementValue& entry : kManagementValues)
+    if (entry.index == index) return entry.value;
+  return 0;
+}
+
+uint32_t BoardRegisterFile::Register(PhysicalAddress address) const {
+  switch (address) {
+    case kFanHeaderMode: return fanHeaderMode_;
+    case kFanHeaderPower: return fanHeaderPower_;
+    case kManagementIndex: return managementIndex_;
+    case kManagementData: return ManagementRegister(managementIndex_);
+    default: return 0;
+  }
+}
+
+bool BoardRegisterFile::MemoryRead(PhysicalAddress address, MutableBytes out) {
+  switch (address) {
+    case kFanHeaderMode:
+    case kFanHeaderPower:
+    case kManagementIndex:
+    case kManagementData: Store(out, Register(address)); return true;
+    default: return false;
+  }
+}
+
+bool BoardRegisterFile::MemoryWrite(PhysicalAddress address, Bytes data) {
+  switch (address) {
+    case kFanHeaderMode: fanHeaderMode_ = Load(data); return true;
+    case kFanHeaderPower: fanHeaderPower_ = Load(data); return true;
+    case kManagementIndex: managementIndex_ = Load(data); return true;
+    // The memory controllers' registers are set by the memory training, not by software.
+    case kManagementData: return true;
+    default: return false;
+  }
+}

@@ -1,0 +1,37 @@
+// The board's memory-mapped registers that the machine lacks: the two fan-header mode registers, whose bits choose
+// DC or PWM control for the chassis fans, and the memory controllers' registers behind the processor's
+// system-management index/data pair in configuration space, which say which channels are filled and which timings
+// they run. The board answers for them through the hardware seam.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/devices/hardware_answers.h"
+
+class BoardRegisterFile final : public BoardDevice {
+ public:
+  static constexpr PhysicalAddress kFanHeaderMode = 0xFEC30000;
+  static constexpr PhysicalAddress kFanHeaderPower = 0xFEC30008;
+  // The processor's configuration space; the index and data registers of bus 0, device 0, function 0.
+  static constexpr PhysicalAddress kConfigSpace = 0xF8000000;
+  static constexpr PhysicalAddress kManagementIndex = kConfigSpace + 0xB8;
+  static constexpr PhysicalAddress kManagementData = kConfigSpace + 0xBC;
+  // The memory controllers of channel A and channel B, and the registers of theirs that the board fills.
+  static constexpr uint32_t kChannelA = 0x50000;
+  static constexpr uint32_t kChannelB = 0x150000;
+  static constexpr uint32_t kPopulated = 0x200;
+  static constexpr uint32_t kTimings1 = 0x204;
+  static constexpr uint32_t kTimings2 = 0x208;
+
+  bool MemoryRead(PhysicalAddress address, MutableBytes out) override;
+  bool MemoryWrite(PhysicalAddress address, Bytes data) override;
+
+  uint32_t Register(PhysicalAddress address) const;
+  uint32_t ManagementRegister(uint32_t index) const;
+
+ private:
+  uint32_t fanHeaderMode_ = 0;
+  uint32_t fanHeaderPower_ = 0;
+  uint32_t managementIndex_ = 0;
+};

@@ -1,0 +1,144 @@
+// The board's information services as the setup's pages reach them: by protocol, with the units they promise.
+#include "board/monitor/board_sensors.h"
+
+#include <gtest/gtest.h>
+
+#include "protocols/board_stores.h"
+#include "tests/host/board/monitor/sensors_rig.h"
+#include "tests/support/host_firmware.h"
+#include "uefi/handles.h"
+#include "uefi/hardware.h"
+
+namespace {
+
+class BoardSensorsTest : public testing::Test {
+ protected:
+  HostFirmware firmware_;
+  SensorsRig rig_;
+  std::unique_ptr<BoardSensors>& sensors_ = rig_.sensors;
+};
+
+TEST_F(BoardSensorsTest, TheHardwareMonitorReadsTheChipByRegister) {
+  auto* monitor = LocateProtocol<HardwareMonitorProtocol>();
+  ASSERT_NE(monitor, nullptr);
+  uint32_t value = 0;
+  ASSERT_EQ(monitor->ReadTemperature(monitor, monitor_reg::kCpuTemperature, &value), EFI_SUCCESS);
+  EXPECT_EQ(value, sensors_->chip().TemperatureTenths(true));
+  ASSERT_EQ(monitor->ReadFanSpeed(monitor, monitor_reg::kChassis2Fan, &value), EFI_SUCCESS);
+  EXPECT_EQ(value, sensors_->chip().FanRpm(MonitorChip::Fan::Chassis2));
+  ASSERT_EQ(monitor->ReadVoltage(monitor, monitor_reg::kRail5v, &value), EFI_SUCCESS);
+  EXPECT_NEAR(value, 5000, 250);
+  EXPECT_EQ(monitor->ReadVoltage(monitor, monitor_reg::kCpuFan, &value), EFI_UNSUPPORTED);
+  EXPECT_EQ(monitor->ReadTemperature(monitor, monitor_reg::kCpuTemperature, nullptr), EFI_INVALID_PARAMETER);
+
+  // The chip's own registers reach the same model, and the one-second tick lets its time pass.
+  auto* chip = LocateProtocol<MonitorChipAccessProtocol>();
+  ASSERT_NE(chip, nullptr);
+  uint8_t byte = 0;
+  ASSERT_EQ(chip->Write(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, 0xFF),
+            EFI_SUCCESS);
+  ASSERT_EQ(chip->Read(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, &byte),
+            EFI_SUCCESS);
+  EXPECT_EQ(byte, 0xFF);
+  EXPECT_EQ(chip->Read(chip, MonitorChip::kBanks, 0, &byte), EFI_INVALID_PARAMETER);
+  const uint32_t before = sensors_->chip().FanRpm(MonitorChip::Fan::Cpu);
+  firmware_.Advance(Seconds(5));
+  EXPECT_GT(sensors_->chip().FanRpm(MonitorChip::Fan::Cpu), before);
+}
+
+TEST_F(BoardSensorsTest, ClockDataFollowsTheSetupVariable) {
+  auto* clock = LocateProtocol<ProcessorClockDataProtocol>();
+  ASSERT_NE(clock, nullptr);
+  ProcessorClockData data{};
+  ASSERT_EQ(clock->GetClockData(clock, &data), EFI_SUCCESS);
+  EXPECT_EQ(data.ratioThousandths, BoardSensors::kAutoRatio) << "no Setup variable: Auto";
+  EXPECT_EQ(data.processorMhz, 3600u);
+  EXPECT_EQ(data.memorySizeMb, 16384u);
+
+  std::array<uint8_t, kPlatformSetupSize> setup{};
+  setup[board_setup::kCpuRatio] = 36250 & 0xFF;
+  setup[board_setup::kCpuRatio + 1] = 36250 >> 8;
+  setup[board_setup::kBaseClock] = 1010 & 0xFF;
+  setup[board_setup::kBaseClock + 1] = 1010 >> 8;
+  ASSERT_EQ(kPlatformSetupVariable.Write(kVariableNvBootRuntime, setup), EFI_SUCCESS);
+  ASSERT_EQ(clock->GetClockData(clock, &data), EFI_SUCCESS);
+  EXPECT_EQ(data.ratioThousandths, 36250u);
+  EXPECT_EQ(data.baseClockTenthsMhz, 1010u);
+  EXPECT_EQ(data.processorMhz, 3661u);
+}
+
+TEST_F(BoardSensorsTest, MemoryModulesProfilesAndVoltages) {
+  auto* modules = LocateProtocol<MemoryModuleInfoProtocol>();
+  ASSERT_NE(modules, nullptr);
+  MemoryModuleInfo info{};
+  EXPECT_EQ(modules->GetModule(modules, 0, &info), EFI_NOT_FOUND) << "DIMM_A1 is empty";
+  ASSERT_EQ(modules->GetModule(modules, 1, &info), EFI_SUCCESS);
+  EXPECT_EQ(info.sizeMb, 8192u);
+  EXPECT_EQ(info.speedMhz, 3200u);
+  EXPECT_EQ(StringView(info.manufacturer), u"Orba Memory");
+  EXPECT_EQ(modules->GetModule(modules, BoardSensors::kSlotCount, &info), EFI_NOT_FOUND);
+
+  auto* profile = LocateProtocol<MemoryProfileProtocol>();
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->Mode(), memory_profile::kBoth);
+  uint8_t current = 0;
+  profile->Current(&current);
+  EXPECT_EQ(current, memory_profile::kNoActiveProfile);
+  EXPECT_EQ(StringView(profile->description), u"Disabled");
+  profile->Select(1);
+  profile->Current(&current);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(StringView(profile->description), u"DDR4-3200 16-18-18-38 1.35V");
+  profile->Select(2);  // the choice after the two profiles is "Disabled"
+  profile->Current(&current);
+  EXPECT_EQ(current, memory_profile::kNoActiveProfile);
+
+  auto* dram = LocateProtocol<VoltageReaderProtocol>(kMemoryVoltageGuid);
+  ASSERT_NE(dram, nullptr);
+  uint32_t millivolts = 0;
+  ASSERT_EQ(dram->Read(dram, &millivolts), EFI_SUCCESS);
+  EXPECT_EQ(millivolts, 1350u);
+  auto* core = LocateProtocol<VoltageReaderProtocol>("2AE82C66-56F0-47CC-AC88-6413DF3D2B13"_guid);
+  ASSERT_NE(core, nullptr);
+  ASSERT_EQ(core->Read(core, &millivolts), EFI_SUCCESS);
+  EXPECT_EQ(millivolts, sensors_->chip().Millivolts(MonitorChip::Rail::Core));
+
+  auto* registers = LocateProtocol<BoardRegisterAccessProtocol>();
+  ASSERT_NE(registers, nullptr);
+  uint64_t revision = 0;
+  EXPECT_EQ(registers->Ready(&revision), EFI_SUCCESS);
+  uint8_t byte = 0;
+  ASSERT_EQ(registers->Read(board_reg::kFanTemperatureOffset, &byte), EFI_SUCCESS);
+  EXPECT_EQ(byte, 3);
+  ASSERT_EQ(registers->Read(board_reg::kBoardType, &byte), EFI_SUCCESS);
+  EXPECT_EQ(byte & 0x0F, 2);
+
+  auto* name = LocateProtocol<ProcessorNameProtocol>();
+  ASSERT_NE(name, nullptr);
+  const ProcessorNameRecord* record = nullptr;
+  ASSERT_EQ(name->GetRecord(name, &record), EFI_SUCCESS);
+  EXPECT_STRNE(record->brandString, "") << "a processor without a brand string still has a name";
+}
+
+// The registers that the machine lacks answer through the hardware seam, as the setup's pages reach them.
+TEST_F(BoardSensorsTest, TheBoardsRegistersAnswerThroughTheHardwareSeam) {
+  // The fan-header mode bits are kept as written.
+  PhysicalWrite(BoardRegisterFile::kFanHeaderMode, BytesOf(uint32_t{0x18}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kFanHeaderMode), 0x18u);
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kFanHeaderPower), 0u);
+
+  // A memory controller's register through the index/data pair: both channels are filled, at CAS latency 16.
+  for (const uint32_t channel : {BoardRegisterFile::kChannelA, BoardRegisterFile::kChannelB}) {
+    PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(channel + BoardRegisterFile::kPopulated));
+    EXPECT_NE(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x7F, 0u);
+    PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(channel + BoardRegisterFile::kTimings1));
+    EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x3F, 16u);
+  }
+  // Software cannot retrain the memory.
+  PhysicalWrite(BoardRegisterFile::kManagementData, BytesOf(uint32_t{0}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x3F, 16u);
+  PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(uint32_t{0x12345}));
+  EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData), 0u) << "an unknown register reads 0";
+}
+
+}  // namespace
