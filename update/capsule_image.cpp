@@ -88,7 +88,7 @@ Result<Bytes> CapsuleSearch::SectionBody(Bytes section) {
   return section.subspan(header);
 }
 
-Result<Bytes> CapsuleSearch::FindFile(Bytes buffer, const Guid& name) {
+Result<Bytes> CapsuleSearch::CapsuleFindFvFile(Bytes buffer, const Guid& name) {
   Nesting nesting(depth_);
   if (nesting.TooDeep()) return EFI_VOLUME_CORRUPTED;
   size_t at = 0;
@@ -145,7 +145,7 @@ Result<Bytes> CapsuleSearch::FindFileInVolume(Bytes volume, const Guid& name) {
       auto section = FindSectionIn(file.subspan(headerSize), SectionType::FirmwareVolumeImage);
       if (!section && !Missing(section.status())) return section.status();
       if (section) {
-        auto inner = FindFile(TRY(SectionBody(*section)), name);
+        auto inner = CapsuleFindFvFile(TRY(SectionBody(*section)), name);
         if (inner || !Missing(inner.status())) return inner;
       }
     }
@@ -154,9 +154,9 @@ Result<Bytes> CapsuleSearch::FindFileInVolume(Bytes volume, const Guid& name) {
   return EFI_NOT_FOUND;
 }
 
-Result<Bytes> CapsuleSearch::FindSection(Bytes buffer, const Guid* fileName, SectionType type) {
+Result<Bytes> CapsuleSearch::CapsuleFindSection(Bytes buffer, const Guid* fileName, SectionType type) {
   if (!fileName) return FindSectionIn(buffer, type);
-  const Bytes file = TRY(FindFile(buffer, *fileName));
+  const Bytes file = TRY(CapsuleFindFvFile(buffer, *fileName));
   const auto fileType = FfsFileType{file[kFileTypeOffset]};
   if (fileType == FfsFileType::Raw || fileType == FfsFileType::FfsPad) return EFI_NOT_FOUND;
   const bool large = (file[kFileAttributesOffset] & kFileAttributeLarge) != 0;
@@ -189,7 +189,7 @@ Result<Bytes> CapsuleSearch::FindSectionIn(Bytes area, SectionType type) {
 
     Result<Bytes> opened = EFI_NOT_FOUND;
     if (sectionType == SectionType::GuidDefined) opened = OpenGuidDefined(section, body);
-    if (sectionType == SectionType::Compression) opened = OpenCompressed(body);
+    if (sectionType == SectionType::Compression) opened = CapsuleDecompressSection(body);
     if (!opened && !Missing(opened.status())) return opened.status();
     if (opened) {
       auto found = FindSectionIn(*opened, type);
@@ -216,7 +216,7 @@ Result<Bytes> CapsuleSearch::Keep(PoolBuffer expanded) {
   return Bytes(expanded_.back());
 }
 
-Result<Bytes> CapsuleSearch::OpenCompressed(Bytes body) {
+Result<Bytes> CapsuleSearch::CapsuleDecompressSection(Bytes body) {
   const uint32_t expandedSize = TRY(ReadAt<uint32_t>(body, 0));
   const auto compression = CompressionType{TRY(ReadAt<uint8_t>(body, kCompressionTypeOffset))};
   const Bytes data = body.subspan(kCompressionDataOffset);
@@ -262,6 +262,6 @@ Result<Bytes> CapsuleSearch::OpenGuidDefined(Bytes section, Bytes body) {
 
 Result<Bytes> CapsuleFindUpdateDriver(CapsuleSearch& search, Bytes capsule) {
   const Bytes section =
-      TRY(search.FindSection(CapsuleFirmwareImage(capsule), &kUpdateDriverFileGuid, SectionType::Pe32));
+      TRY(search.CapsuleFindSection(CapsuleFirmwareImage(capsule), &kUpdateDriverFileGuid, SectionType::Pe32));
   return CapsuleSearch::SectionBody(section);
 }

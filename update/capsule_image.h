@@ -61,10 +61,10 @@ class CapsuleSearch {
   explicit CapsuleSearch(StandardDecompressor* standard) : standard_(standard) {}
 
   // The FFS file of that name (header and data) in the volumes of the buffer, which are looked for at every 4 KiB.
-  Result<Bytes> FindFile(Bytes buffer, const Guid& name);
+  Result<Bytes> CapsuleFindFvFile(Bytes buffer, const Guid& name);
   // The first section of that type (header and body) in the file of that name, or, with no name, among the
   // sections that start at the buffer.
-  Result<Bytes> FindSection(Bytes buffer, const Guid* fileName, SectionType type);
+  Result<Bytes> CapsuleFindSection(Bytes buffer, const Guid* fileName, SectionType type);
 
   // A section's body: what follows its header of 4 bytes, or 8 with an extended size.
   static Result<Bytes> SectionBody(Bytes section);
@@ -72,7 +72,7 @@ class CapsuleSearch {
  private:
   Result<Bytes> FindFileInVolume(Bytes volume, const Guid& name);
   Result<Bytes> FindSectionIn(Bytes area, SectionType type);
-  Result<Bytes> OpenCompressed(Bytes body);
+  Result<Bytes> CapsuleDecompressSection(Bytes body);
   Result<Bytes> OpenGuidDefined(Bytes section, Bytes body);
   Result<Bytes> Keep(PoolBuffer expanded);
   Status Expect(size_t bytes);

@@ -44,7 +44,7 @@ std::optional<Bytes> FlashFindCapsuleInHob() {
   return std::nullopt;
 }
 
-Status UpdateDriverLoader::Load(Bytes image) {
+Status UpdateDriverLoader::FlashLoadCapsuleDriver(Bytes image) {
   Restore();
   // A capsule that claims more than arrived was cut: the driver would be handed less than it is told it has.
   const auto header = ReadAt<CapsuleHeader>(image, 0);

@@ -31,7 +31,7 @@ class UpdateDriverLoader {
   // Finds, checks, loads and starts the image's driver. EFI_NOT_FOUND when the image carries none, and
   // EFI_SECURITY_VIOLATION when its signature fails; then nothing was changed. A failing load or start leaves
   // the resident interface installed again.
-  Status Load(Bytes image);
+  Status FlashLoadCapsuleDriver(Bytes image);
 
   // Takes the carried driver away again (its interface and the image) and puts the resident interface back; for
   // a driver whose image was refused, or that the user chose not to flash with. Nothing when none is loaded.

@@ -22,11 +22,11 @@ void Report(const char* name, Status status) {
 
 void Run(Handle image) {
   UpdateDriverLoader loader(image, CapsuleCheckTrustedKey(), &FirmwareDecompressor());
-  Report("signed", loader.Load(CapsuleCheckGood()));
+  Report("signed", loader.FlashLoadCapsuleDriver(CapsuleCheckGood()));
   loader.Restore();
   Report("restored", EFI_SUCCESS);
-  Report("unsigned", loader.Load(CapsuleCheckUnsigned()));
-  Report("untrusted", loader.Load(CapsuleCheckUntrusted()));
+  Report("unsigned", loader.FlashLoadCapsuleDriver(CapsuleCheckUnsigned()));
+  Report("untrusted", loader.FlashLoadCapsuleDriver(CapsuleCheckUntrusted()));
 
   // The signed driver with one byte of its code changed, in a capsule whose volume is stored as it stands.
   auto altered = PoolBuffer::CopyOf(CapsuleCheckStored());
@@ -35,7 +35,7 @@ void Run(Handle image) {
   const auto driver = CapsuleFindUpdateDriver(search, *altered);
   if (!driver) return Report("altered", driver.status());
   altered->data()[driver->data() - altered->data() + driver->size() / 4] ^= 0x01;
-  Report("altered", loader.Load(*altered));
+  Report("altered", loader.FlashLoadCapsuleDriver(*altered));
 }
 
 }  // namespace

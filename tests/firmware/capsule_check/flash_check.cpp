@@ -18,7 +18,7 @@ void Run(Handle image) {
   // The chip's disk is found only once its controller is connected.
   for (const Handle handle : AllHandles()) (void)gBoot->ConnectController(handle, nullptr, nullptr, true);
   UpdateDriverLoader loader(image, CapsuleCheckTrustedKey(), &FirmwareDecompressor());
-  const Status loaded = loader.Load(FlashCheckCapsule());
+  const Status loaded = loader.FlashLoadCapsuleDriver(FlashCheckCapsule());
   auto* driver = LocateProtocol<FlashUpdateProtocol>();
   DebugPrint("flash-check: load %r", loaded);
   if (Failed(loaded) || !driver) return;

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CapsuleSearch search(&standard);
   (void)CapsuleFindUpdateDriver(search, Bytes(data, size));
   CapsuleSearch sections(&standard);
-  (void)sections.FindSection(Bytes(data, size), nullptr, SectionType::Pe32);
+  (void)sections.CapsuleFindSection(Bytes(data, size), nullptr, SectionType::Pe32);
   return 0;
 }

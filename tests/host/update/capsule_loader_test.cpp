@@ -62,7 +62,7 @@ class UpdateLoader : public ::testing::Test {
 
 TEST_F(UpdateLoader, StartsTheCarriedDriverInPlaceOfTheResidentOne) {
   Register(signed_, carried_);
-  ASSERT_EQ(loader_->Load(CapsuleWith(signed_)), EFI_SUCCESS);
+  ASSERT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(signed_)), EFI_SUCCESS);
   EXPECT_EQ(starts_, 1);
   EXPECT_EQ(Installed(), std::vector<void*>{&carried_});
   // Refused by its own Verify, or not flashed after all: the resident interface is back, the carried one gone.
@@ -73,13 +73,13 @@ TEST_F(UpdateLoader, StartsTheCarriedDriverInPlaceOfTheResidentOne) {
 TEST_F(UpdateLoader, ASecondImageFirstRemovesTheFirstImagesDriver) {
   FlashUpdateProtocol second{};
   Register(signed_, carried_);
-  ASSERT_EQ(loader_->Load(CapsuleWith(signed_)), EFI_SUCCESS);
+  ASSERT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(signed_)), EFI_SUCCESS);
   // The same driver once more: a second image of the same bytes is a second load.
   firmware.images().Register(signed_, [&](Handle, SystemTable*) {
     Handle handle = nullptr;
     return gBoot->InstallProtocolInterface(&handle, &FlashUpdateProtocol::kGuid, InterfaceType::Native, &second);
   });
-  ASSERT_EQ(loader_->Load(CapsuleWith(signed_)), EFI_SUCCESS);
+  ASSERT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(signed_)), EFI_SUCCESS);
   const auto installed = Installed();
   ASSERT_EQ(installed.size(), 1u);
   EXPECT_NE(installed[0], &residentInterface_);
@@ -98,13 +98,13 @@ TEST_F(UpdateLoader, NeverStartsADriverWhoseSignatureFails) {
   };
   for (const auto& test : drivers) {
     Register(test.driver, carried_);
-    EXPECT_EQ(loader_->Load(CapsuleWith(test.driver)), EFI_SECURITY_VIOLATION) << test.what;
+    EXPECT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(test.driver)), EFI_SECURITY_VIOLATION) << test.what;
     EXPECT_EQ(starts_, 0) << test.what;
     EXPECT_EQ(Installed(), std::vector<void*>{&residentInterface_}) << test.what;
   }
   // An image without the driver file.
   const std::vector<uint8_t> elsewhere = Capsule(Volume({DriverFile({Pe32(signed_)}, kNestedFile)}));
-  EXPECT_EQ(loader_->Load(elsewhere), EFI_NOT_FOUND);
+  EXPECT_EQ(loader_->FlashLoadCapsuleDriver(elsewhere), EFI_NOT_FOUND);
   EXPECT_EQ(Installed(), std::vector<void*>{&residentInterface_});
 }
 
@@ -112,21 +112,21 @@ TEST_F(UpdateLoader, RefusesACutCapsuleAndSearchesAPaddedOneRaw) {
   Register(signed_, carried_);
   std::vector<uint8_t> capsule = CapsuleWith(signed_);
   const std::vector<uint8_t> cut(capsule.begin(), capsule.end() - 1);
-  EXPECT_EQ(loader_->Load(cut), EFI_BAD_BUFFER_SIZE);
+  EXPECT_EQ(loader_->FlashLoadCapsuleDriver(cut), EFI_BAD_BUFFER_SIZE);
   EXPECT_EQ(starts_, 0);
   // Padded behind its declared size, with its volume at a 4 KiB step: found by the raw search.
   const std::vector<uint8_t> volume = Volume({DriverFile({Pe32(signed_)})});
   std::vector<uint8_t> padded = Capsule(volume, 64, 4 * kKiB);
-  ASSERT_EQ(loader_->Load(padded), EFI_SUCCESS);
+  ASSERT_EQ(loader_->FlashLoadCapsuleDriver(padded), EFI_SUCCESS);
   EXPECT_EQ(starts_, 1);
 }
 
 TEST_F(UpdateLoader, ADriverThatFailsToStartLeavesTheResidentOne) {
   // One that the firmware cannot load at all (the host knows no entry for its bytes), then one whose entry fails.
-  EXPECT_EQ(loader_->Load(CapsuleWith(signed_)), EFI_LOAD_ERROR);
+  EXPECT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(signed_)), EFI_LOAD_ERROR);
   EXPECT_EQ(Installed(), std::vector<void*>{&residentInterface_});
   Register(signed_, carried_, EFI_DEVICE_ERROR);
-  EXPECT_EQ(loader_->Load(CapsuleWith(signed_)), EFI_DEVICE_ERROR);
+  EXPECT_EQ(loader_->FlashLoadCapsuleDriver(CapsuleWith(signed_)), EFI_DEVICE_ERROR);
   EXPECT_EQ(starts_, 1);
   EXPECT_EQ(Installed(), std::vector<void*>{&residentInterface_});
 }
