@@ -1,6 +1,7 @@
 #include "pages/exit/change_log_popups.h"
 
 #include "gui/tree/setup_tree.h"
+#include "resources/setup_strings.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_look.h"
 
@@ -29,11 +30,6 @@ enum PopupObject : uint32_t {
 // Each object's style is its id plus this.
 constexpr uint32_t kSaveResetStyleOffset = 10;
 constexpr uint32_t kLastModifiedStyleOffset = 9;
-
-constexpr StringId kSaveResetTitle = 43;
-constexpr StringId kSaveResetQuestion = 45;
-constexpr StringId kLastModifiedTitle = 505;
-constexpr StringId kLastModifiedHelp = 506;
 
 constexpr ValueFormatKind kOptionText{106};
 constexpr NodeDataType kPopupData{202};
@@ -71,8 +67,8 @@ constexpr PageItemRecord kSaveResetTable[] = {
     PictureRecord(Backdrop, Root, Styled(Backdrop, S)),
     PictureRecord(Band, Root, Styled(Band, S)),
     {.id = Content, .parent = Root, .widget = WidgetTypeId::Group, .style = NodeStyleId{Styled(Content, S)}},
-    TextRecord(Title, Content, Styled(Title, S), kSaveResetTitle),
-    TextRecord(Question, Content, Styled(Question, S), kSaveResetQuestion),
+    TextRecord(Title, Content, Styled(Title, S), Str::SaveAndResetTitle),
+    TextRecord(Question, Content, Styled(Question, S), Str::SaveAndReset),
     {.id = Separator, .parent = Content, .widget = WidgetTypeId::Shape, .style = NodeStyleId{Styled(Separator, S)}},
     ListRecord(S),
     ButtonRecord(Ok, Root, Styled(Ok, S), confirm_strings::kOk, OkPressed),
@@ -85,8 +81,8 @@ constexpr PageItemRecord kLastModifiedTable[] = {
     PictureRecord(Backdrop, Root, Styled(Backdrop, L)),
     PictureRecord(Band, Root, Styled(Band, L)),
     {.id = Content, .parent = Root, .widget = WidgetTypeId::Group, .style = NodeStyleId{Styled(Content, L)}},
-    TextRecord(Title, Content, Styled(Title, L), kLastModifiedTitle),
-    TextRecord(Question, Content, Styled(Question, L), kLastModifiedHelp),
+    TextRecord(Title, Content, Styled(Title, L), Str::LastModifiedTitle),
+    TextRecord(Question, Content, Styled(Question, L), Str::LastModifiedHelp),
     {.id = Separator, .parent = Content, .widget = WidgetTypeId::Shape, .style = NodeStyleId{Styled(Separator, L)}},
     ListRecord(L),
     ButtonRecord(Ok, Root, Styled(Ok, L), confirm_strings::kCancel, CancelPressed),

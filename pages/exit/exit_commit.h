@@ -22,7 +22,7 @@ class ExitCommitNeeds {
   virtual void FrontPageOrderSave() = 0;
   // Every engine variable; EFI_ABORTED when a no-submit-if held and the user was told so.
   virtual Status SaveChangesGraphical() = 0;
-  // Tells the user that the save failed and that the edits are still there.
+  // Tells the user that the save failed and that the edits are still there (`Str::SaveFailed`).
   virtual void SaveFailedNotice(Status failure) = 0;
   // Ends the main loop, and setup resets the machine.
   virtual void QuitAndReset() = 0;
