@@ -112,6 +112,8 @@ void PppoeClient::OnReceived(Port& port) {
   frame.insert(frame.end(), static_cast<const uint8_t*>(data->packetData),
                static_cast<const uint8_t*>(data->packetData) + data->dataLength);
   (void)gBoot->SignalEvent(data->recycleEvent);
+  DebugWrite("PPPOE Input Frame\n");
+  PppoeLogFrame("Receive_PPPOE_Frame", frame);
   const uint16_t type = frame.size() > kEthertypeOffset + 1
                             ? static_cast<uint16_t>(frame[kEthertypeOffset] << 8 | frame[kEthertypeOffset + 1])
                             : 0;
