@@ -10,6 +10,7 @@
 #include "gui/files/file_stream.h"
 #include "gui/images/image_manager.h"
 #include "gui/kit/glyph_cache.h"
+#include "gui/setup/screen_views.h"
 #include "gui/text/builtin_font.h"
 #include "gui/text/font_table.h"
 #include "gui/time/timer_manager.h"
@@ -204,53 +205,7 @@ Status GuiSetup::GuiSetupMain() {
 }
 
 Status GuiSetup::ViewsBuild() {
-  RootControl& root = RootControlGet();
-  // A new entry starts from a new tree: the one of an earlier entry goes first, with what names its views.
-  root.TearDown();
-  RenderManager& render = RenderManager::Get();
-  app_.ForgetModeListener(render);
-  render.Stop();
-
-  const auto width = static_cast<int32_t>(geometry_.width);
-  const auto height = static_cast<int32_t>(geometry_.height);
-  Ref<CView> rootView = CView::CreateRoot();
-  rootView->SetWidth(width);
-  rootView->SetHeight(height);
-  rootView->SetDrawsContent(false);
-  root.SetRootView(rootView);
-  root.screenWidth = geometry_.width;
-  root.screenHeight = geometry_.height;
-  root.scaleX = geometry_.scale.x;
-  root.scaleY = geometry_.scale.y;
-  CView& pageHolder = CView::Create(*rootView);
-  pageHolder.SetWidth(width);
-  pageHolder.SetHeight(height);
-  pageHolder.SetControl(Ref<ViewController>(&root));
-  pageHolder_ = &pageHolder;
-
-  // Pictures come through the image manager, which reads names through the file layer.
-  ImageManagerGet();
-  CTextBox& tooltip = CTextBox::Create(*rootView, static_cast<float>(geometry_.scale.y));
-  root.SetTooltip(&tooltip);
-  CControl& cursor = CursorControlInit(*rootView);
-  root.SetCursor(&cursor);
-
-  TRY(render.Start(*rootView));
-  render.SetScheduler(&app_);
-  app_.AddModeListener(render, ModeEvent::Paint, 0);
-  app_.AddModeListener(render, ModeEvent::Compose, 1);
-  render.SetTooltipView(tooltip.GetView());
-  if (CView* cursorView = cursor.GetView()) {
-    render.SetCursorView(cursorView);
-    cursorView->SetPosition(width / 2, height / 2);
-  }
-  render.SetKeyFallbackView(&pageHolder);
-  // The first frame covers the whole screen, so that nothing of the POST screen stays under the setup's.
-  render.AddDirtyRect(*rootView);
-
-  CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
-  dispatcher.PushHitTestRoot(dispatcher.HitTestRoot());
-  dispatcher.PushHitTestRoot(&pageHolder);
+  pageHolder_ = TRY(GuiScreenViewsBuild(app_, geometry_));
   return EFI_SUCCESS;
 }
 
@@ -450,16 +405,7 @@ void GuiSetup::ScreenClear() {
 
 void GuiSetup::GuiSetupCleanup() {
   PostMembersRestore();
-  CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
-  if (pageHolder_.Get()) {
-    dispatcher.PopHitTestRoot();
-    dispatcher.PopHitTestRoot();
-  }
-  RenderManager& render = RenderManager::Get();
-  app_.ForgetModeListener(render);
-  render.SetScheduler(nullptr);
-  render.Stop();
-  RootControlGet().TearDown();
+  GuiScreenViewsTearDown(app_, pageHolder_.Get() != nullptr);
   pageHolder_ = nullptr;
   app_.SetKeyActions(nullptr);
   app_.SetWidgets(nullptr);
