@@ -14,9 +14,9 @@ constexpr size_t kStatusCodeOffset = 9;
 constexpr size_t kStatusCodeDigits = 3;
 // Far more than any server of ours sends; a longer head or line is refused rather than gathered without end.
 constexpr size_t kHeadLimit = 16 * 1024;
-constexpr size_t kLineLimit = 1024;
-constexpr unsigned kHexBase = 16;
 constexpr unsigned kDecimalBase = 10;
+// The only coding the client takes: the body as the server holds it, framed by its Content-Length.
+constexpr std::string_view kIdentityCoding = "identity";
 
 bool IsRequestText(std::string_view text) {
   if (text.empty()) return false;
@@ -78,19 +78,6 @@ Status HttpResponseReader::Fail(Status status) {
   return status;
 }
 
-Result<bool> HttpResponseReader::GatherLine(Bytes& fragment) {
-  const std::string_view text = AsText(fragment);
-  const size_t end = text.find('\n');
-  const size_t taken = end == std::string_view::npos ? text.size() : end + 1;
-  if (pending_.size() + taken > kLineLimit) return Fail(EFI_PROTOCOL_ERROR);
-  pending_.append(text.substr(0, taken));
-  fragment = fragment.subspan(taken);
-  if (end == std::string_view::npos) return false;
-  pending_.pop_back();
-  if (pending_.ends_with('\r')) pending_.pop_back();
-  return true;
-}
-
 Status HttpResponseReader::ReadHead() {
   std::string_view head = pending_;
   // A response that is not a success, or that names no status at all, is a failed transfer like any other.
@@ -98,7 +85,6 @@ Status HttpResponseReader::ReadHead() {
   if (!code || *code != kHttpStatusOk) return Fail(kHttpTransferFailedStatus);
 
   std::optional<uint64_t> length;
-  bool chunked = false;
   head.remove_prefix(head.find(kLineEnd) + kLineEnd.size());
   while (!head.empty()) {
     const size_t lineEnd = head.find(kLineEnd);
@@ -113,48 +99,29 @@ Status HttpResponseReader::ReadHead() {
       const auto number = Number(value, kDecimalBase);
       if (!number || (length && *length != *number)) return Fail(EFI_PROTOCOL_ERROR);
       length = number;
-    } else if (EqualIgnoringCase(name, "Transfer-Encoding")) {
-      if (!EqualIgnoringCase(value, "chunked")) return Fail(EFI_UNSUPPORTED);
-      chunked = true;
-    } else if (EqualIgnoringCase(name, "Content-Encoding")) {
-      if (!EqualIgnoringCase(value, "identity")) return Fail(EFI_UNSUPPORTED);
+    } else if (EqualIgnoringCase(name, "Transfer-Encoding") || EqualIgnoringCase(name, "Content-Encoding")) {
+      // A coded body (chunked, compressed) is not the file the server holds: the client takes the file or nothing.
+      if (!EqualIgnoringCase(value, kIdentityCoding)) return Fail(EFI_UNSUPPORTED);
     }
   }
   pending_.clear();
   DebugPrint("MediaDataSize = %d", length ? static_cast<int64_t>(*length) : -1);
-  // Both framings at once leave the body's end in doubt.
-  if (chunked && length) return Fail(EFI_PROTOCOL_ERROR);
-  if (chunked) {
-    state_ = HttpReceiveState::ChunkSize;
-    return EFI_SUCCESS;
-  }
   if (!length) return Fail(EFI_UNSUPPORTED);
   if (*length > bodyLimit_) return Fail(EFI_OUT_OF_RESOURCES);
   expected_ = *length;
   remaining_ = *length;
-  if (Failed(Reserve(*length))) return Fail(EFI_OUT_OF_RESOURCES);
+  if (Failed(body_.Resize(static_cast<size_t>(*length)))) return Fail(EFI_OUT_OF_RESOURCES);
   state_ = *length == 0 ? HttpReceiveState::Complete : HttpReceiveState::Body;
   return EFI_SUCCESS;
 }
 
-Status HttpResponseReader::ReadChunkSize(std::string_view line) {
-  const auto size = Number(Trim(line.substr(0, line.find(';'))), kHexBase);
-  if (!size) return Fail(EFI_PROTOCOL_ERROR);
-  if (*size > bodyLimit_ - bodySize_) return Fail(EFI_OUT_OF_RESOURCES);
-  remaining_ = *size;
-  state_ = *size == 0 ? HttpReceiveState::Trailer : HttpReceiveState::ChunkData;
-  return EFI_SUCCESS;
-}
-
-Status HttpResponseReader::TakeBody(Bytes& fragment, uint64_t count, HttpReceiveState next) {
-  const size_t taken = static_cast<size_t>(std::min<uint64_t>(count, fragment.size()));
-  if (Failed(Reserve(bodySize_ + taken))) return Fail(EFI_OUT_OF_RESOURCES);
+void HttpResponseReader::TakeBodyBytes(Bytes& fragment) {
+  const size_t taken = static_cast<size_t>(std::min<uint64_t>(remaining_, fragment.size()));
   BytesCopy(MutableBytes(body_).subspan(bodySize_), fragment.first(taken));
   bodySize_ += taken;
   fragment = fragment.subspan(taken);
   remaining_ -= taken;
-  if (remaining_ == 0) state_ = next;
-  return EFI_SUCCESS;
+  if (remaining_ == 0) state_ = HttpReceiveState::Complete;
 }
 
 Status HttpResponseReader::Feed(Bytes fragment) {
@@ -179,28 +146,7 @@ Status HttpResponseReader::Feed(Bytes fragment) {
         TRY(ReadHead());
         break;
       }
-      case HttpReceiveState::Body: TRY(TakeBody(fragment, remaining_, HttpReceiveState::Complete)); break;
-      case HttpReceiveState::ChunkSize:
-        if (TRY(GatherLine(fragment))) {
-          const std::string line = std::move(pending_);
-          pending_.clear();
-          TRY(ReadChunkSize(line));
-        }
-        break;
-      case HttpReceiveState::ChunkData: TRY(TakeBody(fragment, remaining_, HttpReceiveState::ChunkEnd)); break;
-      case HttpReceiveState::ChunkEnd:
-      case HttpReceiveState::Trailer:
-        if (TRY(GatherLine(fragment))) {
-          const bool empty = pending_.empty();
-          pending_.clear();
-          if (state_ == HttpReceiveState::ChunkEnd) {
-            if (!empty) return Fail(EFI_PROTOCOL_ERROR);
-            state_ = HttpReceiveState::ChunkSize;
-          } else if (empty) {
-            state_ = HttpReceiveState::Complete;
-          }
-        }
-        break;
+      case HttpReceiveState::Body: TakeBodyBytes(fragment); break;
       case HttpReceiveState::Complete:
       case HttpReceiveState::Failed: break;
     }
@@ -208,14 +154,7 @@ Status HttpResponseReader::Feed(Bytes fragment) {
   return EFI_SUCCESS;
 }
 
-Status HttpResponseReader::Reserve(uint64_t size) {
-  if (size <= body_.size()) return EFI_SUCCESS;
-  const uint64_t grown = std::max<uint64_t>(size, std::min<uint64_t>(2 * body_.size(), bodyLimit_));
-  return body_.Resize(static_cast<size_t>(grown));
-}
-
 PoolBuffer HttpResponseReader::TakeBody() {
-  (void)body_.Resize(bodySize_);
   bodySize_ = 0;
   return std::move(body_);
 }

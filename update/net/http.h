@@ -1,5 +1,5 @@
 // The HTTP client's bytes: the one GET request it writes, and the reader that takes a response apart fragment by
-// fragment as TCP hands them over, gathering a head split over fragments and taking the body by its length or chunks.
+// fragment as TCP hands them over, gathering a head split over fragments and taking the body by its length.
 #pragma once
 
 #include <optional>
@@ -26,14 +26,10 @@ Result<std::string> HTTP_GET(std::string_view host, std::string_view path);
 std::optional<unsigned> GetResponseCode(std::string_view head);
 
 enum class HttpReceiveState {
-  Head,       // gathering the status line and the header fields
-  Body,       // taking Content-Length bytes
-  ChunkSize,  // reading a chunk's size line
-  ChunkData,  // taking a chunk's bytes
-  ChunkEnd,   // the line end that follows a chunk's bytes
-  Trailer,    // the trailer fields after the last chunk
-  Complete,   // the whole body is there
-  Failed,     // the response was refused; nothing more is taken
+  Head,      // gathering the status line and the header fields
+  Body,      // taking Content-Length bytes
+  Complete,  // the whole body is there
+  Failed,    // the response was refused; nothing more is taken
 };
 
 class HttpResponseReader {
@@ -42,8 +38,9 @@ class HttpResponseReader {
   explicit HttpResponseReader(size_t bodyLimit) : bodyLimit_(bodyLimit) {}
 
   // Takes the next fragment. `kHttpTransferFailedStatus` for a response without a status code or with one other than
-  // 200, EFI_PROTOCOL_ERROR for a malformed head, EFI_UNSUPPORTED for a coded body or a body without a length,
-  // EFI_OUT_OF_RESOURCES for one too large to hold. Bytes after the end of the body belong to no one and are dropped.
+  // 200, EFI_PROTOCOL_ERROR for a malformed head, EFI_UNSUPPORTED for a body without a length or with a transfer or
+  // content coding other than identity (chunked, compressed), EFI_OUT_OF_RESOURCES for one too large to hold. Bytes
+  // after the end of the body belong to no one and are dropped.
   Status Feed(Bytes fragment);
 
   // The peer closed the connection: EFI_SUCCESS when the body was complete, else EFI_CONNECTION_FIN (a short body).
@@ -51,20 +48,15 @@ class HttpResponseReader {
 
   HttpReceiveState State() const { return state_; }
   bool Done() const { return state_ == HttpReceiveState::Complete || state_ == HttpReceiveState::Failed; }
-  // The announced body size; all ones while it is not known (before the head, and for a chunked body).
+  // The announced body size; all ones while it is not known (before the head).
   uint64_t Expected() const { return expected_; }
   uint64_t Received() const { return bodySize_; }
   PoolBuffer TakeBody();
 
  private:
   Status ReadHead();
-  Status ReadChunkSize(std::string_view line);
-  Status TakeBody(Bytes& fragment, uint64_t count, HttpReceiveState next);
+  void TakeBodyBytes(Bytes& fragment);
   Status Fail(Status status);
-  // Room for `size` body bytes; a chunked body grows by doubling, so that many small chunks cost no more than one.
-  Status Reserve(uint64_t size);
-  // Gathers one line of `pending_` from the fragment; true once it is whole (without its CR LF).
-  Result<bool> GatherLine(Bytes& fragment);
 
   size_t bodyLimit_;
   HttpReceiveState state_ = HttpReceiveState::Head;

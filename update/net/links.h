@@ -2,6 +2,7 @@
 // time, and every wait bounded. The firmware's are over UDP4 and TCP4; host tests script their own peers.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "uefi/status.h"
@@ -25,6 +26,24 @@ struct LinkEndpoints {
   uint16_t serverPort;
   std::vector<Ipv4Route> routes;
 };
+
+void LogRouteTable(std::string_view title, size_t size);
+// Logs one route as the links add it, each address as the 32-bit word its bytes make in memory.
+void LogRoute(size_t index, const Ipv4Route& route);
+
+// Adds the routes that have a gateway through `add`, logging the table under `title` ("DNS Route"); stops at the
+// first failure, which is returned.
+template <typename AddRoute>
+Status AddRoutes(std::string_view title, const std::vector<Ipv4Route>& routes, AddRoute add) {
+  LogRouteTable(title, routes.size());
+  for (size_t index = 0; index < routes.size(); ++index) {
+    const Ipv4Route& route = routes[index];
+    if (route.gateway == Ipv4Address{}) continue;
+    TRY(add(route));
+    LogRoute(index, route);
+  }
+  return EFI_SUCCESS;
+}
 
 class DatagramLink {
  public:

@@ -14,11 +14,39 @@ bool IsConfigureAnswer(PppCode code) {
   return code == PppCode::ConfigureAck || code == PppCode::ConfigureNak || code == PppCode::ConfigureReject;
 }
 
+// The log line that each negotiating state's handling of a packet starts with; none where a state has none.
+std::string_view StateBanner(uint16_t protocol, PppState state) {
+  if (protocol == kPppLcp) {
+    switch (state) {
+      case PppState::Closing: return "LCP Closing State\n";
+      case PppState::Stopping: return "LCP Stopping State\n";
+      case PppState::ReqSent: return "LCP Req Sent State\n";
+      case PppState::AckRcvd: return "LCP Ack Rcvd State\n";
+      case PppState::AckSent: return "LCP Ack Sent State\n";
+      case PppState::Opened: return "LCP Open State\n";
+      default: return {};
+    }
+  }
+  switch (state) {
+    case PppState::ReqSent: return "NCP_IP_Req_Sent_State\n";
+    case PppState::AckSent: return "NCP_IP_Ack_Sent_State\n";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 void PppAutomaton::Enter(PppState state) {
   if (state == state_) return;
   DebugPrint("%a state %d -> %d", name_, static_cast<int>(state_), static_cast<int>(state));
+  if (state == PppState::Opened) {
+    if (protocol_ != kPppLcp) {
+      DebugWrite("IPCP Current State = OPENED\n");
+    } else {
+      DebugWrite(state_ == PppState::AckRcvd ? "Net Set LCPCurrentState to OPENED\n"
+                                             : "Set LCPCurrentState to OPEND\n");
+    }
+  }
   state_ = state;
   if (state == PppState::Opened) restartsLeft_ = kPppMaxConfigure;
 }
@@ -28,7 +56,12 @@ void PppAutomaton::Send(PppCode code, uint8_t identifier, Bytes data) {
 }
 
 void PppAutomaton::SendConfigureRequest() {
-  DebugPrint("%a Send Config Req", name_);
+  if (protocol_ == kPppLcp) {
+    DebugWrite("PPP LCP Configure Request\n");
+    DebugWrite("LCP Send Config Req\n");
+  } else {
+    DebugWrite("NCP_IP_Send_Config_Req\n");
+  }
   requestOptions_ = negotiation_.RequestOptions();
   requestIdentifier_ = NextIdentifier();
   Send(PppCode::ConfigureRequest, requestIdentifier_, requestOptions_);
@@ -77,7 +110,15 @@ bool PppAutomaton::AnswersOurRequest(const PppPacket& packet) const {
 }
 
 void PppAutomaton::Receive(const PppPacket& packet) {
+  if (protocol_ == kPppLcp) {
+    DebugPrint("LCPCurrentState = %x", static_cast<unsigned>(state_));
+    DebugWrite("PPP_LCP_Interpret\n");
+  } else {
+    DebugWrite("PPP NCP IP Interpret\n");
+  }
   DebugPrint("%a code %d in state %d", name_, Raw(packet.code), static_cast<int>(state_));
+  if (const std::string_view banner = StateBanner(protocol_, state_); !banner.empty()) DebugWrite(banner);
+  if (protocol_ == kPppLcp && state_ == PppState::Opened) DebugPrint("received LCP code is %d", Raw(packet.code));
   switch (state_) {
     case PppState::Initial:
     case PppState::Starting:

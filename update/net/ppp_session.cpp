@@ -47,9 +47,7 @@ void PppSession::SendPacket(Bytes payload) {
     DebugWrite("PPP packet too large for a session frame\n");
     return;
   }
-  // The header only: a packet may hold the account's password.
-  DebugPrint("PPPOE_Send_Frame: Protocol Type=%x, Session ID=%04x, Length=%04x", kPppoeSessionEthertype,
-             discovery_.SessionId(), payload.size());
+  PppoeLogFrame("PPPOE_Send_Frame", *frame);
   sink_.SendFrame(*frame);
 }
 

@@ -4,6 +4,7 @@
 
 #include "uefi/bytes.h"
 #include "uefi/debug.h"
+#include "update/net/ppp_packet.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ const PppoeTag* FindTag(const std::vector<PppoeTag>& tags, PppoeTagType type) {
   return nullptr;
 }
 
+std::string_view ErrorTagText(PppoeTagType type) {
+  switch (type) {
+    case PppoeTagType::ServiceNameError: return "Service-Name-Error";
+    case PppoeTagType::AcSystemError: return "AC-System-Error";
+    default: return "Generic-Error";
+  }
+}
+
+std::string_view AsText(Bytes bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
 bool HasErrorTag(const std::vector<PppoeTag>& tags) {
   return std::any_of(tags.begin(), tags.end(), [](const PppoeTag& tag) { return IsErrorTag(tag.type); });
 }
@@ -39,6 +50,33 @@ Result<MacAddress> ReadMac(ByteReader& in) {
 }
 
 }  // namespace
+
+void PppoeLogFrame(std::string_view direction, Bytes bytes) {
+  ByteReader in(bytes);
+  if (Failed(in.Skip(2 * kMacSize))) return;
+  const auto ethertype = in.U16Be();
+  const auto versionType = in.U8();
+  const auto code = in.U8();
+  const auto sessionId = in.U16Be();
+  const auto length = in.U16Be();
+  if (!ethertype || !versionType || !code || !sessionId || !length) return;
+  DebugPrint("%a: Protocol Type=%x, VersionType=%x, code=%02x, Session ID=%04x, Length=%04x", direction, *ethertype,
+             *versionType, *code, *sessionId, *length);
+  const Bytes payload = in.Rest();
+  // An authentication packet carries the password, or a digest made from it: its bytes stay out of the log.
+  if (*ethertype == kPppoeSessionEthertype) {
+    const auto protocol = ByteReader(payload).U16Be();
+    if (protocol && (*protocol == kPppPap || *protocol == kPppChap)) return;
+  }
+  const Bytes shown = payload.first(std::min(payload.size(), kPppoeLoggedBytes));
+  for (size_t line = 0; line < shown.size(); line += kPppoeLoggedBytesPerLine) {
+    std::string text;
+    for (const uint8_t byte : shown.subspan(line, std::min(kPppoeLoggedBytesPerLine, shown.size() - line))) {
+      text += StrFormat("%02x ", byte);
+    }
+    DebugPrint("%a", text);
+  }
+}
 
 Result<PppoeFrame> PppoeParseFrame(Bytes bytes) {
   ByteReader in(bytes);
@@ -106,6 +144,7 @@ void PppoeDiscovery::Send(const MacAddress& destination, PppoeCode code, uint16_
   // Our tags fit: the cookie, the only one that the peer sizes, came in a PADO that also held a Host-Uniq and an
   // AC-Name, which are larger than what our frames add to it.
   if (!frame) Panic("PPPoE discovery frame too large");
+  PppoeLogFrame("PPPOE_Send_Frame", *frame);
   sink_.SendFrame(*frame);
 }
 
@@ -157,6 +196,7 @@ void PppoeDiscovery::OnTimer() {
     return;
   }
   ++retries_;
+  DebugWrite(padi ? "PPPOE Debug Message:sending PADI\n" : "PPPOE Debug Message:sending PADR\n");
   if (padi) {
     SendPadi();
   } else {
@@ -177,6 +217,11 @@ void PppoeDiscovery::OnDiscoveryFrame(Bytes bytes) {
     return;
   }
   // Discovery answers are addressed to us alone; PADI is the only broadcast.
+  if (frame->destination == kBroadcastMac) {
+    DebugWrite(frame->code == PppoeCode::Padt ? "PADT Destion is broadcast address\n"
+                                              : "PADO Destion is broadcast address\n");
+    return;
+  }
   if (frame->destination != own_) {
     DebugWrite("PPPOE Discovery frame is not for us\n");
     return;
@@ -202,7 +247,8 @@ void PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const std::vector<Pppo
   const PppoeTag* hostUniq = FindTag(tags, PppoeTagType::HostUniq);
   const PppoeTag* acName = FindTag(tags, PppoeTagType::AcName);
   const auto serviceMatches = [](const PppoeTag& tag) {
-    return tag.type == PppoeTagType::ServiceName && BytesEqual(tag.value, ServiceName());
+    // An empty Service-Name offers any service, ours among them.
+    return tag.type == PppoeTagType::ServiceName && (tag.value.empty() || BytesEqual(tag.value, ServiceName()));
   };
   if (hostUniq == nullptr) {
     DebugWrite("HaveHostUniq = 0\n");
@@ -248,32 +294,49 @@ void PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const std::vector<Pppo
     DebugWrite("Packet not from expected server\n");
     return;
   }
-  const PppoeTag* hostUniq = FindTag(tags, PppoeTagType::HostUniq);
-  if (hostUniq == nullptr || hostUniq->value.size() != kHostUniqSize || !BytesEqual(hostUniq->value, HostUniqBytes())) {
-    DebugWrite("wrong Host-Uniq\n");
-    return;
-  }
-  // The last Service-Name counts, as a concentrator that sends several means the last.
   const PppoeTag* serviceName = nullptr;
+  const PppoeTag* hostUniq = nullptr;
+  const PppoeTag* error = nullptr;
   for (const PppoeTag& tag : tags) {
-    if (tag.type == PppoeTagType::ServiceName) serviceName = &tag;
+    if (tag.type == PppoeTagType::ServiceName) {
+      DebugPrint("ServiceName = %a", AsText(tag.value));
+      if (serviceName != nullptr) DebugWrite("more than one service name received\n");
+      // The last one counts, as a concentrator that sends several means the last.
+      serviceName = &tag;
+    } else if (tag.type == PppoeTagType::HostUniq) {
+      if (tag.value.size() != kHostUniqSize) {
+        DebugPrint("Host-Uniq tag has wrong length: %d", tag.value.size());
+        return;
+      }
+      hostUniq = &tag;
+    } else if (IsErrorTag(tag.type)) {
+      error = &tag;
+    }
   }
-  if (HasErrorTag(tags) || frame.sessionId == 0) {
-    DebugWrite("ErrorType: PADS refused\n");
-    failed_ = true;
-    state_ = PppoeState::Idle;
+  if (hostUniq == nullptr || serviceName == nullptr || (error != nullptr && frame.sessionId != 0)) return;
+  // All four bytes: a concentrator that echoes one byte of it answers someone else's request.
+  if (!BytesEqual(hostUniq->value, HostUniqBytes())) {
+    DebugPrint("wrong Host-Uniq: 0x%x", LoadLittleEndian(hostUniq->value));
     return;
   }
-  if (serviceName == nullptr) return;
-  if (!BytesEqual(serviceName->value, ServiceName())) {
-    DebugWrite("PADS for another service\n");
-    sessionId_ = frame.sessionId;
-    state_ = PppoeState::Session;
-    Fail();
+  // A refusal: the PADR goes out again on the next ticks, and discovery ends when they run out.
+  if (error != nullptr) {
+    DebugPrint("ErrorType: %a", ErrorTagText(error->type));
+    return;
+  }
+  // Session id 0 names no session (a PADT for it is refused too); such a grant is no grant.
+  if (frame.sessionId == 0) {
+    DebugWrite("PADS with 0 session id\n");
     return;
   }
   sessionId_ = frame.sessionId;
   state_ = PppoeState::Session;
+  if (!BytesEqual(serviceName->value, ServiceName())) {
+    // Granted for another service: give the session straight back.
+    DebugWrite("PADS for another service\n");
+    Fail();
+    return;
+  }
   retries_ = 0;
 }
 
@@ -286,11 +349,12 @@ void PppoeDiscovery::ReceivePadt(const PppoeFrame& frame) {
     DebugPrint("State Error: %d", static_cast<int>(state_));
     return;
   }
+  DebugWrite("PPPOEReceivePADT\n");
+  // Only our concentrator can end our session: anyone else's PADT would cut the link from outside.
   if (frame.source != server_ || frame.sessionId != sessionId_) {
     DebugWrite("PADT for another session\n");
     return;
   }
-  DebugWrite("PPPOEReceivePADT\n");
   state_ = PppoeState::Terminated;
   failed_ = true;
 }

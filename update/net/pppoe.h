@@ -13,6 +13,9 @@ inline constexpr uint16_t kPppoeSessionEthertype = 0x8864;
 inline constexpr uint8_t kPppoeVersionType = 0x11;
 inline constexpr size_t kPppoeHeaderSize = 20;  // Ethernet header and PPPoE header.
 inline constexpr size_t kPppoePayloadLimit = 1484;
+// A logged frame shows this many payload bytes, in lines of so many.
+inline constexpr size_t kPppoeLoggedBytes = 30;
+inline constexpr size_t kPppoeLoggedBytesPerLine = 15;
 // The first PADI or PADR and this many repeats, one a timer tick.
 inline constexpr unsigned kPppoeDiscoveryRepeats = 5;
 inline constexpr char kPppoeServiceName[] = "BIOS";
@@ -43,6 +46,10 @@ struct PppoeTag {
   PppoeTagType type;
   Bytes value;
 };
+
+// Logs a frame's PPPoE header and its first payload bytes, except those of an authentication packet; `direction`
+// leads the line ("PPPOE_Send_Frame", "Receive_PPPOE_Frame").
+void PppoeLogFrame(std::string_view direction, Bytes frame);
 
 // EFI_ABORTED for a frame shorter than its headers, of another version or type, or whose length runs past it.
 Result<PppoeFrame> PppoeParseFrame(Bytes frame);

@@ -39,12 +39,12 @@ Result<std::unique_ptr<PppoeClient>> PppoeClient::Init(Handle nic, Handle agent,
                                                        std::string_view password) {
   DebugWrite("PPPOE Start\n");
   if (nic == nullptr) return EFI_ABORTED;
+  DebugWrite("PPPOE Environment Init\n");
   auto client = std::make_unique<PppoeClient>(Key{}, agent, account, password);
   if (!client->credentials_.Fit()) {
     DebugWrite("PPPoE account or password too long\n");
     return EFI_INVALID_PARAMETER;
   }
-  DebugPrint("ConfigPtr->Login_Name = %a", client->credentials_.name);
   TRY(client->OpenPort(client->discoveryPort_, nic, kPppoeDiscoveryEthertype));
   SimpleNetworkMode mode{};
   if (const Status status = client->discoveryPort_.mnp->GetModeData(client->discoveryPort_.mnp, nullptr, &mode);
@@ -58,10 +58,16 @@ Result<std::unique_ptr<PppoeClient>> PppoeClient::Init(Handle nic, Handle agent,
     DebugPrint("PPPoE needs Ethernet; the media header has %d bytes", client->mediaHeaderSize_);
     return EFI_UNSUPPORTED;
   }
-  client->discovery_.emplace(*client, client->own_);
   TRY(client->OpenPort(client->sessionPort_, nic, kPppoeSessionEthertype));
   static constexpr NetworkChild::Kind kIp4 = {kIp4ServiceBindingGuid, kIp4Guid, "Ip", "Ip"};
   client->ip4Child_ = TRY(NetworkChild::Create(nic, agent, kIp4));
+  DebugWrite("Init PPPOE Configuratrion Table\n");
+  // The account's name is no secret; its password never reaches the log.
+  DebugPrint("ConfigPtr->Login_Name = %a", client->credentials_.name);
+  DebugWrite("Init PPPOE Address\n");
+  client->discovery_.emplace(*client, client->own_);
+  DebugWrite("End init environment\n");
+  DebugWrite("PPP Environment Init\n");
   DebugWrite("Init Event Start\n");
   PppoeClient* self = client.get();
   client->timer_ = TRY(Event::Timer(Tpl::Callback, [self] { self->OnTick(); }));
@@ -77,8 +83,10 @@ PppoeClient::~PppoeClient() { (void)Stop(); }
 
 Status PppoeClient::OpenPort(Port& port, Handle nic, uint16_t ethertype) {
   static constexpr NetworkChild::Kind kMnp = {MnpProtocol::kServiceBindingGuid, MnpProtocol::kGuid, "Mnp", "Mnp"};
+  DebugWrite("Create Mnp Child Handle\n");
   port.child = TRY(NetworkChild::Create(nic, agent_, kMnp));
   port.mnp = static_cast<MnpProtocol*>(port.child.interface());
+  DebugWrite("Include Mnp Configuration Table\n");
   const MnpConfigData config{.protocolTypeFilter = ethertype,
                              .enableUnicastReceive = true,
                              .enableBroadcastReceive = true,
@@ -112,6 +120,8 @@ void PppoeClient::OnReceived(Port& port) {
   frame.insert(frame.end(), static_cast<const uint8_t*>(data->packetData),
                static_cast<const uint8_t*>(data->packetData) + data->dataLength);
   (void)gBoot->SignalEvent(data->recycleEvent);
+  DebugWrite("PPPOE Input Frame\n");
+  PppoeLogFrame("Receive_PPPOE_Frame", frame);
   const uint16_t type = frame.size() > kEthertypeOffset + 1
                             ? static_cast<uint16_t>(frame[kEthertypeOffset] << 8 | frame[kEthertypeOffset + 1])
                             : 0;
@@ -218,6 +228,7 @@ Status PppoeClient::Stop() {
   DebugWrite("PPPOE_Stop start\n");
   PppoeWithdrawSessionData();
   timer_.Close();
+  DebugWrite("PPPOE Stop\n");
   const TplGuard guard(Tpl::Callback);
   if (discovery_) discovery_->Terminate();
   for (const auto& sent : transmissions_) {

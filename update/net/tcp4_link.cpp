@@ -6,7 +6,6 @@
 namespace {
 
 constexpr uint8_t kTimeToLive = 128;
-constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
 constexpr uint64_t kConnectMargin = 5;  // seconds
 
 // The connection's settings; the connect waits at most `connectionTimeout` seconds.
@@ -29,15 +28,26 @@ constexpr Tcp4Option kOptions = {
 Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
   static constexpr NetworkChild::Kind kKind = {Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, "Tcp4", "Tcp"};
   auto link = std::make_unique<Tcp4Link>(Key{});
+  DebugWrite("Open Protocol\n");
+  DebugPrint("DeviceHandle=%x", reinterpret_cast<uintptr_t>(nic));
   link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
   link->tcp_ = static_cast<Tcp4Protocol*>(link->child_.interface());
+  DebugWrite("Initialize Instance Data\n");
   Tcp4Link* self = link.get();
   link->connectEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->connected_ = true; }));
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
   link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
   link->closeEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->closed_ = true; }));
   link->waitTimer_ = TRY(Event::Timer());
-  TRY(link->Configure(endpoints));
+  DebugWrite("Configure Instance\n");
+  if (const Status status = link->Configure(endpoints); Failed(status)) {
+    DebugWrite("Configure Instance Fail\n");
+    return status;
+  }
+  if (const Status status = link->AddRoutes(endpoints.routes); Failed(status)) {
+    DebugWrite("HTTP add route table fail\n");
+    return status;
+  }
   TRY(link->Connect());
   return link;
 }
@@ -57,15 +67,16 @@ Status Tcp4Link::Configure(const LinkEndpoints& endpoints) {
     DebugWrite("TCP Configure Fail\n");
     return status;
   }
-  for (const Ipv4Route& route : endpoints.routes) {
-    if (route.gateway == kNoGateway) continue;
-    if (const Status status = tcp_->Routes(tcp_, false, route.subnet.data(), route.mask.data(), route.gateway.data());
-        Failed(status)) {
-      DebugPrint("TCP Add Route Fail, Status = %r", status);
-      return status;
-    }
-  }
   return EFI_SUCCESS;
+}
+
+Status Tcp4Link::AddRoutes(const std::vector<Ipv4Route>& routes) {
+  if (routes.empty()) return EFI_SUCCESS;
+  return ::AddRoutes("HTTP Route", routes, [this](const Ipv4Route& route) {
+    const Status status = tcp_->Routes(tcp_, false, route.subnet.data(), route.mask.data(), route.gateway.data());
+    if (Failed(status)) DebugPrint("TCP Add Route Fail, Status = %r", status);
+    return status;
+  });
 }
 
 Status Tcp4Link::Connect() {
@@ -75,6 +86,7 @@ Status Tcp4Link::Connect() {
     DebugWrite("Connect to Server Fail\n");
     return status;
   }
+  DebugWrite("Tcp4->Connect success\n");
   // The stack ends the connect after its connection timeout; our bound is there only for a stack that does not.
   TRY(WaitFor(connected_, &token, Seconds(kOptions.connectionTimeout + kConnectMargin)));
   if (Failed(token.status)) {

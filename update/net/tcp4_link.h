@@ -37,6 +37,7 @@ class Tcp4Link : public StreamLink {
 
  private:
   Status Configure(const LinkEndpoints& endpoints);
+  Status AddRoutes(const std::vector<Ipv4Route>& routes);
   Status Connect();
   Status CloseConnection();
   // Polls until `done` is set by the token's event; a wait that ends first cancels the token when one is given.

@@ -6,19 +6,33 @@
 namespace {
 
 constexpr uint8_t kTimeToLive = 64;
-constexpr Ipv4Address kNoGateway = {0, 0, 0, 0};
 
 }  // namespace
 
 Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
   static constexpr NetworkChild::Kind kKind = {Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, "Udp4", "Udp"};
   auto link = std::make_unique<Udp4Link>(Key{});
+  DebugWrite("Open UDP4 Protocol\n");
+  DebugPrint("DeviceHandle=%x", reinterpret_cast<uintptr_t>(nic));
   link->child_ = TRY(NetworkChild::Create(nic, agent, kKind));
   link->udp_ = static_cast<Udp4Protocol*>(link->child_.interface());
+  DebugWrite("Initialize UDP4 Instance Data\n");
   Udp4Link* self = link.get();
   link->transmitEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->transmitted_ = true; }));
   link->receiveEvent_ = TRY(Event::Notify(Tpl::Callback, [self] { self->received_ = true; }));
-  TRY(link->Configure(endpoints));
+  DebugWrite("Configure UDP4 Instance\n");
+  if (const Status status = link->Configure(endpoints); Failed(status)) {
+    DebugWrite("Configure UDP4 Instance Fail\n");
+    return status;
+  }
+  if (const Status status = link->AddRoutes(endpoints.routes); Failed(status)) {
+    DebugWrite("DNS add route table fail\n");
+    return status;
+  }
+  // The port that the stack chose for us.
+  Udp4ConfigData chosen{};
+  if (Failed(link->udp_->GetModeData(link->udp_, &chosen, nullptr, nullptr, nullptr))) chosen = {};
+  DebugPrint("DNSptr->Udp4CfgData->StationPort=%d", chosen.stationPort);
   return link;
 }
 
@@ -37,18 +51,20 @@ Status Udp4Link::Configure(const LinkEndpoints& endpoints) {
     DebugWrite("UDP Configure Fail\n");
     return status;
   }
-  for (const Ipv4Route& route : endpoints.routes) {
-    if (route.gateway == kNoGateway) continue;
+  return EFI_SUCCESS;
+}
+
+Status Udp4Link::AddRoutes(const std::vector<Ipv4Route>& routes) {
+  if (routes.empty()) return EFI_SUCCESS;
+  return ::AddRoutes("DNS Route", routes, [this](const Ipv4Route& route) {
     Ipv4Bytes subnet, mask, gateway;
     BytesCopy(subnet, route.subnet);
     BytesCopy(mask, route.mask);
     BytesCopy(gateway, route.gateway);
-    if (const Status status = udp_->Routes(udp_, false, &subnet, &mask, &gateway); Failed(status)) {
-      DebugPrint("Udp Add Route Fail, Status = %r", status);
-      return status;
-    }
-  }
-  return EFI_SUCCESS;
+    const Status status = udp_->Routes(udp_, false, &subnet, &mask, &gateway);
+    if (Failed(status)) DebugPrint("Udp Add Route Fail, Status = %r", status);
+    return status;
+  });
 }
 
 Udp4Link::~Udp4Link() {

@@ -25,6 +25,7 @@ class Udp4Link : public DatagramLink {
 
  private:
   Status Configure(const LinkEndpoints& endpoints);
+  Status AddRoutes(const std::vector<Ipv4Route>& routes);
   // Polls until `done` is set by the token's event, or cancels the token when the wait ends first.
   Status WaitFor(const volatile bool& done, Udp4CompletionToken& token);
 

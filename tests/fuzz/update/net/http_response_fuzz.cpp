@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static HostFirmware* firmware = new HostFirmware;
   (void)firmware;
   if (size == 0) return 0;
-  // The first byte sets the fragment size, so that heads and chunk lines straddle fragments.
+  // The first byte sets the fragment size, so that heads straddle fragments.
   const size_t step = data[0] % 32 + 1;
   HttpResponseReader reader(kLimit);
   for (size_t at = 1; at < size && !reader.Done(); at += step) {

@@ -19,6 +19,8 @@ struct FakeUdp4 {
   HostEvents* events = nullptr;
   Udp4ConfigData config{};
   bool configured = false;
+  // The port that the stack picks for a station port of 0.
+  static constexpr uint16_t kChosenPort = 49153;
   std::vector<std::array<uint8_t, 12>> routes;
   std::vector<std::vector<uint8_t>> sent;
   std::vector<std::vector<uint8_t>> replies;
@@ -38,6 +40,12 @@ struct FakeUdp4 {
     protocol.Configure = [](Udp4Protocol* self, const Udp4ConfigData* data) EFIAPI -> Status {
       Of(self).configured = data != nullptr;
       if (data) Of(self).config = *data;
+      return EFI_SUCCESS;
+    };
+    protocol.GetModeData = [](Udp4Protocol* self, Udp4ConfigData* data, void*, void*, void*) EFIAPI -> Status {
+      if (!Of(self).configured) return EFI_NOT_STARTED;
+      *data = Of(self).config;
+      if (data->stationPort == 0) data->stationPort = kChosenPort;
       return EFI_SUCCESS;
     };
     protocol.Routes = [](Udp4Protocol* self, Boolean, const Ipv4Bytes* subnet, const Ipv4Bytes* mask,

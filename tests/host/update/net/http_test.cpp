@@ -64,18 +64,6 @@ TEST_F(Http, TakesTheBodyByItsLengthWhereverTheFragmentsEnd) {
   }
 }
 
-TEST_F(Http, DecodesAChunkedBody) {
-  const std::string response =
-      "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n5;name=x\r\nhello\r\n1\r\n \r\nA\r\n0123456789\r\n0\r\n"
-      "X-Trailer: 1\r\n\r\n";
-  for (size_t step : {1, 5, 4096}) {
-    HttpResponseReader reader(kLimit);
-    ASSERT_EQ(FeedInSteps(reader, response, step), EFI_SUCCESS) << step;
-    EXPECT_EQ(reader.State(), HttpReceiveState::Complete) << step;
-    EXPECT_EQ(BodyOf(reader), "hello 0123456789") << step;
-  }
-}
-
 TEST_F(Http, AnEmptyBodyIsCompleteAtOnce) {
   HttpResponseReader reader(kLimit);
   ASSERT_EQ(reader.Feed(Of("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")), EFI_SUCCESS);
@@ -88,9 +76,16 @@ TEST_F(Http, AShortBodyIsAFailure) {
   ASSERT_EQ(reader.Feed(Of("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")), EFI_SUCCESS);
   EXPECT_EQ(reader.Received(), 3u);
   EXPECT_EQ(reader.Closed(), EFI_CONNECTION_FIN);
-  HttpResponseReader chunked(kLimit);
-  ASSERT_EQ(chunked.Feed(Of("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab")), EFI_SUCCESS);
-  EXPECT_EQ(chunked.Closed(), EFI_CONNECTION_FIN);
+}
+
+// The body must be the file itself: identity coding is the one that passes, named in any case.
+TEST_F(Http, TakesAnIdentityCodedBody) {
+  HttpResponseReader reader(kLimit);
+  ASSERT_EQ(reader.Feed(Of("HTTP/1.1 200 OK\r\nTransfer-Encoding: Identity\r\nContent-Encoding: identity\r\n"
+                           "Content-Length: 3\r\n\r\nabc")),
+            EFI_SUCCESS);
+  EXPECT_EQ(reader.State(), HttpReceiveState::Complete);
+  EXPECT_EQ(BodyOf(reader), "abc");
 }
 
 TEST_F(Http, RefusesResponsesItCannotTakeWhole) {
@@ -108,19 +103,15 @@ TEST_F(Http, RefusesResponsesItCannotTakeWhole) {
       {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", EFI_PROTOCOL_ERROR},
       {"length overflows", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", EFI_PROTOCOL_ERROR},
       {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", EFI_PROTOCOL_ERROR},
-      {"length and chunks", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
-       EFI_PROTOCOL_ERROR},
       {"no length", "HTTP/1.1 200 OK\r\n\r\nabc", EFI_UNSUPPORTED},
+      {"chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", EFI_UNSUPPORTED},
+      {"chunked body with a length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+       EFI_UNSUPPORTED},
       {"gzip body", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc", EFI_UNSUPPORTED},
+      {"deflate body", "HTTP/1.1 200 OK\r\ncontent-encoding: DEFLATE\r\nContent-Length: 3\r\n\r\nabc", EFI_UNSUPPORTED},
       {"other transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", EFI_UNSUPPORTED},
       {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 1048577\r\n\r\n", EFI_OUT_OF_RESOURCES},
-      {"chunk too large", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n", EFI_OUT_OF_RESOURCES},
-      {"chunk size not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nxyz\r\n", EFI_PROTOCOL_ERROR},
-      {"chunk without line end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n",
-       EFI_PROTOCOL_ERROR},
       {"endless head", "HTTP/1.1 200 OK\r\n" + std::string(20000, 'x'), EFI_PROTOCOL_ERROR},
-      {"endless chunk line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(2000, '0'),
-       EFI_PROTOCOL_ERROR},
   };
   for (const Case& c : cases) {
     HttpResponseReader reader(kLimit);

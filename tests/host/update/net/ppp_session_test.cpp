@@ -124,6 +124,13 @@ TEST_F(PppSessionTest, PapThenIpcpAndThePasswordIsNotLogged) {
   ExpectUp();
   EXPECT_EQ(PppSessionStatus(session_->Outcome()), EFI_SUCCESS);
   EXPECT_NE(log.find("!!PPP Connect IpConfig!!"), std::string::npos);
+  // Every frame sent is logged, its header and, unless it authenticates, its first bytes.
+  EXPECT_NE(log.find("PPPOE_Send_Frame: Protocol Type=8864, VersionType=11, code=00, Session ID="), std::string::npos);
+  EXPECT_NE(log.find("c0 21 01 "), std::string::npos);
+  for (const char* line : {"PPP_LCP_Interpret\n", "LCP Req Sent State\n", "PPP NCP IP Interpret\n",
+                           "NCP_IP_Send_Config_Req\n", "IPCP Current State = OPENED\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
   EXPECT_EQ(log.find(kPassword), std::string::npos);
   for (const char* format : {"%02x", "%02X", "%02x ", "%02X "}) {
     std::string hex;

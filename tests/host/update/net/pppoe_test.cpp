@@ -133,6 +133,7 @@ TEST_F(Pppoe, DropsOffersThatFailACheck) {
       {"error tag", Frame(PppoeCode::Pado, Join({good, Tag(PppoeTagType::GenericError, "no")}))},
       {"nonzero session id", Frame(PppoeCode::Pado, good, kServer, 7)},
       {"to someone else", Frame(PppoeCode::Pado, good, kServer, 0, kOtherServer)},
+      {"to everyone", Frame(PppoeCode::Pado, good, kServer, 0, kBroadcastMac)},
       {"tag past the end",
        [&] {
          auto frame = Frame(PppoeCode::Pado, good);
@@ -169,6 +170,37 @@ TEST_F(Pppoe, TakesASessionOnlyFromItsConcentrator) {
   EXPECT_EQ(discovery_.State(), PppoeState::PadrSent);
   discovery_.OnDiscoveryFrame(Frame(PppoeCode::Pads, Answer(sent_), kServer, kSession));
   EXPECT_EQ(discovery_.State(), PppoeState::Session);
+}
+
+// An empty Service-Name in an offer stands for any service.
+TEST_F(Pppoe, TakesAnOfferOfAnyService) {
+  discovery_.Start();
+  discovery_.OnDiscoveryFrame(
+      Frame(PppoeCode::Pado, Join({Tag(PppoeTagType::ServiceName, ""), Tag(PppoeTagType::AcName, "a"),
+                                   Tag(PppoeTagType::HostUniq, sent_.LastTags()[1].value)})));
+  EXPECT_EQ(discovery_.State(), PppoeState::PadrSent);
+}
+
+// A refused or unusable grant is dropped: the PADR goes out again, and discovery ends only when its repeats run out.
+TEST_F(Pppoe, ARefusedGrantIsAskedForAgain) {
+  ReachPadrSent();
+  auto wrongLength = Answer(sent_);
+  wrongLength.insert(wrongLength.end(), {0x01, 0x03, 0x00, 0x02, 0x00, 0x00});
+  const std::vector<uint8_t> refusals[] = {
+      Frame(PppoeCode::Pads, Answer(sent_, Tag(PppoeTagType::ServiceNameError, "no")), kServer, 0),
+      Frame(PppoeCode::Pads, Answer(sent_, Tag(PppoeTagType::AcSystemError, "busy")), kServer, kSession),
+      Frame(PppoeCode::Pads, Answer(sent_), kServer, 0),
+      Frame(PppoeCode::Pads, wrongLength, kServer, kSession),
+  };
+  for (const auto& pads : refusals) discovery_.OnDiscoveryFrame(pads);
+  EXPECT_EQ(discovery_.State(), PppoeState::PadrSent);
+  EXPECT_FALSE(discovery_.Failed());
+  const size_t sent = sent_.frames.size();
+  discovery_.OnTimer();
+  ASSERT_EQ(sent_.frames.size(), sent + 1);
+  EXPECT_EQ(sent_.Last().code, PppoeCode::Padr);
+  for (unsigned tick = 0; tick < kPppoeDiscoveryRepeats; ++tick) discovery_.OnTimer();
+  EXPECT_TRUE(discovery_.Failed());
 }
 
 TEST_F(Pppoe, APadsForAnotherServiceEndsDiscovery) {
