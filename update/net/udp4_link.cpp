@@ -1,5 +1,8 @@
 #include "update/net/udp4_link.h"
 
+#include <optional>
+#include <string>
+
 #include "uefi/bytes.h"
 #include "uefi/debug.h"
 
@@ -72,20 +75,32 @@ Udp4Link::~Udp4Link() {
   if (udp_ != nullptr) (void)udp_->Configure(udp_, nullptr);
 }
 
-Status Udp4Link::WaitFor(const volatile bool& done, Udp4CompletionToken& token) {
+Status Udp4Link::WaitFor(const volatile bool& done, Udp4CompletionToken& token, std::string_view statusLine) {
   const Event timer = TRY(Event::Timer());
   TRY(timer.StartOnce(Duration{kNetWaitTicks}));
+  // The loop polls as fast as the stack lets it: the token's status is logged when it changes, not on every pass,
+  // so that one wait does not flood the debug log.
+  std::optional<Status> logged;
   while (!done) {
+    if (logged != token.status) {
+      logged = token.status;
+      DebugPrint(statusLine, token.status);
+    }
     if (timer.Signalled()) {
       (void)udp_->Cancel(udp_, &token);
       return EFI_TIMEOUT;
     }
     (void)udp_->Poll(udp_);
   }
+  if (logged != token.status) DebugPrint(statusLine, token.status);
   return token.status;
 }
 
 Status Udp4Link::Send(Bytes datagram) {
+  std::string dump = "DNS TransferData = ";
+  for (const uint8_t byte : datagram) dump += StrFormat("%x ", byte);
+  DebugWrite(dump);
+  DebugPrint("Udp4Pack->TxData.DataLength = %d", datagram.size());
   Udp4TransmitData data{};
   data.dataLength = static_cast<uint32_t>(datagram.size());
   data.fragmentCount = 1;
@@ -93,7 +108,11 @@ Status Udp4Link::Send(Bytes datagram) {
   Udp4CompletionToken token{.event = transmitEvent_.get(), .status = EFI_NOT_READY, .packet = {.txData = &data}};
   transmitted_ = false;
   TRY(udp_->Transmit(udp_, &token));
-  return WaitFor(transmitted_, token);
+  const Status waited = WaitFor(transmitted_, token, "Udp4Pack->TransmitToken.Status = %r");
+  if (!transmitted_) return waited;
+  DebugWrite("Udp4Pack->TxFlag set\n");
+  transmitted_ = false;
+  return token.status;
 }
 
 Result<std::vector<uint8_t>> Udp4Link::Receive() {
@@ -104,7 +123,7 @@ Result<std::vector<uint8_t>> Udp4Link::Receive() {
     DebugPrint("DNSReceive failed: %r", status);
     return status;
   }
-  TRY(WaitFor(received_, token));
+  TRY(WaitFor(received_, token, "Udp4pack->ReceiveToken.Status = %r"));
   Udp4ReceiveData* data = token.packet.rxData;
   // A stack that completes a receive without data has failed; it is no reply to be checked.
   if (data == nullptr) return EFI_DEVICE_ERROR;

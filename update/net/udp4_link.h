@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "uefi/event.h"
 #include "uefi/udp4.h"
@@ -26,8 +27,9 @@ class Udp4Link : public DatagramLink {
  private:
   Status Configure(const LinkEndpoints& endpoints);
   Status AddRoutes(const std::vector<Ipv4Route>& routes);
-  // Polls until `done` is set by the token's event, or cancels the token when the wait ends first.
-  Status WaitFor(const volatile bool& done, Udp4CompletionToken& token);
+  // Polls until `done` is set by the token's event, or cancels the token when the wait ends first; logs the token's
+  // status with `statusLine` whenever it changes.
+  Status WaitFor(const volatile bool& done, Udp4CompletionToken& token, std::string_view statusLine);
 
   NetworkChild child_;
   Udp4Protocol* udp_ = nullptr;

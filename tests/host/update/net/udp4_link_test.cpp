@@ -51,6 +51,26 @@ TEST_F(Udp4LinkTest, ConfiguresSendsAndReceives) {
   EXPECT_TRUE(service_.destroyed());
 }
 
+// The query's bytes and length are logged, and each token's status once per change rather than on every poll.
+TEST_F(Udp4LinkTest, LogsTheDatagramAndEachTokenStatusChange) {
+  auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
+  ASSERT_TRUE(link);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ((*link)->Send(std::vector<uint8_t>{0x12, 0x0a, 0xff}), EFI_SUCCESS);
+  fake_.replies.push_back({4});
+  EXPECT_TRUE((*link)->Receive());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("DNS TransferData = 12 a ff Udp4Pack->TxData.DataLength = 3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Udp4Pack->TransmitToken.Status = Not Ready\nUdp4Pack->TransmitToken.Status = Success\n"
+                     "Udp4Pack->TxFlag set\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("UDPReceive()\nUdp4pack->ReceiveToken.Status = Not Ready\n"
+                     "Udp4pack->ReceiveToken.Status = Success\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(Udp4LinkTest, EveryWaitEndsAfterTenSeconds) {
   auto link = Udp4Link::Open(service_.nic(), service_.agent(), Endpoints());
   ASSERT_TRUE(link);
