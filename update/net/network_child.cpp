@@ -6,7 +6,7 @@
 NetworkChild& NetworkChild::operator=(NetworkChild&& other) {
   if (this != &other) {
     Release();
-    protocolGuid_ = std::exchange(other.protocolGuid_, nullptr);
+    kind_ = std::exchange(other.kind_, nullptr);
     binding_ = std::exchange(other.binding_, nullptr);
     agent_ = std::exchange(other.agent_, nullptr);
     child_ = std::exchange(other.child_, nullptr);
@@ -17,7 +17,7 @@ NetworkChild& NetworkChild::operator=(NetworkChild&& other) {
 
 Result<NetworkChild> NetworkChild::Create(Handle nic, Handle agent, const Kind& kind) {
   NetworkChild child;
-  child.protocolGuid_ = &kind.protocolGuid;
+  child.kind_ = &kind;
   child.agent_ = agent;
   DebugPrint("Locate %a Binding Protocol", kind.bindingName);
   if (const Status status = gBoot->HandleProtocol(nic, &kind.bindingGuid, reinterpret_cast<void**>(&child.binding_));
@@ -35,7 +35,11 @@ Result<NetworkChild> NetworkChild::Create(Handle nic, Handle agent, const Kind& 
   if (const Status status =
           gBoot->OpenProtocol(child.child_, &kind.protocolGuid, &child.interface_, agent, child.child_, kOpenByDriver);
       Failed(status)) {
-    DebugPrint("Open %a Protocol Fail Status = %r", kind.instanceName, status);
+    if (kind.openFailWithoutStatus) {
+      DebugPrint("Open %a Protocol Fail", kind.instanceName);
+    } else {
+      DebugPrint("Open %a Protocol Fail Status = %r", kind.instanceName, status);
+    }
     child.interface_ = nullptr;
     return status;
   }
@@ -43,8 +47,19 @@ Result<NetworkChild> NetworkChild::Create(Handle nic, Handle agent, const Kind& 
 }
 
 Status NetworkChild::Release() {
-  if (interface_ != nullptr) (void)gBoot->CloseProtocol(child_, protocolGuid_, agent_, child_);
-  const Status destroyed = child_ != nullptr ? binding_->DestroyChild(binding_, child_) : EFI_SUCCESS;
+  if (child_ == nullptr) return EFI_SUCCESS;
+  const bool logged = !kind_->closeName.empty();
+  if (interface_ != nullptr) {
+    if (logged) DebugPrint("Debug: Close %a Protocol", kind_->closeName);
+    const Status closed = gBoot->CloseProtocol(child_, &kind_->protocolGuid, agent_, child_);
+    if (logged) DebugPrint("gBS->CloseProtocol(%a) = %r", kind_->bindingName, closed);
+  }
+  if (logged) DebugWrite("Debug: Destroy child\n");
+  const Status destroyed = binding_->DestroyChild(binding_, child_);
+  if (logged) {
+    DebugPrint("%aSb->DestroyChild() = %r", kind_->instanceName, destroyed);
+    if (!Failed(destroyed)) DebugWrite("Debug: Destroy child success\n");
+  }
   interface_ = nullptr;
   child_ = nullptr;
   return destroyed;

@@ -16,6 +16,11 @@ class NetworkChild {
     // As the log names it: "Udp4" and "Udp", "Tcp4" and "Tcp".
     std::string_view bindingName;
     std::string_view instanceName;
+    // The protocol's name in the lines that close and destroy the child ("UDP4", "TCP4"); without one, neither
+    // step is logged.
+    std::string_view closeName = {};
+    // The line of a failed open leaves the status out.
+    bool openFailWithoutStatus = false;
   };
 
   NetworkChild() = default;
@@ -23,7 +28,7 @@ class NetworkChild {
   NetworkChild& operator=(NetworkChild&& other);
   ~NetworkChild() { Release(); }
 
-  // Fails with the first failing step's status, having undone the steps before it.
+  // Fails with the first failing step's status, having undone the steps before it. `kind` outlives the child.
   static Result<NetworkChild> Create(Handle nic, Handle agent, const Kind& kind);
 
   void* interface() const { return interface_; }
@@ -34,7 +39,7 @@ class NetworkChild {
  private:
   Status Release();
 
-  const Guid* protocolGuid_ = nullptr;
+  const Kind* kind_ = nullptr;
   ServiceBindingProtocol* binding_ = nullptr;
   Handle agent_ = nullptr;
   Handle child_ = nullptr;

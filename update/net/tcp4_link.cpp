@@ -26,7 +26,8 @@ constexpr Tcp4Option kOptions = {
 }  // namespace
 
 Result<std::unique_ptr<Tcp4Link>> Tcp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
-  static constexpr NetworkChild::Kind kKind = {Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, "Tcp4", "Tcp"};
+  static constexpr NetworkChild::Kind kKind = {
+      Tcp4Protocol::kServiceBindingGuid, Tcp4Protocol::kGuid, "Tcp4", "Tcp", "TCP4", true};
   auto link = std::make_unique<Tcp4Link>(Key{});
   DebugWrite("Open Protocol\n");
   DebugPrint("DeviceHandle=%x", reinterpret_cast<uintptr_t>(nic));
@@ -116,9 +117,13 @@ Status Tcp4Link::Send(Bytes data) {
   transmit.fragmentTable[0] = {static_cast<uint32_t>(data.size()), const_cast<uint8_t*>(data.data())};
   Tcp4IoToken token{.completionToken = {.event = transmitEvent_.get(), .status = EFI_NOT_READY},
                     .packet = {.txData = &transmit}};
+  DebugPrint("Tcp4pack->TxData.DataLength = %d", transmit.dataLength);
   transmitted_ = false;
   TRY(tcp_->Transmit(tcp_, &token));
   TRY(WaitFor(transmitted_, &token.completionToken));
+  DebugWrite("Tcp4pack->TxFlag set\n");
+  transmitted_ = false;
+  DebugPrint("Tcp4pack->TransmitToken.CompletionToken.Status = %X", Raw(token.completionToken.status));
   return token.completionToken.status;
 }
 

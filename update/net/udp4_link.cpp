@@ -13,7 +13,8 @@ constexpr uint8_t kTimeToLive = 64;
 }  // namespace
 
 Result<std::unique_ptr<Udp4Link>> Udp4Link::Open(Handle nic, Handle agent, const LinkEndpoints& endpoints) {
-  static constexpr NetworkChild::Kind kKind = {Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, "Udp4", "Udp"};
+  static constexpr NetworkChild::Kind kKind = {Udp4Protocol::kServiceBindingGuid, Udp4Protocol::kGuid, "Udp4", "Udp",
+                                               "UDP4"};
   auto link = std::make_unique<Udp4Link>(Key{});
   DebugWrite("Open UDP4 Protocol\n");
   DebugPrint("DeviceHandle=%x", reinterpret_cast<uintptr_t>(nic));

@@ -24,6 +24,7 @@ class Tcp4LinkTest : public testing::Test {
 TEST_F(Tcp4LinkTest, ConnectsSendsReceivesAndCloses) {
   fake_.script.emplace_back(std::string("HTTP/1.1 200 OK\r\n"));
   fake_.script.emplace_back(EFI_CONNECTION_FIN);
+  testing::internal::CaptureStderr();
   auto link = Tcp4Link::Open(service_.nic(), service_.agent(), endpoints_);
   ASSERT_TRUE(link);
   EXPECT_EQ((*link)->Send(BytesOfElements(std::string_view("GET / HTTP/1.1\r\n\r\n"))), EFI_SUCCESS);
@@ -37,6 +38,15 @@ TEST_F(Tcp4LinkTest, ConnectsSendsReceivesAndCloses) {
   EXPECT_FALSE(fake_.configured);
   EXPECT_TRUE(service_.destroyed());
   link->reset();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Tcp4pack->TxData.DataLength = 18\nTcp4pack->TxFlag set\n"
+                     "Tcp4pack->TransmitToken.CompletionToken.Status = 0\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Debug: Close TCP4 Protocol\ngBS->CloseProtocol(Tcp4) = Success\nDebug: Destroy child\n"
+                     "TcpSb->DestroyChild() = Success\nDebug: Destroy child success\n"),
+            std::string::npos)
+      << log;
 }
 
 // A close that the stack fails reports its status, and the child goes all the same.
