@@ -34,7 +34,22 @@ std::string_view StateBanner(uint16_t protocol, PppState state) {
   }
 }
 
+// In IPCP's Ack-Sent state, the line logged before each received code is handled; none for a Configure-Ack.
+std::string_view IpcpAckSentStep(PppCode code) {
+  switch (code) {
+    case PppCode::ConfigureRequest: return "PPP_LCP_Configure_Request before NCP_Configure_Req_Check\n";
+    case PppCode::ConfigureAck: return {};
+    case PppCode::ConfigureNak: return "PPP_LCP_Configure_Request before NCP_Configure_Nak_Check\n";
+    case PppCode::ConfigureReject: return "PPP_LCP_Configure_Request before NCP_IP_Configure_Reject_Check\n";
+    case PppCode::TerminateRequest: return "PPP_LCP_Configure_Request before LCP_Send_Terminate_Ack\n";
+    case PppCode::TerminateAck: return "PPP_LCP_Configure_Request PPP_LCP_Terminate_Ack\n";
+    default: return "PPP_LCP_Configure_Request before LCP_Send_Code_Reject\n";
+  }
+}
+
 }  // namespace
+
+bool PppAutomaton::LogsAckSentSteps() const { return protocol_ != kPppLcp && state_ == PppState::AckSent; }
 
 void PppAutomaton::Enter(PppState state) {
   if (state == state_) return;
@@ -119,6 +134,10 @@ void PppAutomaton::Receive(const PppPacket& packet) {
   DebugPrint("%a code %d in state %d", name_, Raw(packet.code), static_cast<int>(state_));
   if (const std::string_view banner = StateBanner(protocol_, state_); !banner.empty()) DebugWrite(banner);
   if (protocol_ == kPppLcp && state_ == PppState::Opened) DebugPrint("received LCP code is %d", Raw(packet.code));
+  if (LogsAckSentSteps()) {
+    DebugWrite("NCP_IP_Ack_Sent_State before switch\n");
+    if (const std::string_view step = IpcpAckSentStep(packet.code); !step.empty()) DebugWrite(step);
+  }
   switch (state_) {
     case PppState::Initial:
     case PppState::Starting:
@@ -153,6 +172,12 @@ void PppAutomaton::Receive(const PppPacket& packet) {
 
 void PppAutomaton::ReceiveConfigureRequest(const PppPacket& packet) {
   const auto answer = negotiation_.CheckRequest(packet.data);
+  if (LogsAckSentSteps()) {
+    const Status checked = !answer                                 ? answer.status()
+                           : answer->code == PppCode::ConfigureAck ? EFI_SUCCESS
+                                                                   : EFI_UNSUPPORTED;
+    DebugPrint("PPP_LCP_Configure_Request Status = %x", Raw(checked));
+  }
   if (!answer) {
     DebugPrint("%a Configure-Request dropped: %r", name_, answer.status());
     return;
@@ -196,6 +221,9 @@ void PppAutomaton::ReceiveNakOrReject(const PppPacket& packet) {
   if (!AnswersOurRequest(packet)) return;
   const bool nak = packet.code == PppCode::ConfigureNak;
   const Status taken = nak ? negotiation_.TakeNak(packet.data) : negotiation_.TakeReject(packet.data);
+  if (LogsAckSentSteps()) {
+    DebugPrint(nak ? "NCP_Configure_Nak_Check Status = %x" : "NCP_IP_Configure_Reject_Check Status = %x", Raw(taken));
+  }
   if (taken == EFI_UNSUPPORTED) {
     DebugPrint("%a peer refuses what the link needs", name_);
     Stop();

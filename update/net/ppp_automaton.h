@@ -89,6 +89,8 @@ class PppAutomaton {
   void Stop();
   // Whether an answer is to our last Configure-Request.
   bool AnswersOurRequest(const PppPacket& packet) const;
+  // IPCP logs each step of its Ack-Sent state's handling.
+  bool LogsAckSentSteps() const;
   void Enter(PppState state);
 
   uint16_t protocol_;

@@ -92,13 +92,31 @@ Status Ipcp::TakeNak(Bytes data) {
 
 Status Ipcp::TakeReject(Bytes data) {
   DebugWrite("NCP_IP_Configure_Reject_Check\n");
+  DebugPrint("[NCP_IP_Configure_Reject_Check] ALLTypeLength = %x", data.size());
+  Status result = EFI_SUCCESS;
   for (const PppOption& option : TRY(PppParseOptions(data))) {
+    // Where the option starts in the packet, counted from its code as the log has always shown it.
+    const size_t index = kPppHeaderSize + static_cast<size_t>(option.value.data() - data.data()) - kPppOptionHeaderSize;
     switch (IpcpOptionType{option.type}) {
-      case IpcpOptionType::IpAddress: return EFI_UNSUPPORTED;  // without an address there is nothing to do
-      case IpcpOptionType::PrimaryDns: askPrimaryDns_ = false; break;
-      case IpcpOptionType::SecondaryDns: askSecondaryDns_ = false; break;
-      default: break;
+      case IpcpOptionType::IpAddress:
+        // Without an address there is nothing to do.
+        result = EFI_UNSUPPORTED;
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_IP_ADDRESS, Index = %x, ALLTypeLength = %x", index,
+                   data.size());
+        break;
+      case IpcpOptionType::PrimaryDns:
+        askPrimaryDns_ = false;
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_PRIMARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x", index,
+                   data.size());
+        break;
+      case IpcpOptionType::SecondaryDns:
+        askSecondaryDns_ = false;
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_SECONDARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x", index,
+                   data.size());
+        break;
+      default: DebugPrint("*(PacketBuffer + Index) = %x", option.type); break;
     }
   }
-  return EFI_SUCCESS;
+  DebugPrint("[NCP_IP_Configure_Reject_Check] Status = %x", Raw(result));
+  return result;
 }

@@ -286,12 +286,21 @@ TEST_F(PppSessionTest, NaksAndRejectsAreFollowedByANewRequest) {
   EXPECT_EQ(Sent(kPppLcp, PppCode::EchoReply).data,
             Join({Data(request.data.begin() + 2, request.data.end()), Data{'h', 'i'}}));
 
+  testing::internal::CaptureStderr();
   Receive(kPppIpcp, 4, ipcp.identifier, Address(131, {}));
   ipcp = Sent(kPppIpcp, PppCode::ConfigureRequest);
   EXPECT_EQ(ipcp.data, Join({Address(3, {}), Address(129, {})}));
   EXPECT_EQ(ipcp.data.size() + kPppHeaderSize, 16u);
   Receive(kPppIpcp, 4, ipcp.identifier, Address(3, {}));
   EXPECT_EQ(session_->Outcome(), PppSessionOutcome::IpcpFailed);
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* lines : {"[NCP_IP_Configure_Reject_Check] ALLTypeLength = 6\n"
+                            "[NCP_IP_Configure_Reject_Check] NCP_SECONDARY_DNS_ADDRESS, Index = 4, ALLTypeLength = 6\n"
+                            "[NCP_IP_Configure_Reject_Check] Status = 0\n",
+                            "[NCP_IP_Configure_Reject_Check] NCP_IP_ADDRESS, Index = 4, ALLTypeLength = 6\n"
+                            "[NCP_IP_Configure_Reject_Check] Status = 8000000000000003\n"}) {
+    EXPECT_NE(log.find(lines), std::string::npos) << lines << log;
+  }
 }
 
 // Malformed and misdirected packets are dropped without an answer; the link goes on.
