@@ -88,7 +88,11 @@ void ChapClient::Respond(const PppPacket& challenge) {
     DebugWrite("CHAP Challenge value runs past the packet\n");
     return;
   }
-  DebugPrint("Net NamePacket->ValueLength = %d", *valueSize);
+  // Only lengths are logged here: the password's bytes go into the digest and nowhere else.
+  const size_t passwordLength = credentials_.password.size();
+  DebugPrint("Net CHAPService->PasswordLength = %d", passwordLength);
+  DebugPrint("Net NamePacket->ValueLength = %d, Index = %d", *valueSize,
+             sizeof(challenge.identifier) + passwordLength + *valueSize);
   Md5 md5;
   md5.Update({&challenge.identifier, 1});
   md5.Update(BytesOfElements(credentials_.password));

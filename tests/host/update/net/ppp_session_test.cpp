@@ -144,6 +144,7 @@ TEST_F(PppSessionTest, PapThenIpcpAndThePasswordIsNotLogged) {
 }
 
 TEST_F(PppSessionTest, ChapAnswersEachChallengeWithTheDigest) {
+  testing::internal::CaptureStderr();
   OpenLcp(kLcpAuthChapMd5);
   for (const size_t size : {16u, 24u}) {
     const Data value(size, uint8_t(size));
@@ -161,6 +162,13 @@ TEST_F(PppSessionTest, ChapAnswersEachChallengeWithTheDigest) {
   Receive(kPppChap, 3, 0x40 + 24, {});
   OpenIpcp();
   ExpectUp();
+  // The hashed length counts the identifier, the password and the value; the password itself is not logged.
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Net CHAPService->PasswordLength = 11\nNet NamePacket->ValueLength = 16, Index = 28\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Net NamePacket->ValueLength = 24, Index = 36\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kPassword), std::string::npos);
 }
 
 TEST_F(PppSessionTest, APeerThatAsksForNoAuthenticationGoesOnToIpcp) {
