@@ -177,6 +177,27 @@ TEST_F(PppSessionTest, APeerThatAsksForNoAuthenticationGoesOnToIpcp) {
   ExpectUp();
 }
 
+// In IPCP's Ack-Sent state each step is logged with the check's status: a Nak, then the Ack that opens the link.
+TEST_F(PppSessionTest, IpcpLogsItsAckSentSteps) {
+  OpenLcp({});
+  SentPacket request = Sent(kPppIpcp, PppCode::ConfigureRequest);
+  Receive(kPppIpcp, 1, kPeerId, Address(3, kPeer));
+  testing::internal::CaptureStderr();
+  Receive(kPppIpcp, 3, request.identifier, Join({Address(3, kAssigned), Address(129, kDns1), Address(131, kDns2)}));
+  request = Sent(kPppIpcp, PppCode::ConfigureRequest);
+  Receive(kPppIpcp, 2, request.identifier, request.data);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(session_->ipcp().automaton().Opened());
+  EXPECT_NE(log.find("NCP_IP_Ack_Sent_State\nNCP_IP_Ack_Sent_State before switch\n"
+                     "PPP_LCP_Configure_Request before NCP_Configure_Nak_Check\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("NCP_Configure_Nak_Check Status = 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NCP_IP_Ack_Sent_State before switch\nIPCP state 8 -> 9\nIPCP Current State = OPENED\n"),
+            std::string::npos)
+      << log;
+}
+
 // The link counts as up only once the peer has answered an echo sent after the packet that opened IPCP: only then has
 // it raised its own end. A reply to another request, or our own request come back, does not count; a peer that never
 // answers still gets an open link, after a bounded wait.
