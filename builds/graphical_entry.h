@@ -1,5 +1,7 @@
-// The way of the POST hand-over into the graphical setup. The engine is made before the setup that runs on it, so
-// the hand-over is given this link, which makes the graphical setup over the driver's engine on its first use.
+// The way of the POST hand-over into the graphical setup, and what the graphical setup is made of in this driver:
+// the framework's entry, the widget library's widgets, overlay windows and dialogs, and the glue that gives the
+// dialogs the setup tree, the program's strings and the cursor. The engine is made before the setup that runs on
+// it, so the hand-over is given this link, which makes the graphical setup over the driver's engine on its first use.
 #pragma once
 
 #include <memory>
@@ -7,6 +9,43 @@
 
 #include "engine/post/post_needs.h"
 #include "gui/setup/graphical_setup.h"
+#include "widgets/base/widget_table.h"
+#include "widgets/dialogs/engine_passwords.h"
+#include "widgets/dialogs/gui_dialogs.h"
+#include "widgets/editors/setup_editor_needs.h"
+#include "widgets/overlay/overlay_window_widget.h"
+
+class GraphicalSetup final : DialogNeeds {
+ public:
+  explicit GraphicalSetup(SetupEngine& engine);
+  GraphicalSetup(const GraphicalSetup&) = delete;
+  GraphicalSetup& operator=(const GraphicalSetup&) = delete;
+  ~GraphicalSetup();
+
+  GuiSetup& Setup() { return setup_; }
+  GuiDialogs& Dialogs() { return dialogs_; }
+
+ private:
+  // ---- DialogNeeds.
+  SetupTree& Tree() override { return setup_.Tree(); }
+  GuiApplication& App() override { return GuiAppGet(); }
+  StyleScale Scale() override;
+  Result<String> GetString(HiiHandle hii, StringId id) override;
+  StringId UpdateString(StringId id, StringView text) override;
+  PageOwnValues& OwnValues() override { return setup_.TreeLinks().OwnValues(); }
+  void PointerVisible(bool visible) override;
+  void ConfirmAction(uint32_t action, bool accepted) override;
+
+  SetupEngine& engine_;
+  WidgetFactory widgets_;
+  OverlayWindows overlayWindows_;
+  // The dialogs are made after the setup, which only keeps their address until it runs.
+  GuiSetup setup_;
+  EnginePasswords passwords_;
+  GuiDialogs dialogs_;
+  // The editors' range errors and on-screen input.
+  SetupEditorNeeds editors_;
+};
 
 class GraphicalSetupEntry final : public PostSetupEntry {
  public:
@@ -14,13 +53,13 @@ class GraphicalSetupEntry final : public PostSetupEntry {
 
   Status GuiSetupRun() override {
     if (!engine_) return EFI_NOT_READY;
-    if (!setup_) setup_.emplace(*engine_);
-    return setup_->GuiSetupRun();
+    if (!setup_) setup_ = std::make_unique<GraphicalSetup>(*engine_);
+    return setup_->Setup().GuiSetupRun();
   }
   // Before the engine goes.
   void Forget() { setup_.reset(); }
 
  private:
   std::unique_ptr<SetupEngine>& engine_;
-  std::optional<GuiSetup> setup_;
+  std::unique_ptr<GraphicalSetup> setup_;
 };

@@ -146,6 +146,7 @@ class SetupEngine {
   TextScreen& textScreen() { return textScreen_; }
   OrderRows& orderRows() { return orderRows_; }
   BootMenu& bootMenu() { return bootMenu_; }
+  LegacyDeviceOrder& legacyOrder() { return legacyOrder_; }
   LanguageTable& languages() { return languages_; }
   OrderOptionLists& optionLists() { return optionLists_; }
   VariableCache& variableCache() { return variableCache_; }

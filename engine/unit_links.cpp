@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "uefi/debug.h"
+#include "uefi/simple_text_input.h"
+#include "uefi/system_table.h"
 
 Status FormTableUpdates::HiiParseAllFormSets() {
   const Status status = parser_.HiiParseAllFormSets();
@@ -64,11 +66,17 @@ Status ParserSendForm::GuiSetupRun() {
   if (!browser_) return EFI_NOT_READY;
   // A driver's form is setup too: the user level may not open it, even when the prompt has only just granted it.
   TRY(passwords_.SetupEntryAuthorize());
+  // Without a graphical setup there is nothing that could show the forms.
+  if (!post_.setup) return EFI_UNSUPPORTED;
   parser_.SendFormScopeSet(SendFormScope{browser_->AcceptedHandles(), browser_->FormSetFilter()});
-  // The graphical setup that parses the scope and shows it is not built into this driver.
-  const Status status = EFI_UNSUPPORTED;
+  const Status status = post_.setup->GuiSetupRun();
   parser_.SendFormScopeSet(std::nullopt);
   return status;
+}
+
+void ParserSendForm::ConsoleInputReset() {
+  // Keys typed before the forms came up are not theirs.
+  if (SimpleTextInputProtocol* input = gSystem ? gSystem->conIn : nullptr) input->Reset(input, false);
 }
 
 void CacheQuestionRefresh::QuestionRefreshed(ControlIndex control) {

@@ -7,6 +7,7 @@
 #include "engine/boot/boot_options.h"
 #include "engine/engine_strings.h"
 #include "engine/hook_table.h"
+#include "engine/post/post_manager.h"
 #include "engine/post/post_needs.h"
 #include "engine/save/commit_needs.h"
 #include "engine/variables/form_reload.h"
@@ -167,27 +168,40 @@ class EngineCommitForms final : public CommitForms {
   ControlConditions& conditions_;
 };
 
+// The POST hand-over's parts that a SendForm's setup runs in: the graphical setup (null in a driver without it),
+// the hand-over's state and its screen.
+struct SendFormPost {
+  PostSetupEntry* setup = nullptr;
+  PostSession* session = nullptr;
+  PostScreen* screen = nullptr;
+};
+
 // Form Browser 2's calls over the parser: a package list holds a form set when it exports one, a SendForm's package
 // lists and form set are the parse's scope while its setup runs, and its end drops the queued package notices. The
-// graphical setup that a SendForm runs, and the POST hand-over's state around it, are not built into this driver:
-// the run fails with EFI_UNSUPPORTED.
+// setup is the graphical setup of the hand-over; a driver without one answers EFI_UNSUPPORTED.
 class ParserSendForm final : public SendFormHost {
  public:
   ParserSendForm(FormSetParser& parser, const HiiDatabaseProtocol& database, bool& resetRequired,
-                 PostPasswords& passwords)
-      : parser_(parser), database_(database), resetRequired_(resetRequired), passwords_(passwords) {}
+                 PostPasswords& passwords, SendFormPost post)
+      : parser_(parser), database_(database), resetRequired_(resetRequired), passwords_(passwords), post_(post) {}
   // The browser whose call is served; it is made after this.
   void Serve(const FormBrowser& browser) { browser_ = &browser; }
 
-  bool InSetup() const override { return false; }
+  bool InSetup() const override { return post_.session && post_.session->inSetup; }
   void ShowMessage(StringView title, StringView message) override;
   void ConsoleScreenPrepare() override {}
   bool HoldsFormSet(HiiHandle hii) override { return HiiExportPackageList(database_, hii) != nullptr; }
-  void VersionStringsRebuild() override {}
-  void ConsoleInputReset() override {}
-  bool SetupRequested() const override { return false; }
-  void SetSetupRequested(bool) override {}
-  void PostTimerClose() override {}
+  void VersionStringsRebuild() override {
+    if (post_.screen) post_.screen->VersionStringsBuild();
+  }
+  void ConsoleInputReset() override;
+  bool SetupRequested() const override { return post_.session && post_.session->enterSetup; }
+  void SetSetupRequested(bool requested) override {
+    if (post_.session) post_.session->enterSetup = requested;
+  }
+  void PostTimerClose() override {
+    if (post_.screen) post_.screen->PostKeyTimerClose();
+  }
   Status GuiSetupRun() override;
   bool TakeResetRequest() override { return std::exchange(resetRequired_, false); }
   void PendingHiiNotificationsDrop() override {
@@ -200,6 +214,7 @@ class ParserSendForm final : public SendFormHost {
   const HiiDatabaseProtocol& database_;
   bool& resetRequired_;
   PostPasswords& passwords_;
+  SendFormPost post_;
   const FormBrowser* browser_ = nullptr;
 };
 

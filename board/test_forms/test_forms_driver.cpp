@@ -4,9 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "board/test_forms/test_forms_publish.h"
 #include "hii/browser_action.h"
-#include "hii/form_set_builder.h"
-#include "hii/package.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
 #include "uefi/form_browser2.h"
@@ -23,7 +22,6 @@ constexpr uint16_t kStoreId = 1;
 constexpr uint16_t kMainForm = 1;
 constexpr uint8_t kCallbackFlag = 0x04;
 constexpr size_t kStoreSize = 2;
-constexpr char kEnglish[] = "en-US";
 // What a caller's request names when it names the whole store.
 constexpr StringView kWholeStore = u"&OFFSET=0&WIDTH=2";
 
@@ -60,13 +58,7 @@ std::vector<uint8_t> PackageListBuild() {
                  .maximum = 0xFFFF});
     set.NoSubmitIf({.message = kRefusedString, .condition = hii::Question(kValueQuestion) == kRefusedValue});
   });
-  const auto form = set.Finish();
-  const auto strings = hii::StringPackage(kEnglish, kLanguageNameString, kStrings);
-  if (!form || !strings) Panic("the test form does not build");
-  const Bytes views[] = {*form, *strings};
-  auto list = hii::PackageList(kPackageListGuid, views);
-  if (!list) Panic("the test package list does not build");
-  return *std::move(list);
+  return TestPackageList(kPackageListGuid, set, kLanguageNameString, kStrings);
 }
 
 // The driver's handle, its store and its package list; it stays for the rest of boot services.
@@ -77,14 +69,7 @@ class TestFormsDriver {
     database_ = LocateProtocol<HiiDatabaseProtocol>();
     if (!routing_ || !database_) return EFI_NOT_FOUND;
     access_ = {{ExtractConfig, RouteConfig, Callback}, this};
-    path_ = OwnedDevicePath();
-    handle_ = nullptr;
-    path_.Append(path_node::kHardwareVendor, BytesOf(kStoreGuid));
-    TRY(gBoot->InstallMultipleProtocolInterfaces(&handle_, &DevicePath::kGuid, path_.get(),
-                                                 &HiiConfigAccessProtocol::kGuid, &access_, nullptr));
-    list_ = PackageListBuild();
-    return database_->NewPackageList(database_, reinterpret_cast<const HiiPackageListHeader*>(list_.data()), handle_,
-                                     &hii_);
+    return TestFormsPublish(forms_, *database_, kStoreGuid, access_, PackageListBuild());
   }
 
  private:
@@ -172,10 +157,7 @@ class TestFormsDriver {
   HiiConfigRoutingProtocol* routing_ = nullptr;
   HiiDatabaseProtocol* database_ = nullptr;
   Access access_{};
-  OwnedDevicePath path_;
-  Handle handle_ = nullptr;
-  std::vector<uint8_t> list_;
-  HiiHandle hii_ = nullptr;
+  PublishedForms forms_;
   std::array<uint8_t, kStoreSize> store_{};
 };
 

@@ -84,7 +84,12 @@ std::unique_ptr<FileStream> FileLayer::OpenFileName(std::string_view rest, uint1
 
 std::unique_ptr<FileStream> FileLayer::StreamOpen(std::string_view name, uint16_t flags) {
   if (StartsWithFileScheme(name)) {
-    return OpenFileName(name.substr(kFileScheme.size() + kFileSchemeSlashes.size()), flags);
+    const std::string_view rest = name.substr(kFileScheme.size() + kFileSchemeSlashes.size());
+    if (auto stream = OpenFileName(rest, flags)) return stream;
+    // A volume's copy goes first, so that a board can give its own; the driver always has one to show.
+    if (rest == kBuiltInFallbackFile && !builtInFallback_.empty() && !(flags & kStreamWrite))
+      return FileStream::OverMemory(builtInFallback_, flags);
+    return nullptr;
   }
   if (name == kBuiltInFontName && !builtInFont_.empty()) return FileStream::OverMemory(builtInFont_, flags);
   return nullptr;

@@ -1,7 +1,7 @@
 // The streams through which the graphical layer reads its fonts and images by name. "file://name" looks for \name
 // on the volume the driver was loaded from, then takes "fs<N>:\..." after the slashes as it stands, then tries every
-// other volume in turn; the name of the driver's built-in font is served from the driver's own memory. Any other
-// name opens nothing.
+// other volume in turn; the name of the driver's built-in font is served from the driver's own memory, and so is the
+// fallback picture "file://invalid.png" when no volume has one. Any other name opens nothing.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,8 @@
 
 // The font file that is part of the driver.
 inline constexpr std::string_view kBuiltInFontName = "DroidSans.ttf";
+// The picture that stands in for a missing image, after the "file://" scheme.
+inline constexpr std::string_view kBuiltInFallbackFile = "invalid.png";
 
 inline constexpr uint16_t kStreamRead = 0x1;
 inline constexpr uint16_t kStreamWrite = 0x2;
@@ -54,11 +56,13 @@ class FileStream {
 class FileLayer {
  public:
   // `image` is the driver's image handle, whose Loaded Image names the volume it came from.
-  FileLayer(Handle image, Bytes builtInFont) : image_(image), builtInFont_(builtInFont) {}
+  FileLayer(Handle image, Bytes builtInFont, Bytes builtInFallback = {})
+      : image_(image), builtInFont_(builtInFont), builtInFallback_(builtInFallback) {}
 
-  void Attach(Handle image, Bytes builtInFont) {
+  void Attach(Handle image, Bytes builtInFont, Bytes builtInFallback = {}) {
     image_ = image;
     builtInFont_ = builtInFont;
+    builtInFallback_ = builtInFallback;
   }
 
   // Null when no volume has the file or the name is neither a "file://" name nor the built-in font's.
@@ -73,6 +77,7 @@ class FileLayer {
 
   Handle image_;
   Bytes builtInFont_;
+  Bytes builtInFallback_;
   FileVolumes volumes_;
 };
 

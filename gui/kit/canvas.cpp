@@ -13,6 +13,7 @@ namespace {
 constexpr double kChannelMaximum = 255.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerHalfTurn = 180.0;
+constexpr double kHalfPixel = 0.5;
 
 void SetSourceColour(cairo_t* cairo, uint32_t argb) {
   cairo_set_source_rgba(cairo, PixelRed(argb) / kChannelMaximum, PixelGreen(argb) / kChannelMaximum,
@@ -160,6 +161,16 @@ void Canvas::ClipRect(const RectF& rect) {
   });
 }
 
+void Canvas::ClipPolygon(std::span<const PointF> points) {
+  if (!cairo_) return;
+  WithLibraries([&] {
+    cairo_new_path(cairo_);
+    for (const PointF& point : points) cairo_line_to(cairo_, point.x, point.y);
+    cairo_close_path(cairo_);
+    cairo_clip(cairo_);
+  });
+}
+
 void Canvas::Erase(Pixel pixel) {
   if (!cairo_) return;
   WithLibraries([&] {
@@ -247,6 +258,20 @@ void Canvas::DrawLine(float x0, float y0, float x1, float y1, float width, uint3
     cairo_set_line_width(cairo_, width);
     cairo_move_to(cairo_, x0, y0);
     cairo_line_to(cairo_, x1, y1);
+    cairo_stroke(cairo_);
+  });
+}
+
+void Canvas::DrawPolyline(std::span<const PointF> points, float width, uint32_t argb) {
+  if (!cairo_ || points.size() < 2) return;
+  WithLibraries([&] {
+    SetSourceColour(cairo_, argb);
+    // A hairline covers the pixels right of and below its points, whole, rather than half of two rows.
+    const bool hairline = width <= kHairlineWidth;
+    const double shift = hairline ? kHalfPixel : 0.0;
+    cairo_set_line_width(cairo_, hairline ? kHairlineWidth : width);
+    cairo_new_path(cairo_);
+    for (const PointF& point : points) cairo_line_to(cairo_, point.x + shift, point.y + shift);
     cairo_stroke(cairo_);
   });
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "gui/kit/bitmap.h"
 #include "gui/kit/color_matrix.h"
@@ -25,8 +26,18 @@ struct BitmapPaint {
   bool opaque = false;
 };
 
+// A point of a polyline or a polygon, in the current transform.
+struct PointF {
+  float x = 0;
+  float y = 0;
+  bool operator==(const PointF&) const = default;
+};
+
 class Canvas {
  public:
+  // A stroke width at or below this draws the thinnest line the canvas has: one pixel wide.
+  static constexpr float kHairlineWidth = 1.0f;
+
   // A canvas bound to nothing; every operation does nothing.
   Canvas() = default;
   Canvas(Canvas&& other);
@@ -49,6 +60,8 @@ class Canvas {
   void RotateAbout(float degrees, float x, float y);
   // Narrows the clip to the rectangle, in the current transform.
   void ClipRect(const RectF& rect);
+  // Narrows the clip to the closed polygon through the points; fewer than three points leave nothing inside.
+  void ClipPolygon(std::span<const PointF> points);
 
   // Every pixel of the bitmap, whatever the clip, becomes `pixel`.
   void Erase(Pixel pixel);
@@ -62,6 +75,9 @@ class Canvas {
   void ClearRoundRect(const RectF& rect, float radius);
   // A straight line of the given width in a colour.
   void DrawLine(float x0, float y0, float x1, float y1, float width, uint32_t argb);
+  // An open line through the points in order, joined at each point; a width of 1 or less is a hairline, which lies on
+  // the pixels right of and below the points.
+  void DrawPolyline(std::span<const PointF> points, float width, uint32_t argb);
 
   // The whole bitmap with its top-left corner at (x, y).
   void DrawBitmap(const Bitmap& bitmap, float x, float y, const BitmapPaint& paint = {});

@@ -12,8 +12,9 @@
 #include "uefi/graphics_output.h"
 #include "uefi/status.h"
 
-// A node of the setup tree, which the framework defines with the tree.
+// A node of the setup tree and its item, which the framework defines with the tree.
 struct SetupTreeNode;
+struct GuiItem;
 
 // A message of the confirm dialog: its title and message, strings of the program's own package. A title of 0 or
 // 0xFFFF shows none.
@@ -54,6 +55,19 @@ class GuiWidgetNeeds {
   virtual bool ModalSinglePass() const = 0;
   // Cleared while a page slides in or a drop-down list is open: the timed value refresh waits for it.
   virtual bool SlideIdle() const = 0;
+
+  // ---- What the widget events ask of the dialogs.
+  // A dialog runs modally; `ModalQuit` ends the innermost one without an answer.
+  virtual bool DialogModal() const = 0;
+  virtual void ModalQuit() = 0;
+  // Builds the password dialog for the password question of `question`, binds it and shows it.
+  virtual void PasswordDialogOpen(const GuiItem& question) = 0;
+  // A printable character for the password dialog's field of `focused`, or the removal of its last one.
+  virtual void PasswordTypeChar(const GuiItem& focused, char16_t character, bool backspace) = 0;
+  // Builds the popup-list dialog again and gives its list the style of `item`.
+  virtual void PopupListRebuild(const GuiItem& item) = 0;
+  // The popup-list dialog's list forgets its entries.
+  virtual void PopupListClearItems() = 0;
 
  protected:
   ~GuiWidgetNeeds() = default;

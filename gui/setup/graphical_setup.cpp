@@ -10,6 +10,7 @@
 #include "gui/files/file_stream.h"
 #include "gui/images/image_manager.h"
 #include "gui/kit/glyph_cache.h"
+#include "gui/setup/screen_views.h"
 #include "gui/text/builtin_font.h"
 #include "gui/text/font_table.h"
 #include "gui/time/timer_manager.h"
@@ -38,6 +39,23 @@ constexpr uint8_t kResetControlHardReset = 0x0E;
 // The byte of the board's item switches that the Brisk and Advanced pages read, and the byte of the platform's
 // `Setup` variable that opens the Brisk page in place of the Advanced page.
 constexpr size_t kBoardItemSwitchOffset = 9;
+
+// The blank page: a black page container a little taller than the design's screen, so that no page below it shows
+// at its bottom edge when the screen's height scales.
+constexpr NodeStyleId kBlankPageStyle{0x1100};
+constexpr int32_t kBlankPageWidth = 1024;
+constexpr int32_t kBlankPageHeight = 786;
+constexpr uint32_t kBlankPageColor = 0xFF000000;
+constexpr uint32_t kBlankStyle = static_cast<uint32_t>(kBlankPageStyle);
+constexpr StyleEntry kBlankPageStyles[] = {
+    StyleInt(kBlankStyle, widget_attr::kLeft, 0),
+    StyleInt(kBlankStyle, widget_attr::kTop, 0),
+    StyleInt(kBlankStyle, widget_attr::kWidth, kBlankPageWidth),
+    StyleInt(kBlankStyle, widget_attr::kHeight, kBlankPageHeight),
+    StyleInt(kBlankStyle, widget_attr::kBackColor, kBlankPageColor),
+    StyleEnd(kBlankStyle),
+    StyleEntry{},
+};
 
 constexpr Variable kCheckFavDelAll{u"CheckFavDelAll", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
 
@@ -69,7 +87,8 @@ GuiSetup::GuiSetup(SetupEngine& engine, GuiSetupParts parts)
       parts_(parts),
       app_(GuiAppGet()),
       keyActions_(engine),
-      treeLink_(*this, app_, TimerManagerGet()) {}
+      treeLink_(*this, app_, TimerManagerGet()),
+      tree_(engine, treeLink_, *this, SetupTreeParts{parts.widgets, parts.treeWidgets, parts.pages}) {}
 
 GuiSetup::~GuiSetup() { GuiSetupCleanup(); }
 
@@ -98,12 +117,13 @@ Status GuiSetup::GuiSetupStart() {
   GuiGopSetMode1024(*gop_);
   // Every entry measures the mode afresh: a factor of an earlier entry's mode must not stay.
   geometry_ = GuiScreenGeometryOf(gop_->mode->info->horizontalResolution, gop_->mode->info->verticalResolution);
+  tree_.SetScale(StyleScale{geometry_.scale.x, geometry_.scale.y});
   GuiScreen::Get().Attach(*gop_);
   PointerTake(*pointer);
   DebugPrint("Setup: screen %u x %u", geometry_.width, geometry_.height);
 
   app_.FindInputs();
-  FileLayerGet().Attach(engine_.image(), GuiBuiltInFont());
+  FileLayerGet().Attach(engine_.image(), GuiBuiltInFont(), GuiFallbackPicture());
   images_ = LocateProtocol<ImageSourceProtocol>();
   if (images_) images_->OpenSet(&kSetupImageSetGuid);
   const Status ran = GuiSetupMain();
@@ -150,6 +170,7 @@ Status GuiSetup::GuiSetupMain() {
     return built;
   }
   FixedPagesBuild();
+  BlankPageBuild();
   GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
   app_.SetKeyActions(&keyActions_);
   app_.SetWidgets(parts_.widgets);
@@ -184,67 +205,80 @@ Status GuiSetup::GuiSetupMain() {
 }
 
 Status GuiSetup::ViewsBuild() {
-  RootControl& root = RootControlGet();
-  // A new entry starts from a new tree: the one of an earlier entry goes first, with what names its views.
-  root.TearDown();
-  RenderManager& render = RenderManager::Get();
-  app_.ForgetModeListener(render);
-  render.Stop();
-
-  const auto width = static_cast<int32_t>(geometry_.width);
-  const auto height = static_cast<int32_t>(geometry_.height);
-  Ref<CView> rootView = CView::CreateRoot();
-  rootView->SetWidth(width);
-  rootView->SetHeight(height);
-  rootView->SetDrawsContent(false);
-  root.SetRootView(rootView);
-  root.screenWidth = geometry_.width;
-  root.screenHeight = geometry_.height;
-  root.scaleX = geometry_.scale.x;
-  root.scaleY = geometry_.scale.y;
-  CView& pageHolder = CView::Create(*rootView);
-  pageHolder.SetWidth(width);
-  pageHolder.SetHeight(height);
-  pageHolder.SetControl(Ref<ViewController>(&root));
-  pageHolder_ = &pageHolder;
-
-  // Pictures come through the image manager, which reads names through the file layer.
-  ImageManagerGet();
-  CTextBox& tooltip = CTextBox::Create(*rootView, static_cast<float>(geometry_.scale.y));
-  root.SetTooltip(&tooltip);
-  CControl& cursor = CursorControlInit(*rootView);
-  root.SetCursor(&cursor);
-
-  TRY(render.Start(*rootView));
-  render.SetScheduler(&app_);
-  app_.AddModeListener(render, ModeEvent::Paint, 0);
-  app_.AddModeListener(render, ModeEvent::Compose, 1);
-  render.SetTooltipView(tooltip.GetView());
-  if (CView* cursorView = cursor.GetView()) {
-    render.SetCursorView(cursorView);
-    cursorView->SetPosition(width / 2, height / 2);
-  }
-  render.SetKeyFallbackView(&pageHolder);
-  // The first frame covers the whole screen, so that nothing of the POST screen stays under the setup's.
-  render.AddDirtyRect(*rootView);
-
-  CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
-  dispatcher.PushHitTestRoot(dispatcher.HitTestRoot());
-  dispatcher.PushHitTestRoot(&pageHolder);
+  pageHolder_ = TRY(GuiScreenViewsBuild(app_, geometry_));
   return EFI_SUCCESS;
 }
 
 void GuiSetup::FixedPagesBuild() {
   // The pages and dialogs are built by the layers above; a driver without them shows the bare screen.
   if (parts_.pages) parts_.pages->FrontPageBuild();
-  if (parts_.widgets) parts_.widgets->DlgConfirmBuild();
-  if (parts_.pages) parts_.pages->BootOrderPageBuild();
-  if (parts_.widgets) parts_.widgets->DlgPasswordBuild();
-  if (parts_.pages) parts_.pages->BbsMenuPageBuild();
-  if (parts_.widgets) {
-    parts_.widgets->DlgPopupListBuild();
-    parts_.widgets->DlgProgressBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgConfirmBuild();
+    FixedPageWidgets(dialogs->DlgConfirmRoot());
   }
+  if (parts_.pages) parts_.pages->BootOrderPageBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgPasswordBuild();
+    FixedPageWidgets(dialogs->DlgPasswordRoot());
+  }
+  if (parts_.pages) parts_.pages->BbsMenuPageBuild();
+  if (GuiWidgetNeeds* dialogs = parts_.widgets) {
+    dialogs->DlgPopupListBuild();
+    FixedPageWidgets(dialogs->DlgPopupListRoot());
+    dialogs->DlgProgressBuild();
+  }
+}
+
+void GuiSetup::BlankPageBuild() {
+  if (blankPage_) tree_.Tree().FreePage(std::move(blankPage_));
+  blankPage_ = std::make_unique<SetupTreeNode>();
+  blankPage_->widgetType = WidgetTypeId::PageContainer;
+  blankPage_->style = kBlankPageStyle;
+  blankPage_->item = std::make_unique<GuiItem>();
+  blankPage_->item->kind = GuiItemKind::Own;
+  TreeApplyStyles(*blankPage_, kBlankPageStyles, StyleScale{geometry_.scale.x, geometry_.scale.y});
+}
+
+void GuiSetup::FixedPageWidgets(SetupTreeNode* root) {
+  if (!root) return;
+  SetupTree& tree = tree_.Tree();
+  tree.BuildWidgets(*root);
+  tree.ApplyAll(*root, SetupTree::ApplyMode::Attributes);
+}
+
+ScreenResolution GuiSetup::CurrentResolution() {
+  if (!gop_ || !gop_->mode || !gop_->mode->info) return {geometry_.width, geometry_.height};
+  return {gop_->mode->info->horizontalResolution, gop_->mode->info->verticalResolution};
+}
+
+void GuiSetup::SetClosestMode(ScreenResolution resolution) {
+  uint64_t width = resolution.width;
+  uint64_t height = resolution.height;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+}
+
+void GuiSetup::ScreenSave() { GuiScreen::Get().Save(); }
+
+void GuiSetup::ScreenRestore() { GuiScreen::Get().Restore(); }
+
+void GuiSetup::PointerHandOver() {
+  if (!pointer_) return;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  pointer.Suspend(&pointer);
+  pointer.Release(&pointer);
+}
+
+bool GuiSetup::PointerInUse() {
+  if (!pointer_) return false;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  return pointer.InUse(&pointer);
+}
+
+void GuiSetup::PointerTakeBack() {
+  if (!pointer_) return;
+  OwnPointerProtocol& pointer = pointer_->Protocol();
+  pointer.SetReportMask(&pointer, kPointerReportAll);
+  pointer.Resume(&pointer);
 }
 
 void GuiSetup::PostMembersSwap() {
@@ -278,19 +312,11 @@ void GuiSetup::GuiBootMenuRun() {
   const GuiScreenGeometry shown = geometry_;
   screen.Save();
   // The platform's own boot work may use the device: the pointer lets go of it around the menu and its boot.
-  if (pointer_) {
-    OwnPointerProtocol& pointer = pointer_->Protocol();
-    pointer.Suspend(&pointer);
-    pointer.Release(&pointer);
-  }
+  PointerHandOver();
   DebugPrint("Setup: boot menu");
   const Status run = engine_.bootMenu().BootMenuRun();
   DebugPrint("Setup: boot menu returned %r", run);
-  if (pointer_) {
-    OwnPointerProtocol& pointer = pointer_->Protocol();
-    pointer.SetReportMask(&pointer, kPointerReportAll);
-    pointer.Resume(&pointer);
-  }
+  PointerTakeBack();
   // A boot that failed may have left another mode behind.
   if (gop_ && gop_->mode && gop_->mode->info &&
       (gop_->mode->info->horizontalResolution != shown.width || gop_->mode->info->verticalResolution != shown.height)) {
@@ -303,6 +329,10 @@ Status GuiSetup::GuiSetupEnter() {
   if (auto switches = kBoardItemControl.Read(); switches && switches->size() >= kBoardItemControlSize) {
     boardItemSwitch_ = (*switches)[kBoardItemSwitchOffset];
   }
+  SetupTree& tree = tree_.Tree();
+  tree.ShowPage(blankPage_.get(), nullptr);
+  // Until a page of the forms is shown, the blank page is what a box that ends shows again.
+  if (!tree.CurrentRoot()) tree.SetCurrentRoot(blankPage_.get());
   if (!entered_) TRY(FirstEntryLoad());
   // The start page and its tab come with the pages; without them the screen stays bare.
   return EFI_SUCCESS;
@@ -375,16 +405,7 @@ void GuiSetup::ScreenClear() {
 
 void GuiSetup::GuiSetupCleanup() {
   PostMembersRestore();
-  CPointerDispatcher& dispatcher = CPointerDispatcher::Get();
-  if (pageHolder_.Get()) {
-    dispatcher.PopHitTestRoot();
-    dispatcher.PopHitTestRoot();
-  }
-  RenderManager& render = RenderManager::Get();
-  app_.ForgetModeListener(render);
-  render.SetScheduler(nullptr);
-  render.Stop();
-  RootControlGet().TearDown();
+  GuiScreenViewsTearDown(app_, pageHolder_.Get() != nullptr);
   pageHolder_ = nullptr;
   app_.SetKeyActions(nullptr);
   app_.SetWidgets(nullptr);

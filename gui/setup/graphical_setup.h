@@ -22,6 +22,7 @@
 #include "gui/needs/widgets.h"
 #include "gui/overlay/gop_overlay.h"
 #include "gui/setup/screen_mode.h"
+#include "gui/setup/setup_tree_links.h"
 #include "gui/view/view.h"
 #include "protocols/image_source.h"
 #include "protocols/post_manager.h"
@@ -32,6 +33,7 @@ class SetupEngine;
 // steps that need it are then left out.
 struct GuiSetupParts {
   GuiWidgetNeeds* widgets = nullptr;
+  TreeWidgetFactory* treeWidgets = nullptr;
   OverlayWindowFactory* overlayWindows = nullptr;
   GuiPageNeeds* pages = nullptr;
   GuiUpdateNeeds* update = nullptr;
@@ -41,7 +43,7 @@ struct GuiSetupParts {
 inline constexpr uint32_t kBootModeFlashUpdate = 0x12;
 inline constexpr uint32_t kBootModeRecovery = 0x20;
 
-class GuiSetup final : public PostSetupEntry {
+class GuiSetup final : public PostSetupEntry, SetupScreenLink {
  public:
   GuiSetup(SetupEngine& engine, GuiSetupParts parts = {});
   GuiSetup(const GuiSetup&) = delete;
@@ -62,6 +64,10 @@ class GuiSetup final : public PostSetupEntry {
   // Before the exit page: the overlay's component is hidden, and the language of the first entry comes back.
   void GuiPrepareExitMenu();
   TreeAppNeeds& TreeApp() { return treeLink_; }
+  SetupTree& Tree() { return tree_.Tree(); }
+  GuiSetupTree& TreeLinks() { return tree_; }
+  SetupEngine& Engine() { return engine_; }
+  GuiPageNeeds* Pages() { return parts_.pages; }
   GopOverlay* Overlay() { return overlay_ ? &*overlay_ : nullptr; }
 
   const GuiScreenGeometry& Geometry() const { return geometry_; }
@@ -98,9 +104,22 @@ class GuiSetup final : public PostSetupEntry {
   };
 
   void PointerTake(OwnPointerProtocol& pointer);
+
+  // ---- SetupScreenLink: the screen and the pointer around a boot started from a page.
+  ScreenResolution CurrentResolution() override;
+  void SetClosestMode(ScreenResolution resolution) override;
+  void ScreenSave() override;
+  void ScreenRestore() override;
+  void PointerHandOver() override;
+  void PointerTakeBack() override;
+  bool PointerInUse() override;
   Status GuiSetupMain();
   Status ViewsBuild();
   void FixedPagesBuild();
+  // The black page that every entry shows first, behind the boot popup and the dialogs.
+  void BlankPageBuild();
+  // Gives a fixed page that was just built its widgets and their attributes.
+  void FixedPageWidgets(SetupTreeNode* root);
   void PostMembersSwap();
   void PostMembersRestore();
   void GuiBootMenuRun();
@@ -114,12 +133,14 @@ class GuiSetup final : public PostSetupEntry {
   GuiApplication& app_;
   EngineKeyActions keyActions_;
   TreeLink treeLink_;
+  GuiSetupTree tree_;
   GuiScreenGeometry geometry_;
   GraphicsOutputProtocol* gop_ = nullptr;
   std::optional<GuiPointerObject> pointer_;
   std::optional<GopOverlay> overlay_;
   ImageSourceProtocol* images_ = nullptr;
   WeakRef<CView> pageHolder_;
+  std::unique_ptr<SetupTreeNode> blankPage_;
   PostManagerProtocol* postManager_ = nullptr;
   std::optional<PostMembers> textMembers_;
   uint8_t boardItemSwitch_ = 0;

@@ -4,6 +4,8 @@ downloaded once into the build folder and unpacked there, and the kernel's initr
 Nothing of it is committed: the package comes from Debian's archive through this machine's apt.
 """
 
+import contextlib
+import fcntl
 import gzip
 import os
 import re
@@ -21,6 +23,14 @@ def _cache():
     return folder
 
 
+@contextlib.contextmanager
+def _cache_lock():
+    """Machine tests run side by side: one at a time downloads and unpacks, the others wait and then find it done."""
+    with open(_cache() / "lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
 def _kernel_package_name():
     """The versioned kernel package that Debian's meta package stands for."""
     depends = subprocess.run(["apt-cache", "depends", KERNEL_META_PACKAGE], check=True, capture_output=True,
@@ -34,16 +44,28 @@ def _kernel_package_name():
 def kernel_package():
     """The kernel's package file, downloaded on first use. Where the package lists are too old to name a package
     that the archive still has, they are brought up to date first."""
+    with _cache_lock():
+        return _kernel_package_locked()
+
+
+def _kernel_package_locked():
     cache = _cache()
     packages = sorted(cache.glob("linux-image-*.deb"))
     if packages:
         return packages[-1]
+    # Downloaded aside and moved in whole, so that an interrupted download is never taken for the package.
+    partial = cache / "partial"
+    shutil.rmtree(partial, ignore_errors=True)
+    partial.mkdir()
     download = ["apt-get", "download", _kernel_package_name()]
-    if subprocess.run(download, cwd=cache, capture_output=True).returncode != 0:
+    if subprocess.run(download, cwd=partial, capture_output=True).returncode != 0:
         sudo = [] if os.geteuid() == 0 else ["sudo"]
         subprocess.run([*sudo, "apt-get", "update", "-qq"], check=True, capture_output=True)
-        subprocess.run(download, cwd=cache, check=True, capture_output=True)
-    return sorted(cache.glob("linux-image-*.deb"))[-1]
+        subprocess.run(download, cwd=partial, check=True, capture_output=True)
+    package = next(partial.glob("linux-image-*.deb"))
+    package.rename(cache / package.name)
+    shutil.rmtree(partial)
+    return cache / package.name
 
 
 def _unpacked(name, members):
@@ -51,14 +73,19 @@ def _unpacked(name, members):
     package = kernel_package()
     tree = _cache() / name
     done = tree / "done"
-    if not done.exists() or done.read_text() != package.name:
-        shutil.rmtree(tree, ignore_errors=True)
-        tree.mkdir()
-        archive = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(package)], check=True, capture_output=True).stdout
-        subprocess.run(["tar", "-x", "-C", str(tree), "--wildcards", *members], input=archive, check=True,
-                       capture_output=True)
-        done.write_text(package.name)
+    with _cache_lock():
+        if not done.exists() or done.read_text() != package.name:
+            _unpack(package, tree, members)
     return tree
+
+
+def _unpack(package, tree, members):
+    shutil.rmtree(tree, ignore_errors=True)
+    tree.mkdir()
+    archive = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(package)], check=True, capture_output=True).stdout
+    subprocess.run(["tar", "-x", "-C", str(tree), "--wildcards", *members], input=archive, check=True,
+                   capture_output=True)
+    (tree / "done").write_text(package.name)
 
 
 def kernel_image():

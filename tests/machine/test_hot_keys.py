@@ -13,7 +13,7 @@ from qmp import Machine
 from test_boot import GLOBAL_VARIABLE, boot_options, boot_target, loader
 from test_boot_handover import END_NODE, file_node, option_bytes, write_variables
 from test_logo import ACCENT, NV_BOOT
-from test_post_boxes import BOX_BLUE
+from test_setup_boxes import BAND, BAND_AT
 
 NV_BOOT_RUNTIME = 7
 WAIT_FOREVER = 0xFFFF
@@ -93,7 +93,8 @@ def test_delete_f2_and_dot_ask_for_setup_and_f8_for_the_boot_menu(folder):
         machine.send_key("f8")
         machine.wait_for_log(r"POST: hot key: boot menu")
         machine.wait_for_log(r"Setup: boot menu")
-        machine.wait_for_screen(lambda image: image.count(BOX_BLUE) > 0, what="the boot menu")
+        # The boot menu is setup's graphical popup list.
+        machine.wait_for_screen(lambda image: image.pixel(*BAND_AT) == BAND, what="the boot menu")
         machine.screendump("boot-menu")
         # Its first entry is the stick.
         machine.send_key("ret")

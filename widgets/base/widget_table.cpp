@@ -1,5 +1,9 @@
 #include "widgets/base/widget_table.h"
 
+#include "widgets/charts/clock_widget.h"
+#include "widgets/charts/fan_curve_chart.h"
+#include "widgets/charts/gauge_widget.h"
+#include "widgets/charts/point_series_widget.h"
 #include "widgets/containers/group_container.h"
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/orba_setup_page_container.h"
@@ -57,6 +61,10 @@ constexpr WidgetClassEntry kWidgetClasses[] = {
     {WidgetTypeId::ListenerTextItem, MakeWidget<CListenerTextItemWidget>},
     {WidgetTypeId::Toggle, MakeWidget<CToggleWidget>},
     {WidgetTypeId::LabelledItem, MakeWidget<CLabelledItemWidget>},
+    {WidgetTypeId::Gauge, MakeWidget<CGaugeWidget>},
+    {WidgetTypeId::Clock, MakeWidget<CClockWidget>},
+    {WidgetTypeId::PointSeries, MakeWidget<CPointSeriesWidget>},
+    {WidgetTypeId::FanCurveChart, MakeWidget<CFanCurveChart>},
     {WidgetTypeId::OptionList, MakeWidget<COptionListWidget>},
     {WidgetTypeId::EditBox, MakeWidget<CEditBoxWidget>},
     {WidgetTypeId::DropDown, MakeWidget<CDropDownWidget>},

@@ -124,6 +124,8 @@ ConfirmDialog::~ConfirmDialog() {
 void ConfirmDialog::DlgConfirmBuild() { BuildWith(Buttons::OkCancel); }
 
 void ConfirmDialog::BuildWith(Buttons buttons) {
+  // Yes and No are the two buttons of Ok and Cancel with other words: the same tree serves both.
+  if (buttons == Buttons::YesNo) buttons = Buttons::OkCancel;
   if (page_ && built_ == buttons) return;
   page_.TreePageFree(needs_.Tree());
   const bool okOnly = buttons == Buttons::OkOnly;

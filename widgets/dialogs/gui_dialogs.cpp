@@ -29,4 +29,9 @@ Status GuiDialogs::GuiPostProgress(uint8_t operation, const char16_t* title, con
   return status;
 }
 
+void GuiDialogs::PopupListRebuild(const GuiItem& item) {
+  popup_.DlgPopupListBuild();
+  popup_.DlgPopupListBindItem(item);
+}
+
 void GuiDialogs::OnDialogAction(DialogAction action, bool accepted) { password_.OnConfirmAnswer(action, accepted); }

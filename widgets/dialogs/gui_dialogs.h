@@ -52,8 +52,14 @@ class GuiDialogs final : public GuiWidgetNeeds, DialogActionSink {
   bool SlideIdle() const override { return !slides_ || slides_->SlideIdle(); }
 
   // ---- For the widget events: a dialog runs modally; Escape ends the innermost one without an answer.
-  bool DialogModal() const { return runs_.Modal(); }
-  void ModalQuit() { runs_.End(kAnswerRefused); }
+  bool DialogModal() const override { return runs_.Modal(); }
+  void ModalQuit() override { runs_.End(kAnswerRefused); }
+  void PasswordDialogOpen(const GuiItem& question) override { password_.Open(question); }
+  void PasswordTypeChar(const GuiItem& focused, char16_t character, bool backspace) override {
+    password_.DlgPasswordTypeChar(focused, character, backspace);
+  }
+  void PopupListRebuild(const GuiItem& item) override;
+  void PopupListClearItems() override { popup_.DlgPopupListClearItems(); }
 
   ConfirmDialog& Confirm() { return confirm_; }
   PopupListDialog& PopupList() { return popup_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/nodes/own_fields.h"
+#include "gui/tree/widget_needs.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_look.h"
 
@@ -165,7 +166,14 @@ void InputDialog::OnCommitted() {
   runs_.End(kAnswerAccepted);
 }
 
-void InputDialog::OnOk() { OnCommitted(); }
+void InputDialog::OnOk() {
+  // Ok takes what has been typed, as Enter in the field does: the field commits its text, which ends the run.
+  const ModalRun* run = runs_.Innermost();
+  SetupTreeNode* field = page_.Find(Field);
+  if (TreeWidget* widget = field ? field->Widget() : nullptr) widget->Controller().OnKey(KeyAction::Enter);
+  // A field that holds no text has nothing to commit on Enter; Ok still closes with what it holds.
+  if (run == runs_.Innermost() && run && !run->ended) OnCommitted();
+}
 
 void InputDialog::OnCancel() {
   if (runs_.Modal()) return runs_.End(kAnswerRefused);

@@ -229,7 +229,8 @@ void PasswordDialog::DlgPasswordBindControl(const GuiItem& question) {
     field->item->subKind = ItemSubKind::Value;
     field->item->valueText.clear();
   }
-  passwordWasSet_ = passwords_.IsDiskQuestion(*question_) ? !passwords_.DiskCheck(*question_, StringView(), false)
+  // A disk's question has a password when the disk can check one: its security is on.
+  passwordWasSet_ = passwords_.IsDiskQuestion(*question_) ? passwords_.DiskCheck(*question_, StringView(), false)
                                                           : PasswordIsSet(*question_);
   if (passwordWasSet_) return;
   // Nothing to ask for: the current-password row shows neither label nor field.
@@ -280,7 +281,8 @@ void PasswordDialog::DlgPasswordTypeChar(const GuiItem& focused, char16_t charac
 Status PasswordDialog::Store(const Control& question, StringView password, Bytes value) {
   passwords_.BackupValues(question, value);
   Status status = passwords_.DiskTake(question, password);
-  if (Failed(status)) status = passwords_.WriteStored(question, value);
+  // A disk that refuses the password keeps its old one: the disk's state in the cache must not say otherwise.
+  if (Failed(status) && !passwords_.IsDiskQuestion(question)) status = passwords_.WriteStored(question, value);
   passwords_.DiskPageRefresh();
   if (Succeeded(status)) passwords_.ValueUpdate(question);
   return status;

@@ -111,7 +111,8 @@ class PasswordDialog {
  private:
   void DlgPasswordClearFields();
   void ShowBehind();
-  // Offers the password to the disk; when the disk does not take it, `value` goes into the variable cache.
+  // A disk's question gives the password to the disk alone; any other question's `value` goes into the variable
+  // cache.
   Status Store(const Control& question, StringView password, Bytes value);
   void Ask(StringId title, StringId message, DialogAction action);
   void ShowMasked(Field field);

@@ -124,6 +124,7 @@ std::vector<StyleEntry> PopupStyles() {
       .With(attr::kListHeight, 300)
       .With(widget_attr::kFontSize, kBodyFontSize)
       .With(widget_attr::kTextColor, dialog_look::kTextColor)
+      .With(widget_attr::kBackColor, 0)
       .With(attr::kTextHover, dialog_look::kAccent)
       .With(attr::kTextFocused, dialog_look::kAccent)
       .With(attr::kListRowsFirst, dialog_look::kTextColor)
@@ -205,6 +206,8 @@ Status PopupListDialog::GuiPostPopupSelect(HiiHandle hii, StringId title, String
   const std::vector<uint16_t> shown = ShownItems(std::span(items, count));
   chosen_.reset();
   if (shown.empty()) {
+    // No entry to point at: the selection names the caller's first item.
+    *index = 0;
     confirm_.DlgConfirmSetup({confirm_strings::kError, confirm_strings::kNoValidFile},
                              static_cast<uint32_t>(DialogAction::NoFile));
     needs_.Tree().ShowPage(confirm_.Root(), nullptr);

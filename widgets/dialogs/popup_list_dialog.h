@@ -26,6 +26,8 @@ class PopupListDialog final : public ModalDialog {
   SetupTreeNode* Root() const { return page_.Root(); }
   // The list of every later build shows `item` (a control's value) in place of its own entries.
   void DlgPopupListBindItem(const GuiItem& item);
+  // The list of the page as built shows no entries.
+  void DlgPopupListClearItems() { list_.options.clear(); }
 
   // The post manager's control popup: success with the caller's index of the chosen item in `index`,
   // EFI_UNSUPPORTED when closed without a choice or when no item is shown, EFI_INVALID_PARAMETER without items or

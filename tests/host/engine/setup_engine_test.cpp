@@ -260,6 +260,56 @@ TEST_F(SetupEngineTest, TheControlsAndADriversFormSeeTheLevelThatThePasswordsGra
   EXPECT_EQ(engine_->forms()->sendForm.GuiSetupRun(), EFI_ACCESS_DENIED);
 }
 
+// The graphical setup as the hand-over and SendForm reach it: it counts its runs and what the browser saw.
+class CountingSetup final : public PostSetupEntry {
+ public:
+  explicit CountingSetup(std::unique_ptr<SetupEngine>& engine) : engine_(engine) {}
+  Status GuiSetupRun() override {
+    ++runs;
+    PostSession& session = engine_->post().session();
+    session.inSetup = true;
+    // A driver's SendForm from inside the forms is refused while they are shown.
+    nestedInSetup = engine_->forms()->sendForm.InSetup();
+    session.inSetup = false;
+    return EFI_SUCCESS;
+  }
+  int runs = 0;
+  bool nestedInSetup = false;
+
+ private:
+  std::unique_ptr<SetupEngine>& engine_;
+};
+
+TEST_F(SetupEngineTest, SendFormRunsTheGraphicalSetupOfTheHandOver) {
+  WithFont();
+  CountingSetup setup(engine_);
+  const std::vector<uint8_t> volume = fv_pack::Volume(
+      {{kDriverFile, FfsFileType::Driver, {fv_pack::FreeformGuidSection(kSetupDataSectionGuid, blob_)}}});
+  DriverOptions options;
+  options.filePath = OwnedDevicePath().Append(path_node::kFirmwareFile, BytesOf(kDriverFile));
+  options.device = *HostHii::Of(firmware_).AddVolume(volume);
+  options.imageProtocols = {{HiiPackageListProtocol::kGuid, packages_.data()}};
+  const ImageRun run = firmware_.StartDriver(
+      [&](Handle image, SystemTable* system) {
+        EngineNeeds needs{.postScreen = &units_};
+        needs.post.setup = &setup;
+        return SetupDriverEntry(image, system, build_, engine_, needs);
+      },
+      std::move(options));
+  ASSERT_EQ(run.status, EFI_SUCCESS);
+  ASSERT_NE(engine_->forms(), nullptr);
+  SendFormHost& host = engine_->forms()->sendForm;
+  EXPECT_FALSE(host.InSetup());
+  EXPECT_EQ(host.GuiSetupRun(), EFI_SUCCESS);
+  EXPECT_EQ(setup.runs, 1);
+  EXPECT_TRUE(setup.nestedInSetup);
+  EXPECT_FALSE(host.InSetup());
+  // The hand-over's request to enter setup is the one that SendForm keeps apart from its own run.
+  host.SetSetupRequested(true);
+  EXPECT_TRUE(engine_->post().session().enterSetup);
+  EXPECT_TRUE(host.SetupRequested());
+}
+
 TEST_F(SetupEngineTest, FindsItsSectionAmongOthers) {
   WithFont();
   const uint8_t other[] = {1, 2, 3};

@@ -13,6 +13,7 @@ namespace {
 std::vector<uint8_t> Text(std::string_view text) { return {text.begin(), text.end()}; }
 
 const std::vector<uint8_t> kFont = Text("a font's bytes");
+const std::vector<uint8_t> kFallback = Text("the driver's own fallback picture");
 
 class FileLayerTest : public testing::Test {
  protected:
@@ -35,7 +36,7 @@ class FileLayerTest : public testing::Test {
   // The driver was loaded from the third volume.
   LoadedImageProtocol loadedImage_{.deviceHandle = own_.handle()};
   InstalledProtocol image_ = *InstalledProtocol::Install(loadedImage_);
-  FileLayer layer_{image_.handle(), kFont};
+  FileLayer layer_{image_.handle(), kFont, kFallback};
 };
 
 TEST_F(FileLayerTest, FileNamesTryTheDriversOwnVolumeFirst) {
@@ -48,6 +49,14 @@ TEST_F(FileLayerTest, FileNamesTryTheDriversOwnVolumeFirst) {
   EXPECT_EQ(ReadAll("file://missing.png"), "(none)");
   EXPECT_EQ(ReadAll("file:/logo.png"), "(none)");
   EXPECT_EQ(ReadAll("logo.png"), "(none)");
+}
+
+TEST_F(FileLayerTest, TheFallbackPictureIsAVolumesCopyElseTheDriversOwn) {
+  EXPECT_EQ(ReadAll("file://invalid.png"), "the driver's own fallback picture");
+  EXPECT_EQ(layer_.StreamOpen("file://invalid.png", kStreamWrite), nullptr);
+  EXPECT_EQ(ReadAll("invalid.png"), "(none)");
+  usb_.WriteFile(u"\\invalid.png", Text("the board's"));
+  EXPECT_EQ(ReadAll("file://invalid.png"), "the board's");
 }
 
 TEST_F(FileLayerTest, PathsNameAVolumeByNumberOrLabel) {

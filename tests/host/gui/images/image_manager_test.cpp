@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "gui/text/builtin_font.h"
 #include "gui/view/view.h"
 #include "protocols/image_source.h"
 #include "tests/host/forms/screen/bmp_fixture.h"
@@ -127,6 +128,15 @@ TEST_F(ImageManagerTest, NamesDecodeOnceAndFailuresAreTriedAgain) {
   EXPECT_NE(images.ImageGetByName(u"file://later.bmp"), images.fallback());
   // A name longer than any field of a fixed size is a key like any other.
   EXPECT_EQ(images.ImageGetByName(u"file://" + String(600, u'x') + u".bmp"), images.fallback());
+}
+
+TEST_F(ImageManagerTest, TheDriversOwnFallbackPictureStandsInWhenNoVolumeHasOne) {
+  FileLayer files(nullptr, {}, GuiFallbackPicture());
+  ImageManager images(files);
+  ASSERT_TRUE(images.fallback());
+  EXPECT_EQ(images.fallback()->GetBitmap().Width(), 64u);
+  EXPECT_EQ(images.fallback()->GetBitmap().Height(), 64u);
+  EXPECT_EQ(images.ImageGetByName(u"file://none.png"), images.fallback());
 }
 
 TEST_F(ImageManagerTest, WithoutTheFallbackFileFailuresAreNull) {

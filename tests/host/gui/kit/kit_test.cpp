@@ -81,6 +81,37 @@ TEST(Canvas, ACopyAtFullAlphaIsExact) {
   EXPECT_EQ(target->At(2, 0), 0u);
 }
 
+TEST(Canvas, AHairlineCoversWholePixelsAndAPolygonClipKeepsItsInside) {
+  HostFirmware firmware;
+  auto target = Bitmap::Allocate(10, 10);
+  auto canvas = Canvas::Over(*target);
+  const Pixel blue = PixelFromArgb(255, 0, 0, 255);
+  // An L through (1, 1), (8, 1), (8, 8): the row below the first leg and the column right of the second.
+  const PointF line[] = {{1, 1}, {8, 1}, {8, 8}};
+  canvas->DrawPolyline(line, 0, 0xFF0000FF);
+  EXPECT_EQ(target->At(4, 1), blue);
+  EXPECT_EQ(target->At(8, 4), blue);
+  EXPECT_EQ(target->At(4, 0), 0u);
+  EXPECT_EQ(target->At(4, 4), 0u);
+
+  canvas->Erase(0);
+  // The triangle over the lower left half.
+  const PointF triangle[] = {{0, 0}, {0, 10}, {10, 10}};
+  canvas->Save();
+  canvas->ClipPolygon(triangle);
+  canvas->FillPaint(0xFF0000FF);
+  canvas->Restore();
+  EXPECT_EQ(target->At(1, 8), blue);
+  EXPECT_EQ(target->At(8, 1), 0u);
+  // Too few points enclose nothing.
+  canvas->Erase(0);
+  canvas->Save();
+  canvas->ClipPolygon(std::span(triangle).first(2));
+  canvas->FillPaint(0xFF0000FF);
+  canvas->Restore();
+  EXPECT_EQ(target->At(1, 8), 0u);
+}
+
 TEST(SoftBlur, SpreadsAShapeAndKeepsItsWeight) {
   HostFirmware firmware;
   auto bitmap = Bitmap::Allocate(31, 31);

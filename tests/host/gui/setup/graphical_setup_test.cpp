@@ -12,6 +12,7 @@
 #include "gui/text/font_table.h"
 #include "gui/time/clock.h"
 #include "gui/view/render_manager.h"
+#include "tests/host/gui/setup/setup_fixture.h"
 #include "tests/support/host_consoles.h"
 #include "tests/support/host_firmware.h"
 #include "tests/support/host_graphics.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using Resolution = HostGraphics::Resolution;
+using setup_fixture::FakePointer;
+using setup_fixture::Turns;
 
 TEST(ScreenGeometry, TheDesignSizeKeepsExactFactorsAndAnotherScalesBoth) {
   const GuiScreenGeometry design = GuiScreenGeometryOf(1024, 768);
@@ -32,84 +35,6 @@ TEST(ScreenGeometry, TheDesignSizeKeepsExactFactorsAndAnotherScalesBoth) {
   EXPECT_EQ(wide.scale.x, 1.0);
   EXPECT_FLOAT_EQ(static_cast<float>(wide.scale.y), 600.0f / 768.0f);
 }
-
-// A platform pointer whose position a test moves, counting the calls that the entry makes of it.
-class FakePointer {
- public:
-  FakePointer() {
-    protocol_.Sync = &Quiet;
-    protocol_.SetScreenArea = &SetScreenArea;
-    protocol_.Resume = &Quiet;
-    protocol_.Suspend = &Quiet;
-    protocol_.GetPosition = &GetPosition;
-    protocol_.SetReportMask = &SetReportMask;
-    protocol_.GetState = &GetState;
-    protocol_.Release = &Release;
-    protocol_.SetCursorMode = &SetCursorMode;
-    protocol_.InUse = &InUse;
-    protocol_.Service = &Quiet;
-    protocol_.owner = this;
-  }
-  OwnPointerProtocol& protocol() { return protocol_; }
-
-  struct Area {
-    int32_t left, top, width, height;
-    bool operator==(const Area&) const = default;
-  };
-  int32_t x = 0;
-  int32_t y = 0;
-  Area area{};
-  uint32_t mask = 0;
-  PointerCursorMode cursor = PointerCursorMode::Hidden;
-  int releases = 0;
-
- private:
-  struct Protocol : OwnPointerProtocol {
-    FakePointer* owner;
-  };
-  static FakePointer& Of(OwnPointerProtocol* self) { return *static_cast<Protocol*>(self)->owner; }
-  static Status EFIAPI Quiet(OwnPointerProtocol*) { return EFI_SUCCESS; }
-  static Status EFIAPI SetScreenArea(OwnPointerProtocol* self, int32_t left, int32_t top, uint32_t width,
-                                     uint32_t height) {
-    Of(self).area = {left, top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI GetPosition(OwnPointerProtocol* self, int32_t* x, int32_t* y, int32_t* wheel) {
-    *x = Of(self).x;
-    *y = Of(self).y;
-    *wheel = 0;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI SetReportMask(OwnPointerProtocol* self, uint32_t mask) {
-    Of(self).mask = mask;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI GetState(OwnPointerProtocol*, PointerButtonCode* code) {
-    *code = PointerButtonCode::None;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI Release(OwnPointerProtocol* self) {
-    ++Of(self).releases;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI SetCursorMode(OwnPointerProtocol* self, PointerCursorMode mode) {
-    Of(self).cursor = mode;
-    return EFI_SUCCESS;
-  }
-  static Boolean EFIAPI InUse(OwnPointerProtocol*) { return false; }
-  Protocol protocol_{};
-};
-
-// Runs a step on each turn of the main loop and ends it after the last one.
-class Turns final : public DeferredPageShow {
- public:
-  void RunIfRequested() override {
-    if (next < steps.size()) steps[next++]();
-    if (next == steps.size()) GuiAppGet().Quit();
-  }
-  std::vector<std::function<void()>> steps;
-  size_t next = 0;
-};
 
 // The widget library's boxes, counting what reaches them.
 class FakeBoxes final : public GuiWidgetNeeds {
@@ -136,6 +61,12 @@ class FakeBoxes final : public GuiWidgetNeeds {
   void DlgConfirmSetup(const MsgBoxRecord&, uint32_t) override {}
   bool ModalSinglePass() const override { return false; }
   bool SlideIdle() const override { return true; }
+  bool DialogModal() const override { return false; }
+  void ModalQuit() override {}
+  void PasswordDialogOpen(const GuiItem&) override {}
+  void PasswordTypeChar(const GuiItem&, char16_t, bool) override {}
+  void PopupListRebuild(const GuiItem&) override {}
+  void PopupListClearItems() override {}
 
   int messages = 0;
   int built = 0;

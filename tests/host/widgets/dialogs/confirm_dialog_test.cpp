@@ -36,10 +36,13 @@ TEST_F(ConfirmTest, EachBoxTypeShowsItsButtonsAndAnswersByTheButtonPressed) {
       {3, true, 58, 59, 0},  {3, false, 58, 59, 1}, {0, true, 56, 57, 0},    {0, false, 56, 57, 1},
       {2, false, 56, 57, 1}, {4, true, 56, 57, 0},  {255, false, 56, 57, 1},
   };
+  // Yes and No are written over the two buttons of the tree that is there: no box type but Ok alone rebuilds it.
+  const SetupTreeNode* built = confirm().Root();
   for (const Case& box : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(box.type) << (box.pressOk ? " ok" : " cancel"));
     StringId okText = 0, cancelText = 0;
     Then([&] {
+      EXPECT_EQ(confirm().Root(), built);
       okText = ShownString(kOk);
       cancelText = ShownString(kCancel);
       EXPECT_EQ(ShownString(kTitle), kSaveValues.title);

@@ -37,8 +37,11 @@ class FakeWidget : public ViewController, public TreeWidget {
   void SetEditable(bool, GuiItem*) override {}
   void SetState(ItemState on) override { state = on; }
   void Refresh() override {}
+  bool OnKey(KeyAction key) override { return onKey && onKey(key); }
 
   std::vector<uint8_t> value;
+  // What the widget does with a key; none takes no key.
+  std::function<bool(KeyAction)> onKey;
   ItemState state = ItemState::Normal;
 
  private:
@@ -68,9 +71,18 @@ class FakePasswords final : public PasswordNeeds {
     for (uint8_t& byte : out) byte = static_cast<uint8_t>(byte + 1);
     return out;
   }
-  bool IsDiskQuestion(const Control&) override { return false; }
-  bool DiskCheck(const Control&, StringView, bool) override { return false; }
-  Status DiskTake(const Control&, StringView) override { return EFI_UNSUPPORTED; }
+  bool IsDiskQuestion(const Control&) override { return disk; }
+  // A disk checks a password only while its security is on; the final check asks the disk itself.
+  bool DiskCheck(const Control&, StringView password, bool final) override {
+    return disk && diskSecured && (!final || password == diskPassword);
+  }
+  Status DiskTake(const Control&, StringView password) override {
+    if (!disk) return EFI_UNSUPPORTED;
+    if (diskRefuses) return EFI_DEVICE_ERROR;
+    diskPassword = String(password);
+    diskSecured = true;
+    return EFI_SUCCESS;
+  }
   void DiskPageRefresh() override {}
   void BackupValues(const Control&, Bytes) override {}
   void ValueUpdate(const Control&) override { ++updates; }
@@ -82,6 +94,10 @@ class FakePasswords final : public PasswordNeeds {
   bool caseInsensitive = false;
   bool encoded = false;
   Status writeStatus = EFI_SUCCESS;
+  bool disk = false;
+  bool diskSecured = false;
+  bool diskRefuses = false;
+  String diskPassword;
   int writes = 0;
   int updates = 0;
   int pageRefreshes = 0;

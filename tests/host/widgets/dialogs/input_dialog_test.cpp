@@ -25,13 +25,26 @@ class InputTest : public DialogTest {
   }
   // The field reports its text as the edit box does on Enter: the tree stores it and tells the field's page.
   void TypeAndEnter(std::u16string_view text) {
+    Then([this, text] { Commit(text); });
+  }
+  void Commit(std::u16string_view text) {
+    std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
+    std::memcpy(bytes.data(), text.data(), text.size() * 2);
+    StoreFieldText(ownValues_.texts[0], bytes);
+    SetupTreeNode* field = FindShown(kField);
+    ASSERT_NE(field, nullptr);
+    field->item->OwnData()->onEvent(*field->item, 0);
+  }
+  // The field holds `text` typed but not yet committed: Enter commits it, as the edit box does.
+  void Type(std::u16string_view text) {
     Then([this, text] {
-      std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
-      std::memcpy(bytes.data(), text.data(), text.size() * 2);
-      StoreFieldText(ownValues_.texts[0], bytes);
       SetupTreeNode* field = FindShown(kField);
-      ASSERT_NE(field, nullptr);
-      field->item->OwnData()->onEvent(*field->item, 0);
+      ASSERT_TRUE(field && field->Widget());
+      static_cast<dialog_fixture::FakeWidget*>(field->Widget())->onKey = [this, text](KeyAction key) {
+        if (key != KeyAction::Enter) return false;
+        Commit(text);
+        return true;
+      };
     });
   }
   // A buffer of `size` characters at the front of a larger array, whose rest must stay untouched.
@@ -72,6 +85,15 @@ TEST_F(InputTest, APackagesTextsReplaceItsOwnAndTheFieldStartsWithTheBuffersText
   EXPECT_EQ(dialogs_.Input().DlgInputBox(hii_, 7, 8, Buffer(10)), EFI_SUCCESS);
   EXPECT_EQ(field, u"Old");
   EXPECT_EQ(Written(), u"Old") << "Ok commits what the field holds";
+}
+
+TEST_F(InputTest, OkTakesWhatWasTypedWithoutEnter) {
+  Type(u"Typed");
+  Press(kOk);
+  buffer_[0] = u'\0';
+  EXPECT_EQ(dialogs_.Input().DlgInputBox(nullptr, 0, 0, Buffer(10)), EFI_SUCCESS);
+  EXPECT_EQ(Written(), u"Typed");
+  EXPECT_EQ(tree_.LastShown(), work_.get());
 }
 
 TEST_F(InputTest, CancelAndEscapeLeaveTheBufferAsItWas) {

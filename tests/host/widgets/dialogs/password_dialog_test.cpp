@@ -86,6 +86,42 @@ TEST_F(PasswordTest, AStoredValueBeginningWithZeroStillAsksForTheCurrentPassword
   EXPECT_EQ(passwords_.writes, 0);
 }
 
+// A disk's question asks for the current password exactly while the disk's security is on.
+TEST_F(PasswordTest, ADiskAsksForItsCurrentPasswordOnlyOnceItHasOne) {
+  passwords_.disk = true;
+  Open();
+  EXPECT_EQ(FindShown(kCurrentField)->item->state, ItemState::Hidden) << "a disk without a password";
+  Type(kNewField, u"dk1");
+  Type(kConfirmField, u"dk1");
+  PressShown(kOk);
+  EXPECT_EQ(passwords_.diskPassword, u"dk1");
+  EXPECT_EQ(passwords_.writes, 0) << "the disk took it";
+  EXPECT_EQ(tree_.LastShown(), work_.get());
+
+  Open();
+  EXPECT_NE(FindShown(kCurrentField)->item->state, ItemState::Hidden) << "a disk with a password";
+  Type(kNewField, u"dk2");
+  Type(kConfirmField, u"dk2");
+  EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::Invalid);
+  Open();
+  Type(kCurrentField, u"dk1");
+  Type(kNewField, u"dk2");
+  Type(kConfirmField, u"dk2");
+  EXPECT_EQ(dialog().DlgPasswordValidate(), PasswordResult::Stored);
+  EXPECT_EQ(passwords_.diskPassword, u"dk2");
+
+  // A disk that refuses the new password keeps the old one, and nothing else takes it in the disk's place.
+  passwords_.diskRefuses = true;
+  Open();
+  Type(kCurrentField, u"dk2");
+  Type(kNewField, u"dk3");
+  Type(kConfirmField, u"dk3");
+  PressShown(kOk);
+  EXPECT_EQ(ShownString(kConfirmMessage), kInvalidPassword);
+  EXPECT_EQ(passwords_.diskPassword, u"dk2");
+  EXPECT_EQ(passwords_.writes, 0);
+}
+
 TEST_F(PasswordTest, TheEntriesAgainstAStoredPassword) {
   struct Case {
     const char16_t* current;

@@ -110,6 +110,7 @@ TEST_F(PopupTest, NothingToShowGivesTheNoFileNoticeWithoutALoop) {
   uint16_t index = 7;
   const int turns = turns_;
   EXPECT_EQ(Select(items, index), EFI_UNSUPPORTED);
+  EXPECT_EQ(index, 0) << "the selection names the first item, not what the caller left there";
   EXPECT_EQ(turns_, turns);
   EXPECT_EQ(tree_.LastShown(), dialogs_.DlgConfirmRoot());
   EXPECT_EQ(ShownString(kConfirmTitle), confirm_strings::kError);
