@@ -32,7 +32,7 @@ set_property(GLOBAL APPEND PROPERTY HOST_LAYERS graphics_host)
 
 # Debian's static archives, built for Linux: they run only inside the library guard (runtime/library_guard.h).
 set(EFI_MUSL_DIR /usr/lib/x86_64-linux-musl)
-set(EFI_GRAPHICS_ARCHIVE_NAMES cairo pixman-1 freetype png16 z lzma brotlidec brotlicommon)
+set(EFI_GRAPHICS_ARCHIVE_NAMES cairo pixman-1 freetype png16 z lzma brotlidec brotlicommon mbedcrypto)
 set(EFI_GRAPHICS_ARCHIVES)
 foreach(archive ${EFI_GRAPHICS_ARCHIVE_NAMES})
   find_file(EFI_ARCHIVE_${archive} lib${archive}.a PATHS /usr/lib/x86_64-linux-gnu NO_DEFAULT_PATH REQUIRED)

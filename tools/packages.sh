@@ -3,7 +3,7 @@
 
 SETUPUI_PACKAGES=(
   clang-19 lld-19 llvm-19 libclang-rt-19-dev clang-format-19 cmake ninja-build ccache libgtest-dev
-  libcairo2-dev libpixman-1-dev libfreetype-dev libpng-dev zlib1g-dev liblzma-dev libbrotli-dev musl-dev
+  libcairo2-dev libpixman-1-dev libfreetype-dev libpng-dev zlib1g-dev liblzma-dev libbrotli-dev libmbedtls-dev musl-dev
   python3 qemu-system-x86 ovmf mtools dosfstools sbsigntool uefitool-cli
   fonts-wqy-microhei fonts-roboto fonts-inter python3-fonttools librsvg2-bin uthash-dev libjpeg-turbo-progs
   systemd-boot-efi busybox-static dnsmasq-base zip tshark ppp pppoe

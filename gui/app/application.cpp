@@ -125,6 +125,7 @@ void GuiApplication::FramePasses() {
 
 void GuiApplication::RunMainLoop() {
   quit_ = false;
+  mainLoopRunning_ = true;
   do {
     FramePasses();
     PollKeyboard();
@@ -135,6 +136,7 @@ void GuiApplication::RunMainLoop() {
     UpdateQueueRun(UpdateQueueGet());
     if (pointer_) pointer_->Service();
   } while (!quit_);
+  mainLoopRunning_ = false;
 }
 
 void GuiApplication::EngineTurn() {

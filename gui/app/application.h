@@ -89,6 +89,8 @@ class GuiApplication final : public FrameScheduler {
   void RunMainLoop();
   void RunModalLoop();
   void Quit() { quit_ = true; }
+  // The main loop runs its last turn: the setup is leaving.
+  bool QuitRequested() const { return mainLoopRunning_ && quit_; }
   // Ends the innermost modal loop at the end of its turn.
   void QuitModal() { modalQuit_ = true; }
   // Forgets that the left button is held, so that the press that opened a dialog goes on as no drag inside it.
@@ -154,6 +156,7 @@ class GuiApplication final : public FrameScheduler {
   void MoveCursor();
 
   bool quit_ = false;
+  bool mainLoopRunning_ = false;
   bool modalQuit_ = false;
   SimplePointerProtocol* simplePointer_ = nullptr;
   SimpleTextInputExProtocol* textInputEx_ = nullptr;

@@ -2,12 +2,14 @@
 // that keys and the focus requests of the application object reach the focus manager.
 #pragma once
 
+#include <utility>
+
 #include "gui/app/listeners.h"
 #include "gui/tree/focus_manager.h"
 
 class FocusKeyListener final : public KeyListener {
  public:
-  explicit FocusKeyListener(CFocusManager::QuitQuery quitting = nullptr) : focus_(quitting) {}
+  explicit FocusKeyListener(CFocusManager::QuitQuery quitting = nullptr) : focus_(std::move(quitting)) {}
 
   CFocusManager& Manager() { return focus_; }
 

@@ -21,7 +21,8 @@ CPointerDispatcher& CPointerDispatcher::Get() {
 CPointerDispatcher::CPointerDispatcher(GuiApplication& app) : app_(app) {
   index_ = app.AddPointerListener(*this);
   app.SetDispatcher(this);
-  AdoptFocusManager(std::make_unique<FocusKeyListener>());
+  // A setup that is leaving takes the focus from no view: a blur would still act on the page that goes.
+  AdoptFocusManager(std::make_unique<FocusKeyListener>([&app] { return app.QuitRequested(); }));
 }
 
 CPointerDispatcher::~CPointerDispatcher() {

@@ -209,12 +209,14 @@ void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key, bool erase) {
   if (const Control* control = item.EngineControl(); control && control->type == ControlType::Password)
     if (erase || (key.character >= kFirstPrintable && key.character <= kLastPrintable))
       needs_.PasswordTypeChar(item, key.character, erase);
-  if (const OwnItemData* own = item.OwnData(); own && item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
-    if (own->onEvent) own->onEvent(item, 0);
-    return;
+  const bool screenshot = key.scan == ScanCode::F12;
+  if (item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
+    if (const OwnItemData* own = item.OwnData(); own && own->onEvent) own->onEvent(item, 0);
+  } else if (!screenshot && !needs_.ModalDialogUp()) {
+    needs_.HotKeyDispatch();
   }
-  // F12 (the screenshot) works inside modal dialogs too; other hot keys only outside them.
-  if (key.scan == ScanCode::F12 || !needs_.ModalDialogUp()) needs_.HotKeyDispatch();
+  // F12 (the screenshot) works everywhere: inside modal dialogs, and on the items that take their keys themselves.
+  if (screenshot) needs_.HotKeyDispatch();
 }
 
 void WidgetEvents::MoveOn(GuiItem& item) {

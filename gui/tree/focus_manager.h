@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <span>
+#include <utility>
 
 #include "engine/mappings/key_action.h"
 #include "gui/kit/ref.h"
@@ -34,8 +36,8 @@ class CFocusManager {
 
   // `quitting` says whether the setup is leaving, when the focused view gets no blur as the list is emptied; null
   // for never.
-  using QuitQuery = bool (*)();
-  explicit CFocusManager(QuitQuery quitting = nullptr) : quitting_(quitting) {}
+  using QuitQuery = std::function<bool()>;
+  explicit CFocusManager(QuitQuery quitting = nullptr) : quitting_(std::move(quitting)) {}
   CFocusManager(const CFocusManager&) = delete;
   CFocusManager& operator=(const CFocusManager&) = delete;
 

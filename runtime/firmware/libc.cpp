@@ -36,6 +36,11 @@ void* __memcpy_chk(void* destination, const void* source, size_t size, size_t ro
   return memcpy(destination, source, size);
 }
 
+void* __memset_chk(void* destination, int value, size_t size, size_t room) {
+  if (size > room) __chk_fail();
+  return memset(destination, value, size);
+}
+
 char* __strcat_chk(char* destination, const char* source, size_t room) {
   const size_t used = strlen(destination);
   const size_t added = strlen(source);
@@ -156,6 +161,16 @@ int fputc(int c, FILE*) {
   const char text = static_cast<char>(c);
   DebugWrite({&text, 1});
   return static_cast<unsigned char>(c);
+}
+
+// The crypto library's self-tests print their results; they are never run, but they bring these along.
+// The C headers make putchar an inline function of C++, so the library's symbol gets its name by a label.
+int LibraryPutchar(int c) asm("putchar");
+int LibraryPutchar(int c) { return fputc(c, stdout); }
+int puts(const char* text) {
+  DebugWrite(text);
+  DebugWrite("\n");
+  return 0;
 }
 
 char* strerror(int) { return const_cast<char*>("error"); }

@@ -1,5 +1,5 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
-# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--boot-mode MODE]
+# Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--processor a|b] [--boot-mode MODE]
 # [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
@@ -8,7 +8,8 @@
 # than its own, given as QEMU's netdev options without the id (the machine tests' peer guest). --processor puts in the
 # processor of a driver pair's family (the overclocking driver and the setup build's hooks act on it alone); without
 # it the machine has QEMU's own processor, which neither pair recognises. --boot-mode hands the board's loader the
-# boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal.
+# boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal. --flash gives the board its
+# flash chip, a raw image of the firmware that the board's update driver reads and writes.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
 MACHINE_FIRMWARE_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
@@ -19,11 +20,12 @@ MACHINE_PROCESSOR_A=qemu64,family=23,model=24
 MACHINE_PROCESSOR_B=qemu64,family=23,model=113
 
 machine_args() {
-  local kernel="" usb="" processor="" bootmode="" network=1 netdev="user,restrict=on"
+  local kernel="" usb="" flash="" processor="" bootmode="" network=1 netdev="user,restrict=on"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
       --usb) usb=$2; shift 2 ;;
+      --flash) flash=$2; shift 2 ;;
       --processor)
         case "$2" in
           a) processor=$MACHINE_PROCESSOR_A ;;
@@ -38,7 +40,7 @@ machine_args() {
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--processor a|b] [--boot-mode MODE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--processor a|b] [--boot-mode MODE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -59,6 +61,10 @@ machine_args() {
   fi
   if [ -n "$usb" ]; then
     printf '%s\n' -drive "if=none,id=usbstick,format=raw,file=$usb" -device usb-storage,bus=xhci.0,drive=usbstick
+  fi
+  if [ -n "$flash" ]; then
+    # QEMU has no flash part for the board's firmware: the board's update driver takes this raw disk for it.
+    printf '%s\n' -drive "if=none,id=flashchip,format=raw,file=$flash" -device virtio-blk-pci,drive=flashchip
   fi
   if [ -n "$bootmode" ]; then
     # The name that the board's loader reads (board/loader/boot_mode.h).

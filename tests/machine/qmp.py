@@ -50,7 +50,8 @@ def board_settings():
     return Path(vars_template), int(width), int(height)
 
 
-def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None):
+def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None,
+                 flash=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
     is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
     that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own."""
@@ -65,6 +66,8 @@ def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, proc
         options += ["--kernel", str(kernel)]
     if usb:
         options += ["--usb", str(usb)]
+    if flash:
+        options += ["--flash", str(flash)]
     script = f'source "{MACHINE_ARGS}"; machine_args "$@"'
     out = subprocess.run(["bash", "-c", script, "machine_args", *options, str(vars_file), str(debug_log)],
                          check=True, capture_output=True, text=True).stdout
@@ -99,7 +102,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False, processor=None, boot_mode=None):
+                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -115,6 +118,11 @@ class Machine:
         self.debug_log.write_bytes(b"")
         self.usb_image = self.folder / "usb.img"
         _make_fat_image(self.usb_image, usb_files or {})
+        # The board's flash chip, a copy of the firmware image given, when the test wants one.
+        self.flash_image = None
+        if flash_from:
+            self.flash_image = self.folder / "flash.img"
+            self.flash_image.write_bytes(Path(flash_from).read_bytes())
         self.kernel = kernel
         self.network = network
         self.pcap = self.folder / "net.pcap"
@@ -150,7 +158,7 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor, self.boot_mode)
+                               self.processor, self.boot_mode, self.flash_image)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -2,9 +2,8 @@
 //   fvpack <manifest> <output.fv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "tools/fvpack/files.h"
 #include "tools/fvpack/manifest.h"
 
 namespace {
@@ -14,14 +13,6 @@ constexpr std::string_view kUsage =
     "Packs the files that the manifest names into an FFS2 firmware volume. Manifest lines:\n"
     "  file <name GUID> driver|application|freeform|raw\n"
     "  pe32 <path> | depex true | ui <name> | freeform <subtype GUID> <path> | raw <path>\n";
-
-std::optional<std::vector<uint8_t>> ReadContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "fvpack: %s\n", message.c_str());
@@ -47,13 +38,13 @@ int main(int argc, char** argv) {
   const std::string manifestPath = argv[1];
   const std::string outputPath = argv[2];
 
-  const auto text = ReadContent(manifestPath);
+  const auto text = fvpack::ReadWholeFile(manifestPath);
   if (!text) return Fail("cannot read " + manifestPath);
   const fvpack::Manifest manifest =
       fvpack::ParseManifest(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   if (!manifest.error.empty()) return Fail(manifestPath + ": " + manifest.error);
 
-  const fvpack::LoadedFiles loaded = fvpack::LoadFiles(manifest.files, ReadContent);
+  const fvpack::LoadedFiles loaded = fvpack::LoadFiles(manifest.files, fvpack::ReadWholeFile);
   if (!loaded.error.empty()) return Fail(loaded.error);
 
   const auto volume = fvpack::PackVolume(loaded.files);
@@ -62,12 +53,7 @@ int main(int argc, char** argv) {
                                                        : "two files share a name GUID");
   }
 
-  const std::string temporary = outputPath + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(volume->data()), static_cast<std::streamsize>(volume->size()));
-    if (!out.flush()) return Fail("cannot write " + temporary);
-  }
-  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) return Fail("cannot write " + outputPath);
+  const std::string unwritten = fvpack::WriteWholeFile(outputPath, *volume);
+  if (!unwritten.empty()) return Fail("cannot write " + unwritten);
   return EXIT_SUCCESS;
 }

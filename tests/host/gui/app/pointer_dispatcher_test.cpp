@@ -155,4 +155,49 @@ TEST_F(AppTest, TheDispatcherMakesTheFocusManagerThatTheApplicationTalksTo) {
   EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
 }
 
+// A control that counts the blurs of its view.
+class BlurCounter final : public ViewController {
+ public:
+  void Attach(CView*) override {}
+  void OnBlur() override { ++blurs; }
+  int blurs = 0;
+};
+
+// An exit action on the main loop's first turn: it asks the loop to end, and the page then goes.
+class ExitTurn final : public DeferredPageShow {
+ public:
+  explicit ExitTurn(GuiApplication& app) : app_(app) {}
+  void RunIfRequested() override {
+    app_.Quit();
+    app_.ClearFocus();
+  }
+
+ private:
+  GuiApplication& app_;
+};
+
+TEST_F(AppTest, TheFocusManagerThatTheDispatcherMakesBlursNothingWhileTheSetupIsLeaving) {
+  CPointerDispatcher dispatcher(app_);
+  Ref<BlurCounter> counter = MakeRef<BlurCounter>();
+  first_->SetControl(counter);
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  app_.ClearFocus();
+  EXPECT_EQ(counter->blurs, 1) << "a page change blurs the focused view";
+
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  ExitTurn exit(app_);
+  app_.SetDeferredPageShow(&exit);
+  app_.RunMainLoop();
+  EXPECT_EQ(counter->blurs, 1) << "the last turn blurs nothing";
+  EXPECT_EQ(dispatcher.FocusManager()->FocusedView(), nullptr);
+
+  app_.SetDeferredPageShow(nullptr);
+  app_.RegisterFocusView(*first_, true);
+  app_.FocusFirst();
+  app_.ClearFocus();
+  EXPECT_EQ(counter->blurs, 2) << "once the loop has ended, the next setup's pages blur again";
+}
+
 }  // namespace

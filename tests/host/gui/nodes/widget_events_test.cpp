@@ -170,13 +170,16 @@ TEST_F(WidgetEventsTest, APasswordTakesOnlyPrintableCharactersAndAModalDialogLet
   EXPECT_EQ(needs.hotKeys, 2);
 }
 
-TEST_F(WidgetEventsTest, AnOwnItemThatTakesKeysHearsThemInPlaceOfTheHotKeys) {
+TEST_F(WidgetEventsTest, AnOwnItemThatTakesKeysHearsThemInPlaceOfTheHotKeysButF12) {
   static int heard = 0;
   OwnItemData own{.onEvent = [](GuiItem&, uint64_t) { ++heard; }};
   GuiItem item{.kind = GuiItemKind::Own, .subKind = ItemSubKind{0x1001C}, .data = &own};
-  events.OnWidgetEvent(item, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F12}});
+  events.OnWidgetEvent(item, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F10}});
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(needs.hotKeys, 0);
+  events.OnWidgetEvent(item, {WidgetEventCode::Key, KeyTyped{0, ScanCode::F12}});
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(needs.hotKeys, 1) << "the screenshot is taken over such an item too";
 }
 
 TEST_F(WidgetEventsTest, TheLanguageQuestionShowsEveryPageAgainOnlyWhenTheLanguageChanged) {
