@@ -208,8 +208,12 @@ inline constexpr VariableIndex kPasswords = 5;
 inline constexpr VariableIndex kHddSecurity = 6;
 inline constexpr VariableIndex kBootOrder = 7;
 inline constexpr VariableIndex kLegacyDevOrder = 8;
+// The one-ofs that delete a boot or a driver option: the chosen option's value is the number of the option to
+// delete, and option 0 deletes nothing.
+inline constexpr VariableIndex kBootOptionDeleteList = 9;
 inline constexpr VariableIndex kDynamicPageCount = 18;
 inline constexpr VariableIndex kDriverOrder = 23;
+inline constexpr VariableIndex kDriverOptionDeleteList = 25;
 }  // namespace engine_variable
 
 // The title and second header line of the screen, in the engine's own strings.

@@ -4,6 +4,8 @@
 // order are fixed.
 #pragma once
 
+#include <iterator>
+
 #include "uefi/base.h"
 #include "uefi/guid.h"
 #include "uefi/status.h"
@@ -121,3 +123,40 @@ struct MonitorChipAccessProtocol {
   Status(EFIAPI* Write)(MonitorChipAccessProtocol* self, uint8_t bank, uint8_t reg, uint8_t value);
 };
 static_assert(offsetof(MonitorChipAccessProtocol, Read) == 4 * 8);
+
+// The platform's tables. Only the fourth member is read by the setup: the chipset record, whose byte at 29 says
+// which of the processor's bridges leads to the chipset's storage controller (an index into `kChipsetBridges`, or
+// `kNoChipsetBridge`). Its other bytes and the first three members belong to other drivers of the platform.
+struct PlatformChipsetRecord {
+  static constexpr size_t kBridgeAt = 29;
+
+  uint8_t platformBytes[kBridgeAt];
+  uint8_t chipsetBridge;
+};
+static_assert(offsetof(PlatformChipsetRecord, chipsetBridge) == 29);
+
+struct PlatformTableProtocol {
+  static constexpr Guid kGuid = "DB4A79AC-5BBB-4625-A69E-FEBF9D6D95EB"_guid;
+  static constexpr size_t kOtherTables = 3;
+
+  const void* otherTables[kOtherTables];
+  const PlatformChipsetRecord* chipset;
+};
+static_assert(offsetof(PlatformTableProtocol, chipset) == 3 * sizeof(void*));
+
+struct PciDeviceFunction {
+  uint8_t device;
+  uint8_t function;
+
+  constexpr bool operator==(const PciDeviceFunction&) const = default;
+};
+
+// The processor's bridges on bus 0 by their index in the chipset record: 2.1-2.5, 1.1-1.7, 3.1-3.7, then 4.1.
+inline constexpr PciDeviceFunction kChipsetBridges[] = {
+    {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5},                  //
+    {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7},  //
+    {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7},  //
+    {4, 1},
+};
+static_assert(std::size(kChipsetBridges) == 20);
+inline constexpr uint8_t kNoChipsetBridge = 0xFF;

@@ -61,7 +61,11 @@ bool BoardRegisterFile::MemoryRead(PhysicalAddress address, MutableBytes out) {
     case kFanHeaderPower:
     case kManagementIndex:
     case kManagementData: Store(out, Register(address)); return true;
-    default: return false;
+    default:
+      if (address < kConfigSpace || address - kConfigSpace >= kConfigSpaceSize) return false;
+      // Straight to the machine: its window is no register of the board's.
+      DefaultMachine().MemoryRead(kMachineConfigSpace + (address - kConfigSpace), out);
+      return true;
   }
 }
 

@@ -1,7 +1,8 @@
 // The board's memory-mapped registers that the machine lacks: the two fan-header mode registers, whose bits choose
 // DC or PWM control for the chassis fans, and the memory controllers' registers behind the processor's
 // system-management index/data pair in configuration space, which say which channels are filled and which timings
-// they run. The board answers for them through the hardware seam.
+// they run. The board answers for them through the hardware seam; every other read of the processor's configuration
+// space goes to the machine's own configuration window, where the same devices lie.
 #pragma once
 
 #include <array>
@@ -15,6 +16,8 @@ class BoardRegisterFile final : public BoardDevice {
   static constexpr PhysicalAddress kFanHeaderPower = 0xFEC30008;
   // The processor's configuration space; the index and data registers of bus 0, device 0, function 0.
   static constexpr PhysicalAddress kConfigSpace = 0xF8000000;
+  static constexpr PhysicalAddress kConfigSpaceSize = 0x10000000;  // 256 buses of 32 devices of 8 functions
+  static constexpr PhysicalAddress kMachineConfigSpace = 0xB0000000;
   static constexpr PhysicalAddress kManagementIndex = kConfigSpace + 0xB8;
   static constexpr PhysicalAddress kManagementData = kConfigSpace + 0xBC;
   // The memory controllers of channel A and channel B, and the registers of theirs that the board fills.

@@ -21,6 +21,9 @@ constexpr uint32_t kBrandLeaves[] = {0x80000002, 0x80000003, 0x80000004};
 constexpr uint32_t kExtendedSignatureLeaf = 0x80000001;
 constexpr char kFallbackBrand[] = "Kestrelon Reference 8-Core Processor";
 constexpr uint32_t kPackageTypeShift = 28;
+// The board's processor (signature 0x870F00) reaches the chipset's storage through its bridge 1.3.
+constexpr PciDeviceFunction kBoardChipsetBridge{1, 3};
+static_assert(std::ranges::find(kChipsetBridges, kBoardChipsetBridge) != std::end(kChipsetBridges));
 
 // The board's memory: 16 GB in two modules, at 3200 MHz.
 constexpr uint32_t kMemoryMhz = 3200;
@@ -243,6 +246,9 @@ Status BoardSensors::Install() {
   profile_.Current = ProfileCurrent;
   ProfileChoose(memory_profile::kNoActiveProfile);
   registers_ = {RegisterWrite, RegisterRead, RegisterWriteWord, RegisterReadWord, RegistersReady};
+  const auto bridge = std::ranges::find(kChipsetBridges, kBoardChipsetBridge);
+  chipsetRecord_.chipsetBridge = static_cast<uint8_t>(bridge - std::begin(kChipsetBridges));
+  platformTable_.chipset = &chipsetRecord_;
 
   installed_.push_back(TRY(InstalledProtocol::Install<HardwareMonitorProtocol>(monitor_)));
   installed_.push_back(TRY(InstalledProtocol::Install<MonitorChipAccessProtocol>(chipAccess_)));
@@ -251,6 +257,7 @@ Status BoardSensors::Install() {
   installed_.push_back(TRY(InstalledProtocol::Install<MemoryModuleInfoProtocol>(modules_)));
   installed_.push_back(TRY(InstalledProtocol::Install(profile_)));
   installed_.push_back(TRY(InstalledProtocol::Install(registers_)));
+  installed_.push_back(TRY(InstalledProtocol::Install(platformTable_)));
   for (const FixedRail& rail : kVoltageReaders) {
     auto reader = std::make_unique<VoltageReader>();
     *reader = {{ReadVoltageReader}, this, rail.guid, rail.millivolts, MonitorChip::Rail::Core};

@@ -1,7 +1,7 @@
 // The board's information services over its monitor chip: the hardware monitor, the monitor chip's register access,
 // the processor's clock data and name, the memory modules and profiles, the voltage readers and the board's own
-// registers, and the registers that the machine lacks. A one-second timer lets the chip's time pass, so that
-// temperatures move and fans follow their curves.
+// registers, the platform table that names the bridge to the chipset, and the registers that the machine lacks. A
+// one-second timer lets the chip's time pass, so that temperatures move and fans follow their curves.
 #pragma once
 
 #include <memory>
@@ -82,6 +82,8 @@ class BoardSensors {
   MemoryProfileProtocol profile_{};
   BoardRegisterAccessProtocol registers_{};
   std::vector<std::unique_ptr<VoltageReader>> voltages_;
+  PlatformChipsetRecord chipsetRecord_{};
+  PlatformTableProtocol platformTable_{};
   ProcessorNameRecord nameRecord_{};
   std::array<char, 49> brand_{};
   uint8_t activeProfile_ = memory_profile::kNoActiveProfile;

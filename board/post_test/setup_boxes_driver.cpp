@@ -1,7 +1,8 @@
 // A driver of the machine tests that asks the user things while setup runs, as a driver does from its form's
 // callback: when setup opens its form set it shows a message box, a control popup and a progress box, and from
 // inside the progress box a second message box, through the post-manager protocol. It says in the debug log when
-// each box opens and what each gave back, so that a test can answer the boxes by key and read the answers.
+// each box opens and what each gave back, so that a test can answer the boxes by key and read the answers. At one
+// step the progress box stays up until a key is pressed, so that a test can look at it.
 #include <array>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "uefi/handles.h"
 #include "uefi/hii_config.h"
 #include "uefi/hii_database.h"
+#include "uefi/simple_text_input.h"
+#include "uefi/system_table.h"
 
 namespace board {
 namespace {
@@ -60,6 +63,9 @@ constexpr uint8_t kOkCancel = 2;
 constexpr uint64_t kProgressStep = 20;
 constexpr uint64_t kProgressHold = 60;
 constexpr uint64_t kProgressFull = 100;
+// At this step the driver works until a key arrives, with the box on the screen.
+constexpr uint64_t kProgressLook = 40;
+constexpr size_t kKeyPollMicroseconds = 10'000;
 
 std::vector<uint8_t> PackageListBuild() {
   hii::FormSetBuilder set({.guid = kFormSetGuid, .title = kTitle, .help = kHelp});
@@ -161,6 +167,7 @@ class SetupBoxesDriver {
       BoxKeyRecord key{};
       post.PostProgressBox(static_cast<uint8_t>(ProgressBoxOperation::Update), nullptr, nullptr, nullptr, percent, &box,
                            &key);
+      if (percent == kProgressLook) WaitForKey(percent);
       if (percent != kProgressHold) continue;
       DebugPrint("setup boxes: progress at %u, inner message box open", percent);
       uint8_t button = 0xFF;
@@ -172,6 +179,14 @@ class SetupBoxesDriver {
     post.PostProgressBox(static_cast<uint8_t>(ProgressBoxOperation::Close), nullptr, nullptr, nullptr, 0, &box,
                          nullptr);
     DebugPrint("setup boxes: progress box closed at %u", percent);
+  }
+
+  // Setup's loop does not run between the box's calls, so the key comes to the driver.
+  static void WaitForKey(uint64_t percent) {
+    DebugPrint("setup boxes: progress at %u, waiting for a key", percent);
+    InputKey key{};
+    while (Failed(gSystem->conIn->ReadKeyStroke(gSystem->conIn, &key))) gBoot->Stall(kKeyPollMicroseconds);
+    DebugPrint("setup boxes: progress goes on past %u", percent);
   }
 
   HiiDatabaseProtocol* database_ = nullptr;

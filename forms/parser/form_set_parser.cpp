@@ -34,6 +34,7 @@ constexpr size_t kOtherStoreGuidAt = 4;
 constexpr size_t kEfiStoreAttributesAt = 20;
 constexpr size_t kEfiStoreSizeAt = 24;
 constexpr size_t kEfiStoreNameAt = 26;
+constexpr uint16_t kNoVarStore = 0;  // the store id of a question without storage
 
 constexpr uint8_t kRefreshPerSecond = 1000 / kRefreshUnitMilliseconds;
 constexpr uint8_t kRefreshLongest = 0xFF;
@@ -269,8 +270,16 @@ Status FormSetParser::FormSetParseValidated(size_t entry, FormSetScope& scope) {
       break;
     }
   }
-  if (!setup) setup = VariableAdd({.vendor = scope.guid, .name = u"Setup", .attributes = kDefaultVariableAttributes});
-  scope.stores.push_back({0, *setup, nullptr});
+  // Questions without a store (store id 0) belong to it. When the form set has no such variable, the record made
+  // here stands for no storage at all: the values of those questions live in the variable cache and are never
+  // written, so that they can neither spill into another form set's variable nor fail a save.
+  if (!setup) {
+    setup = VariableAdd({.vendor = scope.guid,
+                         .name = u"Setup",
+                         .attributes = kDefaultVariableAttributes,
+                         .flags = {.cacheOnly = true}});
+  }
+  scope.stores.push_back({kNoVarStore, *setup, scope.hii});
 
   const PageIndex firstPage = static_cast<PageIndex>(data_.pages.size());
   scope.links = FormLinkTable::Build(ifr, kFormPackageIfrStart, firstPage);

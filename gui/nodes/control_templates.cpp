@@ -151,7 +151,7 @@ std::shared_ptr<Control> ControlTemplates::MakeInstance(const Control& control, 
   if (texts.hii) instance->hii = *texts.hii;
   if (texts.destination) instance->destinationPage = *texts.destination;
   if (oneOf) {
-    templates_.FillOptions(record.actionCode, compare.variable, *instance, number);
+    templates_.FillOptions(record.actionCode, *instance, number);
     // The order lists' later rows are evaluated once as they are made, as the first is when it is shown.
     const bool orderList = record.actionCode == template_list::kBootOptions ||
                            record.actionCode == template_list::kLegacyGroups ||

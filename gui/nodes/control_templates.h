@@ -59,9 +59,9 @@ class TemplateEngine {
   virtual bool BootEntryDisabled(size_t index) = 0;
   // A new string in the package list, in every language; 0 when none could be added.
   virtual StringId NewString(HiiHandle hii, StringView text) = 0;
-  // Fills the options of a one-of instance from the list that `code` names; `tested` is the variable of its
-  // list condition.
-  virtual void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) = 0;
+  // Fills the options of a one-of instance from the list that `code` names; which list an instance of the boot or
+  // driver options takes is a matter of its own variable, not of the count that its condition tests.
+  virtual void FillOptions(uint32_t code, Control& instance, uint16_t number) = 0;
   // The prompt of instance `number` of the list that `code` names (a boot option's name, a legacy group's title, a
   // disk, a driver-health item or controller); none when the list keeps the control's.
   virtual std::optional<String> InstancePrompt(uint32_t code, uint16_t number) = 0;

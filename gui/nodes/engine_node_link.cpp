@@ -157,18 +157,14 @@ StringId EngineTemplateLink::NewString(HiiHandle hii, StringView text) {
   return HiiNewStringAllLanguages(engine_.hii(), hii, text);
 }
 
-void EngineTemplateLink::FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) {
+void EngineTemplateLink::FillOptions(uint32_t code, Control& instance, uint16_t number) {
   OrderOptionLists& lists = engine_.optionLists();
   // A list that cannot be made leaves the row with the template's options.
   switch (code) {
-    case template_list::kBootOptions:
-      if (tested == engine_variable::kBootOrder) (void)lists.BootOrderOptionList(instance, number);
-      return;
+    case template_list::kBootOptions: (void)lists.OptionRowList(OrderKind::Boot, instance, number); return;
     case template_list::kLanguages: (void)lists.LanguageOptionList(instance); return;
     case template_list::kLegacyGroups: (void)lists.LegacyGroupOrderOptionList(instance, number); return;
-    case template_list::kDriverOptions:
-      if (tested == engine_variable::kDriverOrder) (void)lists.DriverOrderOptionList(instance, number);
-      return;
+    case template_list::kDriverOptions: (void)lists.OptionRowList(OrderKind::Driver, instance, number); return;
     default: return;
   }
 }

@@ -48,7 +48,7 @@ class EngineTemplateLink final : public TemplateEngine {
   std::vector<uint8_t> VariableBytes(VariableIndex variable) override;
   bool BootEntryDisabled(size_t index) override;
   StringId NewString(HiiHandle hii, StringView text) override;
-  void FillOptions(uint32_t code, VariableIndex tested, Control& instance, uint16_t number) override;
+  void FillOptions(uint32_t code, Control& instance, uint16_t number) override;
   std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override;
   std::optional<uint16_t> FormSetSubclass(HiiHandle hii) override;
   void ClearChangedMark() override { engine_.variableCache().ClearChangesPending(); }

@@ -14,10 +14,8 @@
 #include "uefi/runtime_services.h"
 #include "uefi/status.h"
 
-// The engine variables behind the one-ofs that delete a boot or a driver option: the chosen option's value is the
-// number of the option to delete, and option 0 deletes nothing.
-inline constexpr VariableIndex kBootOptionDeleteList = 9;
-inline constexpr VariableIndex kDriverOptionDeleteList = 25;
+inline constexpr VariableIndex kBootOptionDeleteList = engine_variable::kBootOptionDeleteList;
+inline constexpr VariableIndex kDriverOptionDeleteList = engine_variable::kDriverOptionDeleteList;
 
 class NodeEngine {
  public:

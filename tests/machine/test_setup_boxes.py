@@ -20,6 +20,16 @@ MESSAGE_CANCEL = (670, 545)
 LIST_BACK = (0x00, 0x00, 0x00)
 POPUP_LIST = (600, 350)
 POPUP_SECOND_ROW = (600, 327)
+# The popup's three rows, each this tall, and where a row's text lies: each row must show its entry.
+POPUP_ROWS = 3
+POPUP_FIRST_ROW_TOP = 295
+POPUP_ROW_HEIGHT = 22
+POPUP_ROW_TEXT = (270, 200)
+# The progress box's title, message and percentage line, each a band of text (left, top, width, height).
+PROGRESS_TEXTS = {"title": (225, 250, 400, 24), "message": (225, 300, 400, 20), "line": (300, 400, 300, 20)}
+# Light enough to be the dialogs' white text, and how many such pixels make a line of text.
+TEXT_LIGHTNESS = 0xC0
+LEAST_TEXT_PIXELS = 20
 STILL_DUMPS = 3
 
 
@@ -46,8 +56,24 @@ def band_with_focus_at(point):
     return lambda image: image.pixel(*BAND_AT) == BAND and image.pixel(*point) == FOCUS_FILL
 
 
+def shows_text(image, left, top, width, height):
+    light = sum(count for colour, count in image.crop(left, top, width, height).colours().items()
+                if min(colour) >= TEXT_LIGHTNESS)
+    return light >= LEAST_TEXT_PIXELS
+
+
+def popup_rows_shown(image):
+    left, width = POPUP_ROW_TEXT
+    return all(shows_text(image, left, POPUP_FIRST_ROW_TOP + row * POPUP_ROW_HEIGHT, width, POPUP_ROW_HEIGHT)
+               for row in range(POPUP_ROWS))
+
+
 def popup_list(image):
-    return image.pixel(*BAND_AT) == BAND and image.pixel(*POPUP_LIST) == LIST_BACK
+    return image.pixel(*BAND_AT) == BAND and image.pixel(*POPUP_LIST) == LIST_BACK and popup_rows_shown(image)
+
+
+def progress_box(image):
+    return image.pixel(*BAND_AT) == BAND and all(shows_text(image, *area) for area in PROGRESS_TEXTS.values())
 
 
 def second_row_chosen(image):
@@ -73,6 +99,13 @@ def test_another_drivers_boxes_are_graphical_while_setup_runs_and_give_what_was_
         screens.settled("control-popup-balanced", second_row_chosen)
         machine.send_key("ret")
         machine.wait_for_log(re.escape("setup boxes: control popup gave Success, item 1"))
+
+        # The progress box shows its caller's title and message above the percentage line, also in an update
+        # that names only the percentage.
+        machine.wait_for_log(r"setup boxes: progress at 40, waiting for a key")
+        screens.settled("progress-box", progress_box)
+        machine.send_key("spc")
+        machine.wait_for_log(r"setup boxes: progress goes on past 40")
 
         # The progress box stays up while its driver asks from inside it; the inner box answers alone.
         machine.wait_for_log(r"setup boxes: progress at 60, inner message box open")

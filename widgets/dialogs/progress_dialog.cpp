@@ -101,8 +101,11 @@ String ProgressDialog::PercentageLine(uint64_t percentage) {
 }
 
 void ProgressDialog::DlgProgressSetTexts(const char16_t* title, const char16_t* message) {
-  titleToken_ = needs_.UpdateString(titleToken_ ? titleToken_ : kTitlePlaceholder, title ? title : u"");
-  messageToken_ = needs_.UpdateString(messageToken_ ? messageToken_ : kMessagePlaceholder, message ? message : u"");
+  // A caller that passes no text keeps the one it gave before: its updates usually name only the percentage.
+  if (title) titleToken_ = needs_.UpdateString(titleToken_ ? titleToken_ : kTitlePlaceholder, title);
+  if (message) messageToken_ = needs_.UpdateString(messageToken_ ? messageToken_ : kMessagePlaceholder, message);
+  if (!titleToken_) titleToken_ = kTitlePlaceholder;
+  if (!messageToken_) messageToken_ = kMessagePlaceholder;
   SetString(page_.Find(Title), titleToken_);
   SetString(page_.Find(Message), messageToken_);
   if (SetupTreeNode* bar = page_.Find(Bar)) bar->RaiseTo(NodeUpdateLevel::Content);

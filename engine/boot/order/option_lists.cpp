@@ -1,6 +1,7 @@
 #include "engine/boot/order/option_lists.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/variables/legacy_dev_order.h"
 #include "forms/parser/ifr_walk.h"
@@ -18,6 +19,8 @@ constexpr uint8_t kDefaultOptionFlags = 0x11;
 // The room that growing the control's ops makes for each op.
 constexpr size_t kLargestOption = 28;
 constexpr uint8_t kEndOp[] = {static_cast<uint8_t>(hii::IfrOp::End), 2};
+// The option of a deletion row that is always shown and deletes nothing.
+constexpr size_t kDeleteNothingOption = 0;
 
 // A question op's prompt at 2 and, for the questions that have a store, its variable offset at 10.
 constexpr size_t kQuestionPromptOffset = 2;
@@ -71,17 +74,41 @@ StringId OrderOptionLists::DisabledText(HiiHandle hii) {
   return KeptText(disabledToken_, hii, text ? StringView(*text) : StringView(u"Disabled"));
 }
 
-Status OrderOptionLists::OrderOptionList(OrderKind kind, Control& control, uint16_t defaultIndex) {
+std::vector<OrderOptionLists::Option> OrderOptionLists::NamedOptions(OrderKind kind, HiiHandle hii) {
   const std::vector<BootOption>& array = kind == OrderKind::Boot ? options_.bootOptions() : options_.driverOptions();
   std::vector<KeptToken>& tokens = Tokens(kind);
   if (tokens.size() < array.size()) tokens.resize(array.size());
   std::vector<Option> options;
   for (size_t i = 0; i < array.size(); ++i) {
     const String* name = kind == OrderKind::Boot ? rows_.BootOptionLegacyName(array[i]) : &array[i].name;
-    options.push_back({KeptText(tokens[i], control.hii, name ? StringView(*name) : StringView()), array[i].number});
+    options.push_back({KeptText(tokens[i], hii, name ? StringView(*name) : StringView()), array[i].number});
   }
+  return options;
+}
+
+Status OrderOptionLists::OrderOptionList(OrderKind kind, Control& control, uint16_t defaultIndex) {
+  std::vector<Option> options = NamedOptions(kind, control.hii);
   options.push_back({DisabledText(control.hii), options_.OrderDisabledMarker(kind)});
   return OptionsWrite(control, options, defaultIndex).status();
+}
+
+Status OrderOptionLists::OptionDeleteList(OrderKind kind, Control& control) {
+  // The row's own first option stays in front: it is the one shown, and choosing it deletes nothing.
+  const IfrOpView question = TRY(IfrOpAt(control.op.bytes, 0));
+  const IfrOpView first = TRY(IfrOpAt(control.op.bytes, question.size()));
+  if (first.code() != hii::IfrOp::OneOfOption || first.size() < kOptionMinimumSize) return EFI_NOT_FOUND;
+  std::vector<Option> options{{first.U16(kOptionTextOffset), first.U16(kOptionValueOffset)}};
+  std::ranges::move(NamedOptions(kind, control.hii), std::back_inserter(options));
+  return OptionsWrite(control, options, kDeleteNothingOption).status();
+}
+
+Status OrderOptionLists::OptionRowList(OrderKind kind, Control& control, uint16_t defaultIndex) {
+  const bool boot = kind == OrderKind::Boot;
+  if (control.variable == (boot ? engine_variable::kBootOrder : engine_variable::kDriverOrder))
+    return OrderOptionList(kind, control, defaultIndex);
+  if (control.variable == (boot ? engine_variable::kBootOptionDeleteList : engine_variable::kDriverOptionDeleteList))
+    return OptionDeleteList(kind, control);
+  return EFI_UNSUPPORTED;
 }
 
 Status OrderOptionLists::BootOrderOptionList(Control& control, uint16_t defaultIndex) {

@@ -39,6 +39,10 @@ class OrderOptionLists {
   // ran out. `defaultIndex` is the row's position, whose option is the default.
   Status BootOrderOptionList(Control& control, uint16_t defaultIndex);
   Status DriverOrderOptionList(Control& control, uint16_t defaultIndex);
+  // A row of the boot or driver option templates gets its list by its own variable: an order row (BootOrder,
+  // DriverOrder) every option then "Disabled", a deletion row its own first option ("Select one") then every option.
+  // A row of any other variable keeps its options and gives EFI_UNSUPPORTED.
+  Status OptionRowList(OrderKind kind, Control& control, uint16_t defaultIndex);
   // The devices of the selected legacy option; the question's offset moves to that group's entries.
   Status LegacyGroupOrderOptionList(Control& control, uint16_t defaultIndex);
   // One option per language, valued by its position; the question moves into the engine's package.
@@ -59,6 +63,9 @@ class OrderOptionLists {
   Result<MutableBytes> OptionsWrite(Control& control, std::span<const Option> options,
                                     std::optional<size_t> defaultIndex);
   Status OrderOptionList(OrderKind kind, Control& control, uint16_t defaultIndex);
+  Status OptionDeleteList(OrderKind kind, Control& control);
+  // One option for each boot or driver option, named as the rows show it and valued by its number.
+  std::vector<Option> NamedOptions(OrderKind kind, HiiHandle hii);
   // The token of `text` in the package: the kept one, its text replaced when it differs, or a new one.
   StringId KeptText(KeptToken& kept, HiiHandle hii, StringView text);
   StringId NewText(HiiHandle hii, StringView text);

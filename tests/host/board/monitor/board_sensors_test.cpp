@@ -8,6 +8,7 @@
 #include "tests/support/host_firmware.h"
 #include "uefi/handles.h"
 #include "uefi/hardware.h"
+#include "uefi/host/fake_machine.h"
 
 namespace {
 
@@ -139,6 +140,26 @@ TEST_F(BoardSensorsTest, TheBoardsRegistersAnswerThroughTheHardwareSeam) {
   EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData) & 0x3F, 16u);
   PhysicalWrite(BoardRegisterFile::kManagementIndex, BytesOf(uint32_t{0x12345}));
   EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kManagementData), 0u) << "an unknown register reads 0";
+}
+
+// The chipset's storage sits behind the bridge that the platform table names; its bus numbers are read through the
+// processor's configuration space, which reaches the machine's own window.
+TEST_F(BoardSensorsTest, ThePlatformTableNamesTheChipsetBridgeWhoseBusesTheMachineAnswers) {
+  auto* table = LocateProtocol<PlatformTableProtocol>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->chipset, nullptr);
+  ASSERT_LT(table->chipset->chipsetBridge, std::size(kChipsetBridges));
+  const PciDeviceFunction bridge = kChipsetBridges[table->chipset->chipsetBridge];
+  EXPECT_EQ(bridge, (PciDeviceFunction{1, 3}));
+
+  constexpr PhysicalAddress kSecondaryBusAt = 0x19;
+  const PhysicalAddress bridgeAt = PhysicalAddress{bridge.device} << 15 | PhysicalAddress{bridge.function} << 12;
+  HostMachine().memory[BoardRegisterFile::kMachineConfigSpace + bridgeAt + kSecondaryBusAt] = 4;
+  EXPECT_EQ(PhysicalReadAs<uint8_t>(BoardRegisterFile::kConfigSpace + bridgeAt + kSecondaryBusAt), 4);
+  constexpr PhysicalAddress kPastTheWindow = BoardRegisterFile::kConfigSpace + BoardRegisterFile::kConfigSpaceSize;
+  HostMachine().memory[kPastTheWindow] = 9;
+  EXPECT_EQ(PhysicalReadAs<uint8_t>(kPastTheWindow), 9) << "beyond the window the machine answers for itself";
+  HostMachine().Clear();
 }
 
 }  // namespace

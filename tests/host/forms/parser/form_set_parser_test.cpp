@@ -256,6 +256,33 @@ TEST_F(ParserTest, EfiStoreNamingAFixedEngineVariableTakesItsRecordOver) {
   EXPECT_EQ(data.variables[engine_variable::kPasswords].owner, list);
 }
 
+TEST_F(ParserTest, QuestionsWithoutAStoreKeepToTheirFormSetsOwnRecord) {
+  constexpr uint16_t kNoOffset = 0xFFFF;  // what a question without storage carries as its place
+  const auto storeless = [&](const Guid& guid) {
+    FormSetBuilder set({.guid = guid, .title = 2});
+    set.Form({.id = kMain, .title = 3}, [&] {
+      set.Numeric({.question = 1, .prompt = 4, .flags = QuestionFlag::Callback, .offset = kNoOffset, .size = 8});
+      set.Action({.question = 2, .prompt = 5});
+    });
+    return Publish(Built(set), guid);
+  };
+  const HiiHandle first = storeless(kSetGuid);
+  const HiiHandle second = storeless(kOtherSetGuid);
+  ASSERT_EQ(parser.HiiParseAllFormSets(), EFI_SUCCESS);
+
+  const VariableIndex own = ControlOf(*LivePagesOf(first)[0], 0).variable;
+  EXPECT_NE(own, 0u) << "engine variable 0 is a real store of its own";
+  EXPECT_EQ(ControlOf(*LivePagesOf(first)[0], 1).variable, own);
+  const VariableRecord& record = data.variables[own];
+  EXPECT_EQ(record.vendor, kSetGuid);
+  EXPECT_EQ(record.name, u"Setup");
+  EXPECT_TRUE(record.flags.cacheOnly) << "no storage stands behind it";
+
+  const VariableIndex other = ControlOf(*LivePagesOf(second)[0], 0).variable;
+  EXPECT_NE(other, own);
+  EXPECT_EQ(data.variables[other].vendor, kOtherSetGuid);
+}
+
 TEST_F(ParserTest, The300thVariableStoreShowsTheBoxAndIsStillUsed) {
   FormSetBuilder set({.guid = kSetGuid, .title = 2});
   const size_t stores = kMaxSetupVariables - kEngineVariables;  // the form set's own "Setup" makes one more

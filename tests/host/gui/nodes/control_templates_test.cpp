@@ -29,7 +29,7 @@ class FakeTemplates final : public TemplateEngine {
     added.emplace_back(text);
     return static_cast<StringId>(100 + added.size());
   }
-  void FillOptions(uint32_t, VariableIndex, Control&, uint16_t number) override { filled.push_back(number); }
+  void FillOptions(uint32_t, Control&, uint16_t number) override { filled.push_back(number); }
   std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override {
     if (code != record.actionCode || number >= prompts.size()) return std::nullopt;
     return prompts[number];

@@ -27,7 +27,7 @@ class NoTemplates final : public TemplateEngine {
   std::vector<uint8_t> VariableBytes(VariableIndex) override { return {}; }
   bool BootEntryDisabled(size_t) override { return false; }
   StringId NewString(HiiHandle, StringView) override { return 0; }
-  void FillOptions(uint32_t, VariableIndex, Control&, uint16_t) override {}
+  void FillOptions(uint32_t, Control&, uint16_t) override {}
   std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
   std::optional<uint16_t> FormSetSubclass(HiiHandle) override { return std::nullopt; }
   void ClearChangedMark() override {}

@@ -63,6 +63,17 @@ TEST_F(ProgressTest, EachCallShowsTheBoxForOneTurnAndCloseBringsThePageAndTheCur
   EXPECT_EQ(tree_.LastShown(), work_.get());
 }
 
+TEST_F(ProgressTest, AnUpdateWithoutTextsKeepsTheTitleAndMessageOfTheOpen) {
+  EXPECT_EQ(Call(kOpen, 0, &handle_), EFI_SUCCESS);
+  EXPECT_EQ(dialogs_.GuiPostProgress(kUpdate, nullptr, nullptr, nullptr, 20, &handle_, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(Text(ShownString(kTitle)), u"Update");
+  EXPECT_EQ(Text(ShownString(kMessage)), u"Writing the flash");
+  EXPECT_EQ(Text(ShownString(kLine)), u"Progress: 20%");
+  EXPECT_EQ(dialogs_.GuiPostProgress(kUpdate, u"Verify", nullptr, nullptr, 40, &handle_, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(Text(ShownString(kTitle)), u"Verify");
+  EXPECT_EQ(Text(ShownString(kMessage)), u"Writing the flash");
+}
+
 TEST_F(ProgressTest, AnUpdateBeforeAnyOpenShowsTheBoxToo) {
   EXPECT_EQ(Call(kUpdate, 10, &handle_), EFI_SUCCESS);
   EXPECT_EQ(tree_.LastShown(), dialogs_.Progress().Root());

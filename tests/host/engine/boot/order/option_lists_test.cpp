@@ -137,6 +137,47 @@ TEST_F(OptionListsTest, BootOrderRowsOfferEveryOptionThenDisabled) {
                                        {u"Disabled", 0x01, options_.OrderDisabledMarker(OrderKind::Driver)}}));
 }
 
+TEST_F(OptionListsTest, ARowOfTheOptionTemplatesTakesTheListOfItsOwnVariable) {
+  constexpr StringId kSelectOne = 0x22;
+  needs_.strings[{kQuestionPackage, kSelectOne}] = u"Select one";
+  const auto rowOf = [&](VariableIndex variable) {
+    Control row = Row();
+    row.variable = variable;
+    auto ops = std::make_shared<std::vector<uint8_t>>(row.op.bytes.begin(), row.op.bytes.end());
+    (void)WriteAt(MutableBytes(*ops), 16 + 2, kSelectOne);  // the template option's text
+    row.op = {Bytes(*ops), 0, ops};
+    return row;
+  };
+  const uint16_t bootMarker = options_.OrderDisabledMarker(OrderKind::Boot);
+  const uint16_t driverMarker = options_.OrderDisabledMarker(OrderKind::Driver);
+  const struct {
+    OrderKind kind;
+    VariableIndex variable;
+    std::vector<ListedOption> listed;
+  } cases[] = {
+      {OrderKind::Boot,
+       engine_variable::kBootOrder,
+       {{u"Disk", 0x01, 1}, {u"Network", 0x11, 2}, {u"Disabled", 0x01, bootMarker}}},
+      {OrderKind::Boot,
+       engine_variable::kBootOptionDeleteList,
+       {{u"Select one", 0x11, 0}, {u"Disk", 0x01, 1}, {u"Network", 0x01, 2}}},
+      {OrderKind::Driver, engine_variable::kDriverOrder, {{u"Driver", 0x01, 7}, {u"Disabled", 0x11, driverMarker}}},
+      {OrderKind::Driver, engine_variable::kDriverOptionDeleteList, {{u"Select one", 0x11, 0}, {u"Driver", 0x01, 7}}},
+  };
+  for (const auto& c : cases) {
+    Control row = rowOf(c.variable);
+    ASSERT_EQ(lists_.OptionRowList(c.kind, row, 1), EFI_SUCCESS) << c.variable;
+    EXPECT_EQ(Options(row), c.listed) << c.variable;
+  }
+
+  // The count that the template's condition tests is no list of its own: the row keeps its template.
+  for (const VariableIndex count : {VariableIndex{11}, VariableIndex{22}}) {
+    Control row = rowOf(count);
+    EXPECT_EQ(lists_.OptionRowList(count == 11 ? OrderKind::Boot : OrderKind::Driver, row, 0), EFI_UNSUPPORTED);
+    EXPECT_EQ(Options(row), (std::vector<ListedOption>{{u"Select one", 0x00, 0}}));
+  }
+}
+
 TEST_F(OptionListsTest, ANameKeepsItsTokenUntilTheCacheChanges) {
   Control first = Row();
   ASSERT_EQ(lists_.BootOrderOptionList(first, 0), EFI_SUCCESS);
