@@ -81,8 +81,10 @@ Verdict TimersFirePeriodicallyUntilCancelled() {
              ToMilliseconds(kPeriod), fired, periods * ToMilliseconds(kPeriod));
   CHECK_THAT(firings.tpl == Tpl::Callback, "the timer's notification ran at TPL %u", firings.tpl);
   CHECK_OK(gBoot->SetTimer(timer.handle, TimerDelay::Cancel, 0));
+  // Counted once the cancel has returned: a period may still have ended between the count above and the cancel.
+  const uint64_t cancelled = firings.count;
   Stall(Times(kPeriod, kQuietPeriods));
-  CHECK_THAT(firings.count == fired, "a cancelled timer fired %u more times", firings.count - fired);
+  CHECK_THAT(firings.count == cancelled, "a cancelled timer fired %u more times", firings.count - cancelled);
 
   // A timer without a notification is waited for, and each wait clears it.
   RawEvent waited;
