@@ -8,6 +8,7 @@
 #include "gui/nodes/default_styles.h"
 #include "gui/nodes/node_values.h"
 #include "gui/text/font_table.h"
+#include "protocols/image_source.h"
 #include "uefi/debug.h"
 #include "widgets/base/widget.h"
 #include "widgets/base/widget_attributes.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kAccent = 0xFF1CECFE;
 constexpr uint32_t kGreyed = 0xFF8C8C8B;
 constexpr uint32_t kOutline = 0xFF5C6066;
-constexpr uint32_t kDial = 0xFFE8ECEF;
 constexpr uint32_t kOn = 1;
 
 // The settings list takes the left of the screen; the control rows of the default styles are narrowed to it.
@@ -63,6 +63,13 @@ class AttrList {
     // A GUID lies in memory in its byte order of the attribute records.
     NodeAttrAppend(list_, WidgetAttrFont, {reinterpret_cast<const uint8_t*>(&font), sizeof(font)});
     return Set(WidgetAttrFontSize, size);
+  }
+  // A picture of the setup's image set: the set under `source`, the image's id under `id`.
+  AttrList& Picture(int32_t source, int32_t id, uint16_t image) {
+    NodeAttrAppend(list_, source, {reinterpret_cast<const uint8_t*>(&kSetupImageSetGuid), sizeof(kSetupImageSetGuid)});
+    const uint8_t bytes[] = {static_cast<uint8_t>(image), static_cast<uint8_t>(image >> 8)};
+    NodeAttrAppend(list_, id, bytes);
+    return *this;
   }
   AttrList& Place(int32_t left, int32_t top, int32_t width, int32_t height) {
     return Set(WidgetAttrLeft, static_cast<uint32_t>(left))
@@ -263,6 +270,17 @@ void WidgetGallery::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     DebugPrint("gallery: %a event %u tick %u", name.c_str(), Raw(event.code), tick->value);
     return;
   }
+  if (const auto* time = std::get_if<Time>(&event.value)) {
+    DebugPrint("gallery: %a event %u time %04u-%02u-%02u %02u:%02u:%02u", name.c_str(), Raw(event.code), time->year,
+               time->month, time->day, time->hour, time->minute, time->second);
+    return;
+  }
+  if (const auto* order = std::get_if<ItemOrder>(&event.value)) {
+    std::string ids;
+    for (uint16_t id : order->ids) ids += " " + std::to_string(id);
+    DebugPrint("gallery: %a event %u order%a", name.c_str(), Raw(event.code), ids.c_str());
+    return;
+  }
   if (const auto* chosen = std::get_if<OptionChosen>(&event.value)) {
     DebugPrint("gallery: %a event %u option %u", name.c_str(), Raw(event.code), chosen->index);
     return;
@@ -300,7 +318,10 @@ void WidgetGallery::AddRow(CView& list, std::string_view name, StringView prompt
   CView& cells = *row->ContentView();
   Add("prompt", WidgetTypeId::Text, cells, FromStyle(row_style::kPrompt).Take(),
       {.format = value_format::kText, .value = Text(prompt), .state = state});
-  Add(name, value, cells, FromStyle(valueStyle).Take(), std::move(told));
+  // A value that stands under its prompt keeps the setup's own width: a date or time picker lays out three
+  // numbers to a row of it.
+  const bool underPrompt = value == WidgetTypeId::Date || value == WidgetTypeId::Time;
+  Add(name, value, cells, FromStyle(valueStyle, underPrompt ? StyleScale{} : kRowScale).Take(), std::move(told));
 }
 
 void WidgetGallery::BuildSettings(CView& page) {
@@ -405,13 +426,15 @@ void WidgetGallery::BuildButtons(CView& page) {
     button.ApplyStateLook();
   }
 
+  // Five tabs fill the strip, which is as wide as the three buttons above it.
+  constexpr int32_t kTabWidth = (3 * kWidth + 2 * kGap) / 5;
   TreeWidget* tabs =
       Add("tabs", WidgetTypeId::HorizontalList, page,
           AttrList().Place(kRightColumn, kTop + 50, 3 * kWidth + 2 * kGap, 32).Set(WidgetAttrEnabled, kOn).Take());
   constexpr const char16_t* kTabs[] = {u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot"};
   static constexpr std::string_view kTabNames[] = {"tab-main", "tab-tuning", "tab-advanced", "tab-monitor", "tab-boot"};
   for (size_t i = 0; tabs && i < std::size(kTabs); ++i)
-    Add(kTabNames[i], WidgetTypeId::Button, *tabs->ContentView(), Button(0, 0, 100).Take(),
+    Add(kTabNames[i], WidgetTypeId::Button, *tabs->ContentView(), Button(0, 0, kTabWidth).Take(),
         {.format = value_format::kText, .value = Text(kTabs[i])});
 }
 
@@ -427,19 +450,23 @@ void WidgetGallery::BuildReadings(CView& page) {
           .Set(WidgetAttrTextColorHover, kAccent)
           .Take());
 
+  // The gauge's pictures turn about their centre, which lies at the gauge's pivot on a dial of this side. Its scale
+  // sweeps the upper half, from the left to the right, so that every number reads across or upright.
   constexpr int32_t kDialSide = 200;
+  constexpr int32_t kSweepStart = -180;
+  constexpr int32_t kSweepEnd = 0;
   TreeWidget* gauge = Add("gauge", WidgetTypeId::Gauge, page,
                           AttrList()
                               .Place(kRightColumn + 240, kTop, kDialSide, kDialSide)
-                              .Set(GaugeAttrStartAngle, static_cast<uint32_t>(-135))
-                              .Set(GaugeAttrEndAngle, 135)
-                              .Set(WidgetAttrDrawFill, kOn)
-                              .Set(WidgetAttrStateFillColors, kDial)
+                              .Set(GaugeAttrStartAngle, static_cast<uint32_t>(kSweepStart))
+                              .Set(GaugeAttrEndAngle, kSweepEnd)
+                              .Picture(GaugeAttrBackgroundSource, GaugeAttrBackgroundId, kImageGaugeDial)
+                              .Picture(GaugeAttrNeedleSource, GaugeAttrNeedleId, kImageGaugeNeedle)
+                              .Picture(GaugeAttrCapSource, GaugeAttrCapId, kImageGaugeCap)
                               .Take(),
                           {.format = value_format::kUnsigned16});
   if (gauge) {
     auto& dial = static_cast<CGaugeWidget&>(*gauge);
-    dial.SetUnitText(u"RPM x10");
     constexpr uint16_t kSpeed = 450;
     dial.SetValueText(std::vector<uint8_t>{static_cast<uint8_t>(kSpeed), static_cast<uint8_t>(kSpeed >> 8)});
   }
@@ -502,9 +529,14 @@ void WidgetGallery::BuildFanChart(CView& page) {
   if (!chart) return;
   static constexpr std::string_view kPointNames[] = {"point-0", "point-1", "point-2", "point-3", "point-4"};
   for (size_t i = 0; i < kFanCurvePoints; ++i) {
-    AttrList point =
-        Button(static_cast<int32_t>(block.manual.x[i]), static_cast<int32_t>(block.manual.y[i]), kPointSide);
-    point.Set(WidgetAttrHeight, kPointSide);
+    // A point is its picture alone: a ringed dot that fills with the accent under the focus or the pointer.
+    AttrList point;
+    point
+        .Place(static_cast<int32_t>(block.manual.x[i]), static_cast<int32_t>(block.manual.y[i]), kPointSide, kPointSide)
+        .Picture(WidgetAttrImageGuid, WidgetAttrImageId, kImageChartPoint)
+        .Picture(WidgetAttrImageGuidFocused, WidgetAttrImageIdFocused, kImageChartPointFocused)
+        .Picture(WidgetAttrImageGuidHover, WidgetAttrImageIdHover, kImageChartPointFocused)
+        .Picture(WidgetAttrImageGuidHoverFocused, WidgetAttrImageIdHoverFocused, kImageChartPointFocused);
     Add(kPointNames[i], WidgetTypeId::Button, *chart->ContentView(), point.Take());
   }
   FanChartSetMode(static_cast<CFanCurveChart&>(*chart), FanMode::Manual);

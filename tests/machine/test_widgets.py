@@ -180,3 +180,20 @@ def test_a_one_of_of_fifteen_opens_upwards_near_the_bottom_and_scrolls(folder):
         machine.send_key("ret")
         machine.wait_for_log(r"gallery: boot-device event \d+ option 14\n")
         page.settled("boot-device-chosen")
+
+
+def test_the_date_picker_opens_steps_and_sets(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        for _ in range(4):
+            machine.send_key("down")
+        machine.wait_for_log(r"gallery: date event 3\n")
+        page.press("ret", "date-picker-open")
+        machine.wait_for_log(r"gallery: date event 23")
+        # The day, then the month: 29 December steps up to 30, and the month down to November.
+        page.press("up", "date-picker-day-up")
+        machine.send_key("right")
+        page.press("down", "date-picker-month-down")
+        machine.send_key("ret")
+        machine.wait_for_log(r"gallery: date event 9 time 2026-11-30 ")
+        page.settled("date-picker-set")
