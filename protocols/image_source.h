@@ -25,6 +25,9 @@ inline constexpr uint16_t kImagePickerDown = 273;
 inline constexpr uint16_t kImagePickerDownLit = 274;
 inline constexpr uint16_t kImagePickerButton = 275;
 inline constexpr uint16_t kImagePickerButtonLit = 276;
+// A tree folder's marks, open and folded.
+inline constexpr uint16_t kImageTreeExpanded = 277;
+inline constexpr uint16_t kImageTreeCollapsed = 278;
 
 // The kind of the indexed member's images.
 inline constexpr uint32_t kImageKindIndexed = 28;

@@ -66,6 +66,8 @@ constexpr BoardImage kBoardImages[] = {
     {kSetupImageSetGuid, kImagePickerDownLit, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E328"_guid},
     {kSetupImageSetGuid, kImagePickerButton, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E329"_guid},
     {kSetupImageSetGuid, kImagePickerButtonLit, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E330"_guid},
+    {kSetupImageSetGuid, kImageTreeExpanded, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E331"_guid},
+    {kSetupImageSetGuid, kImageTreeCollapsed, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E332"_guid},
 };
 static_assert(kImageSwitchFaceCount == 10, "one file a face above");
 
