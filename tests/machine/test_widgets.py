@@ -22,7 +22,7 @@ class Gallery:
 
     def __init__(self, machine):
         self.machine = machine
-        machine.wait_for_log(r"gallery: ready")
+        machine.wait_for_log(r"gallery: ready forms")
         self.shown = self.settled("gallery")
 
     def settled(self, name):
@@ -197,3 +197,26 @@ def test_the_date_picker_opens_steps_and_sets(folder):
         machine.send_key("ret")
         machine.wait_for_log(r"gallery: date event 9 time 2026-11-30 ")
         page.settled("date-picker-set")
+
+
+def test_the_containers_page_shows_the_tree_the_reorder_containers_the_pictures_and_the_sliding_panel(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        machine.send_key("f2")
+        machine.wait_for_log(r"gallery: ready containers")
+        folder = page.settled("containers")
+        # Down walks the visible tree from the first folder into its pages: the focus bar moves.
+        assert page.press("down", "tree-second-node").rgb != folder.rgb
+        # The panel slides in when the pointer touches its top-right corner.
+        machine.pointer_move(990, 405)
+        page.settled("sliding-panel-open")
+        # The first boot entry dragged past the second trades places with it; the strip reports the options' numbers.
+        machine.pointer_move(85, 592)
+        machine.button("left", True)
+        for x in range(85, 246, 10):
+            machine.pointer_move(x, 592)
+        machine.button("left", False)
+        machine.wait_for_log(r"gallery: strip event \d+ order 1 3 4 0 7\n")
+        page.settled("strip-reordered")
+        page.press("f2", "forms-again")
+        machine.wait_for_log(r"gallery: ready forms")
