@@ -32,12 +32,6 @@ uint32_t LoadPermille(uint32_t seconds) {
   return (phase < half ? phase : kLoadPeriodSeconds - phase) * 1000 / half;
 }
 
-// A seven-bit two's-complement number.
-int SevenBitSigned(uint8_t value) {
-  const int low = value & MonitorChip::kSevenBits;
-  return low >= 0x40 ? low - 0x80 : low;
-}
-
 }  // namespace
 
 MonitorChip::MonitorChip() {
@@ -80,11 +74,13 @@ uint8_t MonitorChip::CurveDuty(size_t fan, uint32_t celsius) const {
   if (t >= end) return kMaximumDuty;
 
   const int slope = CurveAt(fan, kSlope) & kSevenBits;
+  // The slope only grows at the middle point: its delta is seven bits without a sign, so that a curve that ends
+  // steeply (up to the steepest slope from a flat start) can be programmed.
   const uint8_t delta = SegmentAt(fan, kMidSlopeDelta);
   const int mid = SegmentAt(fan, kMidTemperature);
   int eighths = duty * kSlopeScale;
   if ((delta & kSegmentEnabled) && mid > start && t > mid) {
-    eighths += slope * (mid - start) + (slope + SevenBitSigned(delta)) * (t - mid);
+    eighths += slope * (mid - start) + (slope + (delta & kSevenBits)) * (t - mid);
   } else {
     eighths += slope * (t - start);
   }

@@ -41,10 +41,10 @@ TEST(MonitorChip, CurveDutyFollowsTheRegisters) {
              MonitorChip::kSegmentEnabled | 4);
   EXPECT_EQ(chip.CurveDuty(0, 50), 84);
   EXPECT_EQ(chip.CurveDuty(0, 60), 84 + 15);
-  // A negative delta (seven-bit two's complement) flattens it.
+  // The delta has seven bits and no sign: a large one makes the second segment much steeper.
   chip.Write(MonitorChip::kSegmentBank, SegmentRegister(0, MonitorChip::kMidSlopeDelta),
-             MonitorChip::kSegmentEnabled | 0x7C);
-  EXPECT_EQ(chip.CurveDuty(0, 60), 84 + 5);
+             MonitorChip::kSegmentEnabled | 90);
+  EXPECT_EQ(chip.CurveDuty(0, 60), 206);
 
   // A start control other than "run from the start" is the temperature below which the fan stops.
   chip.Write(MonitorChip::kCurveBank, CurveRegister(0, MonitorChip::kStartControl), 45);
