@@ -120,7 +120,8 @@ inline constexpr uint32_t kChassis1Bit = 1u << 3;
 inline constexpr uint32_t kChassis2Bit = 1u << 4;
 }  // namespace fan_header
 
-// The monitor chip's banks of byte registers; the fifth member reads, the sixth writes.
+// The monitor chip's banks of byte registers (their fan curve map is protocols/monitor_chip_registers.h); the fifth
+// member reads, the sixth writes.
 struct MonitorChipAccessProtocol {
   static constexpr Guid kGuid = "6903637D-EDB3-4B98-A0C3-D4AC7E878BC3"_guid;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace monitor_chip;
+
 namespace {
 
 constexpr std::array<uint32_t, 4> kMaximumRpm = {2200, 1600, 1600, 1980};
@@ -74,8 +76,6 @@ uint8_t MonitorChip::CurveDuty(size_t fan, uint32_t celsius) const {
   if (t >= end) return kMaximumDuty;
 
   const int slope = CurveAt(fan, kSlope) & kSevenBits;
-  // The slope only grows at the middle point: its delta is seven bits without a sign, so that a curve that ends
-  // steeply (up to the steepest slope from a flat start) can be programmed.
   const uint8_t delta = SegmentAt(fan, kMidSlopeDelta);
   const int mid = SegmentAt(fan, kMidTemperature);
   int eighths = duty * kSlopeScale;

@@ -2,47 +2,13 @@
 
 #include <algorithm>
 
+#include "protocols/monitor_chip_registers.h"
+
 namespace {
 
-constexpr uint8_t kCurveBank = 0;
-constexpr uint8_t kSegmentBank = 2;
+using namespace monitor_chip;
 
-// Bank 0, from 0x60 + 8 (fan - 1): the curve.
-constexpr uint8_t kCurveBase = 0x60;
-constexpr uint8_t kCurveStride = 8;
-enum CurveReg : uint8_t {
-  kStartControl = 0,
-  kStartTemperature = 1,
-  kEndTemperature = 2,
-  kStartDuty = 3,
-  kSlope = 4,
-  kSlopeFraction = 5,
-};
-// Bank 2, from 0x10 + 16 (fan - 1): the middle segment and two further segments that the setup keeps off.
-constexpr uint8_t kSegmentBase = 0x10;
-constexpr uint8_t kSegmentStride = 16;
-enum SegmentReg : uint8_t {
-  kMidTemperature = 0,
-  kMidSlopeDelta = 1,
-  kMidReserved = 3,
-  kSecondSegment = 5,
-  kThirdSegment = 9,
-};
-
-// Start control: run the curve from its start temperature; any other value is the temperature below which the fan
-// stands still.
-constexpr uint8_t kRunFromStart = 0x80;
-constexpr uint8_t kSegmentEnabled = 0x80;
-constexpr uint8_t kSevenBits = 0x7F;
-constexpr uint8_t kTopBit = 0x80;
 constexpr uint8_t kFullDuty = 0xFF;
-
-// A new curve takes effect when the fan's update bit and the chip's global update bit have been set and the global
-// bit cleared again.
-constexpr uint8_t kFanUpdateBase = 20;  // register fan + 20
-constexpr uint8_t kGlobalUpdate = 0x0A;
-
-constexpr int kSlopeScale = 8;
 constexpr int kThousandths = 1000;
 constexpr int kThousandthsPerEighth = kThousandths / kSlopeScale;
 
@@ -70,9 +36,9 @@ struct FanRegisters {
   void SetBits(uint8_t reg, uint8_t bits) const { Write(kCurveBank, reg, Read(kCurveBank, reg) | bits); }
   void ClearBits(uint8_t reg, uint8_t bits) const { Write(kCurveBank, reg, Read(kCurveBank, reg) & ~bits); }
   void Latch() const {
-    SetBits(static_cast<uint8_t>(fan) + kFanUpdateBase, kTopBit);
-    SetBits(kGlobalUpdate, kTopBit);
-    ClearBits(kGlobalUpdate, kTopBit);
+    SetBits(static_cast<uint8_t>(fan) + kFanUpdateBase, kUpdateBit);
+    SetBits(kGlobalUpdate, kUpdateBit);
+    ClearBits(kGlobalUpdate, kUpdateBit);
   }
 };
 
@@ -143,7 +109,7 @@ void FanRegsManual(MonitorChipAccessProtocol& chip, ChipFan fan, uint8_t y3, uin
   regs.Curve(kEndTemperature, x3);
   regs.Curve(kStartDuty, y1);
   const uint8_t slope = regs.Read(kCurveBank, regs.CurveAddress(kSlope));
-  regs.Curve(kSlope, (slope & kTopBit) | (Byte(first) & kSevenBits));
+  regs.Curve(kSlope, (slope & ~kSevenBits) | (Byte(first) & kSevenBits));
   regs.Segment(kMidTemperature, x2);
   regs.Segment(kMidReserved, 0);
   regs.Segment(kMidSlopeDelta, Byte(delta) | kSegmentEnabled);

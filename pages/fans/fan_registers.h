@@ -1,6 +1,5 @@
-// Programming one fan's curve into the hardware-monitor chip. The chip runs each fan from a start temperature and
-// duty up a slope (in eighths of a duty step per degree) to full duty at an end temperature, with an optional middle
-// point where the slope changes by a signed delta; bank 0 holds the curve, bank 2 the middle segment.
+// Programming one fan's curve into the hardware-monitor chip (protocols/monitor_chip_registers.h): from a profile
+// curve on two or three points, from the Manual curve, or at full speed.
 #pragma once
 
 #include <cstdint>
