@@ -106,6 +106,24 @@ AttrList Caption(int32_t left, int32_t top, int32_t width, uint32_t size) {
                        .Set(WidgetAttrTextColorSelected, kGreyed));
 }
 
+// A container's ground: the panel colour over the page's.
+AttrList Panel(int32_t left, int32_t top, int32_t width, int32_t height) {
+  return std::move(AttrList().Place(left, top, width, height).Set(WidgetAttrBackColor, kPanel));
+}
+
+// The containers' parameters that the gallery sets: the axis of a strip or panel, the gaps between a stack's tiles,
+// and a list's start offset and spacing.
+constexpr int32_t kParamOrientation = WidgetAttrContainerParam;
+constexpr int32_t kParamGapX = WidgetAttrContainerParam + 4;
+constexpr int32_t kParamGapY = WidgetAttrContainerParam + 5;
+constexpr int32_t kParamStartOffset = WidgetAttrContainerParam + 6;
+constexpr int32_t kParamSpacing = WidgetAttrContainerParam + 7;
+constexpr uint32_t kStripAlong = 1;  // a horizontal strip
+constexpr uint32_t kPanelDown = 0;   // a panel whose buttons stack downwards
+constexpr uint32_t kTileGap = 6;
+constexpr uint32_t kEntrySpacing = 8;
+constexpr uint32_t kPanelSpacing = 10;
+
 // A button of the gallery: an outlined field whose outline and text turn to the accent.
 AttrList Button(int32_t left, int32_t top, int32_t width) {
   constexpr int32_t kButtonHeight = 32;
@@ -628,11 +646,7 @@ void WidgetGallery::BuildTree(CView& page) {
   constexpr int32_t kWidth = 470;
   Heading(page, "tree-heading", kMargin, kTop, u"Tree nodes in a list");
   TreeWidget* list = Add("tree", WidgetTypeId::VerticalList, page,
-                         AttrList()
-                             .Place(kMargin, kTop + 25, kWidth, 250)
-                             .Set(WidgetAttrEnabled, kOn)
-                             .Set(WidgetAttrBackColor, kPanel)
-                             .Take());
+                         Panel(kMargin, kTop + 25, kWidth, 250).Set(WidgetAttrEnabled, kOn).Take());
   if (!list) return;
   struct Node {
     std::string_view name;
@@ -700,13 +714,9 @@ void WidgetGallery::BuildReorder(CView& page) {
   constexpr int32_t kStackLeft = kMargin + 240;
   constexpr int32_t kTile = 70;
   Heading(page, "stack-heading", kStackLeft, kTop, u"A stack to rearrange");
-  TreeWidget* stack = Add("stack", WidgetTypeId::Stack, page,
-                          AttrList()
-                              .Place(kStackLeft, kTop + 25, 230, 120)
-                              .Set(WidgetAttrContainerParam + 4, 6)
-                              .Set(WidgetAttrContainerParam + 5, 6)
-                              .Set(WidgetAttrBackColor, kPanel)
-                              .Take());
+  TreeWidget* stack =
+      Add("stack", WidgetTypeId::Stack, page,
+          Panel(kStackLeft, kTop + 25, 230, 120).Set(kParamGapX, kTileGap).Set(kParamGapY, kTileGap).Take());
   static constexpr std::string_view kTileNames[] = {"tile-cpu",   "tile-memory", "tile-fans",
                                                     "tile-disks", "tile-usb",    "tile-network"};
   static constexpr const char16_t* kTiles[] = {u"CPU", u"Memory", u"Fans", u"Disks", u"USB", u"Network"};
@@ -718,11 +728,9 @@ void WidgetGallery::BuildReorder(CView& page) {
   constexpr int32_t kItem = 110;
   Heading(page, "strip-heading", kMargin, kStripTop, u"Boot order: drag an entry along the strip");
   TreeWidget* strip = Add("strip", WidgetTypeId::HorizontalScroll, page,
-                          AttrList()
-                              .Place(kMargin, kStripTop + 25, 470, 44)
-                              .Set(WidgetAttrContainerParam, 1)
-                              .Set(WidgetAttrContainerParam + 7, 8)
-                              .Set(WidgetAttrBackColor, kPanel)
+                          Panel(kMargin, kStripTop + 25, 470, 44)
+                              .Set(kParamOrientation, kStripAlong)
+                              .Set(kParamSpacing, kEntrySpacing)
                               .Take());
   if (!strip) return;
   static constexpr std::string_view kEntryNames[] = {"boot-nvme", "boot-usb", "boot-pxe", "boot-dvd", "boot-shell"};
@@ -780,12 +788,10 @@ void WidgetGallery::BuildSlidingPanel(CView& page) {
   constexpr int32_t kTop = kListTop + 300;
   Heading(page, "panel-heading", kRightColumn, kTop, u"A sliding panel: point at the corner on the right");
   TreeWidget* panel = Add("panel", WidgetTypeId::SlidingPanel, page,
-                          AttrList()
-                              .Place(1024 - kWidth - kMargin, kTop + 30, kWidth, 160)
-                              .Set(WidgetAttrContainerParam, 0)
-                              .Set(WidgetAttrContainerParam + 6, 10)
-                              .Set(WidgetAttrContainerParam + 7, 10)
-                              .Set(WidgetAttrBackColor, kPanel)
+                          Panel(1024 - kWidth - kMargin, kTop + 30, kWidth, 160)
+                              .Set(kParamOrientation, kPanelDown)
+                              .Set(kParamStartOffset, kPanelSpacing)
+                              .Set(kParamSpacing, kPanelSpacing)
                               .Take());
   if (!panel) return;
   static constexpr std::string_view kNames[] = {"panel-save", "panel-discard", "panel-defaults"};
