@@ -108,6 +108,7 @@ constexpr uint32_t kFieldInset = 5;
 // Three numbers to a row of a value's width, and the gap between a picker's parts.
 constexpr uint32_t kPickerNumberWidth = 72;
 constexpr uint32_t kPickerGap = 4;
+constexpr uint32_t kPickerFontSize = 20;
 constexpr uint32_t kBodyFontSize = 14;
 
 constexpr uint32_t kOn = 1;
@@ -205,8 +206,9 @@ void DateTimeField(StyleSheet& sheet) {
       .Set(attr::kFlowGapY, kPickerGap)
       .Set(attr::kAutoHeight, kOn)
       // A field that takes its height from what it holds has no inset above and below: the value's line or the
-      // picker fills it.
-      .Set(attr::kInsetTop, 0);
+      // picker fills it. The value reads in the size of the picker's numbers, which gives the line a field's height.
+      .Set(attr::kInsetTop, 0)
+      .Set(attr::kFontSize, kPickerFontSize);
   // The picker's buttons: arrows over and under the numbers, "Set" and "Cancel" as plain fields; each lights up in
   // the accent under the pointer or the focus.
   struct PickerImages {
