@@ -9,6 +9,7 @@
 #include "gui/app/pointer_object.h"
 #include "gui/files/file_stream.h"
 #include "gui/kit/glyph_cache.h"
+#include "gui/overlay/gop_overlay.h"
 #include "gui/setup/screen_mode.h"
 #include "gui/setup/screen_views.h"
 #include "gui/text/builtin_font.h"
@@ -19,6 +20,7 @@
 #include "uefi/debug.h"
 #include "uefi/firmware_volume.h"
 #include "uefi/handles.h"
+#include "widgets/overlay/overlay_window_widget.h"
 
 namespace {
 
@@ -41,8 +43,13 @@ class GallerySession {
     FileLayerGet().Attach(image, GuiBuiltInFont());
     images_ = LocateProtocol<ImageSourceProtocol>();
     if (images_) images_->OpenSet(&kSetupImageSetGuid);
+    overlay_.emplace(&overlayWindows_, gop, &pointer);
+    // The pointer over the component's window is the component's.
+    pointerObject_->SetOverlay(&*overlay_);
   }
   ~GallerySession() {
+    pointerObject_->SetOverlay(nullptr);
+    overlay_.reset();
     GuiScreenViewsTearDown(app_, built_);
     if (images_) images_->CloseSet(&kSetupImageSetGuid);
     pointer_.Release(&pointer_);
@@ -56,7 +63,7 @@ class GallerySession {
     CView* pageHolder = TRY(GuiScreenViewsBuild(app_, geometry_));
     built_ = true;
     GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
-    WidgetGallery gallery(*pageHolder, app_);
+    WidgetGallery gallery(*pageHolder, app_, &*overlay_);
     app_.RunMainLoop();
     DebugPrint("gallery: done");
     return EFI_SUCCESS;
@@ -68,6 +75,9 @@ class GallerySession {
   GuiScreenGeometry geometry_;
   std::optional<GuiPointerObject> pointerObject_;
   ImageSourceProtocol* images_ = nullptr;
+  // The board's graphics overlay component, shown in a window of the gallery on F3.
+  OverlayWindows overlayWindows_;
+  std::optional<GopOverlay> overlay_;
   bool built_ = false;
 };
 

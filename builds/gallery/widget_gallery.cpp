@@ -8,6 +8,7 @@
 #include "gui/nodes/control_nodes.h"
 #include "gui/nodes/default_styles.h"
 #include "gui/nodes/node_values.h"
+#include "gui/overlay/gop_overlay.h"
 #include "gui/text/font_table.h"
 #include "protocols/image_source.h"
 #include "uefi/debug.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kHeading = 0xFFA7A7A7;
 constexpr uint32_t kListTextFocused = 0xFF101214;
 constexpr uint32_t kOn = 1;
 constexpr uint32_t kGreyedAlpha = 90;
+// A label's place across and down its view: the middle.
+constexpr uint32_t kAlignMiddle = 1;
 
 // The settings list takes the left of the screen; the control rows of the default styles are narrowed to it.
 constexpr StyleScale kRowScale{.x = 0.6, .y = 1.0};
@@ -135,7 +138,8 @@ AttrList Button(int32_t left, int32_t top, int32_t width) {
       .Set(WidgetAttrTextColorHover, kAccent)
       .Set(WidgetAttrTextColorHoverFocused, kAccent)
       .Set(WidgetAttrTextColorSelected, kGreyed)
-      .Set(WidgetAttrHAlign, 1)
+      .Set(WidgetAttrHAlign, kAlignMiddle)
+      .Set(WidgetAttrVAlign, kAlignMiddle)
       .Set(WidgetAttrDrawFrame, kOn)
       .Set(WidgetAttrDrawFill, kOn);
   const uint32_t frames[] = {kOutline, kAccent, kOutline, kAccent, kAccent};
@@ -236,9 +240,10 @@ class WidgetGallery::SheetSwitch final : public PeriodicTimer {
   std::optional<Sheet> asked_;
 };
 
-WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app)
+WidgetGallery::WidgetGallery(CView& pageHolder, GuiApplication& app, GopOverlay* overlay)
     : pageHolder_(pageHolder),
       app_(app),
+      overlay_(overlay),
       sheetSwitch_(std::make_unique<SheetSwitch>(*this)),
       rangeErrors_(std::make_unique<RangeErrors>(*this)) {
   EditorNeedsInstall(rangeErrors_.get());
@@ -271,12 +276,15 @@ void WidgetGallery::Show(Sheet sheet) {
   Add("title", WidgetTypeId::Text, content, Caption(kMargin, kTitleTop, 600, 22).Take(),
       {.format = value_format::kText,
        .value = Text(forms ? u"Widget gallery: forms" : u"Widget gallery: containers and pictures")});
-  Add("hint", WidgetTypeId::Text, content, Caption(kRightColumn + 240, kTitleTop + 6, 200, 14).Take(),
-      {.format = value_format::kText, .value = Text(u"F2: the other page")});
+  Add("hint", WidgetTypeId::Text, content, Caption(kRightColumn + 140, kTitleTop + 6, 300, 14).Take(),
+      {.format = value_format::kText, .value = Text(u"F2: the other page   F3: the keypad")});
   if (forms)
     BuildForms(content);
   else
     BuildContainers(content);
+  // The overlay's window stays above whichever page is shown.
+  if (overlay_ && overlay_->Shown())
+    if (CView* window = overlay_->WindowView()) window->BringToFront();
   app_.FocusFirst();
   DebugPrint("gallery: ready %a", forms ? "forms" : "containers");
 }
@@ -339,6 +347,7 @@ void WidgetGallery::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
     DebugPrint("gallery: %a key %u/%u", name.c_str(), static_cast<uint32_t>(key->scan), key->character);
     if (key->scan == ScanCode::Escape) app_.Quit();
     if (key->scan == ScanCode::F2) sheetSwitch_->Ask(sheet_ == Sheet::Forms ? Sheet::Containers : Sheet::Forms);
+    if (key->scan == ScanCode::F3) ToggleOverlay();
     return;
   }
   if (const auto* edited = std::get_if<ValueEdited>(&event.value)) {
@@ -624,6 +633,26 @@ void WidgetGallery::BuildFanChart(CView& page) {
   FanChartSetMode(static_cast<CFanCurveChart&>(*chart), FanMode::Manual);
 }
 
+// ---- The board's overlay component, the numeric pad, in its window over the page.
+
+void WidgetGallery::ToggleOverlay() {
+  if (!overlay_) {
+    DebugPrint("gallery: overlay none");
+    return;
+  }
+  if (Failed(overlay_->Toggle(pageHolder_, nullptr))) {
+    DebugPrint("gallery: overlay none");
+    return;
+  }
+  if (!overlay_->Shown()) {
+    DebugPrint("gallery: overlay hidden");
+    return;
+  }
+  overlay_->SetInputMode(OverlayMode::Digits);
+  const CView* window = overlay_->WindowView();
+  DebugPrint("gallery: overlay shown at %d, %d", window ? window->GetLeft() : -1, window ? window->GetTop() : -1);
+}
+
 // ---- The second page: the containers of the Pinboard and the Brisk page, and the pictures.
 
 void WidgetGallery::BuildContainers(CView& page) {
@@ -720,9 +749,12 @@ void WidgetGallery::BuildReorder(CView& page) {
   static constexpr std::string_view kTileNames[] = {"tile-cpu",   "tile-memory", "tile-fans",
                                                     "tile-disks", "tile-usb",    "tile-network"};
   static constexpr const char16_t* kTiles[] = {u"CPU", u"Memory", u"Fans", u"Disks", u"USB", u"Network"};
+  // The last tile is greyed: it keeps its place and its look, and the focus passes it by.
   for (size_t i = 0; stack && i < std::size(kTiles); ++i)
     Add(kTileNames[i], WidgetTypeId::Button, *stack->ContentView(), Button(0, 0, kTile).Take(),
-        {.format = value_format::kText, .value = Text(kTiles[i])});
+        {.format = value_format::kText,
+         .value = Text(kTiles[i]),
+         .state = i + 1 == std::size(kTiles) ? ItemState::Disabled : ItemState::Normal});
 
   constexpr int32_t kStripTop = kTop + 175;
   constexpr int32_t kItem = 110;
@@ -735,10 +767,14 @@ void WidgetGallery::BuildReorder(CView& page) {
   if (!strip) return;
   static constexpr std::string_view kEntryNames[] = {"boot-nvme", "boot-usb", "boot-pxe", "boot-dvd", "boot-shell"};
   static constexpr const char16_t* kEntries[] = {u"NVMe SSD", u"USB stick", u"PXE IPv4", u"SATA DVD", u"UEFI shell"};
+  constexpr size_t kSwitchedOff = 3;
+  // The DVD's entry is greyed, as a boot option that is switched off.
   for (size_t i = 0; i < std::size(kEntries); ++i) {
     AttrList entry = Button(0, 6, kItem);
     Add(kEntryNames[i], WidgetTypeId::Button, *strip->ContentView(), entry.Take(),
-        {.format = value_format::kText, .value = Text(kEntries[i])});
+        {.format = value_format::kText,
+         .value = Text(kEntries[i]),
+         .state = i == kSwitchedOff ? ItemState::Disabled : ItemState::Normal});
   }
   // Each entry carries its own boot option's number, whatever its place.
   constexpr uint16_t kBootOptions[] = {3, 1, 4, 0, 7};

@@ -17,6 +17,7 @@
 #include "widgets/base/widget_table.h"
 
 class GuiApplication;
+class GopOverlay;
 
 // What a gallery widget is told beside its attributes.
 struct GalleryTold {
@@ -33,8 +34,9 @@ class WidgetGallery final : public WidgetEventSink {
   // and pictures.
   enum class Sheet : uint8_t { Forms, Containers };
 
-  // Builds the first page under `pageHolder`; Escape on it ends `app`'s main loop.
-  WidgetGallery(CView& pageHolder, GuiApplication& app);
+  // Builds the first page under `pageHolder`; Escape on it ends `app`'s main loop. F3 shows and hides the board's
+  // graphics overlay component in its window through `overlay`, when there is one.
+  WidgetGallery(CView& pageHolder, GuiApplication& app, GopOverlay* overlay = nullptr);
   ~WidgetGallery();
 
   void OnWidgetEvent(GuiItem& item, const WidgetEvent& event) override;
@@ -75,9 +77,12 @@ class WidgetGallery final : public WidgetEventSink {
   void BuildReadings(CView& page);
   void BuildFanChart(CView& page);
   void BuildProgress(CView& page);
+  // Shows the overlay component's window above the pages, or hides it.
+  void ToggleOverlay();
 
   CView& pageHolder_;
   GuiApplication& app_;
+  GopOverlay* overlay_;
   Sheet sheet_ = Sheet::Forms;
   std::unique_ptr<SheetSwitch> sheetSwitch_;
   WidgetFactory factory_;

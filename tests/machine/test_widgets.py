@@ -220,3 +220,26 @@ def test_the_containers_page_shows_the_tree_the_reorder_containers_the_pictures_
         page.settled("strip-reordered")
         page.press("f2", "forms-again")
         machine.wait_for_log(r"gallery: ready forms")
+
+
+# The overlay window's frame around the component's picture.
+OVERLAY_FRAME = (0xF0, 0x80, 0x40)
+
+
+def test_f3_shows_the_board_overlay_component_in_its_window_and_hides_it_again(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        # The progress bar shares the frame's orange.
+        before = page.shown.count(OVERLAY_FRAME)
+        machine.send_key("f3")
+        machine.wait_for_log(r"gallery: overlay shown at -?\d+, -?\d+\n")
+        shown = page.settled("overlay-shown")
+        assert shown.count(OVERLAY_FRAME) > before, "the window's frame is on the screen"
+        # The window stays above the other page.
+        machine.send_key("f2")
+        machine.wait_for_log(r"gallery: ready containers")
+        containers = page.settled("overlay-over-containers").count(OVERLAY_FRAME)
+        machine.send_key("f3")
+        machine.wait_for_log(r"gallery: overlay hidden")
+        hidden = page.settled("overlay-hidden").count(OVERLAY_FRAME)
+        assert containers > hidden, "the window was above the other page and went with F3"
