@@ -153,6 +153,11 @@ AttrList Button(int32_t left, int32_t top, int32_t width) {
 
 std::vector<uint8_t> Text(StringView text) { return TextBytes(text); }
 
+// The value of a list or a drop-down: the chosen option's place in its list, in two bytes.
+std::vector<uint8_t> OptionIndex(uint16_t index) {
+  return {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)};
+}
+
 constexpr uint64_t kSignedByteMinimum = 0x80;  // -128 in the byte's bits
 constexpr uint64_t kSignedByteMaximum = 0x7F;
 
@@ -170,7 +175,6 @@ std::unique_ptr<NodeData> FanProfiles() {
   static constexpr const char16_t* kProfiles[] = {u"Silent", u"Balanced", u"Performance", u"Full speed"};
   auto list = std::make_unique<OptionListData>();
   for (const char16_t* profile : kProfiles) list->options.push_back({.text = String(profile), .hasText = true});
-  list->title = u"Fan profile";
   return list;
 }
 
@@ -183,7 +187,6 @@ std::unique_ptr<NodeData> BootDevices() {
                                                  u"HTTP boot", u"UEFI shell",  u"Recovery",   u"Windows",  u"Linux"};
   auto list = std::make_unique<OptionListData>();
   for (const char16_t* device : kDevices) list->options.push_back({.text = String(device), .hasText = true});
-  list->title = u"First boot device";
   return list;
 }
 
@@ -335,6 +338,12 @@ TreeWidget* WidgetGallery::Find(std::string_view name) const {
   return nullptr;
 }
 
+TreeWidget* WidgetGallery::WidgetOf(const GuiItem& item) const {
+  for (const Shown& shown : shown_)
+    if (shown.item.get() == &item) return shown.widget;
+  return nullptr;
+}
+
 std::string_view WidgetGallery::NameOf(const GuiItem& item) const {
   for (const Shown& shown : shown_)
     if (shown.item.get() == &item) return shown.name;
@@ -374,6 +383,8 @@ void WidgetGallery::OnWidgetEvent(GuiItem& item, const WidgetEvent& event) {
   }
   if (const auto* chosen = std::get_if<OptionChosen>(&event.value)) {
     DebugPrint("gallery: %a event %u option %u", name.c_str(), Raw(event.code), chosen->index);
+    // The choice becomes the value, as the setup stores it and tells the widget again.
+    if (TreeWidget* widget = WidgetOf(item)) widget->SetValueText(OptionIndex(static_cast<uint16_t>(chosen->index)));
     return;
   }
   DebugPrint("gallery: %a event %u", name.c_str(), Raw(event.code));
@@ -493,7 +504,7 @@ void WidgetGallery::BuildSettings(CView& page) {
          {.format = value_format::kCheckbox, .value = on});
   // Last, so that scrolled to the end it lies near the bottom of the screen and opens its list upwards.
   AddRow(rows, "boot-device", u"First boot device", WidgetTypeId::DropDown, row_style::kOneOfValue,
-         {.format = value_format::kOptionIndex, .value = Text(u"NVMe SSD"), .data = BootDevices()});
+         {.format = value_format::kOptionIndex, .value = OptionIndex(0), .data = BootDevices()});
   constexpr ViewEventMask kTopChanged = static_cast<ViewEventMask>(ViewEvent::TopChanged);
   rows.AddListener(MakeRef<ScrollWatch>(rows, *list->View()), kTopChanged);
 }
@@ -738,7 +749,7 @@ void WidgetGallery::BuildReorder(CView& page) {
   const uint32_t rowColors[] = {kWhite, kPanel, kListTextFocused, kAccent, kAccent, kPanel, kListTextFocused, kAccent};
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(rowColors)); ++i) rows.Set(kRowColors + i, rowColors[i]);
   Add("free-list", WidgetTypeId::OptionList, page, rows.Take(),
-      {.format = value_format::kOptionIndex, .value = Text(u"Silent"), .data = FanProfiles()});
+      {.format = value_format::kOptionIndex, .value = OptionIndex(0), .data = FanProfiles()});
 
   constexpr int32_t kStackLeft = kMargin + 240;
   constexpr int32_t kTile = 70;

@@ -60,6 +60,8 @@ class WidgetGallery final : public WidgetEventSink {
   TreeWidget* Add(std::string_view name, WidgetTypeId type, CView& parent, std::unique_ptr<NodeAttr> attributes,
                   GalleryTold told = {});
   std::string_view NameOf(const GuiItem& item) const;
+  // The widget that shows `item`: a row and its value widget share a name, not an item.
+  TreeWidget* WidgetOf(const GuiItem& item) const;
 
   // Takes the shown page down and builds `sheet` in its place.
   void Show(Sheet sheet);
