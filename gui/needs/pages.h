@@ -10,6 +10,7 @@
 
 #include "uefi/base.h"
 #include "uefi/runtime_services.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/status.h"
 
 struct SetupTreeNode;
@@ -71,6 +72,12 @@ class GuiPageNeeds {
   virtual SetupTreeNode* FavRowShow(uint32_t pageIndex) = 0;
   // Rows for the pages [first, end) of a package list parsed while setup runs.
   virtual void FavListBuild(uint32_t firstPage, uint32_t endPage) = 0;
+
+  // A key that no widget took, while no modal dialog holds the keys (or F12 at any time): the function keys and
+  // ESC act on the whole screen.
+  virtual void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) = 0;
+  // A control asked for an action by its code: the action table's entry of that code, when there is one.
+  virtual void ActionTableRun(uint16_t code) = 0;
 
   // A button of the confirm dialog was pressed: a yes runs the action table's entry of `action` (saving, leaving,
   // the defaults, a reset).
