@@ -136,6 +136,8 @@ class ExitActions {
   void ActionResetWithoutSaving() { Ask(ExitAction::ResetWithoutSaving); }
   void ActionBootOrderBack() { Ask(ExitAction::BootOrderSaveAndExit); }
   void ActionBbsMenuBack() { Ask(ExitAction::BbsMenuBack); }
+  // ESC on the Advanced page: quit without saving, and go on on the front page.
+  void ActionAdvancedExit() { Ask(ExitAction::AdvancedExit); }
   // Opens the "Save & reset" popup with the list of what changed.
   void ActionSaveAndReset() { needs_.SaveResetPopupOpen(); }
   void FlashUtilityHotKey() { needs_.FlashUtilityEnter(); }
