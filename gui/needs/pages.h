@@ -6,14 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "uefi/base.h"
+#include "uefi/hii_config.h"
 #include "uefi/runtime_services.h"
 #include "uefi/simple_text_input.h"
 #include "uefi/status.h"
 
 struct SetupTreeNode;
+struct GuiItem;
 
 // The values that the page builders keep for their own items: the tree shows them and stores the user's edits into
 // them. The pages own one of these and hand it to the tree's values and events.
@@ -66,6 +69,22 @@ class GuiPageNeeds {
   virtual void GuiPagesRefresh() = 0;
   // Rebuilds the Brisk page's dynamic parts and shows it.
   virtual void BriskPageRefresh() = 0;
+
+  // ---- The Advanced page, which every entry opens on its start tab.
+  // The page node of the tab that shows `form`, else of the first tab; null without tabs.
+  virtual SetupTreeNode* AdvStartTab(FormId form) = 0;
+  // Hides the view of every page node of the Advanced page, before one of them is shown.
+  virtual void FavRowsRefresh() = 0;
+  // The top bar marks the tab of `form` as the one shown.
+  virtual void AdvTopBarActivate(FormId form) = 0;
+  // The item that the Advanced page focuses when the user comes back from the Brisk page.
+  virtual void AdvancedReturnItemSet(GuiItem* item) = 0;
+  // The item that the Advanced page's handlers activated last: the focus when the page is shown again after the
+  // language changed.
+  virtual GuiItem* AdvLastItem() = 0;
+  // The Advanced page's page nodes, and those of them that going one page back passes over.
+  virtual std::span<SetupTreeNode* const> AdvPageNodes() = 0;
+  virtual bool AdvPageExcluded(const SetupTreeNode& node) = 0;
 
   // The Advanced page's row of an engine page: found (null when none), or made and shown.
   virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;

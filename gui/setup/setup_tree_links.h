@@ -56,6 +56,8 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void SetScale(StyleScale scale) { values_.SetTemplates(&templates_, scale); }
   // The page builders' own values: the pages' when they have joined, else the entry's own.
   PageOwnValues& OwnValues() { return ownValues_; }
+  // Shows the confirm dialog with `message`; `action` is what its buttons carry.
+  void ConfirmAsk(const ConfirmMessage& message, uint32_t action) { ConfirmDialogShow(message, action); }
 
  private:
   // ---- TreePageNeeds.
@@ -63,8 +65,12 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   SetupTreeNode* BootOrderPageRoot() override { return nullptr; }
   SetupTreeNode* BbsMenuPageRoot() override { return nullptr; }
   SetupTreeNode* AdvPageRoot() override { return parts_.pages ? parts_.pages->AdvPageRoot() : nullptr; }
-  std::span<SetupTreeNode* const> AdvPageNodes() override { return {}; }
-  bool AdvPageExcluded(const SetupTreeNode&) override { return false; }
+  std::span<SetupTreeNode* const> AdvPageNodes() override {
+    return parts_.pages ? parts_.pages->AdvPageNodes() : std::span<SetupTreeNode* const>();
+  }
+  bool AdvPageExcluded(const SetupTreeNode& node) override {
+    return parts_.pages && parts_.pages->AdvPageExcluded(node);
+  }
   bool OverlayFreePage(const SetupTreeNode& node) override;
   void GuiPagesRefresh() override {
     if (parts_.pages) parts_.pages->GuiPagesRefresh();
