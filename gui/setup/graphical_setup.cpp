@@ -170,6 +170,8 @@ void GuiSetup::GuiPrepareExitMenu() {
   }
 }
 
+void GuiSetup::LanguageSnapshotTake() { entryLanguage_ = std::string(engine_.strings().PlatformLanguage()); }
+
 Status GuiSetup::GuiSetupMain() {
   if (const Status built = ViewsBuild(); Failed(built)) {
     DebugPrint("Setup: the screen could not be built: %r", built);

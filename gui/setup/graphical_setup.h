@@ -77,6 +77,9 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow 
   GuiSetupTree& TreeLinks() { return tree_; }
   SetupEngine& Engine() { return engine_; }
   GuiPageNeeds* Pages() { return parts_.pages; }
+  GuiUpdateNeeds* Update() { return parts_.update; }
+  // The current language becomes the one that leaving through the exit page puts back.
+  void LanguageSnapshotTake();
   GopOverlay* Overlay() { return overlay_ ? &*overlay_ : nullptr; }
 
   const GuiScreenGeometry& Geometry() const { return geometry_; }

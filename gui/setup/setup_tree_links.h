@@ -56,6 +56,8 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void SetScale(StyleScale scale) { values_.SetTemplates(&templates_, scale); }
   // The page builders' own values: the pages' when they have joined, else the entry's own.
   PageOwnValues& OwnValues() { return ownValues_; }
+  // The language that the variable cache holds becomes the current one; true when it changed.
+  bool AdoptCachedLanguage() { return nodeEngine_.AdoptCachedLanguage(); }
   // Shows the confirm dialog with `message`; `action` is what its buttons carry.
   void ConfirmAsk(const ConfirmMessage& message, uint32_t action) { ConfirmDialogShow(message, action); }
 
