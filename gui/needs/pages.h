@@ -56,6 +56,9 @@ class GuiPageNeeds {
   virtual void BbsMenuPageBuild() = 0;
   virtual void AdvPageBuild() = 0;
   virtual SetupTreeNode* AdvPageRoot() = 0;
+  // The Advanced page's rows of engine pages, and whether a row waits for its removal.
+  virtual std::span<SetupTreeNode* const> AdvPageNodes() = 0;
+  virtual bool AdvPageExcluded(const SetupTreeNode& row) = 0;
   // The Brisk page's board information and strings.
   virtual void BoardInfoInit() = 0;
   virtual void BriskPageSetInfoStrings() = 0;
@@ -82,9 +85,6 @@ class GuiPageNeeds {
   // The item that the Advanced page's handlers activated last: the focus when the page is shown again after the
   // language changed.
   virtual GuiItem* AdvLastItem() = 0;
-  // The Advanced page's page nodes, and those of them that going one page back passes over.
-  virtual std::span<SetupTreeNode* const> AdvPageNodes() = 0;
-  virtual bool AdvPageExcluded(const SetupTreeNode& node) = 0;
 
   // The Advanced page's row of an engine page: found (null when none), or made and shown.
   virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;

@@ -68,11 +68,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   SetupTreeNode* BbsMenuPageRoot() override { return nullptr; }
   SetupTreeNode* AdvPageRoot() override { return parts_.pages ? parts_.pages->AdvPageRoot() : nullptr; }
   std::span<SetupTreeNode* const> AdvPageNodes() override {
-    return parts_.pages ? parts_.pages->AdvPageNodes() : std::span<SetupTreeNode* const>();
+    return parts_.pages ? parts_.pages->AdvPageNodes() : std::span<SetupTreeNode* const>{};
   }
-  bool AdvPageExcluded(const SetupTreeNode& node) override {
-    return parts_.pages && parts_.pages->AdvPageExcluded(node);
-  }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return parts_.pages && parts_.pages->AdvPageExcluded(row); }
   bool OverlayFreePage(const SetupTreeNode& node) override;
   void GuiPagesRefresh() override {
     if (parts_.pages) parts_.pages->GuiPagesRefresh();
