@@ -155,7 +155,7 @@ constexpr std::array<PageItemRecord, kRecordCount> PopupTable() {
   add(Button(DhcpButton, TypeButtons, Str::InetDhcp, CableButton));
   add(Button(PppoeButton, TypeButtons, Str::InetPppoe, PppoeButtonPressed));
   add(Button(FixedButton, TypeButtons, Str::InetFixedIp, StaticIpButton));
-  add(Button(TypeNext, TypePanel, Str::InetNext, TypeEnterKey));
+  add(Button(TypeNext, TypePanel, Str::FlashNext, TypeEnterKey));
   add(Button(TypeCancel, TypePanel, Str::InetCancel, CancelButton));
 
   add(Panel(PppoePanel));

@@ -569,7 +569,7 @@ void InternetUpdate::FlashDownloaded(Bytes image) {
     return popup_.ShowWorkPage();
   }
   String text = StrFormat(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", needs_.Text(Str::InetDownloadSuccessful),
-                          needs_.Text(Str::InetBiosInformation), facts->model, facts->versionMajor, facts->versionMinor,
+                          needs_.Text(Str::FlashBiosInformation), facts->model, facts->versionMajor, facts->versionMinor,
                           facts->date);
   if (text.size() > kFactsLimit) text.resize(kFactsLimit);
   if (!needs_.ConfirmUpdate(text)) {

@@ -584,7 +584,7 @@ TEST(InternetUpdate, TheDownloadIsHandedToTheFlashAndEveryRefusalPutsTheResident
     EXPECT_EQ(gBoxes.back().first, 3);
     if (!Failed(c.download) && !Failed(c.load) && !Failed(c.verify)) {
       EXPECT_EQ(rig.needs.facts, u"#" + StrFormat(u"%d", Str::InetDownloadSuccessful) + u"\n#" +
-                                     StrFormat(u"%d", Str::InetBiosInformation) +
+                                     StrFormat(u"%d", Str::FlashBiosInformation) +
                                      u"\n  Model: Kestrelon\n  Ver. 0220\n  Date: 03/01/2026");
     }
     if (Failed(c.download)) {
