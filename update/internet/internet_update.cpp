@@ -465,9 +465,22 @@ Status InternetUpdate::ConnectServer() {
   if (Failed(status)) return FailWith(InetFailure::Connection, status);
   http->httpInstance = httpInstance_;
   opened_->download->httpInstance = httpInstance_;
+  linkUsed_ = false;
   connected_ = true;
   connectedType_ = connectionType_;
   return status;
+}
+
+Status InternetUpdate::FreshConnection() {
+  // A server may close the connection after each response: every request after the first connects anew.
+  if (!linkUsed_) {
+    linkUsed_ = true;
+    return EFI_SUCCESS;
+  }
+  NetHttpProtocol* http = opened_->http;
+  if (httpHandles_.empty()) return EFI_NOT_READY;
+  NetIpConfig* const config = connectedType_ == InetConnection::Pppoe ? nullptr : &ipConfig_;
+  return http->HTTPConnect(http, NicAt(httpHandles_), config, httpInstance_);
 }
 
 void InternetUpdate::LinkDown() {
@@ -514,7 +527,9 @@ void InternetUpdate::InetUpdateCheckIndex() {
   const std::string path = std::string(kIndexRoot) + std::string(ftmActive ? kPrivateFolder : kPublicFolder) +
                            std::string(settings_.boardModel) + std::string(kIndexSuffix);
   NetHttpProtocol* http = opened_->http;
-  if (const Status status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str()); Failed(status)) {
+  Status status = FreshConnection();
+  if (!Failed(status)) status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str());
+  if (Failed(status)) {
     DebugPrint("Internet update: the index failed: %r", status);
     return InetUpdateShowFailure(InetFailure::IndexFetch);
   }
@@ -547,8 +562,10 @@ void InternetUpdate::InetUpdateDownloadAndFlash() {
   void* rom = nullptr;
   uint64_t romSize = 0;
   (void)InetDownloadProgressBox(true);
-  const Status fetched =
-      download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
+  Status fetched = FreshConnection();
+  if (!Failed(fetched)) {
+    fetched = download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
+  }
   (void)InetDownloadProgressBox(false);
   if (Failed(fetched) || rom == nullptr) {
     DebugPrint("Internet update: the download failed: %r", fetched);
@@ -569,8 +586,8 @@ void InternetUpdate::FlashDownloaded(Bytes image) {
     return popup_.ShowWorkPage();
   }
   String text = StrFormat(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", needs_.Text(Str::InetDownloadSuccessful),
-                          needs_.Text(Str::FlashBiosInformation), facts->model, facts->versionMajor, facts->versionMinor,
-                          facts->date);
+                          needs_.Text(Str::FlashBiosInformation), facts->model, facts->versionMajor,
+                          facts->versionMinor, facts->date);
   if (text.size() > kFactsLimit) text.resize(kFactsLimit);
   if (!needs_.ConfirmUpdate(text)) {
     needs_.FlashDriverRestore();

@@ -220,6 +220,7 @@ class InternetUpdate {
   Status SetFixedAddress();
   Status ResolveServer();
   Status ConnectServer();
+  Status FreshConnection();
   void LinkDown();
   Handle NicAt(const std::vector<Handle>& handles) const;
   void FlashDownloaded(Bytes image);
@@ -262,6 +263,8 @@ class InternetUpdate {
   std::vector<Handle> httpHandles_;
   NetDnsInstance* dnsInstance_ = nullptr;
   NetHttpInstance* httpInstance_ = nullptr;
+  // A request has gone over the current connection.
+  bool linkUsed_ = false;
 
   String latestFile_;
 

@@ -38,7 +38,7 @@ struct FakeNet {
   uint64_t total = 0, received = 0;
 
   std::vector<Handle> startedOn, initOn;
-  size_t stops = 0, cableStops = 0, pppoeEnds = 0;
+  size_t stops = 0, cableStops = 0, pppoeEnds = 0, httpConnects = 0;
   std::string loginName, loginPassword;
   std::vector<Ipv4Address> dnsServersAsked;
   std::vector<Handle> dnsConnectedOn;
@@ -151,7 +151,11 @@ NetHttpProtocol gHttp = {
           *instance = &gNet->http;
           return EFI_SUCCESS;
         },
-    .HTTPConnect = [](NetHttpProtocol*, Handle, NetIpConfig*, NetHttpInstance*) EFIAPI { return gNet->httpConnect; },
+    .HTTPConnect =
+        [](NetHttpProtocol*, Handle, NetIpConfig*, NetHttpInstance*) EFIAPI {
+          ++gNet->httpConnects;
+          return gNet->httpConnect;
+        },
     .GET_Idx =
         [](NetHttpProtocol*, NetHttpInstance* instance, const char* host, const char* path) EFIAPI {
           gNet->idxHost = host;
@@ -419,6 +423,7 @@ TEST(InternetUpdate, AnEqualVersionIsUpToDateAndKeepsTheLink) {
   EXPECT_FALSE(rig.popup.shown.has_value());
   rig.flow.InetUpdateSelectServer();
   EXPECT_EQ(rig.net.startedOn.size(), 1u);
+  EXPECT_EQ(rig.net.httpConnects, 2u);
   EXPECT_EQ(rig.popup.shown, InetPanel::Note);
 }
 
@@ -575,6 +580,8 @@ TEST(InternetUpdate, TheDownloadIsHandedToTheFlashAndEveryRefusalPutsTheResident
     rig.flow.InetUpdateDownloadAndFlash();
 
     EXPECT_EQ(rig.needs.log, c.log);
+    // The server may have closed the index's connection: the download connects anew.
+    EXPECT_EQ(rig.net.httpConnects, 2u);
     EXPECT_EQ(rig.net.downloadPath, "/fw/kestrelon/K0220.CAP");
     EXPECT_TRUE(rig.net.downloadUnzip && rig.net.downloadToUsb);
     EXPECT_TRUE(rig.popup.downloading);
