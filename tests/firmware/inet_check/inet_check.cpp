@@ -3,10 +3,12 @@
 // flow asked of them; the flash's stand-in logs the size and checksum of the image it was handed. A second round
 // runs with the newest version as the running one. Powers the machine off at the end.
 
+#include "board/pppoe/pppoe_shim.h"
 #include "engine/post/post_variables.h"
 #include "protocols/setup_variables.h"
 #include "tests/firmware/net_check/check_log.h"
 #include "uefi/dhcp4.h"
+#include "uefi/mnp.h"
 #include "update/internet/internet_update.h"
 #include "update/net/cable_protocol.h"
 #include "update/net/net_records.h"
@@ -23,6 +25,9 @@ constexpr uint8_t kNetworkModeEnabled = 6;
 // The running version of this build, and the newest that the test's server offers.
 constexpr uint64_t kRunningVersion = 219;
 constexpr uint64_t kNewestOnServer = 403;
+// The account that the test's concentrator holds.
+constexpr char16_t kAccount[] = u"kestrelon";
+constexpr char16_t kPassword[] = u"Dial-4-Update";
 
 template <typename... Arguments>
 void Log(std::string_view format, const Arguments&... arguments) {
@@ -42,7 +47,9 @@ const char* PanelName(InetPanel panel) {
 
 class LoggedPopup : public InetPopupView {
  public:
-  Status Build(std::u16string&, std::u16string&, std::array<uint16_t, kInetOctetCount>&) override {
+  Status Build(std::u16string& account, std::u16string& password, std::array<uint16_t, kInetOctetCount>&) override {
+    account_ = &account;
+    password_ = &password;
     return EFI_SUCCESS;
   }
   void ShowPopup() override {}
@@ -50,11 +57,19 @@ class LoggedPopup : public InetPopupView {
   void ShowPanel(InetPanel panel, InetFocus, InetPanel) override { Log("panel %a", PanelName(panel)); }
   void HidePanel(InetPanel) override {}
   void ShowDownloadingLine(bool) override {}
-  void CommitEdits(InetPanel) override {}
+  void CommitEdits(InetPanel panel) override {
+    if (panel != InetPanel::Pppoe || account_ == nullptr) return;
+    *account_ = kAccount;
+    *password_ = kPassword;
+  }
   void SetFailureText(StringId headline, StringId explanation) override {
     Log("failure texts %d %d", headline, explanation);
   }
   void SetLatestFileName(const String& name) override { Log("latest file %s", name); }
+
+ private:
+  std::u16string* account_ = nullptr;
+  std::u16string* password_ = nullptr;
 };
 
 class LoggedNeeds : public InternetUpdateNeeds {
@@ -105,7 +120,7 @@ void EnableNetworkStack() {
 
 // The round with a newer image on the server, then, over the connection that stays up, one with the newest version
 // as the running one.
-void Run(Handle image) {
+void Run(Handle image, InetConnection type) {
   LoggedNeeds needs(image, kRunningVersion);
   LoggedPopup popup;
   InternetUpdate flow(needs, popup,
@@ -115,8 +130,14 @@ void Run(Handle image) {
                        .fallbackDnsServer = kPeerDnsServer});
   Log("round newer");
   flow.InetUpdateSelectServer();
-  flow.InetCableButton();
-  flow.InetCableButton();
+  if (type == InetConnection::Pppoe) {
+    flow.InetPppoeButton();
+    flow.InetTypeEnterKey();
+    Log("dialled: %r", flow.InetUpdateCheckIp4Config());
+  } else {
+    flow.InetCableButton();
+    flow.InetCableButton();
+  }
   if (flow.CurrentPanel() == InetPanel::Note) {
     Log("offered %s", flow.LatestFile());
     flow.InetUpdateDownloadAndFlash();
@@ -131,6 +152,16 @@ void Run(Handle image) {
 Status InetCheckMain(Handle image, SystemTable*) {
   if (FirstNicWith(Dhcp4Protocol::kServiceBindingGuid) == nullptr) return PowerOffAfter("inet-check: no NIC");
   EnableNetworkStack();
-  Run(image);
+  Run(image, InetConnection::Dhcp);
+  return PowerOffAfter("inet-check: done");
+}
+
+// The same over PPPoE, with the board's shim under the IP stack.
+Status InetCheckPppoeMain(Handle image, SystemTable*) {
+  auto shim = PppoeShim::Start();
+  if (!shim) return PowerOffAfter("inet-check: no shim");
+  if (FirstNicWith(MnpProtocol::kServiceBindingGuid) == nullptr) return PowerOffAfter("inet-check: no NIC");
+  EnableNetworkStack();
+  Run(image, InetConnection::Pppoe);
   return PowerOffAfter("inet-check: done");
 }
