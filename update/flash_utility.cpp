@@ -304,7 +304,7 @@ Status FlashUtility::FlashFileSelected(uint64_t code) {
   return EFI_SUCCESS;
 }
 
-Status FlashUtility::FlashCheckAndWrite(Bytes image) {
+Status FlashUtility::FlashCheckAndWrite(Bytes image, StringView headline) {
   const String boxTitle = needs_.OwnString(Str::FlashBoxTitle);
   if (const Status loaded = needs_.FlashLoadCapsuleDriver(image); Failed(loaded)) {
     ShowFailure(boxTitle, needs_.OwnString(Str::FlashNotUefiBios));
@@ -320,6 +320,7 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image) {
   String question =
       StrFormat(StringView(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a"), needs_.OwnString(Str::FlashBiosInformation),
                 info.model, info.versionMajor, info.versionMinor, info.date);
+  if (!headline.empty()) question = String(headline) + u"\n" + question;
   if (question.size() > kConfirmTextLimit) question.resize(kConfirmTextLimit);
   if (!needs_.MessageBox(needs_.OwnString(Str::FlashUpdateConfirm), question, true)) {
     needs_.FlashRestoreResidentDriver();

@@ -99,8 +99,9 @@ class FlashUtility {
   void FlashProgressCallback();
 
   // Checks an image whose driver runs now, asks, and writes it: for a file and for a download alike. EFI_ABORTED
-  // when the user said No; any failure has been told and the resident driver is back.
-  Status FlashCheckAndWrite(Bytes image);
+  // when the user said No; any failure has been told and the resident driver is back. A `headline` stands above
+  // the image's facts in the question.
+  Status FlashCheckAndWrite(Bytes image, StringView headline = {});
 
   const BuiltPage& Page() const { return page_; }
   const BuiltPage& MethodPopup() const { return method_; }
