@@ -43,8 +43,6 @@ constexpr std::string_view kIndexSuffix = ".idx";
 
 // The server path of the image: 99 characters at most.
 constexpr size_t kLatestFileLimit = 99;
-// The confirmation's facts are cut to this many characters.
-constexpr size_t kFactsLimit = 100;
 // A PPPoE account or password is cut to what the account record holds.
 constexpr size_t kLoginLimit = kPppoeLoginFieldSize - 1;
 
@@ -571,35 +569,10 @@ void InternetUpdate::InetUpdateDownloadAndFlash() {
     DebugPrint("Internet update: the download failed: %r", fetched);
     return InetUpdateShowFailure(InetFailure::Download);
   }
-  FlashDownloaded(Bytes(static_cast<const uint8_t*>(rom), romSize));
-}
-
-void InternetUpdate::FlashDownloaded(Bytes image) {
-  if (Failed(needs_.FlashLoadCapsuleDriver(image))) {
-    needs_.ShowNotUefiBios();
-    return popup_.ShowWorkPage();
-  }
-  auto facts = needs_.FlashVerifyImage(image);
-  if (!facts) {
-    needs_.FlashDriverRestore();
-    needs_.ShowNotProperBios();
-    return popup_.ShowWorkPage();
-  }
-  String text = StrFormat(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", needs_.Text(Str::InetDownloadSuccessful),
-                          needs_.Text(Str::FlashBiosInformation), facts->model, facts->versionMajor,
-                          facts->versionMinor, facts->date);
-  if (text.size() > kFactsLimit) text.resize(kFactsLimit);
-  if (!needs_.ConfirmUpdate(text)) {
-    needs_.FlashDriverRestore();
-    return popup_.ShowWorkPage();
-  }
-  needs_.ShowUpdatePage();
-  needs_.ModalPass();
-  String reason;
-  if (!Failed(needs_.FlashWriteImage(image, reason))) return needs_.FlashResetSequence();
-  needs_.FlashDriverRestore();
-  needs_.ShowUpdateFailed(reason);
-  needs_.ModalPass();
+  const Status flashed = needs_.FlashCheckAndWrite(Bytes(static_cast<const uint8_t*>(rom), romSize),
+                                                   needs_.Text(Str::InetDownloadSuccessful));
+  // Nothing was written: back to the update page, with the link kept for another try.
+  DebugPrint("Internet update: the downloaded image was not flashed: %r", flashed);
   popup_.ShowWorkPage();
 }
 

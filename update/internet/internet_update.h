@@ -73,14 +73,6 @@ class InetPopupView {
   ~InetPopupView() = default;
 };
 
-// The facts of an image that the update driver accepted, as its version record gives them.
-struct FlashImageFacts {
-  std::string model;
-  std::string versionMajor;
-  std::string versionMinor;
-  std::string date;
-};
-
 // What the flow needs of the update utility and of the setup around it.
 class InternetUpdateNeeds {
  public:
@@ -107,32 +99,18 @@ class InternetUpdateNeeds {
   virtual uint64_t RunningFirmwareVersion() = 0;
   // The update page's Internet button: "Internet (Online)" or "Internet (Offline)".
   virtual void SetInternetButtonOnline(bool online) = 0;
-  // Shows the update page itself (not the page under it), for the flash.
-  virtual void ShowUpdatePage() = 0;
   // One pass of the modal loop, so that what was just shown is drawn.
   virtual void ModalPass() = 0;
 
-  // Message boxes of the update utility.
-  virtual void ShowNotUefiBios() = 0;
-  virtual void ShowNotProperBios() = 0;
-  virtual void ShowUpdateFailed(const String& reason) = 0;
-  // "Do you really want to update BIOS?" with `facts` under the title; true for Yes.
-  virtual bool ConfirmUpdate(const String& facts) = 0;
   // Asks whether to enable the network stack and reboot; true for Yes.
   virtual bool ConfirmNetworkStackEnable() = 0;
   // The network settings could not be written, or the reset did not happen: nothing changes.
   virtual void ShowNetworkStackFailed() = 0;
 
-  // The utility's checks and flash, shared with the storage path: load and start the image's update driver (which
-  // checks its signature first), let it verify the image, write it, and reset afterwards.
-  virtual Status FlashLoadCapsuleDriver(Bytes image) = 0;
-  virtual Result<FlashImageFacts> FlashVerifyImage(Bytes image) = 0;
-  // Writes the image; a failure leaves the driver's text in `reason`.
-  virtual Status FlashWriteImage(Bytes image, String& reason) = 0;
-  // The utility's end after a good flash: the notice and the timed reset.
-  virtual void FlashResetSequence() = 0;
-  // Puts the resident update interface back after a refused image, a No or a failed flash.
-  virtual void FlashDriverRestore() = 0;
+  // The utility's checks and flash, shared with the storage path: starts the image's update driver (which checks its
+  // signature first), lets it verify the image, asks with `headline` above the image's facts, writes it and resets.
+  // Returns when nothing was written, having told why, with the resident update driver back.
+  virtual Status FlashCheckAndWrite(Bytes image, StringView headline) = 0;
 
  protected:
   ~InternetUpdateNeeds() = default;
@@ -223,7 +201,6 @@ class InternetUpdate {
   Status FreshConnection();
   void LinkDown();
   Handle NicAt(const std::vector<Handle>& handles) const;
-  void FlashDownloaded(Bytes image);
   void ProgressTick();
 
   InternetUpdateNeeds& needs_;

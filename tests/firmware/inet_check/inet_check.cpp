@@ -85,23 +85,14 @@ class LoggedNeeds : public InternetUpdateNeeds {
   String Text(StringId) override { return u"-"; }
   uint64_t RunningFirmwareVersion() override { return running_; }
   void SetInternetButtonOnline(bool online) override { Log("internet button %a", online ? "online" : "offline"); }
-  void ShowUpdatePage() override {}
   void ModalPass() override {}
-  void ShowNotUefiBios() override { Log("not a UEFI BIOS"); }
-  void ShowNotProperBios() override {}
-  void ShowUpdateFailed(const String&) override {}
-  bool ConfirmUpdate(const String&) override { return false; }
   bool ConfirmNetworkStackEnable() override { return false; }
   void ShowNetworkStackFailed() override {}
-  // The image arrived: the check ends here, as a driver this image does not carry cannot be loaded.
-  Status FlashLoadCapsuleDriver(Bytes image) override {
+  // The image arrived: the check ends here, as the peer's images carry no update driver.
+  Status FlashCheckAndWrite(Bytes image, StringView) override {
     Log("handed %u bytes, checksum %016x", image.size(), Fnv1a(image.data(), image.size()));
     return EFI_NOT_FOUND;
   }
-  Result<FlashImageFacts> FlashVerifyImage(Bytes) override { return EFI_UNSUPPORTED; }
-  Status FlashWriteImage(Bytes, String&) override { return EFI_UNSUPPORTED; }
-  void FlashResetSequence() override {}
-  void FlashDriverRestore() override {}
 
  private:
   Handle image_;

@@ -25,19 +25,10 @@ struct UnusedNeeds : InternetUpdateNeeds {
   String Text(StringId) override { return {}; }
   uint64_t RunningFirmwareVersion() override { return 0; }
   void SetInternetButtonOnline(bool) override {}
-  void ShowUpdatePage() override {}
   void ModalPass() override {}
-  void ShowNotUefiBios() override {}
-  void ShowNotProperBios() override {}
-  void ShowUpdateFailed(const String&) override {}
-  bool ConfirmUpdate(const String&) override { return false; }
   bool ConfirmNetworkStackEnable() override { return false; }
   void ShowNetworkStackFailed() override {}
-  Status FlashLoadCapsuleDriver(Bytes) override { return EFI_UNSUPPORTED; }
-  Result<FlashImageFacts> FlashVerifyImage(Bytes) override { return EFI_UNSUPPORTED; }
-  Status FlashWriteImage(Bytes, String&) override { return EFI_UNSUPPORTED; }
-  void FlashResetSequence() override {}
-  void FlashDriverRestore() override {}
+  Status FlashCheckAndWrite(Bytes, StringView) override { return EFI_UNSUPPORTED; }
 };
 
 // Remembers the view that the application object was last asked to focus.

@@ -243,44 +243,26 @@ struct FakeNeeds : InternetUpdateNeeds {
   String Text(StringId id) override { return u"#" + StrFormat(u"%d", id); }
   uint64_t RunningFirmwareVersion() override { return kRunningVersion; }
   void SetInternetButtonOnline(bool on) override { online = on; }
-  void ShowUpdatePage() override { log += "update-page "; }
   void ModalPass() override {}
-  void ShowNotUefiBios() override { log += "not-uefi "; }
-  void ShowNotProperBios() override { log += "not-proper "; }
-  void ShowUpdateFailed(const String&) override { log += "failed "; }
-  bool ConfirmUpdate(const String& text) override {
-    facts = text;
-    log += "confirm ";
-    return yes;
-  }
   bool ConfirmNetworkStackEnable() override {
     ++stackQuestions;
     return yes;
   }
   void ShowNetworkStackFailed() override { log += "stack-failed "; }
-  Status FlashLoadCapsuleDriver(Bytes) override {
-    log += "load ";
-    return load;
+  Status FlashCheckAndWrite(Bytes image, StringView headline) override {
+    flashed.assign(image.begin(), image.end());
+    this->headline = String(headline);
+    return flash;
   }
-  Result<FlashImageFacts> FlashVerifyImage(Bytes) override {
-    log += "verify ";
-    if (Failed(verify)) return verify;
-    return FlashImageFacts{.model = "Kestrelon", .versionMajor = "02", .versionMinor = "20", .date = "03/01/2026"};
-  }
-  Status FlashWriteImage(Bytes, String&) override {
-    log += "write ";
-    return write;
-  }
-  void FlashResetSequence() override { log += "reset "; }
-  void FlashDriverRestore() override { log += "restore "; }
 
   Handle image = nullptr;
   bool yes = true;
   int stackQuestions = 0;
   bool online = false;
-  Status load = EFI_SUCCESS, verify = EFI_SUCCESS, write = EFI_SUCCESS;
+  Status flash = EFI_SUCCESS;
   std::string log;
-  String facts;
+  std::vector<uint8_t> flashed;
+  String headline;
 };
 
 UpdateIndexEntry Entry(uint64_t version, const char16_t* path, const char16_t* name) {
@@ -541,31 +523,12 @@ TEST(InternetUpdate, AFixedAddressIsUsedAsTypedAndATimedOutLookupIsRetriedTwice)
 // Progress boxes as the post manager is asked for them: operation and percentage.
 std::vector<std::pair<uint8_t, uint64_t>> gBoxes;
 
-TEST(InternetUpdate, TheDownloadIsHandedToTheFlashAndEveryRefusalPutsTheResidentDriverBack) {
-  struct Case {
-    const char* name;
-    Status download, load, verify;
-    bool yes;
-    Status write;
-    const char* log;
-  };
-  const Case cases[] = {
-      {"flashed", EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS, true, EFI_SUCCESS,
-       "load verify confirm update-page write reset "},
-      {"not loadable", EFI_SUCCESS, EFI_SECURITY_VIOLATION, EFI_SUCCESS, true, EFI_SUCCESS, "load not-uefi "},
-      {"refused", EFI_SUCCESS, EFI_SUCCESS, EFI_UNSUPPORTED, true, EFI_SUCCESS, "load verify restore not-proper "},
-      {"No", EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS, false, EFI_SUCCESS, "load verify confirm restore "},
-      {"write fails", EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS, true, EFI_DEVICE_ERROR,
-       "load verify confirm update-page write restore failed "},
-      {"download fails", EFI_CRC_ERROR, EFI_SUCCESS, EFI_SUCCESS, true, EFI_SUCCESS, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST(InternetUpdate, TheDownloadIsHandedToTheFlashWithItsProgressShown) {
+  for (const Status download : {EFI_SUCCESS, EFI_CRC_ERROR}) {
+    SCOPED_TRACE(Failed(download) ? "download fails" : "downloaded");
     Rig rig;
-    rig.net.download = c.download;
-    rig.needs.load = c.load;
-    rig.needs.verify = c.verify;
-    rig.needs.write = c.write;
+    rig.net.download = download;
+    rig.needs.flash = EFI_SECURITY_VIOLATION;
     gBoxes.clear();
     PostManagerProtocol post{};
     post.PostProgressBox = [](uint8_t operation, const char16_t*, const char16_t*, const char16_t*, uint64_t percentage,
@@ -576,31 +539,29 @@ TEST(InternetUpdate, TheDownloadIsHandedToTheFlashAndEveryRefusalPutsTheResident
     InstalledProtocol postManager = *InstalledProtocol::Install(post);
     rig.OpenAndPress(&InternetUpdate::InetCableButton);
     ASSERT_EQ(rig.popup.shown, InetPanel::Note);
-    rig.needs.yes = c.yes;
     rig.flow.InetUpdateDownloadAndFlash();
 
-    EXPECT_EQ(rig.needs.log, c.log);
-    // The server may have closed the index's connection: the download connects anew.
-    EXPECT_EQ(rig.net.httpConnects, 2u);
     EXPECT_EQ(rig.net.downloadPath, "/fw/kestrelon/K0220.CAP");
     EXPECT_TRUE(rig.net.downloadUnzip && rig.net.downloadToUsb);
     EXPECT_TRUE(rig.popup.downloading);
+    // The server may have closed the index's connection: the download connects anew.
+    EXPECT_EQ(rig.net.httpConnects, 2u);
+    // Opened at 0, moved with the counters, closed.
     ASSERT_GE(gBoxes.size(), 3u);
     EXPECT_EQ(gBoxes.front(), std::make_pair(uint8_t{1}, uint64_t{0}));
     EXPECT_EQ(gBoxes[1], std::make_pair(uint8_t{2}, uint64_t{25}));
     EXPECT_EQ(gBoxes.back().first, 3);
-    if (!Failed(c.download) && !Failed(c.load) && !Failed(c.verify)) {
-      EXPECT_EQ(rig.needs.facts, u"#" + StrFormat(u"%d", Str::InetDownloadSuccessful) + u"\n#" +
-                                     StrFormat(u"%d", Str::FlashBiosInformation) +
-                                     u"\n  Model: Kestrelon\n  Ver. 0220\n  Date: 03/01/2026");
-    }
-    if (Failed(c.download)) {
+    if (Failed(download)) {
+      EXPECT_TRUE(rig.needs.flashed.empty());
       EXPECT_EQ(rig.popup.shown, InetPanel::Failure);
       EXPECT_EQ(rig.popup.headline, Str::InetFileNotFound);
       EXPECT_FALSE(rig.flow.Connected());
     } else {
-      // A refused image leaves the link up for another try.
+      EXPECT_EQ(rig.needs.flashed, rig.net.rom);
+      EXPECT_EQ(rig.needs.headline, u"#" + StrFormat(u"%d", Str::InetDownloadSuccessful));
+      // An image that was not flashed leaves the link up for another try, on the update page.
       EXPECT_TRUE(rig.flow.Connected());
+      EXPECT_FALSE(rig.popup.shown.has_value());
     }
   }
 }
