@@ -7,6 +7,10 @@
 #include "protocols/setup_variables.h"
 #include "uefi/handles.h"
 #include "uefi/simple_text_input.h"
+#include "update/flash_page.h"
+#include "update/net/cable_protocol.h"
+#include "update/net/net_records.h"
+#include "update/net/pppoe_protocol.h"
 #include "widgets/dialogs/gui_dialogs.h"
 
 UpdateLink::UpdateLink(SetupEngine& engine, GuiSetup& setup, GuiDialogs& dialogs, DialogNeeds& glue)
@@ -17,7 +21,11 @@ UpdateLink::UpdateLink(SetupEngine& engine, GuiSetup& setup, GuiDialogs& dialogs
       usb_(engine.image()),
       loader_(engine.image(), UpdateTrustedKey(), &FirmwareDecompressor()),
       utility_(*this),
-      shots_(*this) {}
+      shots_(*this),
+      popup_(*this),
+      internet_(*this, popup_, InetDefaultServerSettings()) {
+  popup_.Attach(internet_);
+}
 
 SetupTree& UpdateLink::Tree() { return setup_.Tree(); }
 StyleScale UpdateLink::Scale() { return glue_.Scale(); }
@@ -66,3 +74,42 @@ std::optional<uint8_t> UpdateLink::CachedSetupByte(size_t offset) {
 }
 
 Result<Bitmap> UpdateLink::ScreenCopy() { return RenderManager::Get().Frame().Copy(); }
+
+InternetUpdateNeeds::NetClient UpdateLink::NetClientRecords() {
+  return {.dns = &NetDnsRecord(),
+          .http = &NetHttpRecord(),
+          .pppoe = &NetPppoeRecord(),
+          .cable = &NetCableRecord(),
+          .download = &NetDownloadRecord(),
+          .addresses = &NetSharedAddresses(),
+          .pppoeEnd = NetPppoeServiceEnd};
+}
+
+Handle UpdateLink::ImageHandle() { return engine_.image(); }
+
+// The version that the update page shows for the running firmware, its two parts read as one decimal number; 0
+// when the resident driver gives none, so that any image on the server counts as newer.
+uint64_t UpdateLink::RunningFirmwareVersion() {
+  const std::optional<FlashImageInfo> running = FlashInstalledInfo();
+  if (!running) return 0;
+  uint64_t version = 0;
+  for (const char digit : running->versionMajor + running->versionMinor) {
+    if (digit >= '0' && digit <= '9') version = version * 10 + static_cast<uint64_t>(digit - '0');
+  }
+  return version;
+}
+
+void UpdateLink::SetInternetButtonOnline(bool online) {
+  SetOwnString(Str::FlashInternetButton, OwnString(online ? Str::InetButtonOnline : Str::InetButtonOffline));
+  if (SetupTreeNode* button = utility_.Page().Find(flash_page::InternetButton)) Tree().UpdateContent(*button);
+}
+
+bool UpdateLink::ConfirmNetworkStackEnable() {
+  return MessageBox(OwnString(Str::InetUpdateTitle), OwnString(Str::InetEnableNetwork), true);
+}
+
+void UpdateLink::ShowNetworkStackFailed() {
+  MessageBox(OwnString(Str::InetUpdateTitle), OwnString(Str::InetNetworkEnableFailed), false);
+}
+
+void UpdateLink::ShowWorkPage() { Tree().ShowPage(WorkPage(), nullptr); }
