@@ -8,6 +8,7 @@
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
+#include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
 #include "uefi/hardware.h"
@@ -151,6 +152,7 @@ Status FlashUtility::FlashUtilityEnter() {
   needs_.Tree().ShowPage(page_.Root(), nullptr);
   FlashProgressBarMode(false);
   needs_.SetWorkPage(page_.Root(), nullptr);
+  DebugPrint("Flash: the update page is up, %u file systems", static_cast<uint32_t>(usb.List().FsCount()));
 
   FlashOnCapsuleBoot();
 
@@ -307,6 +309,7 @@ Status FlashUtility::FlashFileSelected(uint64_t code) {
 Status FlashUtility::FlashCheckAndWrite(Bytes image) {
   const String boxTitle = needs_.OwnString(Str::FlashBoxTitle);
   if (const Status loaded = needs_.FlashLoadCapsuleDriver(image); Failed(loaded)) {
+    DebugPrint("Flash: the image's driver does not run: %r", loaded);
     ShowFailure(boxTitle, needs_.OwnString(Str::FlashNotUefiBios));
     return loaded;
   }
@@ -333,6 +336,7 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image) {
                            PathLine);
   String message;
   if (const Status written = FlashWriteImage(image, message); Failed(written)) {
+    DebugPrint("Flash: writing failed: %r", written);
     UnlockInput();
     needs_.FlashRestoreResidentDriver();
     FlashProgressBarMode(false);
@@ -421,6 +425,7 @@ void FlashUtility::FlashShowNewBiosInfo(const FlashImageInfo& info) {
 }
 
 void FlashUtility::FlashResetSequence() {
+  DebugPrint("Flash: written; the machine resets");
   if (Result<Event> timer = Event::Timer(Tpl::Notify, [this] { needs_.ResetCold(); })) {
     resetTimer_ = *std::move(timer);
     (void)resetTimer_.StartOnce(kResetDelay);
@@ -433,29 +438,24 @@ void FlashUtility::FlashResetSequence() {
 
 void FlashUtility::FlashOnCapsuleBoot() {
   if (!BootModeIs(kBootOnFlashUpdate)) return;
-  const String title = needs_.OwnString(Str::FlashEmptyTitle);
-  const String failed = needs_.OwnString(Str::FlashUpdateFailed);
+  const auto fail = [&](const char* step, Status status) {
+    DebugPrint("Flash: the capsule in memory was not flashed: %a: %r", step, status);
+    needs_.MessageBox(needs_.OwnString(Str::FlashEmptyTitle), needs_.OwnString(Str::FlashUpdateFailed), false);
+  };
   const std::optional<Bytes> capsule = FlashFindCapsuleInHob();
-  if (!capsule || capsule->empty()) {
-    needs_.MessageBox(title, failed, false);
-    return;
-  }
-  if (Failed(needs_.FlashLoadCapsuleDriver(*capsule))) {
-    needs_.MessageBox(title, failed, false);
-    return;
-  }
-  if (Failed(FlashVerifyImage(*capsule))) {
+  if (!capsule || capsule->empty()) return fail("no capsule", EFI_NOT_FOUND);
+  DebugPrint("Flash: a capsule of %u bytes in memory", static_cast<uint32_t>(capsule->size()));
+  if (const Status loaded = needs_.FlashLoadCapsuleDriver(*capsule); Failed(loaded)) return fail("driver", loaded);
+  if (const Status verified = FlashVerifyImage(*capsule); Failed(verified)) {
     needs_.FlashRestoreResidentDriver();
-    needs_.MessageBox(title, failed, false);
-    return;
+    return fail("verify", verified);
   }
   String message;
-  if (Failed(FlashWriteImage(*capsule, message))) {
+  if (const Status written = FlashWriteImage(*capsule, message); Failed(written)) {
     UnlockInput();
     needs_.FlashRestoreResidentDriver();
     FlashProgressBarMode(false);
-    needs_.MessageBox(title, failed, false);
-    return;
+    return fail("write", written);
   }
   FlashResetSequence();
 }

@@ -4,6 +4,7 @@
 
 #include "uefi/debug.h"
 #include "uefi/hob.h"
+#include "uefi/pool.h"
 #include "uefi/system_table.h"
 #include "uefi/text.h"
 
@@ -67,6 +68,43 @@ void BootModeApply(FirmwareConfigPorts& ports) {
     return;
   }
   DebugPrint("loader: boot mode %x", *mode);
+}
+
+Result<std::vector<uint8_t>> HobListWithCapsule(const void* hobList, Bytes capsule) {
+  if (!hobList) return EFI_NOT_FOUND;
+  const auto* start = static_cast<const uint8_t*>(hobList);
+  // The records up to the end record, whose place the capsule's record takes.
+  size_t length = 0;
+  for (const Hob& hob : HobList(hobList)) {
+    length = AlignUp(static_cast<size_t>(hob.body.data() + hob.body.size() - start), sizeof(uint64_t));
+  }
+  HobHeader end{};
+  std::memcpy(&end, start + length, sizeof end);
+  if (end.type != HobType::EndOfList) return EFI_NOT_FOUND;
+  ByteWriter list;
+  list.Bytes(Bytes(start, length));
+  constexpr uint16_t kCapsuleRecordLength = sizeof(HobHeader) + 2 * sizeof(uint64_t);
+  list.U16(Raw(HobType::UefiCapsule)).U16(kCapsuleRecordLength).U32(0);
+  list.U64(reinterpret_cast<uint64_t>(capsule.data())).U64(capsule.size());
+  list.U16(Raw(HobType::EndOfList)).U16(sizeof(HobHeader)).U32(0);
+  return list.Take();
+}
+
+void CapsuleHobApply(FirmwareConfigPorts& ports) {
+  Result<std::vector<uint8_t>> file = FirmwareConfigFile(ports, kCapsuleFile, kCapsuleFileLimit);
+  if (!file) return;
+  // Both stay for as long as the firmware runs, as the earlier boot phase's memory would.
+  static std::vector<uint8_t> capsule;
+  static std::vector<uint8_t> list;
+  capsule = *std::move(file);
+  Result<std::vector<uint8_t>> made = HobListWithCapsule(ConfigurationTableFind(kHobListGuid), capsule);
+  if (!made) {
+    DebugPrint("loader: no hand-off list to add the capsule to: %r", made.status());
+    return;
+  }
+  list = *std::move(made);
+  const Status installed = gBoot->InstallConfigurationTable(&kHobListGuid, list.data());
+  DebugPrint("loader: capsule of %u bytes in memory: %r", static_cast<uint32_t>(capsule.size()), installed);
 }
 
 }  // namespace loader

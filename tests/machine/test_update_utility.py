@@ -1,0 +1,39 @@
+"""The update utility on the machine: a recovery boot opens it on the drive's capsule list; choosing the newer
+capsule shows its model and version, writes the chip with a growing bar and resets by itself."""
+
+from qmp import Machine, build_dir
+
+LOADER = build_dir() / "firmware" / "LoaderA.efi"
+RUNNING = build_dir() / "firmware" / "Kestrelon-0219.img"
+NEWER = build_dir() / "firmware" / "Kestrelon-0220.cap"
+RECOVERY = 0x20
+# The emulated machine checks the driver's signature and expands its volume slowly.
+UPDATE_BOUND = 240
+
+
+def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
+    with Machine(folder, kernel=LOADER, boot_mode=RECOVERY, flash_from=RUNNING, lifetime=600,
+                 usb_files={"KESTRELON-0220.CAP": NEWER.read_bytes(), "notes.txt": b"x"}) as machine:
+        machine.wait_for_log(r"POST: hot-key wait")
+        machine.send_key("delete")
+        machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
+        machine.screendump("update-page")
+
+
+FLASH_UPDATE = 0x12
+
+
+def test_a_flash_update_boot_writes_the_capsule_in_memory_unasked_and_resets(folder):
+    newer = NEWER.read_bytes()
+    with Machine(folder, kernel=LOADER, boot_mode=FLASH_UPDATE, flash_from=RUNNING, capsule=NEWER,
+                 lifetime=900) as machine:
+        machine.wait_for_log(r"Flash update: the chip holds Kestrelon 0219", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"POST: hot-key wait", timeout=UPDATE_BOUND)
+        machine.send_key("delete")
+        machine.wait_for_log(rf"Flash: a capsule of {len(newer)} bytes in memory", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
+        machine.screendump("flashed")
+        # Nobody presses a key: the machine resets by itself, and the chip reports the new firmware.
+        machine.wait_for_log(r"Flash update: the chip holds Kestrelon 0220", timeout=UPDATE_BOUND)
+        chip = machine.flash_image.read_bytes()
+    assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
