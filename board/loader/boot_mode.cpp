@@ -80,7 +80,11 @@ Result<std::vector<uint8_t>> HobListWithCapsule(const void* hobList, Bytes capsu
   }
   HobHeader end{};
   std::memcpy(&end, start + length, sizeof end);
-  if (end.type != HobType::EndOfList) return EFI_NOT_FOUND;
+  if (end.type != HobType::EndOfList) {
+    DebugPrint("loader: the hand-off list has no end record at %u (type %x)", static_cast<uint32_t>(length),
+               Raw(end.type));
+    return EFI_NOT_FOUND;
+  }
   ByteWriter list;
   list.Bytes(Bytes(start, length));
   constexpr uint16_t kCapsuleRecordLength = sizeof(HobHeader) + 2 * sizeof(uint64_t);
