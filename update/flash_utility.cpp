@@ -206,6 +206,8 @@ void FlashUtility::FlashShowCurrentBiosInfo() {
   // name the old version after an update.
   const std::optional<FlashImageInfo> running = FlashInstalledInfo();
   if (!running) return;
+  DebugPrint("Flash: running %a %a%a of %a", running->model.c_str(), running->versionMajor.c_str(),
+             running->versionMinor.c_str(), running->date.c_str());
   needs_.SetOwnString(Str::FlashCurrentModel,
                       StrFormat(StringView(u"%s %a"), needs_.OwnString(Str::FlashModelLabel), running->model));
   needs_.SetOwnString(Str::FlashCurrentVersion,
@@ -319,6 +321,8 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image) {
     return verified;
   }
   const FlashImageInfo info = *FlashInstalledInfo();
+  DebugPrint("Flash: the image is %a %a%a of %a", info.model.c_str(), info.versionMajor.c_str(),
+             info.versionMinor.c_str(), info.date.c_str());
   FlashShowNewBiosInfo(info);
   String question =
       StrFormat(StringView(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a"), needs_.OwnString(Str::FlashBiosInformation),

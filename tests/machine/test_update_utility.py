@@ -1,5 +1,6 @@
-"""The update utility on the machine: a recovery boot opens it on the drive's capsule list; choosing the newer
-capsule shows its model and version, writes the chip with a growing bar and resets by itself."""
+"""The update utility on the machine: a recovery boot opens it on the drives; the stick's newer capsule shows its
+model and version, is written into the chip and the machine resets by itself; a flash-update boot does the same
+with the capsule in memory, unasked."""
 
 from qmp import Machine, build_dir
 
@@ -16,8 +17,23 @@ def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
                  usb_files={"KESTRELON-0220.CAP": NEWER.read_bytes(), "notes.txt": b"x"}) as machine:
         machine.wait_for_log(r"POST: hot-key wait")
         machine.send_key("delete")
+        machine.wait_for_log(r"Flash: running Kestrelon 0219 of 06/10/2020", timeout=UPDATE_BOUND)
         machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
         machine.screendump("update-page")
+        # The second drive is the stick; Enter lists it and goes to its first file, the capsule.
+        machine.send_key("down")
+        machine.send_key("ret")
+        machine.wait_for_screen(lambda screen: True, what="the stick's files")
+        machine.send_key("ret")  # the capsule
+        machine.send_key("ret")  # "Do you want to read this file?" Yes
+        machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
+        machine.screendump("confirm")
+        machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
+        machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
+        # Nobody presses a key: the machine resets by itself, and the utility shows the new firmware.
+        machine.wait_for_log(r"Flash: running Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
+        chip = machine.flash_image.read_bytes()
+    assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
 
 
 FLASH_UPDATE = 0x12
