@@ -1,5 +1,6 @@
 #include "update/flash_utility.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui/tree/setup_tree.h"
@@ -221,6 +222,9 @@ void FlashUtility::FlashListDirectory() {
   std::optional<UsbDirListing> listing = needs_.Usb().UsbDirList(path_, kCapsuleFilter, kCapsuleFilterUpper);
   if (!listing) return;
   listing_ = *std::move(listing);
+  const auto folders = std::ranges::count_if(listing_, [](const UsbDirEntry& entry) { return entry.directory; });
+  DebugPrint("Flash: %s lists %u files and %u folders", path_, static_cast<uint32_t>(listing_.size() - folders),
+             static_cast<uint32_t>(folders));
   fileRows_.clear();
   for (const UsbDirEntry& entry : listing_) fileRows_.push_back(Row(entry));
   files_.options.clear();
@@ -292,6 +296,7 @@ Status FlashUtility::FlashFileSelected(uint64_t code) {
     ShowPage();
     return EFI_SUCCESS;
   }
+  DebugPrint("Flash: read this file? %s", fileName);
   if (!needs_.MessageBox(needs_.OwnString(Str::FlashBoxTitle), needs_.OwnString(Str::FlashReadFileQuestion), true)) {
     ShowPage();
     return EFI_SUCCESS;

@@ -10,6 +10,9 @@ NEWER = build_dir() / "firmware" / "Kestrelon-0220.cap"
 RECOVERY = 0x20
 # The emulated machine checks the driver's signature and expands its volume slowly.
 UPDATE_BOUND = 240
+# The page's header band, and the accent of the row with the focus.
+BAND = (0x1A, 0x1D, 0x20)
+ACCENT = (0x1C, 0xEC, 0xFE)
 
 
 def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
@@ -20,12 +23,18 @@ def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
         machine.wait_for_log(r"Flash: running Kestrelon 0219 of 06/10/2020", timeout=UPDATE_BOUND)
         machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
         machine.screendump("update-page")
-        # The second drive is the stick; Enter lists it and goes to its first file, the capsule.
+        # Tab goes into the drive list; the second drive is the stick, and Enter lists it with the focus on its first
+        # file, the capsule.
+        machine.wait_for_screen(lambda screen: screen.pixel(10, 10) == BAND, what="the update page")
+        machine.send_key("tab")
         machine.send_key("down")
+        machine.wait_for_screen(lambda screen: screen.crop(40, 336, 230, 20).count(ACCENT) > 0,
+                                what="the stick chosen in the drive list")
         machine.send_key("ret")
-        machine.wait_for_screen(lambda screen: True, what="the stick's files")
+        machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders")
         machine.send_key("ret")  # the capsule
-        machine.send_key("ret")  # "Do you want to read this file?" Yes
+        machine.wait_for_log(r"Flash: read this file\?")
+        machine.send_key("ret")  # Yes
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
         machine.screendump("confirm")
         machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
