@@ -7,6 +7,7 @@
 #include "uefi/pool.h"
 #include "uefi/system_table.h"
 #include "uefi/text.h"
+#include "uefi/variable.h"
 
 namespace loader {
 
@@ -23,6 +24,10 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
 }
+
+// The CRC-32 of the last capsule that a flash-update boot found in memory.
+constexpr Variable kDeliveredCapsule{u"KestrelonDeliveredCapsule", "3F6C2A91-5D4E-4B87-A0C3-8E1F7B29D654"_guid};
+constexpr uint32_t kBootModeFullConfiguration = 0;
 
 }  // namespace
 
@@ -97,6 +102,16 @@ Result<std::vector<uint8_t>> HobListWithCapsule(const void* hobList, Bytes capsu
 void CapsuleHobApply(FirmwareConfigPorts& ports) {
   Result<std::vector<uint8_t>> file = FirmwareConfigFile(ports, kCapsuleFile, kCapsuleFileLimit);
   if (!file) return;
+  // A system hands a capsule over once: the start after the update is a normal one. The machine keeps its knobs
+  // across resets, so the board remembers which capsule it delivered.
+  uint32_t crc = 0;
+  if (Failed(gBoot->CalculateCrc32(file->data(), file->size(), &crc))) return;
+  if (kDeliveredCapsule.ReadAs<uint32_t>().ValueOr(0) == crc) {
+    DebugPrint("loader: the capsule was delivered before; a normal boot");
+    (void)HandoffBootModeSet(ConfigurationTableFind(kHobListGuid), kBootModeFullConfiguration);
+    return;
+  }
+  (void)kDeliveredCapsule.WriteAs(kVariableNvBoot, crc);
   // Both stay for as long as the firmware runs, as the earlier boot phase's memory would.
   static std::vector<uint8_t> capsule;
   static std::vector<uint8_t> list;

@@ -60,5 +60,7 @@ def test_a_flash_update_boot_writes_the_capsule_in_memory_unasked_and_resets(fol
         machine.screendump("flashed")
         # Nobody presses a key: the machine resets by itself, and the chip reports the new firmware.
         machine.wait_for_log(r"Flash update: the chip holds Kestrelon 0220", timeout=UPDATE_BOUND)
+        # The capsule was handed over once: the start after the update is a normal one.
+        machine.wait_for_log(r"loader: the capsule was delivered before; a normal boot", timeout=UPDATE_BOUND)
         chip = machine.flash_image.read_bytes()
     assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
