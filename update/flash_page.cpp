@@ -46,7 +46,6 @@ constexpr uint32_t kBandColor = 0xFF1A1D20;
 constexpr uint32_t kPanelColor = 0xFF181B1E;
 constexpr uint32_t kMutedText = 0xFFB8C0C8;
 constexpr uint32_t kAccent = dialog_look::kAccent;
-constexpr uint32_t kWhite = dialog_look::kTextColor;
 
 constexpr uint32_t kTitleFont = 22;
 constexpr uint32_t kHeadingFont = 18;
@@ -223,13 +222,7 @@ std::vector<StyleEntry> UpdatePageStyles() {
       .Place(StyleOf(FileHolder), kFileBox)
       .With(widget_attr::kBackColor, kPanelColor);
   for (const auto [list, box] : {std::pair{DriveList, kDriveBox}, std::pair{FileList, kFileBox}}) {
-    styles.Place(StyleOf(list), {0, 0, box.width, box.height})
-        .With(attr::kListHeight, box.height)
-        .With(widget_attr::kFontSize, kBodyFont)
-        .With(widget_attr::kTextColor, kWhite)
-        .With(widget_attr::kBackColor, 0)
-        .With(attr::kTextHover, kAccent)
-        .With(attr::kTextFocused, kAccent);
+    styles.List(StyleOf(list), {0, 0, box.width, box.height}, kBodyFont);
   }
   styles.Place(StyleOf(FilePanel), kFilePanel)
       .With(widget_attr::kBackColor, kPanelColor)

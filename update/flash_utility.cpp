@@ -1,5 +1,6 @@
 #include "update/flash_utility.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui/tree/setup_tree.h"
@@ -8,6 +9,7 @@
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
+#include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
 #include "uefi/hardware.h"
@@ -151,6 +153,7 @@ Status FlashUtility::FlashUtilityEnter() {
   needs_.Tree().ShowPage(page_.Root(), nullptr);
   FlashProgressBarMode(false);
   needs_.SetWorkPage(page_.Root(), nullptr);
+  DebugPrint("Flash: the update page is up, %u file systems", static_cast<uint32_t>(usb.List().FsCount()));
 
   FlashOnCapsuleBoot();
 
@@ -204,6 +207,8 @@ void FlashUtility::FlashShowCurrentBiosInfo() {
   // name the old version after an update.
   const std::optional<FlashImageInfo> running = FlashInstalledInfo();
   if (!running) return;
+  DebugPrint("Flash: running %a %a%a of %a", running->model.c_str(), running->versionMajor.c_str(),
+             running->versionMinor.c_str(), running->date.c_str());
   needs_.SetOwnString(Str::FlashCurrentModel,
                       StrFormat(StringView(u"%s %a"), needs_.OwnString(Str::FlashModelLabel), running->model));
   needs_.SetOwnString(Str::FlashCurrentVersion,
@@ -217,6 +222,9 @@ void FlashUtility::FlashListDirectory() {
   std::optional<UsbDirListing> listing = needs_.Usb().UsbDirList(path_, kCapsuleFilter, kCapsuleFilterUpper);
   if (!listing) return;
   listing_ = *std::move(listing);
+  const auto folders = std::ranges::count_if(listing_, [](const UsbDirEntry& entry) { return entry.directory; });
+  DebugPrint("Flash: %s lists %u files and %u folders", path_, static_cast<uint32_t>(listing_.size() - folders),
+             static_cast<uint32_t>(folders));
   fileRows_.clear();
   for (const UsbDirEntry& entry : listing_) fileRows_.push_back(Row(entry));
   files_.options.clear();
@@ -288,6 +296,7 @@ Status FlashUtility::FlashFileSelected(uint64_t code) {
     ShowPage();
     return EFI_SUCCESS;
   }
+  DebugPrint("Flash: read this file? %s", fileName);
   if (!needs_.MessageBox(needs_.OwnString(Str::FlashBoxTitle), needs_.OwnString(Str::FlashReadFileQuestion), true)) {
     ShowPage();
     return EFI_SUCCESS;
@@ -307,6 +316,7 @@ Status FlashUtility::FlashFileSelected(uint64_t code) {
 Status FlashUtility::FlashCheckAndWrite(Bytes image, StringView headline) {
   const String boxTitle = needs_.OwnString(Str::FlashBoxTitle);
   if (const Status loaded = needs_.FlashLoadCapsuleDriver(image); Failed(loaded)) {
+    DebugPrint("Flash: the image's driver does not run: %r", loaded);
     ShowFailure(boxTitle, needs_.OwnString(Str::FlashNotUefiBios));
     return loaded;
   }
@@ -316,6 +326,8 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image, StringView headline) {
     return verified;
   }
   const FlashImageInfo info = *FlashInstalledInfo();
+  DebugPrint("Flash: the image is %a %a%a of %a", info.model.c_str(), info.versionMajor.c_str(),
+             info.versionMinor.c_str(), info.date.c_str());
   FlashShowNewBiosInfo(info);
   String question =
       StrFormat(StringView(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a"), needs_.OwnString(Str::FlashBiosInformation),
@@ -334,6 +346,7 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image, StringView headline) {
                            PathLine);
   String message;
   if (const Status written = FlashWriteImage(image, message); Failed(written)) {
+    DebugPrint("Flash: writing failed: %r", written);
     UnlockInput();
     needs_.FlashRestoreResidentDriver();
     FlashProgressBarMode(false);
@@ -422,6 +435,7 @@ void FlashUtility::FlashShowNewBiosInfo(const FlashImageInfo& info) {
 }
 
 void FlashUtility::FlashResetSequence() {
+  DebugPrint("Flash: written; the machine resets");
   if (Result<Event> timer = Event::Timer(Tpl::Notify, [this] { needs_.ResetCold(); })) {
     resetTimer_ = *std::move(timer);
     (void)resetTimer_.StartOnce(kResetDelay);
@@ -434,29 +448,24 @@ void FlashUtility::FlashResetSequence() {
 
 void FlashUtility::FlashOnCapsuleBoot() {
   if (!BootModeIs(kBootOnFlashUpdate)) return;
-  const String title = needs_.OwnString(Str::FlashEmptyTitle);
-  const String failed = needs_.OwnString(Str::FlashUpdateFailed);
+  const auto fail = [&](const char* step, Status status) {
+    DebugPrint("Flash: the capsule in memory was not flashed: %a: %r", step, status);
+    needs_.MessageBox(needs_.OwnString(Str::FlashEmptyTitle), needs_.OwnString(Str::FlashUpdateFailed), false);
+  };
   const std::optional<Bytes> capsule = FlashFindCapsuleInHob();
-  if (!capsule || capsule->empty()) {
-    needs_.MessageBox(title, failed, false);
-    return;
-  }
-  if (Failed(needs_.FlashLoadCapsuleDriver(*capsule))) {
-    needs_.MessageBox(title, failed, false);
-    return;
-  }
-  if (Failed(FlashVerifyImage(*capsule))) {
+  if (!capsule || capsule->empty()) return fail("no capsule", EFI_NOT_FOUND);
+  DebugPrint("Flash: a capsule of %u bytes in memory", static_cast<uint32_t>(capsule->size()));
+  if (const Status loaded = needs_.FlashLoadCapsuleDriver(*capsule); Failed(loaded)) return fail("driver", loaded);
+  if (const Status verified = FlashVerifyImage(*capsule); Failed(verified)) {
     needs_.FlashRestoreResidentDriver();
-    needs_.MessageBox(title, failed, false);
-    return;
+    return fail("verify", verified);
   }
   String message;
-  if (Failed(FlashWriteImage(*capsule, message))) {
+  if (const Status written = FlashWriteImage(*capsule, message); Failed(written)) {
     UnlockInput();
     needs_.FlashRestoreResidentDriver();
     FlashProgressBarMode(false);
-    needs_.MessageBox(title, failed, false);
-    return;
+    return fail("write", written);
   }
   FlashResetSequence();
 }

@@ -128,13 +128,7 @@ std::vector<StyleEntry> DrivePopupStyles() {
       .Text(Styled(Title), Box{0, 0, kWidth}, kTitleFontSize)
       .Place(Styled(Separator), {0, 0, kWidth, 10})
       .With(widget_attr::kBackColor, dialog_look::kSeparatorColor)
-      .Place(Styled(List), kListBox)
-      .With(attr::kListHeight, kListBox.height)
-      .With(widget_attr::kFontSize, kBodyFontSize)
-      .With(widget_attr::kTextColor, dialog_look::kTextColor)
-      .With(widget_attr::kBackColor, 0)
-      .With(attr::kTextHover, dialog_look::kAccent)
-      .With(attr::kTextFocused, dialog_look::kAccent)
+      .List(Styled(List), kListBox, kBodyFontSize)
       .Button(Styled(Cancel), kCancelButton, kBodyFontSize);
   return styles.Table();
 }
