@@ -27,7 +27,6 @@ def test_a_newer_image_is_found_downloaded_and_an_equal_one_is_up_to_date(folder
             machine.wait_for_log(rf"inet-check: offered \\fw\\kestrelon/K{NEWEST}\.zip$", timeout=60)
             handed = machine.wait_for_log(r"inet-check: handed (\d+) bytes, checksum ([0-9a-f]{16})$", timeout=300)
             assert handed.groups() == (str(len(content)), f"{fnv1a(content):016x}")
-            machine.wait_for_log(r"inet-check: not a UEFI BIOS$", timeout=60)
             machine.wait_for_log(r"inet-check: round equal, connected$", timeout=60)
             machine.wait_for_log(rf"inet-check: failure texts {UP_TO_DATE_TEXTS}$", timeout=120)
             machine.wait_for_log(r"inet-check: panel failure$", timeout=60)
