@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "builds/update_link.h"
 #include "engine/post/post_needs.h"
 #include "gui/setup/graphical_setup.h"
 #include "widgets/base/widget_table.h"
@@ -24,6 +25,7 @@ class GraphicalSetup final : DialogNeeds {
 
   GuiSetup& Setup() { return setup_; }
   GuiDialogs& Dialogs() { return dialogs_; }
+  UpdateLink& Update() { return update_; }
 
  private:
   // ---- DialogNeeds.
@@ -45,6 +47,8 @@ class GraphicalSetup final : DialogNeeds {
   GuiDialogs dialogs_;
   // The editors' range errors and on-screen input.
   SetupEditorNeeds editors_;
+  // The update utility and the screenshots, over the setup and its dialogs.
+  UpdateLink update_;
 };
 
 class GraphicalSetupEntry final : public PostSetupEntry {

@@ -101,11 +101,12 @@ class LineParser {
       const char escaped = i + 1 < right.size() ? right[++i] : '\0';
       switch (escaped) {
         case 'n': text += '\n'; break;
+        case 'r': text += '\r'; break;
         case 't': text += '\t'; break;
         case '"': text += '"'; break;
         case '\\': text += '\\'; break;
         default:
-          Report("unknown escape \\" + std::string(1, escaped) + "; the escapes are \\n, \\t, \\\" and \\\\");
+          Report("unknown escape \\" + std::string(1, escaped) + "; the escapes are \\n, \\r, \\t, \\\" and \\\\");
           return false;
       }
     }

@@ -14,7 +14,8 @@ struct ConsoleControlProtocol {
   Status(EFIAPI* GetMode)(ConsoleControlProtocol* self, ConsoleScreenMode* mode, Boolean* graphicsExists,
                           Boolean* inputLocked);
   Status(EFIAPI* SetMode)(ConsoleControlProtocol* self, ConsoleScreenMode mode);
-  // Locks console input until the password is typed at the keyboard; locking again starts the typing anew.
+  // Locks console input until the password is typed at the keyboard; locking again starts the typing anew. A null
+  // password releases the lock: the one who took it is done (a flash that failed, whose message must be answered).
   Status(EFIAPI* LockStdIn)(ConsoleControlProtocol* self, const char16_t* password);
 };
 static_assert(offsetof(ConsoleControlProtocol, SetMode) == 0x08 && offsetof(ConsoleControlProtocol, LockStdIn) == 0x10);

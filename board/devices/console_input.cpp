@@ -139,6 +139,9 @@ Status EFIAPI ConsoleInput::Type(BoardKeyInjectionProtocol* self, const KeyCodeD
 }
 
 Status EFIAPI ConsoleInput::LockStdIn(ConsoleControlProtocol* self, const char16_t* password) {
-  if (!password) return EFI_INVALID_PARAMETER;
+  if (!password) {
+    Of(self).lock_.Release();
+    return EFI_SUCCESS;
+  }
   return Of(self).lock_.Lock(password);
 }

@@ -98,6 +98,11 @@ Status InputLock::Lock(StringView password) {
   return EFI_SUCCESS;
 }
 
+void InputLock::Release() {
+  password_.clear();
+  typed_.clear();
+}
+
 void InputLock::Type(char16_t character) {
   if (!locked() || character == 0) return;
   typed_ += character;

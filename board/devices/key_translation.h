@@ -14,6 +14,8 @@ class InputLock {
  public:
   // EFI_INVALID_PARAMETER for an empty password.
   Status Lock(StringView password);
+  // Opens the lock without the password: its owner is done with it.
+  void Release();
   bool locked() const { return !password_.empty(); }
   // Takes one typed character; the lock opens when the last characters typed are the password.
   void Type(char16_t character);

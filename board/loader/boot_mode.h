@@ -24,4 +24,15 @@ Status HandoffBootModeSet(void* hobList, uint32_t mode);
 // Applies the knob when the machine was given one; logs what it did.
 void BootModeApply(FirmwareConfigPorts& ports);
 
+// The capsule that a flash-update boot finds in memory: on a real board the operating system hands it over before
+// the reset; on this machine it is a configuration file (`./run --boot-mode 0x12` gives the drive's newer capsule).
+inline constexpr std::string_view kCapsuleFile = "opt/kestrelon/capsule";
+inline constexpr size_t kCapsuleFileLimit = 32 * kMiB;
+
+// A copy of the list with a capsule record for `capsule` before its end; EFI_NOT_FOUND when the list has no end.
+Result<std::vector<uint8_t>> HobListWithCapsule(const void* hobList, Bytes capsule);
+
+// Publishes the list with the capsule when the machine was given one; the capsule and the list stay in memory.
+void CapsuleHobApply(FirmwareConfigPorts& ports);
+
 }  // namespace loader

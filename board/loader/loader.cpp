@@ -263,6 +263,7 @@ Status LoaderMain(Handle image, SystemTable*) {
   DebugPrint("loader: watchdog disarmed");
   // Before any of the board's drivers runs: they read the boot mode as they start.
   BootModeApply(MachineFirmwareConfig());
+  CapsuleHobApply(MachineFirmwareConfig());
 
   DxeServices* dxe = FindDxeServices();
   if (!dxe) {

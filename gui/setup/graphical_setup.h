@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/post/post_needs.h"
+#include "forms/config/callback_needs.h"
 #include "gui/app/key_actions.h"
 #include "gui/app/pointer_object.h"
 #include "gui/app/tree_link.h"
@@ -44,7 +45,12 @@ struct GuiSetupParts {
 inline constexpr uint32_t kBootModeFlashUpdate = 0x12;
 inline constexpr uint32_t kBootModeRecovery = 0x20;
 
-class GuiSetup final : public PostSetupEntry, SetupScreenLink {
+// The tab that every entry into setup opens the Advanced page on.
+inline constexpr FormId kStartTabForm = 10004;
+// The byte of the platform's Setup variable that opens setup on the Brisk page.
+inline constexpr size_t kSetupStartInBriskMode = 457;
+
+class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow, public BrowserPageActions {
  public:
   GuiSetup(SetupEngine& engine, GuiSetupParts parts = {});
   GuiSetup(const GuiSetup&) = delete;
@@ -58,17 +64,23 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   // failed load is undone and returned, and setup does not run on without its forms.
   Status GuiSetupEnter();
   // One page back: the parent of the current engine page, else the "quit without saving" question.
-  Status GuiReshowCurrentPage();
+  Status GuiReshowCurrentPage() override;
 
   // Switches the graphics overlay's window on or off; its component's absence is returned.
   Status GopOverlayToggle();
   // Before the exit page: the overlay's component is hidden, and the language of the first entry comes back.
   void GuiPrepareExitMenu();
+  // After the language changed, on the main loop's next turn: every page reads its values again, and the Advanced
+  // page is shown with the item that its handlers activated last.
+  void RunIfRequested() override;
   TreeAppNeeds& TreeApp() { return treeLink_; }
   SetupTree& Tree() { return tree_.Tree(); }
   GuiSetupTree& TreeLinks() { return tree_; }
   SetupEngine& Engine() { return engine_; }
   GuiPageNeeds* Pages() { return parts_.pages; }
+  GuiUpdateNeeds* Update() { return parts_.update; }
+  // The current language becomes the one that leaving through the exit page puts back.
+  void LanguageSnapshotTake();
   GopOverlay* Overlay() { return overlay_ ? &*overlay_ : nullptr; }
 
   const GuiScreenGeometry& Geometry() const { return geometry_; }
@@ -112,6 +124,12 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
 
   void PointerTake(OwnPointerProtocol& pointer);
 
+  // ---- BrowserPageActions: a driver's requests while the main loop runs, which the pages' action table answers.
+  void ActionResetWithoutSaving() override;
+  void ActionSaveAndExit() override;
+  void ActionExitWithoutSaving() override;
+  PageIndex CurrentPage() const override;
+
   // ---- SetupScreenLink: the screen and the pointer around a boot started from a page.
   ScreenResolution CurrentResolution() override;
   void SetClosestMode(ScreenResolution resolution) override;
@@ -131,6 +149,9 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   void PostMembersRestore();
   void GuiBootMenuRun();
   Status FirstEntryLoad();
+  // Every entry: the Advanced page on its start tab, or the Brisk page when the Setup variable asks for it.
+  void StartPageShow();
+  bool StartInBriskMode();
   void ScreenClear();
   void GuiSetupCleanup();
   void ResetIfRequired();

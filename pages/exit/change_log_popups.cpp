@@ -126,13 +126,7 @@ std::vector<StyleEntry> PopupStyles(uint32_t offset, bool withOk) {
       .Text(Styled(Question, offset), Box{0, 0, kWidth}, kBodyFontSize)
       .Place(Styled(Separator, offset), {0, 0, kWidth, 10})
       .With(widget_attr::kBackColor, dialog_look::kSeparatorColor)
-      .Place(Styled(List, offset), kListBox)
-      .With(attr::kListHeight, kListBox.height)
-      .With(widget_attr::kFontSize, kBodyFontSize)
-      .With(widget_attr::kTextColor, dialog_look::kTextColor)
-      .With(widget_attr::kBackColor, 0)
-      .With(attr::kTextHover, dialog_look::kAccent)
-      .With(attr::kTextFocused, dialog_look::kAccent);
+      .List(Styled(List, offset), kListBox, kBodyFontSize);
   if (withOk) {
     styles.Button(Styled(Ok, offset), kLeftButton, kBodyFontSize)
         .Button(Styled(Cancel, offset), kRightButton, kBodyFontSize);

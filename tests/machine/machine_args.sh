@@ -1,6 +1,6 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
 # Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--processor a|b] [--boot-mode MODE]
-# [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one argument a line:
+# [--capsule FILE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
 # The NIC's network reaches nothing outside the guest. --no-network leaves the NIC out, for tests that go through
@@ -8,7 +8,8 @@
 # than its own, given as QEMU's netdev options without the id (the machine tests' peer guest). --processor puts in the
 # processor of a driver pair's family (the overclocking driver and the setup build's hooks act on it alone); without
 # it the machine has QEMU's own processor, which neither pair recognises. --boot-mode hands the board's loader the
-# boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal. --flash gives the board its
+# boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal; --capsule the capsule that a
+# flash-update boot finds in memory. --flash gives the board its
 # flash chip, a raw image of the firmware that the board's update driver reads and writes.
 
 MACHINE_FIRMWARE=/usr/share/OVMF/OVMF_CODE_4M.fd
@@ -20,7 +21,7 @@ MACHINE_PROCESSOR_A=qemu64,family=23,model=24
 MACHINE_PROCESSOR_B=qemu64,family=23,model=113
 
 machine_args() {
-  local kernel="" usb="" flash="" processor="" bootmode="" network=1 netdev="user,restrict=on"
+  local kernel="" usb="" flash="" processor="" bootmode="" capsule="" network=1 netdev="user,restrict=on"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
@@ -35,12 +36,13 @@ machine_args() {
         shift 2
         ;;
       --boot-mode) bootmode=$2; shift 2 ;;
+      --capsule) capsule=$2; shift 2 ;;
       --no-network) network=0; shift ;;
       --netdev) netdev=$2; shift 2 ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--processor a|b] [--boot-mode MODE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--processor a|b] [--boot-mode MODE] [--capsule FILE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
@@ -69,6 +71,10 @@ machine_args() {
   if [ -n "$bootmode" ]; then
     # The name that the board's loader reads (board/loader/boot_mode.h).
     printf '%s\n' -fw_cfg "name=opt/kestrelon/boot-mode,string=$bootmode"
+  fi
+  if [ -n "$capsule" ]; then
+    # The capsule that a flash-update boot finds in memory (board/loader/boot_mode.h).
+    printf '%s\n' -fw_cfg "name=opt/kestrelon/capsule,file=$capsule"
   fi
   if [ -n "$kernel" ]; then
     printf '%s\n' -kernel "$kernel"

@@ -51,7 +51,7 @@ def board_settings():
 
 
 def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None,
-                 flash=None):
+                 flash=None, capsule=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
     is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
     that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own."""
@@ -68,6 +68,8 @@ def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, proc
         options += ["--usb", str(usb)]
     if flash:
         options += ["--flash", str(flash)]
+    if capsule:
+        options += ["--capsule", str(capsule)]
     script = f'source "{MACHINE_ARGS}"; machine_args "$@"'
     out = subprocess.run(["bash", "-c", script, "machine_args", *options, str(vars_file), str(debug_log)],
                          check=True, capture_output=True, text=True).stdout
@@ -102,7 +104,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None):
+                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None, capsule=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -129,6 +131,7 @@ class Machine:
         self.qemu_args = list(qemu_args)
         self.processor = processor
         self.boot_mode = boot_mode
+        self.capsule = capsule
         self.lifetime = lifetime
         self.events = []
         self._process = None
@@ -158,7 +161,7 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor, self.boot_mode, self.flash_image)
+                               self.processor, self.boot_mode, self.flash_image, self.capsule)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -14,5 +14,9 @@ def test_the_boot_mode_reaches_setup(folder):
             machine.wait_for_log(rf"loader: boot mode {mode:x}\b")
             machine.wait_for_log(r"POST: hot-key wait")
             machine.send_key("delete")
+            if mode == FLASH_UPDATE:
+                # Without a capsule in memory the utility says that the update failed, and waits for Ok.
+                machine.wait_for_log(r"Flash: the capsule in memory was not flashed: no capsule")
+                machine.send_key("ret")
             machine.wait_for_log(r"Setup: ready")
             assert (ASKS.format(mode=mode) in machine.log()) == asks, f"boot mode {mode:#x}"

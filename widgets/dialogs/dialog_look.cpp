@@ -48,6 +48,16 @@ DialogStyles& DialogStyles::Text(uint32_t style, Box box, uint32_t fontSize) {
   return With(widget_attr::kFontSize, fontSize).With(widget_attr::kTextColor, kTextColor).With(attr::kAutoHeight, kOn);
 }
 
+DialogStyles& DialogStyles::List(uint32_t style, Box box, uint32_t fontSize) {
+  return Place(style, box)
+      .With(attr::kListHeight, box.height)
+      .With(widget_attr::kFontSize, fontSize)
+      .With(widget_attr::kTextColor, kTextColor)
+      .With(widget_attr::kBackColor, 0)
+      .With(attr::kTextHover, kAccent)
+      .With(attr::kTextFocused, kAccent);
+}
+
 DialogStyles& DialogStyles::Button(uint32_t style, Box box, uint32_t fontSize) {
   Open(style, box);
   entries_.push_back(StyleGuid(style, widget_attr::kFont, kDialogFont));

@@ -103,6 +103,8 @@ class DialogStyles {
   // A line of white text in the dialogs' font, as high as it needs.
   DialogStyles& Text(uint32_t style, Box box, uint32_t fontSize);
   DialogStyles& Button(uint32_t style, Box box, uint32_t fontSize);
+  // A list of text rows on the band: white rows, cyan under the pointer and with the focus.
+  DialogStyles& List(uint32_t style, Box box, uint32_t fontSize);
   // An entry field: white text, a frame that turns cyan with the focus.
   DialogStyles& Entry(uint32_t style, Box box, uint32_t fontSize, int32_t labelLeft);
   // A style of only a place, for containers.

@@ -174,7 +174,7 @@ TEST(StringFile, ReportsEachFaultWithItsFileAndLine) {
                "\xF0\x9F\x98\x80\nBroken = \xC3\n",
        "LanguageName = Deutsch\nGreeting = Hallo\n",
        {"en-US.txt:4: a quoted text ends with a quote", "en-US.txt:5: a quote inside a quoted text is written \\\"",
-        "en-US.txt:6: unknown escape \\q; the escapes are \\n, \\t, \\\" and \\\\",
+        "en-US.txt:6: unknown escape \\q; the escapes are \\n, \\r, \\t, \\\" and \\\\",
         "en-US.txt:7: a character beyond U+FFFF cannot be stored in a string package",
         "en-US.txt:8: the line is not valid UTF-8", "de-DE.txt:2: missing \"Tail\", defined at en-US.txt:3"}},
       {"Greeting = Hello\n",

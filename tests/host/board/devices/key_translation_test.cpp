@@ -66,6 +66,10 @@ TEST(InputLock, OpensOnlyWhenThePasswordIsTypedAndStartsAnewWhenLockedAgain) {
   EXPECT_FALSE(lock.locked());
   lock.Type(u'x');
   EXPECT_FALSE(lock.locked());
+
+  ASSERT_EQ(lock.Lock(u"Plume"), EFI_SUCCESS);
+  lock.Release();
+  EXPECT_FALSE(lock.locked());
 }
 
 }  // namespace

@@ -116,5 +116,27 @@ TEST(BootModeKnob, WritesTheModeIntoTheHandOffRecordAlone) {
   EXPECT_EQ(HandoffBootModeSet(nullptr, 0x12), EFI_NOT_FOUND);
 }
 
+TEST(CapsuleKnob, TheCapsuleJoinsACopyOfTheListBeforeItsEnd) {
+  ByteWriter original;
+  original.U16(Raw(HobType::Handoff)).U16(20).U32(0).U32(9).U32(0x12).U32(0).U32(0);  // 20 bytes, padded to 24
+  original.U16(Raw(HobType::ResourceDescriptor)).U16(8).U32(0);
+  original.U16(Raw(HobType::EndOfList)).U16(8).U32(0);
+  const std::vector<uint8_t> list = original.Take();
+  const std::vector<uint8_t> capsule(100, 0xCA);
+
+  const Result<std::vector<uint8_t>> joined = HobListWithCapsule(list.data(), capsule);
+  ASSERT_TRUE(joined);
+  const std::vector<Hob> hobs = HobList(joined->data());
+  ASSERT_EQ(hobs.size(), 3u);
+  EXPECT_EQ(hobs[0].type, HobType::Handoff);
+  EXPECT_EQ(hobs[1].type, HobType::ResourceDescriptor);
+  EXPECT_EQ(hobs[2].type, HobType::UefiCapsule);
+  EXPECT_EQ(ReadAt<uint64_t>(hobs[2].body, 0).ValueOr(0), reinterpret_cast<uint64_t>(capsule.data()));
+  EXPECT_EQ(ReadAt<uint64_t>(hobs[2].body, 8).ValueOr(0), capsule.size());
+  EXPECT_EQ(joined->size(), 24u + 8 + 24 + 8);
+
+  EXPECT_EQ(HobListWithCapsule(nullptr, capsule).status(), EFI_NOT_FOUND);
+}
+
 }  // namespace
 }  // namespace loader

@@ -1,0 +1,66 @@
+"""The update utility on the machine: a recovery boot opens it on the drives; the stick's newer capsule shows its
+model and version, is written into the chip and the machine resets by itself; a flash-update boot does the same
+with the capsule in memory, unasked."""
+
+from qmp import Machine, build_dir
+
+LOADER = build_dir() / "firmware" / "LoaderA.efi"
+RUNNING = build_dir() / "firmware" / "Kestrelon-0219.img"
+NEWER = build_dir() / "firmware" / "Kestrelon-0220.cap"
+RECOVERY = 0x20
+# The emulated machine checks the driver's signature and expands its volume slowly.
+UPDATE_BOUND = 240
+# The page's header band, and the accent of the row with the focus.
+BAND = (0x1A, 0x1D, 0x20)
+ACCENT = (0x1C, 0xEC, 0xFE)
+
+
+def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
+    with Machine(folder, kernel=LOADER, boot_mode=RECOVERY, flash_from=RUNNING, lifetime=600,
+                 usb_files={"KESTRELON-0220.CAP": NEWER.read_bytes(), "notes.txt": b"x"}) as machine:
+        machine.wait_for_log(r"POST: hot-key wait")
+        machine.send_key("delete")
+        machine.wait_for_log(r"Flash: running Kestrelon 0219 of 06/10/2020", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
+        machine.screendump("update-page")
+        # Tab goes into the drive list; the second drive is the stick, and Enter lists it with the focus on its first
+        # file, the capsule.
+        machine.wait_for_screen(lambda screen: screen.pixel(10, 10) == BAND, what="the update page")
+        machine.send_key("tab")
+        machine.send_key("down")
+        machine.wait_for_screen(lambda screen: screen.crop(40, 336, 230, 20).count(ACCENT) > 0,
+                                what="the stick chosen in the drive list")
+        machine.send_key("ret")
+        machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders")
+        machine.send_key("ret")  # the capsule
+        machine.wait_for_log(r"Flash: read this file\?")
+        machine.send_key("ret")  # Yes
+        machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
+        machine.screendump("confirm")
+        machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
+        machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
+        # Nobody presses a key: the machine resets by itself, and the utility shows the new firmware.
+        machine.wait_for_log(r"Flash: running Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
+        chip = machine.flash_image.read_bytes()
+    assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
+
+
+FLASH_UPDATE = 0x12
+
+
+def test_a_flash_update_boot_writes_the_capsule_in_memory_unasked_and_resets(folder):
+    newer = NEWER.read_bytes()
+    with Machine(folder, kernel=LOADER, boot_mode=FLASH_UPDATE, flash_from=RUNNING, capsule=NEWER,
+                 lifetime=900) as machine:
+        machine.wait_for_log(r"Flash update: the chip holds Kestrelon 0219", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"POST: hot-key wait", timeout=UPDATE_BOUND)
+        machine.send_key("delete")
+        machine.wait_for_log(rf"Flash: a capsule of {len(newer)} bytes in memory", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
+        machine.screendump("flashed")
+        # Nobody presses a key: the machine resets by itself, and the chip reports the new firmware.
+        machine.wait_for_log(r"Flash update: the chip holds Kestrelon 0220", timeout=UPDATE_BOUND)
+        # The capsule was handed over once: the start after the update is a normal one.
+        machine.wait_for_log(r"loader: the capsule was delivered before; a normal boot", timeout=UPDATE_BOUND)
+        chip = machine.flash_image.read_bytes()
+    assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
