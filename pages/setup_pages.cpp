@@ -71,10 +71,10 @@ bool SetupPages::PointerBusy() {
 
 bool SetupPages::PlainFrame() { return setup_.BoardItemSwitch() != 0; }
 
+// The application's pointer position is current while its events are told; the cursor follows after them.
 ScreenBox SetupPages::PointerAt() {
-  const CView* cursor = RenderManager::Get().CursorView();
-  if (!cursor) return {};
-  return {cursor->GetLeft(), cursor->GetTop(), 0, 0};
+  const GuiApplication& app = GuiAppGet();
+  return {app.PointerX(), app.PointerY(), 0, 0};
 }
 
 ScreenBox SetupPages::RootBox() {

@@ -8,6 +8,7 @@
 #include "gui/tree/setup_tree.h"
 #include "pages/advanced/adv_frame_layout.h"
 #include "resources/setup_strings.h"
+#include "uefi/debug.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ void AdvFrame::AdvTabsBuild() {
     TreeAppendChild(*row, std::move(node));
   });
   TreeApplyStyles(*row, styles_, needs_.Scale());
+  DebugPrint("Setup: the Advanced page has %u tabs", static_cast<uint32_t>(tabs_.size()));
 }
 
 void AdvFrame::AdvFaqPopupBuild() {
@@ -309,13 +311,16 @@ void AdvFrame::PointerTooltip(const uint16_t* event, StringId text, bool moveIn)
   const ScreenBox pointer = needs_.PointerAt();
   const ScreenBox root = needs_.RootBox();
   int32_t left = pointer.left;
+  int32_t top = pointer.top + kTooltipBelowPointer;
   const bool fitsX = pointer.left + kTooltipRoomX < root.width;
   const bool fitsY = pointer.top + kTooltipRoomY < root.height;
   if (!fitsX || !fitsY) {
     if (!moveIn) return;
     if (!fitsX) left = root.width - kTooltipRightInset;
+    // Below the pointer it would leave the screen: it stands above it, with the room that a wrapped text takes.
+    if (!fitsY) top = pointer.top - kTooltipRoomY;
   }
-  needs_.TooltipShow({left, pointer.top + kTooltipBelowPointer, kTooltipWidth, kTooltipHeight}, text);
+  needs_.TooltipShow({left, top, kTooltipWidth, kTooltipHeight}, text);
 }
 
 void AdvFrame::AdvHotKeysButton(GuiItem&, const uint16_t* event) {
