@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -57,6 +58,7 @@ inline constexpr FormId kOptionsList = 10083;  // a list of texts with looks of 
 namespace adv_style {
 inline constexpr NodeStyleId kTabRow{30744};
 inline constexpr NodeStyleId kParentButton{30746};
+inline constexpr NodeStyleId kParentHeader{0x10011};
 inline constexpr NodeStyleId kPageList{30747};
 inline constexpr NodeStyleId kPageRow{30748};
 inline constexpr NodeStyleId kPageBackground{30749};
@@ -72,8 +74,6 @@ inline constexpr NodeStyleId kParentImage{30791};
 
 // The own sub-kinds of the page rows.
 inline constexpr ItemSubKind kAdvTabItem{0x10004};
-inline constexpr ItemSubKind kAdvParentHeader{0x10012};
-inline constexpr ItemSubKind kAdvParentButton{0x10018};
 
 // What the form pages need of the setup around them: the engine, the application, the Advanced frame that holds
 // them, the board's current-value boxes and the Pinboard, whose list the default favourites fill.
@@ -82,7 +82,7 @@ class AdvFormPageNeeds {
   // ---- The setup tree and the engine.
   virtual SetupTree& Tree() = 0;
   virtual StyleScale Scale() = 0;
-  virtual SetupData& Setup() = 0;
+  virtual SetupData& EngineData() = 0;
   virtual ControlState EvalCondition(const Control& control) = 0;
   // The value that the control's list condition compares with; 0xFFFF marks a template control.
   virtual uint16_t CompareValue(const Control& control) = 0;
@@ -139,7 +139,7 @@ class AdvFormPageNeeds {
 // How far the default Pinboard list has come.
 enum class PinDefaultsState : uint8_t { NotTried, Built, Stored };
 
-class AdvFormPages {
+class AdvFormPages final : RowListener {
  public:
   explicit AdvFormPages(AdvFormPageNeeds& needs);
   AdvFormPages(const AdvFormPages&) = delete;
@@ -208,24 +208,41 @@ class AdvFormPages {
   // What a page row remembers of the control hovered last.
   struct RowMemory {
     SetupTreeNode* row = nullptr;
+    bool hovered = false;
     ControlKeys keys;
   };
 
-  void RowBuild(const Page& page);
+  // ---- RowListener: the pointer over a control row.
+  void OnRow(GuiItem& row, bool leaving) override;
+
+  bool Skipped(const Page& page);
+  SetupTreeNode* RowBuild(const Page& page);
+  SetupTreeNode& ContentAdd(SetupTreeNode& row, const Page& page);
   void ContentFill(SetupTreeNode& content, const Page& page);
+  void ParentHeaderAdd(SetupTreeNode& content, const Page& page);
+  bool IsSeparator(const Control& control);
   void ControlRowAdd(SetupTreeNode& content, const Page& page, const Control& control);
+  void IndicatorsAdd(SetupTreeNode& row, SetupTreeNode& prompt, const Page& page, const Control& control,
+                     ItemState state);
+  // The page whose tab a page lies under: its parents followed up to the current group.
+  PageIndex TopPageOf(PageIndex page);
   SetupTreeNode* FindOrBuild(PageIndex page);
-  void ShowSteps(SetupTreeNode& row, const Page& page, SetupTreeNode& updateRoot);
+  // The steps that every showing of a page row takes; true when it shows another form than before.
+  bool ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot);
   void FocusRow(SetupTreeNode& row);
-  bool Skipped(const Page& page) const;
-  const Page* PageOfRow(const SetupTreeNode& row) const;
+  // The Pinboard tab's content made anew from the Pinboard's records; false when the tab's page has no rows.
+  bool PinRowsRebuild(SetupTreeNode& row, SetupTreeNode& content, FormId form);
+  static const Page* PageOfRow(const SetupTreeNode& row);
+  static SetupTreeNode* ContentOf(SetupTreeNode& row);
   RowMemory* MemoryOf(const SetupTreeNode* row);
-  SetupTreeNode* ContentOf(SetupTreeNode& row);
 
   AdvFormPageNeeds& needs_;
   std::vector<SetupTreeNode*> rows_;
   std::vector<SetupTreeNode*> pendingRemoval_;
   std::vector<RowMemory> memories_;
+  // The records that the parent-page buttons and the current-value boxes name; they live as long as the pages.
+  std::vector<std::unique_ptr<OwnPathData>> paths_;
+  std::vector<std::unique_ptr<OwnItemData>> indicators_;
   SetupTreeNode* current_ = nullptr;
   SetupTreeNode* previous_ = nullptr;
   FormId currentForm_ = 0;
