@@ -183,10 +183,11 @@ String DiskValueFromIdentify(Bytes identify) {
   } else {
     sectors = Words(identify, kSectors28Word, 2);
   }
-  // Outside data can name more bytes than 64 bits hold.
-  const unsigned __int128 size = static_cast<unsigned __int128>(sectors) * sectorSize;
-  const auto gb = static_cast<uint64_t>(size / kBytesPerGb);
-  const auto tenths = static_cast<uint64_t>(size % kBytesPerGb / kBytesPerTenthGb);
+  // Outside data can name more bytes than 64 bits hold; no disk is that large.
+  const unsigned __int128 product = static_cast<unsigned __int128>(sectors) * sectorSize;
+  const uint64_t size = product > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(product);
+  const uint64_t gb = size / kBytesPerGb;
+  const uint64_t tenths = size % kBytesPerGb / kBytesPerTenthGb;
   return ToUtf16(StrFormat("%a (%d.%dGB)", model, gb, tenths));
 }
 
