@@ -8,11 +8,16 @@ constexpr size_t kRegisterSize = sizeof(uint32_t);
 
 // Both channels hold a module of one rank.
 constexpr uint32_t kOneRank = 0x01;
-// DDR4-3200 at 16-18-18-36: CAS latency in bits 0-5, tRAS in bits 8-14, tRCDRD in bits 16-21 of the first timing
-// register; tRP in bits 16-21 of the second.
-constexpr uint32_t kCasLatency = 16, kRas = 36, kRcdRd = 18, kRp = 18;
-constexpr uint32_t kTimings1Value = kCasLatency | kRas << 8 | kRcdRd << 16;
-constexpr uint32_t kTimings2Value = kRp << 16;
+// DDR4-3200 at 16-18-18-36. The first timing register: CAS latency in bits 0-5, tRAS in bits 8-14, tRCDRD in bits
+// 16-21, tRCDWR in bits 24-29. The second: tRC in bits 0-7, tRP in bits 16-21. Then tRRDS in bits 0-4 and tFAW in bits
+// 16-22 of the third, tCWL in bits 0-5 and tWTRS in bits 16-20 of the fifth, and tWR in bits 0-6 of the sixth.
+constexpr uint32_t kCasLatency = 16, kRas = 36, kRcdRd = 18, kRcdWr = 18, kRc = 54, kRp = 18;
+constexpr uint32_t kRrds = 4, kFaw = 34, kCwl = 16, kWtrs = 4, kWr = 24;
+constexpr uint32_t kTimings1Value = kCasLatency | kRas << 8 | kRcdRd << 16 | kRcdWr << 24;
+constexpr uint32_t kTimings2Value = kRc | kRp << 16;
+constexpr uint32_t kTimings3Value = kRrds | kFaw << 16;
+constexpr uint32_t kTimings5Value = kCwl | kWtrs << 16;
+constexpr uint32_t kTimings6Value = kWr;
 
 struct ManagementValue {
   uint32_t index;
@@ -22,9 +27,15 @@ constexpr ManagementValue kManagementValues[] = {
     {BoardRegisterFile::kChannelA + BoardRegisterFile::kPopulated, kOneRank},
     {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings1, kTimings1Value},
     {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings2, kTimings2Value},
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings3, kTimings3Value},
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings5, kTimings5Value},
+    {BoardRegisterFile::kChannelA + BoardRegisterFile::kTimings6, kTimings6Value},
     {BoardRegisterFile::kChannelB + BoardRegisterFile::kPopulated, kOneRank},
     {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings1, kTimings1Value},
     {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings2, kTimings2Value},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings3, kTimings3Value},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings5, kTimings5Value},
+    {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings6, kTimings6Value},
 };
 
 uint32_t Load(Bytes bytes) {

@@ -26,6 +26,9 @@ class BoardRegisterFile final : public BoardDevice {
   static constexpr uint32_t kPopulated = 0x200;
   static constexpr uint32_t kTimings1 = 0x204;
   static constexpr uint32_t kTimings2 = 0x208;
+  static constexpr uint32_t kTimings3 = 0x20C;
+  static constexpr uint32_t kTimings5 = 0x214;
+  static constexpr uint32_t kTimings6 = 0x218;
 
   bool MemoryRead(PhysicalAddress address, MutableBytes out) override;
   bool MemoryWrite(PhysicalAddress address, Bytes data) override;
