@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "uefi/bytes.h"
+
 namespace {
 
 constexpr size_t kRegisterSize = sizeof(uint32_t);
@@ -38,6 +40,14 @@ constexpr ManagementValue kManagementValues[] = {
     {BoardRegisterFile::kChannelB + BoardRegisterFile::kTimings6, kTimings6Value},
 };
 
+// Where a function's registers lie in configuration space, and the registers that say what it is.
+constexpr PhysicalAddress kBusShift = 20, kDeviceShift = 15, kFunctionShift = 12;
+constexpr PhysicalAddress kRegisterMask = (PhysicalAddress{1} << kFunctionShift) - 1;
+constexpr PhysicalAddress kIdsRegister = 0x00;
+constexpr PhysicalAddress kClassRegister = 0x0A;  // sub-class, then class
+constexpr PhysicalAddress kSecondaryBusRegister = 0x19;
+constexpr uint16_t kSataAhci = 0x0106, kSataIde = 0x0101;
+
 uint32_t Load(Bytes bytes) {
   uint32_t value = 0;
   for (size_t i = 0; i < std::min(bytes.size(), kRegisterSize); ++i) value |= uint32_t{bytes[i]} << (8 * i);
@@ -66,6 +76,30 @@ uint32_t BoardRegisterFile::Register(PhysicalAddress address) const {
   }
 }
 
+void BoardRegisterFile::ChipsetIdsAnswer(PhysicalAddress offset, MutableBytes out) const {
+  const PhysicalAddress reg = offset & kRegisterMask;
+  if (!chipsetBridge_ || reg >= kIdsRegister + kRegisterSize) return;
+  auto machineRead = [](PhysicalAddress at, MutableBytes bytes) {
+    DefaultMachine().MemoryRead(kMachineConfigSpace + at, bytes);
+  };
+  uint8_t bus = 0;
+  machineRead(PhysicalAddress{chipsetBridge_->device} << kDeviceShift |
+                  PhysicalAddress{chipsetBridge_->function} << kFunctionShift | kSecondaryBusRegister,
+              MutableBytesOf(bus));
+  const PhysicalAddress sata = PhysicalAddress{bus} << kBusShift |
+                               PhysicalAddress{kChipsetSata.device} << kDeviceShift |
+                               PhysicalAddress{kChipsetSata.function} << kFunctionShift;
+  if (bus == 0 || (offset & ~kRegisterMask) != sata) return;
+  uint16_t classWord = 0;
+  machineRead(sata | kClassRegister, MutableBytesOf(classWord));
+  if (classWord != kSataAhci && classWord != kSataIde) return;
+  // Only the id bytes that the read covers.
+  for (size_t i = 0; i < out.size(); ++i) {
+    const PhysicalAddress at = reg + i;
+    if (at < kRegisterSize) out[i] = static_cast<uint8_t>(kChipsetSataIds >> (8 * at));
+  }
+}
+
 bool BoardRegisterFile::MemoryRead(PhysicalAddress address, MutableBytes out) {
   switch (address) {
     case kFanHeaderMode:
@@ -76,6 +110,7 @@ bool BoardRegisterFile::MemoryRead(PhysicalAddress address, MutableBytes out) {
       if (address < kConfigSpace || address - kConfigSpace >= kConfigSpaceSize) return false;
       // Straight to the machine: its window is no register of the board's.
       DefaultMachine().MemoryRead(kMachineConfigSpace + (address - kConfigSpace), out);
+      ChipsetIdsAnswer(address - kConfigSpace, out);
       return true;
   }
 }
