@@ -6,6 +6,7 @@
 #include "pages/advanced/platform_checks.h"
 #include "pages/info/board_readings.h"
 #include "protocols/board_info.h"
+#include "uefi/debug.h"
 #include "uefi/device_path.h"
 #include "uefi/disk_info.h"
 #include "uefi/format.h"
@@ -252,5 +253,6 @@ void DiskLines::DiskListBuild() {
     const auto line = LineOf(port, chipset, sata, ideMode);
     if (!line) continue;
     LineSet(*line, DiskValueFromIdentify(IdentifyRead(*disk)));
+    DebugPrint("Setup: storage line %u: %s", static_cast<uint32_t>(*line), lines_[*line]);
   }
 }

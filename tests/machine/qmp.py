@@ -51,10 +51,11 @@ def board_settings():
 
 
 def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None,
-                 flash=None):
+                 flash=None, disk=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
     is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
-    that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own."""
+    that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own. `disk` is an image for
+    the chipset's first SATA port; it needs a processor."""
     options = [] if network else ["--no-network"]
     if processor:
         options += ["--processor", processor]
@@ -68,6 +69,8 @@ def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, proc
         options += ["--usb", str(usb)]
     if flash:
         options += ["--flash", str(flash)]
+    if disk:
+        options += ["--disk", str(disk)]
     script = f'source "{MACHINE_ARGS}"; machine_args "$@"'
     out = subprocess.run(["bash", "-c", script, "machine_args", *options, str(vars_file), str(debug_log)],
                          check=True, capture_output=True, text=True).stdout
