@@ -252,7 +252,8 @@ void DiskLines::DiskListBuild() {
     }
     const auto line = LineOf(port, chipset, sata, ideMode);
     if (!line) continue;
-    LineSet(*line, DiskValueFromIdentify(IdentifyRead(*disk)));
-    DebugPrint("Setup: storage line %u: %s", static_cast<uint32_t>(*line), lines_[*line]);
+    const String value = DiskValueFromIdentify(IdentifyRead(*disk));
+    DebugPrint("Setup: storage line %u: %s", static_cast<uint32_t>(*line), value);
+    LineSet(*line, value);
   }
 }
