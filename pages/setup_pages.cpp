@@ -17,7 +17,7 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 }  // namespace
 
 SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
-    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this) {}
+    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this), boardInfo_(*this) {}
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
@@ -27,7 +27,6 @@ SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
 void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
 void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
 void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
-void SetupPages::BoardInfoInit() { NotBuilt("the board information"); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
 void SetupPages::FavLoadOrDefault() { NotBuilt("the Pinboard list"); }
 void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
@@ -57,8 +56,6 @@ StyleScale SetupPages::Scale() {
 }
 
 const SetupData& SetupPages::Setup() { return engine_.setupData(); }
-
-std::optional<String> SetupPages::InfoItemGet(uint32_t) { return std::nullopt; }
 
 void SetupPages::StringSet(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
 
@@ -183,3 +180,8 @@ void SetupPages::QuitAndReset() {
   if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = true;
   GuiAppGet().Quit();
 }
+
+// ---- BoardInfoNeeds.
+
+void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

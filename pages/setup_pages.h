@@ -10,11 +10,12 @@
 #include "gui/needs/widgets.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds {
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds, BoardInfoNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -24,6 +25,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
 
   AdvFrame& Frame() { return frame_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
+  BoardInfo& Board() { return boardInfo_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -31,7 +33,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void BbsMenuPageBuild() override;
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
-  void BoardInfoInit() override;
+  void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
   void FavInit() override;
@@ -51,7 +53,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
 
   // ---- AdvFrameNeeds.
   const SetupData& Setup() override;
-  std::optional<String> InfoItemGet(uint32_t item) override;
+  std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
   bool PlainFrame() override;
@@ -88,9 +90,14 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void SaveFailedNotice(Status failure) override;
   void QuitAndReset() override;
 
+  // ---- BoardInfoNeeds.
+  void SetResetPending() override;
+  void FanDataLoad() override;
+
   SetupEngine& engine_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
   ChangeLogPopups changeLog_;
+  BoardInfo boardInfo_;
 };
