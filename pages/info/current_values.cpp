@@ -202,6 +202,7 @@ uint8_t CurrentValues::BoardType() {
 }
 
 void CurrentValues::ChannelsLearn(uint8_t boardType) {
+  channelsLearnt_ = true;
   switch (KindOf(boardType)) {
     case BoardKind::Direct:
       DramControllerSelect(0);
@@ -273,8 +274,10 @@ String CurrentValues::CurrentValueText(uint16_t questionId, uint8_t box) {
   String text;
   if (box == kVoltageBox) {
     text = VoltageOf(questionId);
-  } else if (box <= kChannelBoxes && (box == 0 ? channelA_ : channelB_)) {
-    text = TimingText(BoardType(), questionId, box);
+  } else if (box <= kChannelBoxes) {
+    const uint8_t boardType = BoardType();
+    if (!channelsLearnt_) ChannelsLearn(boardType);
+    if (box == 0 ? channelA_ : channelB_) text = TimingText(boardType, questionId, box);
   }
   if (text.size() >= kBoxCharacters) text.resize(kBoxCharacters - 1);
   return text;

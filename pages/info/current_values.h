@@ -17,7 +17,8 @@ class CurrentValues {
   // How many boxes the question has (`kChannelBoxes`, or `kVoltageBox` for the one voltage box); none when it has no
   // box. Learns the board type and which channels hold memory on the way.
   std::optional<uint8_t> CurrentValueIndicator(uint16_t questionId);
-  // The text of a box: the register's value, a clock's text or a voltage; empty for a channel without memory.
+  // The text of a box: the register's value, a clock's text or a voltage; empty for a channel without memory. The
+  // channels are those that the last indicator found, or learnt here when no indicator was asked yet.
   String CurrentValueText(uint16_t questionId, uint8_t box);
 
  private:
@@ -25,6 +26,7 @@ class CurrentValues {
   void ChannelsLearn(uint8_t boardType);
   String TimingText(uint8_t boardType, uint16_t questionId, uint8_t box) const;
 
+  bool channelsLearnt_ = false;
   bool channelA_ = false;
   bool channelB_ = false;
 };

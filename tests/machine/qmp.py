@@ -105,7 +105,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None):
+                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None, disk_bytes=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -126,6 +126,12 @@ class Machine:
         if flash_from:
             self.flash_image = self.folder / "flash.img"
             self.flash_image.write_bytes(Path(flash_from).read_bytes())
+        # A blank disk on the chipset's first SATA port, sparse, when the test wants one.
+        self.disk_image = None
+        if disk_bytes:
+            self.disk_image = self.folder / "disk.img"
+            with open(self.disk_image, "wb") as disk:
+                disk.truncate(disk_bytes)
         self.kernel = kernel
         self.network = network
         self.pcap = self.folder / "net.pcap"
@@ -161,7 +167,7 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor, self.boot_mode, self.flash_image)
+                               self.processor, self.boot_mode, self.flash_image, self.disk_image)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -127,6 +127,8 @@ TEST(CurrentValuesTest, TheReferenceBoardShowsBothChannelsAndEveryRail) {
   }
   EXPECT_EQ(values.CurrentValueText(1989, kVoltageBox), u"1.350V");
   EXPECT_EQ(values.CurrentValueIndicator(1), std::nullopt);
+  CurrentValues unasked;
+  EXPECT_EQ(unasked.CurrentValueText(2062, 1), u"   18") << "a text asked before any indicator";
 }
 
 TEST(CurrentValuesTest, WithoutTheBoardsRegistersOnlyVoltagesHaveBoxes) {
