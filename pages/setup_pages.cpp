@@ -19,7 +19,13 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 }  // namespace
 
 SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
-    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), formPages_(*this), changeLog_(*this) {}
+    : engine_(engine),
+      setup_(setup),
+      dialogs_(dialogs),
+      frame_(*this),
+      formPages_(*this),
+      changeLog_(*this),
+      boardInfo_(*this) {}
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
@@ -29,7 +35,6 @@ SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
 void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
 void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
 void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
-void SetupPages::BoardInfoInit() { NotBuilt("the board information"); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
 void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
 void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
@@ -58,9 +63,10 @@ StyleScale SetupPages::Scale() {
 
 const SetupData& SetupPages::Setup() { return engine_.setupData(); }
 
-std::optional<String> SetupPages::InfoItemGet(uint32_t) { return std::nullopt; }
-
-void SetupPages::StringSet(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+void SetupPages::StringSet(StringId id, StringView text) {
+  // In every language of the setup's own package list, so that a change of language shows the reading too.
+  if (Failed(HiiSetStringFormat(engine_.engineHiiHandle(), id, u"%s", text))) EngineTextSet(engine_, id, text);
+}
 
 bool SetupPages::PointerBusy() {
   GuiPointerObject* pointer = setup_.Pointer();
@@ -206,7 +212,9 @@ SetupTreeNode* SetupPages::PageList() { return TreeFindByStyle(frame_.Root(), ad
 SetupTreeNode* SetupPages::HelpText() { return TreeFindByStyle(frame_.Root(), adv_style::kHelpText); }
 SetupTreeNode* SetupPages::TabRow() { return TreeFindByStyle(frame_.Root(), adv_style::kTabRow); }
 
-std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control&) { return std::nullopt; }
+std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control& control) {
+  return boardInfo_.CurrentValueIndicator(control.question);
+}
 
 void SetupPages::FavTabRowsBuild(SetupTreeNode&) { NotBuilt("the Pinboard's rows"); }
 
@@ -242,3 +250,8 @@ void SetupPages::QuitAndReset() {
   if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = true;
   GuiAppGet().Quit();
 }
+
+// ---- BoardInfoNeeds.
+
+void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

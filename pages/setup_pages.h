@@ -11,11 +11,12 @@
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds {
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds, BoardInfoNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -26,6 +27,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   AdvFrame& Frame() { return frame_; }
   AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
+  BoardInfo& Board() { return boardInfo_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -35,7 +37,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
   std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
   bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
-  void BoardInfoInit() override;
+  void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
   void FavInit() override;
@@ -55,7 +57,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
 
   // ---- AdvFrameNeeds.
   const SetupData& Setup() override;
-  std::optional<String> InfoItemGet(uint32_t item) override;
+  std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
   bool PlainFrame() override;
@@ -118,12 +120,17 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   void SaveFailedNotice(Status failure) override;
   void QuitAndReset() override;
 
+  // ---- BoardInfoNeeds.
+  void SetResetPending() override;
+  void FanDataLoad() override;
+
   SetupEngine& engine_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
   AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  BoardInfo boardInfo_;
   // The engine page last shown, which the form pages report.
   PageIndex currentPage_ = 0;
   bool slideSuppressed_ = false;
