@@ -66,7 +66,7 @@ StyleScale SetupPages::Scale() {
   return {geometry.scale.x, geometry.scale.y};
 }
 
-const SetupData& SetupPages::Setup() { return engine_.setupData(); }
+const SetupData& SetupPages::FormData() { return engine_.setupData(); }
 
 void SetupPages::StringSet(StringId id, StringView text) {
   // In every language of the setup's own package list, so that a change of language shows the reading too.

@@ -67,7 +67,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   StyleScale Scale() override;
 
   // ---- AdvFrameNeeds.
-  const SetupData& Setup() override;
+  const SetupData& FormData() override;
   std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
