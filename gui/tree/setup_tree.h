@@ -72,6 +72,9 @@ class SetupTree {
   void SetLastFormId(FormId form) { lastFormId_ = form; }
   SetupTreeNode* LastShown() const { return lastShown_; }
   bool PageChanged() const { return pageChanged_; }
+  // A page builder shows a page of its own making: a rebuild of its nodes keeps the focus, as a page shown by
+  // `ShowPage` does. The next page shown clears it.
+  void SetPageShown() { pageChanged_ = true; }
   bool PagesRefreshDue() const { return pagesRefresh_; }
   void SetPagesRefreshDue(bool due) { pagesRefresh_ = due; }
   int32_t PageTimer() const { return pageTimer_; }
