@@ -65,6 +65,8 @@ class GuiPageNeeds {
   virtual void GuiPagesRefresh() = 0;
   // Rebuilds the Brisk page's dynamic parts and shows it.
   virtual void BriskPageRefresh() = 0;
+  // The Advanced page's refresh tick: the hardware monitor's next reading.
+  virtual void AdvHeaderNextInfoItem() = 0;
 
   // The Advanced page's row of an engine page: found (null when none), or made and shown.
   virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;

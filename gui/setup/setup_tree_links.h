@@ -91,7 +91,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void OpenPage(PageIndex page) override;
   PagePathLimit PathLimit() override { return pathLimit_; }
   bool RefreshTimedValues(SetupTreeNode& page) override;
-  void AdvHeaderNextInfoItem() override {}
+  void AdvHeaderNextInfoItem() override {
+    if (parts_.pages) parts_.pages->AdvHeaderNextInfoItem();
+  }
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   void BriskPageNextInfoItem(GuiItem&) override {}
   SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
