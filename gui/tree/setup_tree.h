@@ -68,6 +68,8 @@ class SetupTree {
   SetupTreeNode* CurrentTab() const { return currentTab_; }
   void SetCurrentTab(SetupTreeNode* node) { currentTab_ = node; }
   PageIndex CurrentPageIndex() const { return currentPageIndex_; }
+  // For pages shown by their builder rather than by `ShowEnginePage`.
+  void SetCurrentPageIndex(PageIndex page) { currentPageIndex_ = page; }
   FormId LastFormId() const { return lastFormId_; }
   void SetLastFormId(FormId form) { lastFormId_ = form; }
   SetupTreeNode* LastShown() const { return lastShown_; }
