@@ -9,12 +9,13 @@
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
 #include "pages/advanced/adv_frame.h"
+#include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds {
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -23,6 +24,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   ~SetupPages();
 
   AdvFrame& Frame() { return frame_; }
+  AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
 
   // ---- GuiPageNeeds.
@@ -31,6 +33,8 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void BbsMenuPageBuild() override;
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
+  std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
   void BoardInfoInit() override;
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
@@ -76,6 +80,32 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
   void AdvancedReturnItemSet(GuiItem* item) override;
 
+  // ---- AdvFormPageNeeds.
+  SetupData& EngineData() override;
+  ControlState EvalCondition(const Control& control) override;
+  uint16_t CompareValue(const Control& control) override;
+  void AddTemplateRows(SetupTreeNode& content, const Control& control) override;
+  void SyncPageControls(SetupTreeNode& pageRow, const Page& page) override;
+  std::optional<String> HiiString(HiiHandle hii, StringId id) override;
+  void SetCurrentPage(PageIndex page) override { currentPage_ = page; }
+  uint32_t BootFlowStartPage() override;
+  std::optional<uint8_t> SetupVariableByte(size_t offset) override;
+  bool PinListStored() override;
+  void SetFocus(CView& view) override;
+  void SetPointerView(CView& view) override;
+  void RunUpdateQueue() override;
+  void FireAnimationFrameEvent() override;
+  SetupTreeNode* PageList() override;
+  SetupTreeNode* HelpText() override;
+  SetupTreeNode* TabRow() override;
+  bool SlideInSuppressed() override { return slideSuppressed_; }
+  std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
+  bool PinChanged() override { return false; }
+  void PinChangedClear() override {}
+  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
+  bool PinRecoverDefault() override { return false; }
+  void FavTabRowsBuild(SetupTreeNode& content) override;
+
   // ---- ChangeLogPopupNeeds.
   SetupEngine& Engine() override { return engine_; }
   std::span<const std::vector<uint8_t>> SetupPrevValues() override;
@@ -92,5 +122,11 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
+  AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  // The engine page last shown, which the form pages report.
+  PageIndex currentPage_ = 0;
+  bool slideSuppressed_ = false;
+  // The Pinboard's records; the Pinboard that fills them is not part of this build.
+  std::vector<PinRecord> pinRecords_;
 };
