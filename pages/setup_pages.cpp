@@ -2,6 +2,7 @@
 
 #include "engine/setup_engine.h"
 #include "gui/app/application.h"
+#include "gui/app/pointer_dispatcher.h"
 #include "gui/controls/root_control.h"
 #include "gui/setup/engine_text.h"
 #include "gui/setup/graphical_setup.h"
@@ -204,9 +205,12 @@ bool SetupPages::PinListStored() {
   return kPinList.ReadInto({}).status() == EFI_BUFFER_TOO_SMALL;
 }
 
+// The tree keeps the engine's current page, which the widget events and the actions read.
+void SetupPages::SetCurrentPage(PageIndex page) { setup_.Tree().SetCurrentPageIndex(page); }
+
 void SetupPages::SetFocus(CView& view) { GuiAppGet().SetFocus(view); }
 
-void SetupPages::SetPointerView(CView&) { NotBuilt("handing the pointer to a view"); }
+void SetupPages::SetPointerView(CView& view) { CPointerDispatcher::Get().SetHover(&view); }
 
 void SetupPages::RunUpdateQueue() { UpdateQueueRun(UpdateQueueGet()); }
 

@@ -99,7 +99,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   void AddTemplateRows(SetupTreeNode& content, const Control& control) override;
   void SyncPageControls(SetupTreeNode& pageRow, const Page& page) override;
   std::optional<String> HiiString(HiiHandle hii, StringId id) override;
-  void SetCurrentPage(PageIndex page) override { currentPage_ = page; }
+  void SetCurrentPage(PageIndex page) override;
   uint32_t BootFlowStartPage() override;
   std::optional<uint8_t> SetupVariableByte(size_t offset) override;
   bool PinListStored() override;
@@ -144,8 +144,6 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
-  // The engine page last shown, which the form pages report.
-  PageIndex currentPage_ = 0;
   bool slideSuppressed_ = false;
   // The Pinboard's records; the Pinboard that fills them is not part of this build.
   std::vector<PinRecord> pinRecords_;

@@ -432,6 +432,7 @@ bool AdvFormPages::ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot) {
   needs_.SetCurrentPage(page->index);
   tree.MarkChanged(row);
   needs_.SyncPageControls(row, *page);
+  tree.SetPageShown();
   if (!row.HasWidget()) {
     tree.BuildWidgets(row);
     tree.ApplyAll(row, SetupTree::ApplyMode::Attributes);
@@ -533,6 +534,7 @@ bool AdvFormPages::PinRowsRebuild(SetupTreeNode& row, SetupTreeNode& content, Fo
   if (built) {
     tree.BuildWidgets(fresh);
     tree.ApplyAll(fresh, SetupTree::ApplyMode::Attributes);
+    tree.SetPageShown();
   }
   return true;
 }
