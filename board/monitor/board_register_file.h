@@ -15,8 +15,8 @@
 
 class BoardRegisterFile final : public BoardDevice {
  public:
-  static constexpr PhysicalAddress kFanHeaderMode = 0xFEC30000;
-  static constexpr PhysicalAddress kFanHeaderPower = 0xFEC30008;
+  static constexpr PhysicalAddress kFanHeaderMode = fan_header::kModeRegister;
+  static constexpr PhysicalAddress kFanHeaderPower = fan_header::kPowerRegister;
   // The processor's configuration space; the index and data registers of bus 0, device 0, function 0.
   static constexpr PhysicalAddress kConfigSpace = 0xF8000000;
   static constexpr PhysicalAddress kConfigSpaceSize = 0x10000000;  // 256 buses of 32 devices of 8 functions

@@ -36,9 +36,9 @@ TEST_F(BoardSensorsTest, TheHardwareMonitorReadsTheChipByRegister) {
   auto* chip = LocateProtocol<MonitorChipAccessProtocol>();
   ASSERT_NE(chip, nullptr);
   uint8_t byte = 0;
-  ASSERT_EQ(chip->Write(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, 0xFF),
+  ASSERT_EQ(chip->Write(chip, monitor_chip::kCurveBank, monitor_chip::kCurveBase + monitor_chip::kStartDuty, 0xFF),
             EFI_SUCCESS);
-  ASSERT_EQ(chip->Read(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, &byte),
+  ASSERT_EQ(chip->Read(chip, monitor_chip::kCurveBank, monitor_chip::kCurveBase + monitor_chip::kStartDuty, &byte),
             EFI_SUCCESS);
   EXPECT_EQ(byte, 0xFF);
   EXPECT_EQ(chip->Read(chip, MonitorChip::kBanks, 0, &byte), EFI_INVALID_PARAMETER);
