@@ -8,14 +8,21 @@
 
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
+#include "gui/nodes/node_values.h"
 #include "pages/advanced/adv_frame.h"
+#include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds, BoardInfoNeeds {
+class SetupPages final : public GuiPageNeeds,
+                         AdvFrameNeeds,
+                         AdvFormPageNeeds,
+                         ChangeLogPopupNeeds,
+                         BoardInfoNeeds,
+                         NodeValueNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -24,6 +31,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   ~SetupPages();
 
   AdvFrame& Frame() { return frame_; }
+  AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
   BoardInfo& Board() { return boardInfo_; }
 
@@ -33,6 +41,8 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void BbsMenuPageBuild() override;
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
+  std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
   void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
@@ -78,6 +88,32 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
   void AdvancedReturnItemSet(GuiItem* item) override;
 
+  // ---- AdvFormPageNeeds.
+  SetupData& EngineData() override;
+  ControlState EvalCondition(const Control& control) override;
+  uint16_t CompareValue(const Control& control) override;
+  void AddTemplateRows(SetupTreeNode& content, const Control& control) override;
+  void SyncPageControls(SetupTreeNode& pageRow, const Page& page) override;
+  std::optional<String> HiiString(HiiHandle hii, StringId id) override;
+  void SetCurrentPage(PageIndex page) override { currentPage_ = page; }
+  uint32_t BootFlowStartPage() override;
+  std::optional<uint8_t> SetupVariableByte(size_t offset) override;
+  bool PinListStored() override;
+  void SetFocus(CView& view) override;
+  void SetPointerView(CView& view) override;
+  void RunUpdateQueue() override;
+  void FireAnimationFrameEvent() override;
+  SetupTreeNode* PageList() override;
+  SetupTreeNode* HelpText() override;
+  SetupTreeNode* TabRow() override;
+  bool SlideInSuppressed() override { return slideSuppressed_; }
+  std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
+  bool PinChanged() override { return false; }
+  void PinChangedClear() override {}
+  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
+  bool PinRecoverDefault() override { return false; }
+  void FavTabRowsBuild(SetupTreeNode& content) override;
+
   // ---- ChangeLogPopupNeeds.
   SetupEngine& Engine() override { return engine_; }
   std::span<const std::vector<uint8_t>> SetupPrevValues() override;
@@ -94,10 +130,21 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void SetResetPending() override;
   void FanDataLoad() override;
 
+  // ---- NodeValueNeeds: the text of a current-value box beside a memory-timing or voltage question.
+  std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
+    return boardInfo_.CurrentValueText(textId, kind);
+  }
+
   SetupEngine& engine_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
+  AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
   BoardInfo boardInfo_;
+  // The engine page last shown, which the form pages report.
+  PageIndex currentPage_ = 0;
+  bool slideSuppressed_ = false;
+  // The Pinboard's records; the Pinboard that fills them is not part of this build.
+  std::vector<PinRecord> pinRecords_;
 };

@@ -18,8 +18,8 @@ namespace attr = dialog_look::attr;
 namespace style {
 constexpr uint32_t Root = 0x7800;
 constexpr uint32_t Backdrop = 0x7801;
-constexpr uint32_t Logo = 0x7802;
-constexpr uint32_t HeaderRule = 0x7803;
+constexpr uint32_t HeaderBand = 0x7802;
+constexpr uint32_t Logo = 0x7803;
 constexpr uint32_t ColumnGlow = 0x7804;
 constexpr uint32_t HelpRule = 0x7805;
 constexpr uint32_t VersionLine = 0x7806;
@@ -34,15 +34,15 @@ constexpr uint32_t Search = 0x780E;
 constexpr uint32_t Pinboard = 0x780F;
 constexpr uint32_t Language = 0x7812;
 constexpr uint32_t Ventra = 0x7813;
-constexpr uint32_t Lighting = static_cast<uint32_t>(adv_style::LightingButton);
+constexpr uint32_t Lighting = static_cast<uint32_t>(adv_style::kLightingButton);
 constexpr uint32_t SetupPage = 0x7817;
-constexpr uint32_t TabRow = static_cast<uint32_t>(adv_style::TabRow);
-constexpr uint32_t Tab = static_cast<uint32_t>(adv_style::Tab);
-constexpr uint32_t FormPageList = static_cast<uint32_t>(adv_style::FormPageList);
+constexpr uint32_t TabRow = static_cast<uint32_t>(adv_style::kTabRow);
+constexpr uint32_t Tab = static_cast<uint32_t>(adv_style::kTab);
+constexpr uint32_t FormPageList = static_cast<uint32_t>(adv_style::kPageList);
 constexpr uint32_t HelpBackground = 0x7820;
-constexpr uint32_t HelpText = static_cast<uint32_t>(adv_style::HelpText);
-constexpr uint32_t RightColumn = static_cast<uint32_t>(adv_style::RightColumn);
-constexpr uint32_t MonitorHolder = static_cast<uint32_t>(adv_style::MonitorHolder);
+constexpr uint32_t HelpText = static_cast<uint32_t>(adv_style::kHelpText);
+constexpr uint32_t RightColumn = static_cast<uint32_t>(adv_style::kRightColumn);
+constexpr uint32_t MonitorHolder = static_cast<uint32_t>(adv_style::kMonitorHolder);
 constexpr uint32_t MonitorTitleRow = 0x7825;
 constexpr uint32_t MonitorIcon = 0x7826;
 constexpr uint32_t BottomBar = 0x7830;
@@ -123,8 +123,8 @@ using W = WidgetTypeId;
 constexpr PageItemRecord kFrameTable[] = {
     Item(Root, 0, W::PageContainer, style::Root),
     Item(Backdrop, Root, W::PageContainer, style::Backdrop),
+    Item(HeaderBand, Root, W::StateImage, style::HeaderBand),
     Item(Logo, Root, W::StateImage, style::Logo),
-    Item(HeaderRule, Root, W::StateImage, style::HeaderRule),
     Item(ColumnGlow, Root, W::StateImage, style::ColumnGlow),
     Item(HelpRule, Root, W::StateImage, style::HelpRule),
     Item(VersionLine, Root, W::Text, style::VersionLine, Str::VersionLine),
@@ -194,9 +194,8 @@ void FrameButton(DialogStyles& styles, uint32_t id, Box box) {
       .With(WidgetAttrReportHover, kOn);
 }
 
-void Picture(DialogStyles& styles, uint32_t id, Box box, const Guid& file, std::vector<StyleEntry>& guids) {
-  styles.Place(id, box);
-  guids.push_back(StyleGuid(id, WidgetAttrImageGuid, file));
+void Picture(DialogStyles& styles, uint32_t id, Box box, const Guid& file) {
+  styles.Place(id, box).With(WidgetAttrImageFile, file);
 }
 
 DialogStyles& Fill(DialogStyles& styles, uint32_t id, Box box, uint32_t color) {
@@ -205,23 +204,23 @@ DialogStyles& Fill(DialogStyles& styles, uint32_t id, Box box, uint32_t color) {
 
 std::vector<StyleEntry> MakeFrameStyles() {
   DialogStyles styles;
-  std::vector<StyleEntry> pictures;
   constexpr uint32_t kScreenWidth = dialog_look::kScreenWidth;
   constexpr uint32_t kScreenHeight = dialog_look::kScreenHeight;
   styles.Place(style::Root, {0, 0, kScreenWidth, kScreenHeight}).With(widget_attr::kBackColor, kScreenColor);
   Fill(styles, style::Backdrop, {0, 0, kScreenWidth, kScreenHeight}, kScreenColor);
 
-  // The header: the logo and version line on the left, the clock and the feature buttons on the right.
-  Fill(styles, style::Header, {0, 0, kScreenWidth, kHeaderHeight}, kPanelColor);
-  Fill(styles, style::HeaderRule, {0, static_cast<int32_t>(kHeaderHeight) - 1, kScreenWidth, 1}, kLineColor);
+  // The header: the logo and version line on the left, the clock and the feature buttons on the right. Its band
+  // lies under the logo and the version line, which stand on the root before the header's own page.
+  Fill(styles, style::HeaderBand, {0, 0, kScreenWidth, kHeaderHeight}, kPanelColor);
+  styles.Place(style::Header, {0, 0, kScreenWidth, kHeaderHeight});
   constexpr uint32_t kLogoSide = 36;
   Picture(styles, style::Logo, {kMargin, (static_cast<int32_t>(kHeaderHeight) - 36) / 2, kLogoSide, kLogoSide},
-          kLogoFile, pictures);
+          kLogoFile);
   styles.Text(style::VersionLine, {kMargin + 36 + kGrid + 4, 19, 232}, kBodyFont)
       .With(widget_attr::kTextColor, kQuietText);
   constexpr int32_t kClockLeft = 300;
   constexpr uint32_t kIconSide = 16;
-  Picture(styles, style::ClockIcon, {kClockLeft, 20, kIconSide, kIconSide}, kClockIconFile, pictures);
+  Picture(styles, style::ClockIcon, {kClockLeft, 20, kIconSide, kIconSide}, kClockIconFile);
   styles.Place(style::ClockPanel, {kClockLeft + 22, 12, 150, 32});
   styles.Place(style::Clock, {0, 0, 150, 32})
       .With(widget_attr::kFontSize, kBodyFont)
@@ -273,7 +272,7 @@ std::vector<StyleEntry> MakeFrameStyles() {
       .With(attr::kSpacingX, kGrid)
       .With(attr::kSpacingY, 6);
   styles.Place(style::MonitorTitleRow, {0, 0, kColumnInner, 32}).With(attr::kSpacingX, kGrid);
-  Picture(styles, style::MonitorIcon, {0, 6, 20, 20}, kMonitorIconFile, pictures);
+  Picture(styles, style::MonitorIcon, {0, 6, 20, 20}, kMonitorIconFile);
   styles.Text(style::MonitorTitle, {0, 5, kColumnInner - 28}, kTitleFont).With(widget_attr::kTextColor, kAccent);
   styles.Place(style::Of(monitor_style::SectionRow), {0, 0, kColumnInner, 24});
   styles.Text(style::Of(monitor_style::SectionTitle), {0, 4, kColumnInner}, kBodyFont)
@@ -296,10 +295,7 @@ std::vector<StyleEntry> MakeFrameStyles() {
   FrameButton(styles, style::HotKeys, {0, 6, 128, kButtonHeight});
   FrameButton(styles, style::Faq, {0, 6, 160, kButtonHeight});
 
-  std::vector<StyleEntry> table = styles.Table();
-  // The pictures' files go in before the end entry of the table.
-  table.insert(table.end() - 1, pictures.begin(), pictures.end());
-  return table;
+  return styles.Table();
 }
 
 constexpr PageItemRecord kFaqTable[] = {
@@ -318,16 +314,13 @@ constexpr PageObjectKind kFaqKinds[] = {
 // The bubble above the FAQ button of the bottom bar.
 std::vector<StyleEntry> MakeFaqStyles() {
   DialogStyles styles;
-  std::vector<StyleEntry> pictures;
   constexpr Box kBubble{744, kBottomTop - 64, 264, 56};
   styles.Place(style::FaqRoot, kBubble);
   Fill(styles, style::FaqShadow, {2, 2, kBubble.width, kBubble.height}, 0x66000000);
   Fill(styles, style::FaqPanel, {0, 0, kBubble.width, kBubble.height}, kRaisedColor);
-  Picture(styles, style::FaqIcon, {12, 18, 20, 20}, kFaqIconFile, pictures);
+  Picture(styles, style::FaqIcon, {12, 18, 20, 20}, kFaqIconFile);
   styles.Text(style::FaqText, {40, 10, kBubble.width - 52}, kBodyFont).With(WidgetAttrWrapText, kOn);
-  std::vector<StyleEntry> table = styles.Table();
-  table.insert(table.end() - 1, pictures.begin(), pictures.end());
-  return table;
+  return styles.Table();
 }
 
 constexpr MonitorEntry kCpu[] = {

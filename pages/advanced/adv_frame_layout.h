@@ -16,8 +16,8 @@ namespace adv_layout {
 enum Object : uint32_t {
   Root = 28672,
   Backdrop = 28673,
-  Logo = 28674,
-  HeaderRule = 28675,
+  HeaderBand = 28674,
+  Logo = 28675,
   ColumnGlow = 28676,  // left out where the board asks for a plain frame
   HelpRule = 28677,
   VersionLine = 28678,
