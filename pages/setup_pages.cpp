@@ -256,4 +256,3 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
-void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

@@ -12,6 +12,7 @@
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/fans/fan_control.h"
 #include "pages/info/board_info.h"
 
 class GuiSetup;
@@ -34,6 +35,7 @@ class SetupPages final : public GuiPageNeeds,
   AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
   BoardInfo& Board() { return boardInfo_; }
+  FanControl& Fans() { return fanControl_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -128,7 +130,7 @@ class SetupPages final : public GuiPageNeeds,
 
   // ---- BoardInfoNeeds.
   void SetResetPending() override;
-  void FanDataLoad() override;
+  void FanDataLoad() override { fanControl_.FanDataLoad(); }
 
   // ---- NodeValueNeeds: the text of a current-value box beside a memory-timing or voltage question.
   std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
@@ -141,6 +143,7 @@ class SetupPages final : public GuiPageNeeds,
   AdvFrame frame_;
   AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  FanControl fanControl_;
   BoardInfo boardInfo_;
   // The engine page last shown, which the form pages report.
   PageIndex currentPage_ = 0;
