@@ -27,10 +27,15 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_) {}
+      actions_(engine, setup, dialogs, *this, changeLog_) {
+  setup_.TreeLinks().Values().SetValueNeeds(this);
+}
 
 // The setup outlives its pages: they leave its tree before they go.
-SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
+SetupPages::~SetupPages() {
+  setup_.TreeLinks().Values().SetValueNeeds(nullptr);
+  frame_.PagesFree(setup_.Tree());
+}
 
 // ---- GuiPageNeeds: the pages of later units.
 
@@ -262,4 +267,3 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
-void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

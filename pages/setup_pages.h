@@ -8,16 +8,23 @@
 
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
+#include "gui/nodes/node_values.h"
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/fans/fan_control.h"
 #include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds, BoardInfoNeeds {
+class SetupPages final : public GuiPageNeeds,
+                         AdvFrameNeeds,
+                         AdvFormPageNeeds,
+                         ChangeLogPopupNeeds,
+                         BoardInfoNeeds,
+                         NodeValueNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -30,6 +37,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   ChangeLogPopups& ChangeLog() { return changeLog_; }
   BoardInfo& Board() { return boardInfo_; }
   SetupActions& Actions() { return actions_; }
+  FanControl& Fans() { return fanControl_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -132,7 +140,12 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
 
   // ---- BoardInfoNeeds.
   void SetResetPending() override;
-  void FanDataLoad() override;
+  void FanDataLoad() override { fanControl_.FanDataLoad(); }
+
+  // ---- NodeValueNeeds: the text of a current-value box beside a memory-timing or voltage question.
+  std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
+    return boardInfo_.CurrentValueText(textId, kind);
+  }
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -140,6 +153,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   AdvFrame frame_;
   AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  FanControl fanControl_;
   BoardInfo boardInfo_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.

@@ -429,6 +429,8 @@ bool AdvFormPages::ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot) {
   SetupTree& tree = needs_.Tree();
 
   // The page's widgets are made when it is first shown; every showing brings its rows up to date with the engine.
+  // The board's readings on the page are made for the form on the screen, which this page's form is from now on.
+  tree.SetLastFormId(page->form);
   needs_.SetCurrentPage(page->index);
   tree.MarkChanged(row);
   needs_.SyncPageControls(row, *page);
@@ -443,7 +445,6 @@ bool AdvFormPages::ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot) {
   current_ = &row;
   const bool formChanged = currentForm_ != page->form;
   currentForm_ = page->form;
-  tree.SetLastFormId(page->form);
   if (CView* view = row.View()) {
     view->SetVisible(true);
     view->BringToFront();

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <array>
 
+#include "pages/info/processor_config.h"
 #include "protocols/board_info.h"
 #include "uefi/event.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
-#include "uefi/hardware.h"
 
 namespace {
 
-// The processor's configuration space, and the system-management index/data pair at bus 0, device 0, function 0.
-constexpr PhysicalAddress kConfigSpace = 0xF800'0000;
-constexpr PhysicalAddress kManagementIndex = kConfigSpace + 0xB8;
-constexpr PhysicalAddress kManagementData = kConfigSpace + 0xBC;
-
-constexpr uint32_t ConfigOffset(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg) {
-  return bus << 20 | device << 15 | function << 12 | reg;
-}
+// The system-management index/data pair at bus 0, device 0, function 0.
+constexpr uint32_t kManagementIndex = ProcessorConfigOffset(0, 0, 0, 0xB8);
+constexpr uint32_t kManagementData = ProcessorConfigOffset(0, 0, 0, 0xBC);
 
 // The board type in the low nibble of the board's type register.
 constexpr uint8_t kBoardTypeMask = 0x0F;
@@ -38,11 +33,12 @@ BoardKind KindOf(uint8_t boardType) {
 // Board type 1: the DRAM controllers at device 0x18. Function 1's register 0x10C selects the controller (bits 0-2)
 // that function 2's registers then show.
 constexpr uint32_t kDramDevice = 0x18;
-constexpr uint32_t kSelectRegister = ConfigOffset(0, kDramDevice, 1, 0x10C);
+constexpr uint32_t kSelectRegister = ProcessorConfigOffset(0, kDramDevice, 1, 0x10C);
 constexpr uint32_t kSelectMask = 0x7;
-constexpr uint32_t kFilledRegisters[] = {ConfigOffset(0, kDramDevice, 2, 0x40), ConfigOffset(0, kDramDevice, 2, 0x48)};
-constexpr uint32_t kIndirectIndex = ConfigOffset(0, kDramDevice, 2, 0x98);
-constexpr uint32_t kIndirectData = ConfigOffset(0, kDramDevice, 2, 0x9C);
+constexpr uint32_t kFilledRegisters[] = {ProcessorConfigOffset(0, kDramDevice, 2, 0x40),
+                                         ProcessorConfigOffset(0, kDramDevice, 2, 0x48)};
+constexpr uint32_t kIndirectIndex = ProcessorConfigOffset(0, kDramDevice, 2, 0x98);
+constexpr uint32_t kIndirectData = ProcessorConfigOffset(0, kDramDevice, 2, 0x9C);
 constexpr uint32_t kIndirectDone = 1u << 31;
 // The controller answers an indirect read within microseconds; one that never does must not hold setup up.
 constexpr uint32_t kIndirectWaitPolls = 1000;
@@ -132,12 +128,12 @@ constexpr StringView kNoAnswer = u"  N/A";
 constexpr size_t kBoxCharacters = 81;
 constexpr uint32_t kMillivoltsPerVolt = 1000;
 
-uint32_t ConfigRead(uint32_t offset) { return PhysicalReadAs<uint32_t>(kConfigSpace + offset); }
-void ConfigWrite(uint32_t offset, uint32_t value) { PhysicalWriteAs<uint32_t>(kConfigSpace + offset, value); }
+uint32_t ConfigRead(uint32_t offset) { return ProcessorConfigRead<uint32_t>(offset); }
+void ConfigWrite(uint32_t offset, uint32_t value) { ProcessorConfigWrite(offset, value); }
 
 uint32_t ManagementRead(uint32_t reg) {
-  PhysicalWriteAs<uint32_t>(kManagementIndex, reg);
-  return PhysicalReadAs<uint32_t>(kManagementData);
+  ConfigWrite(kManagementIndex, reg);
+  return ConfigRead(kManagementData);
 }
 
 void DramControllerSelect(uint8_t box) {

@@ -5,6 +5,7 @@
 
 #include "pages/advanced/platform_checks.h"
 #include "pages/info/board_readings.h"
+#include "pages/info/processor_config.h"
 #include "protocols/board_info.h"
 #include "uefi/debug.h"
 #include "uefi/device_path.h"
@@ -54,7 +55,6 @@ constexpr PciDeviceFunction kChipsetSata{0, 1};
 // The chipset's SATA ports by their lines: ports 0-7 give lines 0, 1, 4, 5, 2, 3, 6, 7.
 constexpr uint32_t kChipsetPortLines[] = {0, 1, 4, 5, 2, 3, 6, 7};
 
-constexpr PhysicalAddress kConfigSpace = 0xF800'0000;
 constexpr uint8_t kSecondaryBusRegister = 0x19;
 constexpr uint8_t kSubClassRegister = 0x0A;
 constexpr uint8_t kIdeSubClass = 0x01;
@@ -116,9 +116,7 @@ std::optional<Processor> ProcessorIdentify() {
 }
 
 uint8_t ConfigByte(uint8_t bus, PciDeviceFunction at, uint8_t reg) {
-  const PhysicalAddress address =
-      kConfigSpace + (uint64_t{bus} << 20 | uint64_t{at.device} << 15 | uint64_t{at.function} << 12 | reg);
-  return PhysicalReadAs<uint8_t>(address);
+  return ProcessorConfigRead<uint8_t>(ProcessorConfigOffset(bus, at.device, at.function, reg));
 }
 
 std::optional<uint8_t> SubClassRead(PciRootBridgeIoProtocol& root, uint8_t bus, PciDeviceFunction at) {

@@ -214,7 +214,11 @@ class FormPagesTest : public dialog_fixture::DialogTest, public AdvFormPageNeeds
     templateRows_.push_back(control.question);
     GuiAddControlRow(content, control);
   }
-  void SyncPageControls(SetupTreeNode&, const ::Page& page) override { synced_.push_back(page.form); }
+  void SyncPageControls(SetupTreeNode&, const ::Page& page) override {
+    synced_.push_back(page.form);
+    // The rows' values, the board's readings among them, are made for the form on the screen.
+    formsOnScreenAtSync_.push_back(tree_.LastFormId());
+  }
   std::optional<String> HiiString(HiiHandle, StringId id) override {
     if (id == kSeparatorTwo) return String(u":--:");
     if (id == kHeadingTwo) return String(u"--");
@@ -284,6 +288,7 @@ class FormPagesTest : public dialog_fixture::DialogTest, public AdvFormPageNeeds
   std::vector<PinRecord> pins_;
   std::vector<QuestionId> templateRows_;
   std::vector<FormId> synced_;
+  std::vector<FormId> formsOnScreenAtSync_;
   std::vector<PageIndex> currentPages_;
   CView* focused_ = nullptr;
   CView* pointerView_ = nullptr;
@@ -482,6 +487,7 @@ TEST_F(FormPagesTest, ATabShowsItsPageBuildingItOnceAndHidingTheOthers) {
   EXPECT_EQ(pages_.AdvPageFocusItem(), &tuning);
   EXPECT_EQ(currentPages_, (std::vector<PageIndex>{PageOf(adv_form::kTuning).index}));
   EXPECT_EQ(synced_, (std::vector<FormId>{adv_form::kTuning}));
+  EXPECT_EQ(formsOnScreenAtSync_, synced_) << "the page is the form on the screen before its rows are brought up";
   EXPECT_EQ(slideIns_, 1) << "another form slides in";
 
   pages_.AdvShowTabPage(*Tab(kAdvancedForm)->item);

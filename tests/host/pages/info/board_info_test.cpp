@@ -2,52 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/hii_services.h"
 #include "protocols/board_info.h"
 #include "tests/host/board/monitor/sensors_rig.h"
 #include "tests/host/pages/info/info_fakes.h"
-#include "tests/host/support/hii/hii_fixtures.h"
-#include "tests/support/hii/host_hii.h"
+#include "tests/host/support/hii/registered_strings.h"
 
 namespace {
 
 class StringFormatTest : public testing::Test {
  protected:
-  void Register(std::vector<std::vector<uint8_t>> packages) {
-    HiiServicesFind(hii_);
-    const std::vector<uint8_t> list = hii_fixture::PackageList(hii_fixture::kListGuid, packages);
-    ASSERT_EQ(hii_.database->NewPackageList(hii_.database, hii_fixture::AsList(list), nullptr, &handle_), EFI_SUCCESS);
-  }
-  String Text(const char* language, StringId id) {
-    std::vector<char16_t> buffer(4096);
-    size_t size = buffer.size() * sizeof(char16_t);
-    if (Failed(hii_.strings->GetString(hii_.strings, language, handle_, id, buffer.data(), &size, nullptr)))
-      return u"?";
-    return buffer.data();
-  }
+  void Register(const std::vector<std::vector<uint8_t>>& packages) { strings_.Register(packages); }
+  String Text(const char* language, StringId id) { return strings_.Text(language, id); }
 
   HostFirmware firmware_;
-  HiiServices hii_;
-  HiiHandle handle_ = nullptr;
+  RegisteredStrings strings_;
 };
 
 TEST_F(StringFormatTest, TheTextGoesIntoEveryLanguage) {
   Register({hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"One", u"Two"})),
             hii_fixture::StringsPackage("fr-FR", hii_fixture::StringBlocks({u"Un", u"Deux"})),
             hii_fixture::StringsPackage("ja-JP", hii_fixture::StringBlocks({u"Ichi", u"Ni"}))});
-  ASSERT_EQ(HiiSetStringFormat(handle_, 2, u"%d MHz on %s", 3600, u"DIMM_A2"), EFI_SUCCESS);
+  ASSERT_EQ(HiiSetStringFormat(strings_.handle(), 2, u"%d MHz on %s", 3600, u"DIMM_A2"), EFI_SUCCESS);
   for (const char* language : {"en-US", "fr-FR", "ja-JP"}) {
     EXPECT_EQ(Text(language, 2), u"3600 MHz on DIMM_A2") << language;
     EXPECT_NE(Text(language, 1), u"3600 MHz on DIMM_A2") << "another string stays";
   }
   const String longText(3000, u'x');
-  ASSERT_EQ(HiiSetStringFormat(handle_, 1, u"%s", longText), EFI_SUCCESS);
+  ASSERT_EQ(HiiSetStringFormat(strings_.handle(), 1, u"%s", longText), EFI_SUCCESS);
   EXPECT_EQ(Text("fr-FR", 1), String(2047, u'x')) << "cut to the buffer";
 }
 
 TEST_F(StringFormatTest, AStringThatNoLanguageHasFails) {
   Register({hii_fixture::StringsPackage("en-US", hii_fixture::StringBlocks({u"One"}))});
-  EXPECT_TRUE(Failed(HiiSetStringFormat(handle_, 9, u"lost")));
+  EXPECT_TRUE(Failed(HiiSetStringFormat(strings_.handle(), 9, u"lost")));
 }
 
 struct InitNeeds : BoardInfoNeeds {
