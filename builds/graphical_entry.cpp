@@ -6,12 +6,14 @@
 
 GraphicalSetup::GraphicalSetup(SetupEngine& engine)
     : engine_(engine),
-      setup_(
-          engine,
-          GuiSetupParts{
-              .widgets = &dialogs_, .treeWidgets = &widgets_, .overlayWindows = &overlayWindows_, .update = &update_}),
+      setup_(engine, GuiSetupParts{.widgets = &dialogs_,
+                                   .treeWidgets = &widgets_,
+                                   .overlayWindows = &overlayWindows_,
+                                   .pages = &pages_,
+                                   .update = &update_}),
       passwords_(engine, setup_.Tree()),
       dialogs_(*this, passwords_),
+      pages_(engine, setup_, dialogs_),
       editors_(dialogs_.Confirm(), setup_.Tree(), &setup_),
       update_(engine, setup_, dialogs_, *this) {
   EditorNeedsInstall(&editors_);

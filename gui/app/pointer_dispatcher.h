@@ -43,6 +43,9 @@ class CPointerDispatcher final : public PointerListener {
   bool Disabled() const { return disabled_; }
   int32_t Index() const { return index_; }
   CView* Hover() const { return hover_.Get(); }
+  // The view becomes the one under the pointer, as if the pointer had entered it, for a page that moves the focus
+  // to where the pointer last was.
+  void SetHover(CView* view) { hover_ = view; }
   CView* Captured() const { return captured_.Get(); }
   int32_t PressX() const { return pressX_; }
   int32_t PressY() const { return pressY_; }

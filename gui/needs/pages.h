@@ -72,6 +72,8 @@ class GuiPageNeeds {
   virtual void GuiPagesRefresh() = 0;
   // Rebuilds the Brisk page's dynamic parts and shows it.
   virtual void BriskPageRefresh() = 0;
+  // The Advanced page's refresh tick: the hardware monitor's next reading.
+  virtual void AdvHeaderNextInfoItem() = 0;
 
   // ---- The Advanced page, which every entry opens on its start tab.
   // The page node of the tab that shows `form`, else of the first tab; null without tabs.

@@ -53,6 +53,8 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   NodeValues& Values() { return values_; }
   WidgetEvents& Events() { return events_; }
   SpecialActions& Specials() { return specials_; }
+  // The rows of template controls, which the pages' own page rows append too.
+  ControlTemplates& Templates() { return templates_; }
   // The factors from the 1024 x 768 design to the screen, which the template rows' styles take.
   void SetScale(StyleScale scale) { values_.SetTemplates(&templates_, scale); }
   // The page builders' own values: the pages' when they have joined, else the entry's own.
@@ -100,7 +102,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void OpenPage(PageIndex page) override;
   PagePathLimit PathLimit() override { return pathLimit_; }
   bool RefreshTimedValues(SetupTreeNode& page) override;
-  void AdvHeaderNextInfoItem() override {}
+  void AdvHeaderNextInfoItem() override {
+    if (parts_.pages) parts_.pages->AdvHeaderNextInfoItem();
+  }
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   void BriskPageNextInfoItem(GuiItem&) override {}
   SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }

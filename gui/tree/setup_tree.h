@@ -68,11 +68,15 @@ class SetupTree {
   SetupTreeNode* CurrentTab() const { return currentTab_; }
   void SetCurrentTab(SetupTreeNode* node) { currentTab_ = node; }
   PageIndex CurrentPageIndex() const { return currentPageIndex_; }
-  void SetCurrentPageIndex(PageIndex index) { currentPageIndex_ = index; }
+  // For pages shown by their builder rather than by `ShowEnginePage`.
+  void SetCurrentPageIndex(PageIndex page) { currentPageIndex_ = page; }
   FormId LastFormId() const { return lastFormId_; }
   void SetLastFormId(FormId form) { lastFormId_ = form; }
   SetupTreeNode* LastShown() const { return lastShown_; }
   bool PageChanged() const { return pageChanged_; }
+  // A page builder shows a page of its own making: a rebuild of its nodes keeps the focus, as a page shown by
+  // `ShowPage` does. The next page shown clears it.
+  void SetPageShown() { pageChanged_ = true; }
   bool PagesRefreshDue() const { return pagesRefresh_; }
   void SetPagesRefreshDue(bool due) { pagesRefresh_ = due; }
   int32_t PageTimer() const { return pageTimer_; }

@@ -4,27 +4,22 @@
 
 #include "engine/engine_strings.h"
 #include "engine/unit_links.h"
-#include "tests/host/support/hii/hii_fixtures.h"
+#include "tests/host/support/hii/registered_strings.h"
 #include "tests/support/hii/host_hii.h"
 
 namespace {
 
 class AllLanguagesStringTest : public testing::Test {
  protected:
-  void Register(std::vector<std::vector<uint8_t>> packages) {
-    HiiServicesFind(hii_);
-    const std::vector<uint8_t> list = hii_fixture::PackageList(hii_fixture::kListGuid, packages);
-    ASSERT_EQ(hii_.database->NewPackageList(hii_.database, hii_fixture::AsList(list), nullptr, &handle_), EFI_SUCCESS);
+  void Register(const std::vector<std::vector<uint8_t>>& packages) {
+    strings_.Register(packages);
+    handle_ = strings_.handle();
   }
-  String Text(const char* language, StringId id) {
-    char16_t buffer[64] = {};
-    size_t size = sizeof(buffer);
-    if (Failed(hii_.strings->GetString(hii_.strings, language, handle_, id, buffer, &size, nullptr))) return u"?";
-    return buffer;
-  }
+  String Text(const char* language, StringId id) { return strings_.Text(language, id); }
 
   HostFirmware firmware_;
-  HiiServices hii_;
+  RegisteredStrings strings_;
+  HiiServices& hii_ = strings_.hii();
   HiiHandle handle_ = nullptr;
 };
 

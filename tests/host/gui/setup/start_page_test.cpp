@@ -32,6 +32,7 @@ class FakePages final : public GuiPageNeeds {
   void BbsMenuPageBuild() override {}
   void AdvPageBuild() override {}
   SetupTreeNode* AdvPageRoot() override { return &root; }
+  void AdvHeaderNextInfoItem() override {}
   void BoardInfoInit() override {}
   void BriskPageSetInfoStrings() override {}
   void FavLoadOrDefault() override {}

@@ -1,0 +1,164 @@
+// The setup's pages as the graphical framework sees them: `SetupPages` owns the units of the pages layer (the
+// Advanced frame, the change log's popups, and the units that join them), gives each the needs that it declares,
+// and answers the framework's `GuiPageNeeds` by handing each call to the unit that owns it. Where the unit of a call
+// is not part of this build yet, the member says so in the debug log and does nothing else.
+#pragma once
+
+#include <optional>
+
+#include "gui/needs/pages.h"
+#include "gui/needs/widgets.h"
+#include "gui/nodes/node_values.h"
+#include "pages/actions/setup_actions.h"
+#include "pages/advanced/adv_frame.h"
+#include "pages/advanced/form_pages.h"
+#include "pages/exit/change_log_popups.h"
+#include "pages/fans/fan_control.h"
+#include "pages/info/board_info.h"
+
+class GuiSetup;
+class SetupEngine;
+
+class SetupPages final : public GuiPageNeeds,
+                         AdvFrameNeeds,
+                         AdvFormPageNeeds,
+                         ChangeLogPopupNeeds,
+                         BoardInfoNeeds,
+                         NodeValueNeeds {
+ public:
+  // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
+  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
+  SetupPages(const SetupPages&) = delete;
+  SetupPages& operator=(const SetupPages&) = delete;
+  ~SetupPages();
+
+  AdvFrame& Frame() { return frame_; }
+  AdvFormPages& FormPages() { return formPages_; }
+  ChangeLogPopups& ChangeLog() { return changeLog_; }
+  BoardInfo& Board() { return boardInfo_; }
+  SetupActions& Actions() { return actions_; }
+  FanControl& Fans() { return fanControl_; }
+
+  // ---- GuiPageNeeds.
+  void FrontPageBuild() override;
+  void BootOrderPageBuild() override;
+  void BbsMenuPageBuild() override;
+  void AdvPageBuild() override { frame_.AdvPageBuild(); }
+  SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
+  std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
+  void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
+  void BriskPageSetInfoStrings() override;
+  void FavLoadOrDefault() override;
+  void FavInit() override;
+  void TreePageFree(SetupTreeNode* root) override;
+  void GuiPagesRefresh() override;
+  void BriskPageRefresh() override;
+  void AdvHeaderNextInfoItem() override { frame_.AdvHeaderNextInfoItem(); }
+  SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
+  SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
+  void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
+  void ConfirmAction(uint32_t action, bool accepted) override { actions_.Actions().ConfirmAction(action, accepted); }
+  SetupTreeNode* AdvStartTab(FormId form) override;
+  void FavRowsRefresh() override { formPages_.FavRowsRefresh(); }
+  void AdvTopBarActivate(FormId form) override { frame_.AdvTopBarActivate(form); }
+  void AdvancedReturnItemSet(GuiItem* item) override { returnItem_ = item; }
+  GuiItem* AdvLastItem() override { return formPages_.AdvPageFocusItem(); }
+  void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) override {
+    actions_.HotKeys().GuiHotKeyDispatch(scan, character, shiftState);
+  }
+  void ActionTableRun(uint16_t code) override { actions_.Actions().ActionTableRun(code); }
+
+ private:
+  // ---- Shared by the frame's and the change log's needs.
+  SetupTree& Tree() override;
+  StyleScale Scale() override;
+
+  // ---- AdvFrameNeeds.
+  const SetupData& FormData() override;
+  std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
+  void StringSet(StringId id, StringView text) override;
+  bool PointerBusy() override;
+  bool PlainFrame() override;
+  ScreenBox PointerAt() override;
+  ScreenBox RootBox() override;
+  void TooltipShow(ScreenBox box, StringId text) override;
+  void TooltipHide() override;
+  std::optional<ScreenBox> NodeBox(SetupTreeNode& node) override;
+  void FocusNode(SetupTreeNode& node) override;
+  void PopupRaise(SetupTreeNode& popup, bool front) override;
+  void PageHistoryReset() override;
+  void AdvShowTabPage(GuiItem& tab) override;
+  void PinTabShow(GuiItem& tab) override;
+  void SlideSuppress(bool suppress) override;
+  void DateTimeDialogOpen() override;
+  void PinTopBarButton(GuiItem& item, const uint16_t* event) override;
+  void FanPageOpen(GuiItem& item, const uint16_t* event) override;
+  void HelpHotKey() override;
+  void SearchHotKey() override;
+  void LangPopupOpen(ScreenBox under) override;
+  void LumioPopupOpen(ScreenBox under) override;
+  void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
+
+  // ---- AdvFormPageNeeds.
+  SetupData& EngineData() override;
+  ControlState EvalCondition(const Control& control) override;
+  uint16_t CompareValue(const Control& control) override;
+  void AddTemplateRows(SetupTreeNode& content, const Control& control) override;
+  void SyncPageControls(SetupTreeNode& pageRow, const Page& page) override;
+  std::optional<String> HiiString(HiiHandle hii, StringId id) override;
+  void SetCurrentPage(PageIndex page) override;
+  uint32_t BootFlowStartPage() override;
+  std::optional<uint8_t> SetupVariableByte(size_t offset) override;
+  bool PinListStored() override;
+  void SetFocus(CView& view) override;
+  void SetPointerView(CView& view) override;
+  void RunUpdateQueue() override;
+  void FireAnimationFrameEvent() override;
+  SetupTreeNode* PageList() override;
+  SetupTreeNode* HelpText() override;
+  SetupTreeNode* TabRow() override;
+  bool SlideInSuppressed() override { return slideSuppressed_; }
+  std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
+  bool PinChanged() override { return false; }
+  void PinChangedClear() override {}
+  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
+  bool PinRecoverDefault() override { return false; }
+  void FavTabRowsBuild(SetupTreeNode& content) override;
+
+  // ---- ChangeLogPopupNeeds.
+  SetupEngine& Engine() override { return engine_; }
+  std::span<const std::vector<uint8_t>> SetupPrevValues() override;
+  void PopupBackToMainPage() override;
+  bool FromBriskPage() override { return false; }
+  void BriskChoicesApply() override;
+  std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
+  void FrontPageOrderSave() override;
+  Status SaveChangesGraphical() override;
+  void SaveFailedNotice(Status failure) override;
+  void QuitAndReset() override;
+
+  // ---- BoardInfoNeeds.
+  void SetResetPending() override;
+  void FanDataLoad() override { fanControl_.FanDataLoad(); }
+
+  // ---- NodeValueNeeds: the text of a current-value box beside a memory-timing or voltage question.
+  std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
+    return boardInfo_.CurrentValueText(textId, kind);
+  }
+
+  SetupEngine& engine_;
+  GuiSetup& setup_;
+  GuiWidgetNeeds& dialogs_;
+  AdvFrame frame_;
+  AdvFormPages formPages_;
+  ChangeLogPopups changeLog_;
+  FanControl fanControl_;
+  BoardInfo boardInfo_;
+  SetupActions actions_;
+  // The item that the Advanced page focuses when the user comes back from the Brisk page.
+  GuiItem* returnItem_ = nullptr;
+  bool slideSuppressed_ = false;
+  // The Pinboard's records; the Pinboard that fills them is not part of this build.
+  std::vector<PinRecord> pinRecords_;
+};
