@@ -68,6 +68,7 @@ class GuiApplication final : public FrameScheduler {
   void SetKeyActions(KeyActionSource* source) { keyActions_ = source; }
   void SetWidgets(GuiWidgetNeeds* widgets) { widgets_ = widgets; }
   void SetDeferredPageShow(DeferredPageShow* show) { deferredShow_ = show; }
+  DeferredPageShow* GetDeferredPageShow() const { return deferredShow_; }
   void SetPackageChanges(DynamicPages* pages) { packageChanges_ = pages; }
 
   // ---- Registrations: the slot index, or -1 when the table is full.

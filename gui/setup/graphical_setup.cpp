@@ -186,8 +186,11 @@ Status GuiSetup::GuiSetupMain() {
   GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
   app_.SetKeyActions(&keyActions_);
   app_.SetWidgets(parts_.widgets);
-  // Only the pages have a page to show again.
-  if (parts_.pages) app_.SetDeferredPageShow(this);
+  // Only the pages have a page to show again. A show that was already there runs first on each turn.
+  if (parts_.pages) {
+    chainedShow_ = app_.GetDeferredPageShow();
+    app_.SetDeferredPageShow(this);
+  }
   if (SetupEngine::FormUnits* forms = engine_.forms()) app_.SetPackageChanges(&forms->dynamicPages);
   PostMembersSwap();
 
@@ -399,6 +402,7 @@ void GuiSetup::ActionExitWithoutSaving() {
 PageIndex GuiSetup::CurrentPage() const { return tree_.Tree().CurrentPageIndex(); }
 
 void GuiSetup::RunIfRequested() {
+  if (chainedShow_) chainedShow_->RunIfRequested();
   SetupTree& tree = tree_.Tree();
   if (!tree.PagesRefreshDue() || !parts_.pages) return;
   tree.SetPagesRefreshDue(false);
@@ -478,7 +482,10 @@ void GuiSetup::GuiSetupCleanup() {
   pageHolder_ = nullptr;
   app_.SetKeyActions(nullptr);
   app_.SetWidgets(nullptr);
-  if (parts_.pages) app_.SetDeferredPageShow(nullptr);
+  if (parts_.pages) {
+    app_.SetDeferredPageShow(chainedShow_);
+    chainedShow_ = nullptr;
+  }
   app_.SetPackageChanges(nullptr);
   if (pointer_) {
     OwnPointerProtocol& pointer = pointer_->Protocol();

@@ -178,4 +178,6 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow,
   std::optional<std::vector<std::vector<uint8_t>>> previousValues_;
   // The platform language when setup was first entered, which leaving through the exit page puts back.
   std::optional<std::string> entryLanguage_;
+  // The deferred show that was set before the main loop began; it keeps running, and comes back after.
+  DeferredPageShow* chainedShow_ = nullptr;
 };
