@@ -43,15 +43,27 @@ void PointerState::OnReport(const TabletReport& report) {
     wheelPending_ += report.wheel;
   }
   if (mask_ & kPointerReportButtons) {
+    const Sample before = latest_;
     latest_.left = report.left;
     latest_.right = report.right;
     latest_.middle = report.middle;
+    if (!SameButtons(before, latest_) && changes_.size() < kQueuedChangeRoom) changes_.push_back(latest_);
   }
+}
+
+void PointerState::Sync() {
+  if (changes_.empty()) {
+    shown_ = latest_;
+    return;
+  }
+  shown_ = changes_.front();
+  changes_.erase(changes_.begin());
 }
 
 void PointerState::ReleaseButtons() {
   latest_.left = latest_.right = latest_.middle = false;
   shown_.left = shown_.right = shown_.middle = false;
+  changes_.clear();
   wheelPending_ = 0;
 }
 

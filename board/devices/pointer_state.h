@@ -2,6 +2,8 @@
 // and one button code at a time come out.
 #pragma once
 
+#include <vector>
+
 #include "protocols/own_pointer.h"
 #include "uefi/bytes.h"
 
@@ -36,8 +38,10 @@ class PointerState {
   // From the device's callback.
   void OnReport(const TabletReport& report);
 
-  // The newest report becomes what `Position` and `NextCode` give.
-  void Sync() { shown_ = latest_; }
+  // The next state becomes what `Position` and `NextCode` give: the oldest button change not yet shown, else the
+  // newest report. A press and its release that both arrive between two reads (while the caller draws a frame) are
+  // so shown one after the other instead of not at all.
+  void Sync();
 
   void SetArea(const ScreenArea& area) { area_ = area; }
   void SetReportMask(uint32_t mask) { mask_ = mask; }
@@ -67,8 +71,16 @@ class PointerState {
     bool middle = false;
   };
 
+  static bool SameButtons(const Sample& a, const Sample& b) {
+    return a.left == b.left && a.right == b.right && a.middle == b.middle;
+  }
+
+  // Room for the button changes that wait for a read; a burst beyond it is shown by its newest state alone.
+  static constexpr size_t kQueuedChangeRoom = 16;
+
   Sample latest_;
   Sample shown_;
+  std::vector<Sample> changes_;
   int32_t wheelTotal_ = 0;
   int32_t wheelPending_ = 0;
   PointerButtonCode lastCode_ = PointerButtonCode::None;

@@ -11,6 +11,14 @@ PointerAt LocalTo(const CView& view, const PointerPoint& point, CView* over = nu
   return {point.x - view.GetAbsoluteX(), point.y - view.GetAbsoluteY(), over, point.flags};
 }
 
+// The view that a click on `view` gives the focus to: the nearest focusable one from it up, or the view itself.
+CView* FocusTarget(CView& view) {
+  for (CView* at = &view; at; at = at->GetParent()) {
+    if (at->GetFocusable()) return at;
+  }
+  return &view;
+}
+
 }  // namespace
 
 CPointerDispatcher& CPointerDispatcher::Get() {
@@ -94,7 +102,10 @@ void CPointerDispatcher::OnLeftUp(const PointerPoint& point) {
     const bool nearPress = pressX_ != kNoPress && pressY_ != kNoPress && std::abs(point.x - pressX_) <= kClickSlop &&
                            std::abs(point.y - pressY_) <= kClickSlop;
     if (nearPress) {
-      if (focused && focused != captured.Get()) focus_->SetFocus(*captured);
+      // The press may have landed on a part of a widget (a button's label): the focus goes to the widget itself,
+      // and also when nothing had it before, so that a click on a tab that activates on focus shows its page.
+      CView* target = FocusTarget(*captured);
+      if (focus_ && target != focused.Get()) focus_->SetFocus(*target);
       captured->OnClick(LocalTo(*captured, point));
     }
   }

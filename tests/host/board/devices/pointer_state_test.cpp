@@ -94,6 +94,30 @@ TEST_F(PointerStateTest, ReportsEachWheelStepAsAChangeBeforeTheButtons) {
   EXPECT_EQ(state.NextCode(), Right);
 }
 
+TEST_F(PointerStateTest, APressAndItsReleaseBetweenTwoReadsAreShownOneAfterTheOther) {
+  // The reports that come while the caller draws a frame: a move, a click where it ended, a move on.
+  Report(false, 0x2000, 0x2000);
+  Report(true, 0x4000, 0x4000);
+  Report(false, 0x4000, 0x4000);
+  Report(false, kTabletMaximum, kTabletMaximum);
+  state.Sync();
+  EXPECT_EQ(state.NextCode(), PointerButtonCode::Left);
+  EXPECT_EQ(state.position().x, 512) << "the press shows where it happened";
+  state.Sync();
+  EXPECT_EQ(state.NextCode(), PointerButtonCode::None);
+  EXPECT_EQ(state.position().x, 512);
+  state.Sync();
+  EXPECT_EQ(state.position().x, 1023) << "then the newest report";
+  EXPECT_FALSE(state.ButtonHeld());
+
+  // Released while the device is taken off, nothing waits any more.
+  Report(true, 0, 0);
+  Report(false, 0, 0);
+  state.ReleaseButtons();
+  state.Sync();
+  EXPECT_EQ(state.NextCode(), PointerButtonCode::None);
+}
+
 TEST_F(PointerStateTest, SuspendHideAndMaskKeepTheLastValues) {
   Report(false, 0x4000, 0x4000);
   state.Sync();
