@@ -249,6 +249,11 @@ RowStyleSheet& RowStyleSheet::Font(const Guid& font, uint32_t size) {
   return Set(attr::kFontSize, size);
 }
 
+RowStyleSheet& RowStyleSheet::ImageFile(const Guid& file) {
+  entries_.push_back(StyleGuid(style_, widget_attr::kImageFile, file));
+  return *this;
+}
+
 RowStyleSheet& RowStyleSheet::End() {
   entries_.push_back(StyleEnd(style_));
   return *this;

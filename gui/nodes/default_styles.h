@@ -43,6 +43,8 @@ class RowStyleSheet {
   RowStyleSheet& Begin(NodeStyleId style);
   RowStyleSheet& Set(int32_t attribute, uint32_t value);
   RowStyleSheet& Font(const Guid& font, uint32_t size);
+  // The picture that an image widget shows: a file of the firmware volume.
+  RowStyleSheet& ImageFile(const Guid& file);
   RowStyleSheet& Size(uint32_t width, uint32_t height) {
     return Set(widget_attr::kWidth, width).Set(widget_attr::kHeight, height);
   }

@@ -33,6 +33,7 @@ inline constexpr int32_t kTextColor = 305;
 inline constexpr int32_t kBackColor = 306;
 inline constexpr int32_t kFont = 309;
 inline constexpr int32_t kFontSize = 310;
+inline constexpr int32_t kImageFile = 313;
 inline constexpr int32_t kInsetLeft = 322;
 inline constexpr int32_t kInsetTop = 323;
 inline constexpr int32_t kAlpha = 329;

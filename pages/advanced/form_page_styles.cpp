@@ -36,6 +36,10 @@ constexpr uint32_t kGreyed = 0xFF8C8C8B;
 // On the panel this grey keeps a contrast above 7:1.
 constexpr uint32_t kQuietText = 0xFFA9B4C0;
 
+// The arrows of the rows, files of the firmware volume: to the page that a submenu opens, and back to the page above.
+constexpr Guid kSubmenuArrowFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B745"_guid;
+constexpr Guid kBackArrowFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B746"_guid;
+
 constexpr uint32_t kHeaderHeight = 32;
 constexpr uint32_t kIconSize = 20;
 constexpr uint32_t kLineThickness = 1;
@@ -71,7 +75,7 @@ void PageRows(RowStyleSheet& sheet) {
       .Set(WidgetAttrContainerParam + 2, kGrid)
       .End();
   Place(sheet, adv_style::kParentImage, 0, (kHeaderHeight - kIconSize) / 2, kIconSize, kIconSize);
-  sheet.End();
+  sheet.ImageFile(kBackArrowFile).End();
   sheet.Begin(adv_style::kParentButton)
       .BodyText(kGridColumns.rowWidth - kIconSize - kGrid, kAccent, kAccent)
       .Set(WidgetAttrTextColorHover, kWhite)
@@ -117,7 +121,7 @@ void RowParts(RowStyleSheet& sheet) {
       .Set(widget_attr::kBackColor, kLine)
       .End();
   Place(sheet, adv_style::kSubmenuArrow, kGridColumns.rowWidth - kIconSize - kGrid, 0, kIconSize, kIconSize);
-  sheet.Set(WidgetAttrDrawFill, 0).End();
+  sheet.ImageFile(kSubmenuArrowFile).Set(WidgetAttrDrawFill, 0).End();
 }
 
 }  // namespace
