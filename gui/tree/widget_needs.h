@@ -30,6 +30,8 @@ class TreeWidget {
   virtual void SetData(std::unique_ptr<NodeData> record) = 0;
   virtual void SetEditable(bool editable, GuiItem* item) = 0;
   virtual void SetState(ItemState state) = 0;
+  // Shows the widget as the chosen one of several, such as the tab whose page is on the screen, or as one of the rest.
+  virtual void ShowMarked(bool on) = 0;
   // Draws itself again from what it was told; a widget that can take the focus registers its views again.
   virtual void Refresh() = 0;
 

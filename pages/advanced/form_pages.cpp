@@ -398,11 +398,14 @@ PageIndex AdvFormPages::TopPageOf(PageIndex index) {
   return index;
 }
 
+FormId AdvFormPages::TabFormOf(PageIndex page) {
+  return pinboardMode_ ? adv_form::kPinboard : needs_.EngineData().pages[TopPageOf(page)].form;
+}
+
 void AdvFormPages::AdvTabMark(PageIndex page) {
-  SetupData& setup = needs_.EngineData();
   SetupTreeNode* tabs = needs_.TabRow();
-  if (!tabs || page >= setup.pages.size()) return;
-  const FormId form = pinboardMode_ ? adv_form::kPinboard : setup.pages[TopPageOf(page)].form;
+  if (!tabs || page >= needs_.EngineData().pages.size()) return;
+  const FormId form = TabFormOf(page);
   for (SetupTreeNode* tab = tabs->firstChild.get(); tab; tab = tab->nextSibling.get()) {
     if (!tab->item || tab->item->formId != form) continue;
     tab->item->pageIndex = page;
@@ -449,8 +452,19 @@ bool AdvFormPages::ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot) {
     view->SetVisible(true);
     view->BringToFront();
   }
+  // The focus goes into the page: its tab stays marked, so that the row of tabs still says which page this is.
+  MarkShownTab(page->index);
   FocusRow(row);
   return formChanged;
+}
+
+void AdvFormPages::MarkShownTab(PageIndex page) {
+  SetupTreeNode* tabs = needs_.TabRow();
+  if (!tabs || page >= needs_.EngineData().pages.size()) return;
+  const FormId form = TabFormOf(page);
+  for (SetupTreeNode* tab = tabs->firstChild.get(); tab; tab = tab->nextSibling.get()) {
+    if (TreeWidget* widget = tab->Widget()) widget->ShowMarked(tab->item && tab->item->formId == form);
+  }
 }
 
 void AdvFormPages::FocusRow(SetupTreeNode& row) {

@@ -176,6 +176,8 @@ class AdvFormPages final : RowListener {
   CView* AdvRowFocusTarget(SetupTreeNode& pageRow);
   // Records the page in the tab of its top-level form.
   void AdvTabMark(PageIndex page);
+  // Shows the tab of the page's top-level form as the marked one, and every other tab as not marked.
+  void MarkShownTab(PageIndex page);
 
   // ---- The slide of the form pages.
   void AdvPagesSlideStop();
@@ -226,6 +228,8 @@ class AdvFormPages final : RowListener {
                      ItemState state);
   // The page whose tab a page lies under: its parents followed up to the current group.
   PageIndex TopPageOf(PageIndex page);
+  // The form of the tab that a page lies under: the Pinboard's in Pinboard mode.
+  FormId TabFormOf(PageIndex page);
   SetupTreeNode* FindOrBuild(PageIndex page);
   // The steps that every showing of a page row takes; true when it shows another form than before.
   bool ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot);

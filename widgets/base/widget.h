@@ -125,6 +125,11 @@ class CWidgetBase : public CWidgetControl, public TreeWidget, protected WidgetLi
   bool Marked() const { return marked_; }
   // Pages show the chosen one of several widgets as marked; most looks show it as selected.
   void SetMarked(bool on) { marked_ = on; }
+  void ShowMarked(bool on) override {
+    if (marked_ == on) return;
+    marked_ = on;
+    ApplyStateLook();
+  }
   DragState GetDragState() const;
 
   // ---- The last key, as the application object read it.

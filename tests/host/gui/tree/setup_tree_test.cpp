@@ -34,6 +34,7 @@ class FakeWidget : public ViewController, public TreeWidget {
   void SetData(std::unique_ptr<NodeData> record) override { data = std::move(record); }
   void SetEditable(bool on, GuiItem*) override { editable = on; }
   void SetState(ItemState on) override { state = on; }
+  void ShowMarked(bool) override {}
   void Refresh() override {
     ++refreshes;
     if (focus_ && view_.Get()) focus_->Register(*view_.Get(), true);

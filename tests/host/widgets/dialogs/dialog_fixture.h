@@ -36,6 +36,7 @@ class FakeWidget : public ViewController, public TreeWidget {
   void SetData(std::unique_ptr<NodeData>) override {}
   void SetEditable(bool, GuiItem*) override {}
   void SetState(ItemState on) override { state = on; }
+  void ShowMarked(bool on) override { marked = on; }
   void Refresh() override {}
   bool OnKey(KeyAction key) override { return onKey && onKey(key); }
 
@@ -43,6 +44,7 @@ class FakeWidget : public ViewController, public TreeWidget {
   // What the widget does with a key; none takes no key.
   std::function<bool(KeyAction)> onKey;
   ItemState state = ItemState::Normal;
+  bool marked = false;
 
  private:
   WeakRef<CView> view_;
