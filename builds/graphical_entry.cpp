@@ -6,9 +6,12 @@
 
 GraphicalSetup::GraphicalSetup(SetupEngine& engine)
     : engine_(engine),
-      setup_(engine, GuiSetupParts{.widgets = &dialogs_, .treeWidgets = &widgets_, .overlayWindows = &overlayWindows_}),
+      setup_(engine,
+             GuiSetupParts{
+                 .widgets = &dialogs_, .treeWidgets = &widgets_, .overlayWindows = &overlayWindows_, .pages = &pages_}),
       passwords_(engine, setup_.Tree()),
       dialogs_(*this, passwords_),
+      pages_(engine, setup_, dialogs_),
       editors_(dialogs_.Confirm(), setup_.Tree(), &setup_) {
   EditorNeedsInstall(&editors_);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/post/post_needs.h"
 #include "gui/setup/graphical_setup.h"
+#include "pages/setup_pages.h"
 #include "widgets/base/widget_table.h"
 #include "widgets/dialogs/engine_passwords.h"
 #include "widgets/dialogs/gui_dialogs.h"
@@ -43,6 +44,8 @@ class GraphicalSetup final : DialogNeeds {
   GuiSetup setup_;
   EnginePasswords passwords_;
   GuiDialogs dialogs_;
+  // The pages are made after the dialogs that they open; the setup only keeps their address until it runs.
+  SetupPages pages_;
   // The editors' range errors and on-screen input.
   SetupEditorNeeds editors_;
 };

@@ -235,6 +235,8 @@ class MainFormSet {
                    .offset = board_setup::kAssetTag,
                    .maxSize = kAssetTagCharacters});
       Link(form::kSecurity, S::SecurityMenu, S::SecurityMenuHelp);
+      // The template counters' form hangs under this one, hidden, so that it never stands as a tab of its own.
+      set_.SuppressIf(Expr::True(), [&] { Link(form::kLists, S::FormSetTitle, 0); });
     });
   }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "uefi/base.h"
@@ -52,6 +53,9 @@ class GuiPageNeeds {
   virtual void BbsMenuPageBuild() = 0;
   virtual void AdvPageBuild() = 0;
   virtual SetupTreeNode* AdvPageRoot() = 0;
+  // The Advanced page's rows of engine pages, and whether a row waits for its removal.
+  virtual std::span<SetupTreeNode* const> AdvPageNodes() = 0;
+  virtual bool AdvPageExcluded(const SetupTreeNode& row) = 0;
   // The Brisk page's board information and strings.
   virtual void BoardInfoInit() = 0;
   virtual void BriskPageSetInfoStrings() = 0;
@@ -65,6 +69,8 @@ class GuiPageNeeds {
   virtual void GuiPagesRefresh() = 0;
   // Rebuilds the Brisk page's dynamic parts and shows it.
   virtual void BriskPageRefresh() = 0;
+  // The Advanced page's refresh tick: the hardware monitor's next reading.
+  virtual void AdvHeaderNextInfoItem() = 0;
 
   // The Advanced page's row of an engine page: found (null when none), or made and shown.
   virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;

@@ -15,7 +15,6 @@ namespace attr {
 constexpr int32_t kLeft = widget_attr::kLeft;
 constexpr int32_t kTop = widget_attr::kTop;
 constexpr int32_t kWidth = widget_attr::kWidth;
-constexpr int32_t kHeight = widget_attr::kHeight;
 constexpr int32_t kText = widget_attr::kTextColor;
 constexpr int32_t kFont = widget_attr::kFont;
 constexpr int32_t kFontSize = widget_attr::kFontSize;
@@ -83,16 +82,11 @@ constexpr uint32_t kListRowBack = 0xF0202327;
 constexpr uint32_t kListRowBackFocused = 0xFF1CECFE;
 constexpr uint32_t kListRowTextFocused = 0xFF101214;
 
-// The grid of a control row, for the 1024 x 768 design: a prompt column and a value column side by side.
-constexpr uint32_t kRowWidth = 816;
+// The parts of a control row that do not change with its grid.
 constexpr uint32_t kRowIndent = 10;
 constexpr uint32_t kRowMargin = 5;
-constexpr uint32_t kColumnGap = 40;
 constexpr uint32_t kLineGap = 0;
-constexpr uint32_t kPromptWidth = 500;
-constexpr uint32_t kValueWidth = 250;
 constexpr uint32_t kSwitchWidth = 188;
-constexpr uint32_t kHelpWidth = 550;
 constexpr uint32_t kLineHeight = 25;
 constexpr uint32_t kFieldHeight = 28;
 constexpr uint32_t kFieldInset = 5;
@@ -106,42 +100,13 @@ constexpr uint32_t kAlignMiddle = 1;
 // The switch's pictures in the image set, from this id on, in the order of its looks' attributes.
 constexpr uint32_t kSwitchImageFirst = 256;
 
-// Writes a style table one style at a time, so that the table reads as the looks that it holds.
-class StyleSheet {
- public:
-  StyleSheet& Begin(NodeStyleId style) {
-    style_ = static_cast<uint32_t>(style);
-    return *this;
-  }
-  StyleSheet& Set(int32_t attribute, uint32_t value) {
-    entries_.push_back(StyleInt(style_, attribute, value));
-    return *this;
-  }
-  StyleSheet& Font(const Guid& font, uint32_t size) {
-    entries_.push_back(StyleGuid(style_, attr::kFont, font));
-    return Set(attr::kFontSize, size);
-  }
-  StyleSheet& Size(uint32_t width, uint32_t height) { return Set(attr::kWidth, width).Set(attr::kHeight, height); }
-  StyleSheet& End() {
-    entries_.push_back(StyleEnd(style_));
-    return *this;
-  }
-  // The table with its end entry.
-  std::vector<StyleEntry> Table() {
-    entries_.push_back(StyleEntry{});
-    return std::move(entries_);
-  }
-
- private:
-  uint32_t style_ = 0;
-  std::vector<StyleEntry> entries_;
-};
+}  // namespace
 
 // ---- Named styles.
 
 // A line of body text: white, greyed while it cannot be changed, middle of its line, wrapping onto more lines.
-void BodyText(StyleSheet& sheet, uint32_t width, uint32_t colour, uint32_t greyed) {
-  sheet.Set(attr::kText, colour)
+RowStyleSheet& RowStyleSheet::BodyText(uint32_t width, uint32_t colour, uint32_t greyed) {
+  return Set(attr::kText, colour)
       .Set(attr::kTextGreyed, greyed)
       .Font(kGuiFontText, kBodyFontSize)
       .Size(width, kLineHeight)
@@ -152,14 +117,13 @@ void BodyText(StyleSheet& sheet, uint32_t width, uint32_t colour, uint32_t greye
 }
 
 // A prompt that leads to a page: the accent under the pointer.
-void Submenu(StyleSheet& sheet) {
-  BodyText(sheet, kPromptWidth, kWhite, kGreyed);
-  sheet.Set(attr::kTextHover, kAccent).Set(attr::kTextHoverFocused, kAccent);
+RowStyleSheet& RowStyleSheet::Submenu(uint32_t width) {
+  return BodyText(width, kWhite, kGreyed).Set(attr::kTextHover, kAccent).Set(attr::kTextHoverFocused, kAccent);
 }
 
 // The text of a value that the user edits: white, the accent under the focus and the pointer.
-void ValueText(StyleSheet& sheet) {
-  sheet.Set(attr::kText, kWhite)
+RowStyleSheet& RowStyleSheet::ValueText() {
+  return Set(attr::kText, kWhite)
       .Set(attr::kTextFocused, kAccent)
       .Set(attr::kTextGreyed, kGreyed)
       .Set(attr::kTextHover, kAccent)
@@ -167,9 +131,9 @@ void ValueText(StyleSheet& sheet) {
 }
 
 // A value in a field: a thin outline that turns to the accent, over a faint wash, the text inset and in the middle.
-void Field(StyleSheet& sheet, uint32_t width) {
-  ValueText(sheet);
-  sheet.Font(kGuiFontText, kBodyFontSize)
+RowStyleSheet& RowStyleSheet::Field(uint32_t width) {
+  ValueText()
+      .Font(kGuiFontText, kBodyFontSize)
       .Size(width, kFieldHeight)
       .Set(attr::kInsetLeft, kFieldInset)
       .Set(attr::kInsetTop, kFieldInset)
@@ -180,30 +144,30 @@ void Field(StyleSheet& sheet, uint32_t width) {
   const uint32_t frames[] = {kFieldOutline, kAccent, kFieldOutline, kAccent, kAccent};
   const uint32_t fills[] = {kFieldWash, kFieldWashFocused, kFieldWashGreyed, kFieldWashFocused, kFieldWashFocused};
   for (int32_t look = 0; look < static_cast<int32_t>(std::size(frames)); ++look) {
-    sheet.Set(attr::kFrameColors + look, frames[look]);
-    sheet.Set(attr::kFillColors + look, fills[look]);
+    Set(attr::kFrameColors + look, frames[look]);
+    Set(attr::kFillColors + look, fills[look]);
   }
+  return *this;
 }
 
 // A date or time: a field like the others, whose picker's number fields are a field's height and wide enough for a
 // year.
-void DateTimeField(StyleSheet& sheet) {
-  Field(sheet, kValueWidth);
-  sheet.Set(attr::kPickerFieldWidth, kPickerNumberWidth).Set(attr::kPickerFieldHeight, kFieldHeight);
+RowStyleSheet& RowStyleSheet::DateTimeField(uint32_t width) {
+  return Field(width).Set(attr::kPickerFieldWidth, kPickerNumberWidth).Set(attr::kPickerFieldHeight, kFieldHeight);
 }
 
 // A drop-down's field, and its list: light rows, the focused one in the accent.
-void DropDownField(StyleSheet& sheet) {
-  Field(sheet, kValueWidth);
+RowStyleSheet& RowStyleSheet::DropDownField(uint32_t width) {
+  Field(width);
   const uint32_t rows[] = {kListRowText, kListRowBack, kListRowTextFocused, kListRowBackFocused,
                            kAccent,      kListRowBack, kListRowTextFocused, kListRowBackFocused};
-  for (int32_t i = 0; i < static_cast<int32_t>(std::size(rows)); ++i) sheet.Set(attr::kListRowColors + i, rows[i]);
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(rows)); ++i) Set(attr::kListRowColors + i, rows[i]);
+  return *this;
 }
 
 // A switch: its pictures for the on and off looks.
-void Switch(StyleSheet& sheet) {
-  ValueText(sheet);
-  sheet.Set(attr::kLeft, kAlignStart).Set(attr::kTop, kAlignStart).Size(kSwitchWidth, kLineHeight);
+RowStyleSheet& RowStyleSheet::Switch() {
+  ValueText().Set(attr::kLeft, kAlignStart).Set(attr::kTop, kAlignStart).Size(kSwitchWidth, kLineHeight);
   constexpr int32_t kLooks[] = {
       attr::kSwitchOnImage,
       attr::kSwitchOffImage,
@@ -216,61 +180,72 @@ void Switch(StyleSheet& sheet) {
       attr::kSwitchFocusedOnImage,
       attr::kSwitchFocusedOffImage,
   };
-  for (int32_t look : kLooks) sheet.Set(look, kSwitchImageFirst + static_cast<uint32_t>(look - attr::kSwitchOnImage));
+  for (int32_t look : kLooks) Set(look, kSwitchImageFirst + static_cast<uint32_t>(look - attr::kSwitchOnImage));
+  return *this;
 }
 
 // The row of a control: prompt and value side by side, highlighted under the focus and, more faintly, the pointer.
-void ControlRow(StyleSheet& sheet) {
-  sheet.Set(attr::kWidth, kRowWidth)
+RowStyleSheet& RowStyleSheet::ControlRow(uint32_t width, uint32_t columnGap) {
+  return Set(attr::kWidth, width)
       .Set(attr::kAutoHeight, kOn)
       .Set(attr::kFlowStartX, kRowIndent)
       .Set(attr::kFlowStartY, kRowMargin)
-      .Set(attr::kFlowGapX, kColumnGap)
+      .Set(attr::kFlowGapX, columnGap)
       .Set(attr::kFlowGapY, kLineGap)
       .Set(attr::kHighlightFocused, kRowHighlightFocused)
       .Set(attr::kHighlightHover, kRowHighlightHover);
 }
 
-std::vector<StyleEntry> BuildTable() {
-  StyleSheet sheet;
-  ControlRow(sheet.Begin(kControlRow));
-  sheet.End();
-
-  for (NodeStyleId prompt : {kPrompt, kTextPrompt, kCheckboxPrompt, kOneOfPrompt}) {
-    BodyText(sheet.Begin(prompt), kPromptWidth, kWhite, kGreyed);
-    sheet.End();
-  }
-  Submenu(sheet.Begin(kSubmenu));
-  sheet.End();
-  // A subtitle heads a group of rows across the whole row, in the accent.
-  BodyText(sheet.Begin(kSubtitlePrompt), kRowWidth, kAccent, kAccent);
-  sheet.End();
-  BodyText(sheet.Begin(kHelp), kHelpWidth, kHelpGrey, kHelpGrey);
-  sheet.End();
-  // The second text of a text statement reads like a value that cannot be changed.
-  BodyText(sheet.Begin(kTextValue), kValueWidth, kHelpGrey, kGreyed);
-  sheet.End();
-
-  Switch(sheet.Begin(kCheckboxValue));
-  sheet.End();
-  DropDownField(sheet.Begin(kOneOfValue));
-  sheet.End();
-  for (NodeStyleId value : {kDateValue, kTimeValue}) {
-    DateTimeField(sheet.Begin(value));
-    sheet.End();
-  }
-  // The edit box reads 312 as the place of its text down the field: at the top of its content, which the inset
-  // lowers into the field's middle.
-  for (NodeStyleId field : {kPasswordValue, kEditValue}) {
-    Field(sheet.Begin(field), kValueWidth);
-    sheet.Set(attr::kAlignAcross, kAlignStart).End();
-  }
-  return sheet.Table();
+RowStyleSheet& RowStyleSheet::Begin(NodeStyleId style) {
+  style_ = static_cast<uint32_t>(style);
+  return *this;
 }
 
-}  // namespace
+RowStyleSheet& RowStyleSheet::Set(int32_t attribute, uint32_t value) {
+  entries_.push_back(StyleInt(style_, attribute, value));
+  return *this;
+}
+
+RowStyleSheet& RowStyleSheet::Font(const Guid& font, uint32_t size) {
+  entries_.push_back(StyleGuid(style_, attr::kFont, font));
+  return Set(attr::kFontSize, size);
+}
+
+RowStyleSheet& RowStyleSheet::End() {
+  entries_.push_back(StyleEnd(style_));
+  return *this;
+}
+
+std::vector<StyleEntry> RowStyleSheet::Table() {
+  entries_.push_back(StyleEntry{});
+  return std::move(entries_);
+}
+
+void RowStyleSheet::ControlRows(const ControlRowGrid& grid) {
+  Begin(kControlRow).ControlRow(grid.rowWidth, grid.columnGap).End();
+  for (NodeStyleId prompt : {kPrompt, kTextPrompt, kCheckboxPrompt, kOneOfPrompt})
+    Begin(prompt).BodyText(grid.promptWidth, kWhite, kGreyed).End();
+  Begin(kSubmenu).Submenu(grid.promptWidth).End();
+  // A subtitle heads a group of rows across the whole row, in the accent.
+  Begin(kSubtitlePrompt).BodyText(grid.rowWidth, kAccent, kAccent).End();
+  Begin(kHelp).BodyText(grid.helpWidth, kHelpGrey, kHelpGrey).End();
+  // The second text of a text statement reads like a value that cannot be changed.
+  Begin(kTextValue).BodyText(grid.valueWidth, kHelpGrey, kGreyed).End();
+
+  Begin(kCheckboxValue).Switch().End();
+  Begin(kOneOfValue).DropDownField(grid.valueWidth).End();
+  for (NodeStyleId value : {kDateValue, kTimeValue}) Begin(value).DateTimeField(grid.valueWidth).End();
+  // The edit box reads 312 as the place of its text down the field: at the top of its content, which the inset
+  // lowers into the field's middle.
+  for (NodeStyleId field : {kPasswordValue, kEditValue})
+    Begin(field).Field(grid.valueWidth).Set(attr::kAlignAcross, kAlignStart).End();
+}
 
 std::span<const StyleEntry> DefaultStyleTable() {
-  static const std::vector<StyleEntry> table = BuildTable();
+  static const std::vector<StyleEntry> table = [] {
+    RowStyleSheet sheet;
+    sheet.ControlRows(ControlRowGrid{});
+    return sheet.Table();
+  }();
   return table;
 }

@@ -446,6 +446,10 @@ BoardReadingKey BoardReadingKey::Of(uint64_t value) {
           .kind = static_cast<uint8_t>(value >> kReadingKindShift)};
 }
 
+uint64_t BoardReadingKey::Value() const {
+  return uint64_t{textId} | uint64_t{form} << kReadingFormShift | uint64_t{kind} << kReadingKindShift;
+}
+
 std::vector<uint8_t> NodeValues::BoardReading(const GuiItem& item) {
   const OwnItemData* own = item.OwnData();
   if (!own || !needs_ || !tree_) return {};

@@ -83,6 +83,8 @@ struct BoardReadingKey {
   uint8_t kind = 0;
 
   static BoardReadingKey Of(uint64_t value);
+  // The item value that `Of` reads back.
+  uint64_t Value() const;
 };
 
 // Serves the setup tree the values of engine items and of the page builders' own items, and keeps the rows of

@@ -103,6 +103,12 @@ void WidgetEvents::OnOwnValue(GuiItem& item, const WidgetEventValue& value) {
     if (auto* const* list = std::get_if<OwnListData*>(&item.data); list && *list) Call((*list)->onValue, item, scalar);
     return;
   }
+  // An action button's press, which carries no value, goes to its handler: its event callback hears the pointer
+  // come and go, with values of its own.
+  if (sub == kOwnStepperSecond && std::holds_alternative<std::monostate>(value) && HandlerOf(item)) {
+    Call(HandlerOf(item), item);
+    return;
+  }
   if (sub == kOwnStepperFirst || sub == kOwnStepperSecond) {
     Call(OnEventOf(item), item, scalar);
     return;

@@ -27,12 +27,15 @@ void BindControl(SetupTreeNode& row, const Control& control) {
     node.item->instance.reset();
   };
   bind(row);
-  // The row's prompt, value and help.
+  // The row's prompt, value and help. A part with a record of its page's, such as a board reading beside the
+  // prompt, keeps its record, which names the control itself.
   constexpr int kRowParts = 3;
   int parts = 0;
-  for (SetupTreeNode* child = row.firstChild.get(); child && parts < kRowParts;
-       child = child->nextSibling.get(), ++parts)
+  for (SetupTreeNode* child = row.firstChild.get(); child && parts < kRowParts; child = child->nextSibling.get()) {
+    if (child->item && std::holds_alternative<OwnItemData*>(child->item->data)) continue;
     bind(*child);
+    ++parts;
+  }
 }
 
 // A row that no control of the page took any more: it shows nothing until the page is built again.

@@ -334,7 +334,8 @@ Status GuiSetup::GuiSetupEnter() {
   // Until a page of the forms is shown, the blank page is what a box that ends shows again.
   if (!tree.CurrentRoot()) tree.SetCurrentRoot(blankPage_.get());
   if (!entered_) TRY(FirstEntryLoad());
-  // The start page and its tab come with the pages; without them the screen stays bare.
+  // Every entry opens on the Advanced page; without the pages the screen stays bare.
+  if (SetupTreeNode* advanced = parts_.pages ? parts_.pages->AdvPageRoot() : nullptr) tree.ShowPage(advanced, nullptr);
   return EFI_SUCCESS;
 }
 

@@ -52,6 +52,8 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   NodeValues& Values() { return values_; }
   WidgetEvents& Events() { return events_; }
   SpecialActions& Specials() { return specials_; }
+  // The rows of template controls, which the pages' own page rows append too.
+  ControlTemplates& Templates() { return templates_; }
   // The factors from the 1024 x 768 design to the screen, which the template rows' styles take.
   void SetScale(StyleScale scale) { values_.SetTemplates(&templates_, scale); }
   // The page builders' own values: the pages' when they have joined, else the entry's own.
@@ -63,8 +65,10 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   SetupTreeNode* BootOrderPageRoot() override { return nullptr; }
   SetupTreeNode* BbsMenuPageRoot() override { return nullptr; }
   SetupTreeNode* AdvPageRoot() override { return parts_.pages ? parts_.pages->AdvPageRoot() : nullptr; }
-  std::span<SetupTreeNode* const> AdvPageNodes() override { return {}; }
-  bool AdvPageExcluded(const SetupTreeNode&) override { return false; }
+  std::span<SetupTreeNode* const> AdvPageNodes() override {
+    return parts_.pages ? parts_.pages->AdvPageNodes() : std::span<SetupTreeNode* const>{};
+  }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return parts_.pages && parts_.pages->AdvPageExcluded(row); }
   bool OverlayFreePage(const SetupTreeNode& node) override;
   void GuiPagesRefresh() override {
     if (parts_.pages) parts_.pages->GuiPagesRefresh();
@@ -91,7 +95,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void OpenPage(PageIndex page) override;
   PagePathLimit PathLimit() override { return pathLimit_; }
   bool RefreshTimedValues(SetupTreeNode& page) override;
-  void AdvHeaderNextInfoItem() override {}
+  void AdvHeaderNextInfoItem() override {
+    if (parts_.pages) parts_.pages->AdvHeaderNextInfoItem();
+  }
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   void BriskPageNextInfoItem(GuiItem&) override {}
   SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }

@@ -27,6 +27,11 @@ DialogStyles& DialogStyles::With(int32_t attribute, uint32_t value) {
   return *this;
 }
 
+DialogStyles& DialogStyles::With(int32_t attribute, const Guid& guid) {
+  entries_.push_back(StyleGuid(open_, attribute, guid));
+  return *this;
+}
+
 DialogStyles& DialogStyles::Place(uint32_t style, Box box) {
   Open(style, box);
   return *this;

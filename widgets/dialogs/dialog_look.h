@@ -109,6 +109,7 @@ class DialogStyles {
   DialogStyles& Place(uint32_t style, Box box);
   // Further attributes of the style last written.
   DialogStyles& With(int32_t attribute, uint32_t value);
+  DialogStyles& With(int32_t attribute, const Guid& guid);
 
   // The table, with its end entry.
   std::vector<StyleEntry> Table() const;

@@ -306,6 +306,8 @@ TEST_F(OwnItemEventsTest, EachOwnItemHearsTheCallbackOfItsKind) {
   GuiItem stepper = Own(0x10028);
   events.OnWidgetEvent(stepper, {WidgetEventCode::ItemNoticeFirst, OptionChosen{7}});
   EXPECT_TRUE(calls.empty()) << "a notice that the item does not take";
+  events.OnWidgetEvent(stepper, {WidgetEventCode::ValueChanged, std::monostate{}});
+  EXPECT_EQ(calls, std::vector<uint64_t>{1}) << "an action button's press goes to its handler";
 
   own.value = 0xAB0000;
   GuiItem byte = Own(0x41003);

@@ -1,0 +1,185 @@
+#include "pages/setup_pages.h"
+
+#include "engine/setup_engine.h"
+#include "gui/app/application.h"
+#include "gui/controls/root_control.h"
+#include "gui/setup/engine_text.h"
+#include "gui/setup/graphical_setup.h"
+#include "gui/view/render_manager.h"
+#include "resources/setup_strings.h"
+#include "uefi/debug.h"
+
+namespace {
+
+// A call whose unit is not part of this build: it is logged, and nothing else happens.
+void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this build", what); }
+
+}  // namespace
+
+SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
+    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this) {}
+
+// The setup outlives its pages: they leave its tree before they go.
+SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
+
+// ---- GuiPageNeeds: the pages of later units.
+
+void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
+void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
+void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
+void SetupPages::BoardInfoInit() { NotBuilt("the board information"); }
+void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
+void SetupPages::FavLoadOrDefault() { NotBuilt("the Pinboard list"); }
+void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
+void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
+void SetupPages::GuiPagesRefresh() { NotBuilt("refreshing the pages"); }
+void SetupPages::BriskPageRefresh() { NotBuilt("the Brisk page"); }
+SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t) {
+  NotBuilt("the form pages' rows");
+  return nullptr;
+}
+SetupTreeNode* SetupPages::FavRowShow(uint32_t) {
+  NotBuilt("the form pages' rows");
+  return nullptr;
+}
+void SetupPages::FavListBuild(uint32_t, uint32_t) { NotBuilt("the form pages' rows"); }
+void SetupPages::ConfirmAction(uint32_t action, bool) {
+  DebugPrint("Setup: the action table is not part of this build; action %u is not run", action);
+}
+
+// ---- The tree and the screen.
+
+SetupTree& SetupPages::Tree() { return setup_.Tree(); }
+
+StyleScale SetupPages::Scale() {
+  const GuiScreenGeometry& geometry = setup_.Geometry();
+  return {geometry.scale.x, geometry.scale.y};
+}
+
+const SetupData& SetupPages::Setup() { return engine_.setupData(); }
+
+std::optional<String> SetupPages::InfoItemGet(uint32_t) { return std::nullopt; }
+
+void SetupPages::StringSet(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+
+bool SetupPages::PointerBusy() {
+  GuiPointerObject* pointer = setup_.Pointer();
+  if (!pointer) return false;
+  OwnPointerProtocol& protocol = pointer->Protocol();
+  return protocol.InUse(&protocol);
+}
+
+bool SetupPages::PlainFrame() { return setup_.BoardItemSwitch() != 0; }
+
+// The application's pointer position is current while its events are told; the cursor follows after them.
+ScreenBox SetupPages::PointerAt() {
+  const GuiApplication& app = GuiAppGet();
+  return {app.PointerX(), app.PointerY(), 0, 0};
+}
+
+ScreenBox SetupPages::RootBox() {
+  const CView* root = RenderManager::Get().RootView();
+  if (!root) return {};
+  return {0, 0, root->GetWidth(), root->GetHeight()};
+}
+
+void SetupPages::TooltipShow(ScreenBox box, StringId text) {
+  CTextBox* tooltip = RootControlGet().Tooltip();
+  if (!tooltip || !tooltip->GetView()) return;
+  const GuiScreenGeometry& geometry = setup_.Geometry();
+  CView& view = *tooltip->GetView();
+  view.SetPosition(box.left, box.top);
+  view.SetWidth(static_cast<int32_t>(box.width * geometry.scale.x));
+  view.SetHeight(static_cast<int32_t>(box.height * geometry.scale.y));
+  tooltip->SetText(engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), text).ValueOr(String{}));
+  view.SetVisible(true);
+  view.BringToFront();
+  view.Invalidate();
+}
+
+void SetupPages::TooltipHide() {
+  CTextBox* tooltip = RootControlGet().Tooltip();
+  if (!tooltip || !tooltip->GetView()) return;
+  CView& view = *tooltip->GetView();
+  view.SetVisible(false);
+  view.SendToBack();
+  view.Invalidate();
+}
+
+std::optional<ScreenBox> SetupPages::NodeBox(SetupTreeNode& node) {
+  const CView* view = node.View();
+  if (!view) return std::nullopt;
+  return ScreenBox{view->GetAbsoluteX(), view->GetAbsoluteY(), view->GetWidth(), view->GetHeight()};
+}
+
+void SetupPages::FocusNode(SetupTreeNode& node) {
+  if (CView* view = node.View()) GuiAppGet().SetFocus(*view);
+}
+
+void SetupPages::PopupRaise(SetupTreeNode& popup, bool front) {
+  SetupTree& tree = setup_.Tree();
+  if (!popup.View()) {
+    tree.BuildWidgets(popup);
+    tree.ApplyAll(popup, SetupTree::ApplyMode::Attributes);
+  }
+  CView* view = popup.View();
+  if (!view) return;
+  if (front) {
+    view->BringToFront();
+  } else {
+    view->SendToBack();
+  }
+  view->Invalidate();
+}
+
+// ---- The frame's neighbours of later units.
+
+void SetupPages::PageHistoryReset() { NotBuilt("the page history"); }
+void SetupPages::AdvShowTabPage(GuiItem&) { NotBuilt("the form pages"); }
+void SetupPages::PinTabShow(GuiItem&) { NotBuilt("the Pinboard tab"); }
+void SetupPages::SlideSuppress(bool) {}
+void SetupPages::DateTimeDialogOpen() { NotBuilt("the date and time dialog"); }
+void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
+  if (!event) NotBuilt("the Pinboard");
+}
+void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
+  if (!event) NotBuilt("the fan page");
+}
+void SetupPages::HelpHotKey() { NotBuilt("the hot keys' help"); }
+void SetupPages::SearchHotKey() { NotBuilt("Search"); }
+void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
+void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
+void SetupPages::AdvancedReturnItemSet(GuiItem*) { NotBuilt("the Brisk page's return item"); }
+
+// ---- The change log's popups and their save.
+
+std::span<const std::vector<uint8_t>> SetupPages::SetupPrevValues() { return setup_.SetupPrevValues(); }
+
+void SetupPages::PopupBackToMainPage() {
+  SetupTree& tree = setup_.Tree();
+  if (SetupTreeNode* root = frame_.Root()) tree.ShowPage(root, tree.CurrentFocusItem());
+}
+
+void SetupPages::BriskChoicesApply() { NotBuilt("the Brisk page's choices"); }
+void SetupPages::FrontPageOrderSave() { NotBuilt("the front page's layout"); }
+
+Status SetupPages::SaveChangesGraphical() {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  if (!forms) return EFI_NOT_READY;
+  return forms->save.SaveChangesGraphical();
+}
+
+void SetupPages::SaveFailedNotice(Status failure) {
+  DebugPrint("Setup: the save failed: %r", failure);
+  const Result<String> title =
+      engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveAndResetTitle);
+  const Result<String> text = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveFailed);
+  if (!title || !text) return;
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(title->c_str(), text->c_str(), kOkBox, nullptr);
+}
+
+void SetupPages::QuitAndReset() {
+  if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = true;
+  GuiAppGet().Quit();
+}

@@ -1,0 +1,96 @@
+// The setup's pages as the graphical framework sees them: `SetupPages` owns the units of the pages layer (the
+// Advanced frame, the change log's popups, and the units that join them), gives each the needs that it declares,
+// and answers the framework's `GuiPageNeeds` by handing each call to the unit that owns it. Where the unit of a call
+// is not part of this build yet, the member says so in the debug log and does nothing else.
+#pragma once
+
+#include <optional>
+
+#include "gui/needs/pages.h"
+#include "gui/needs/widgets.h"
+#include "pages/advanced/adv_frame.h"
+#include "pages/exit/change_log_popups.h"
+
+class GuiSetup;
+class SetupEngine;
+
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds {
+ public:
+  // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
+  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
+  SetupPages(const SetupPages&) = delete;
+  SetupPages& operator=(const SetupPages&) = delete;
+  ~SetupPages();
+
+  AdvFrame& Frame() { return frame_; }
+  ChangeLogPopups& ChangeLog() { return changeLog_; }
+
+  // ---- GuiPageNeeds.
+  void FrontPageBuild() override;
+  void BootOrderPageBuild() override;
+  void BbsMenuPageBuild() override;
+  void AdvPageBuild() override { frame_.AdvPageBuild(); }
+  SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
+  void BoardInfoInit() override;
+  void BriskPageSetInfoStrings() override;
+  void FavLoadOrDefault() override;
+  void FavInit() override;
+  void TreePageFree(SetupTreeNode* root) override;
+  void GuiPagesRefresh() override;
+  void BriskPageRefresh() override;
+  void AdvHeaderNextInfoItem() override { frame_.AdvHeaderNextInfoItem(); }
+  SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
+  SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
+  void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
+  void ConfirmAction(uint32_t action, bool accepted) override;
+
+ private:
+  // ---- Shared by the frame's and the change log's needs.
+  SetupTree& Tree() override;
+  StyleScale Scale() override;
+
+  // ---- AdvFrameNeeds.
+  const SetupData& Setup() override;
+  std::optional<String> InfoItemGet(uint32_t item) override;
+  void StringSet(StringId id, StringView text) override;
+  bool PointerBusy() override;
+  bool PlainFrame() override;
+  ScreenBox PointerAt() override;
+  ScreenBox RootBox() override;
+  void TooltipShow(ScreenBox box, StringId text) override;
+  void TooltipHide() override;
+  std::optional<ScreenBox> NodeBox(SetupTreeNode& node) override;
+  void FocusNode(SetupTreeNode& node) override;
+  void PopupRaise(SetupTreeNode& popup, bool front) override;
+  void PageHistoryReset() override;
+  void AdvShowTabPage(GuiItem& tab) override;
+  void PinTabShow(GuiItem& tab) override;
+  void SlideSuppress(bool suppress) override;
+  void DateTimeDialogOpen() override;
+  void PinTopBarButton(GuiItem& item, const uint16_t* event) override;
+  void FanPageOpen(GuiItem& item, const uint16_t* event) override;
+  void HelpHotKey() override;
+  void SearchHotKey() override;
+  void LangPopupOpen(ScreenBox under) override;
+  void LumioPopupOpen(ScreenBox under) override;
+  void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
+  void AdvancedReturnItemSet(GuiItem* item) override;
+
+  // ---- ChangeLogPopupNeeds.
+  SetupEngine& Engine() override { return engine_; }
+  std::span<const std::vector<uint8_t>> SetupPrevValues() override;
+  void PopupBackToMainPage() override;
+  bool FromBriskPage() override { return false; }
+  void BriskChoicesApply() override;
+  std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
+  void FrontPageOrderSave() override;
+  Status SaveChangesGraphical() override;
+  void SaveFailedNotice(Status failure) override;
+  void QuitAndReset() override;
+
+  SetupEngine& engine_;
+  GuiSetup& setup_;
+  GuiWidgetNeeds& dialogs_;
+  AdvFrame frame_;
+  ChangeLogPopups changeLog_;
+};
