@@ -78,6 +78,9 @@ class GuiPageNeeds {
   // Rows for the pages [first, end) of a package list parsed while setup runs.
   virtual void FavListBuild(uint32_t firstPage, uint32_t endPage) = 0;
 
+  // The date and time dialog's root while it has been built, which the page's refresh tick reaches.
+  virtual SetupTreeNode* DateTimeDialogRoot() = 0;
+
   // A button of the confirm dialog was pressed: a yes runs the action table's entry of `action` (saving, leaving,
   // the defaults, a reset).
   virtual void ConfirmAction(uint32_t action, bool accepted) = 0;
