@@ -8,6 +8,7 @@
 #include "gui/view/render_manager.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/system_table.h"
 
 namespace {
 
@@ -17,10 +18,13 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 }  // namespace
 
 SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
-    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this) {}
+    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this), dateTime_(*this) {}
 
 // The setup outlives its pages: they leave its tree before they go.
-SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
+SetupPages::~SetupPages() {
+  dateTime_.PageFree(setup_.Tree());
+  frame_.PagesFree(setup_.Tree());
+}
 
 // ---- GuiPageNeeds: the pages of later units.
 
@@ -138,7 +142,6 @@ void SetupPages::PageHistoryReset() { NotBuilt("the page history"); }
 void SetupPages::AdvShowTabPage(GuiItem&) { NotBuilt("the form pages"); }
 void SetupPages::PinTabShow(GuiItem&) { NotBuilt("the Pinboard tab"); }
 void SetupPages::SlideSuppress(bool) {}
-void SetupPages::DateTimeDialogOpen() { NotBuilt("the date and time dialog"); }
 void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the Pinboard");
 }
@@ -171,12 +174,32 @@ Status SetupPages::SaveChangesGraphical() {
 
 void SetupPages::SaveFailedNotice(Status failure) {
   DebugPrint("Setup: the save failed: %r", failure);
-  const Result<String> title =
-      engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveAndResetTitle);
-  const Result<String> text = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveFailed);
-  if (!title || !text) return;
+  Notice(Str::SaveAndResetTitle, Str::SaveFailed);
+}
+
+void SetupPages::Notice(StringId title, StringId text) {
+  const Result<String> titleText = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), title);
+  const Result<String> message = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), text);
+  if (!titleText || !message) return;
   constexpr uint8_t kOkBox = 0;
-  dialogs_.DlgMessageBoxText(title->c_str(), text->c_str(), kOkBox, nullptr);
+  dialogs_.DlgMessageBoxText(titleText->c_str(), message->c_str(), kOkBox, nullptr);
+}
+
+Time& SetupPages::DateTimeValue() { return setup_.TreeLinks().OwnValues().dateTime; }
+
+Status SetupPages::ClockRead(Time& now) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->GetTime(&now, nullptr);
+}
+
+Status SetupPages::ClockWrite(const Time& time) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->SetTime(&time);
+}
+
+void SetupPages::ClockWriteFailedNotice(Status failure) {
+  DebugPrint("Setup: the clock refused the time: %r", failure);
+  Notice(Str::DateTimeTitle, Str::DateTimeSetFailed);
 }
 
 void SetupPages::QuitAndReset() {

@@ -9,12 +9,13 @@
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
 #include "pages/advanced/adv_frame.h"
+#include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds {
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds, DateTimeDialogNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -24,6 +25,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
 
   AdvFrame& Frame() { return frame_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
+  DateTimeDialog& DateTime() { return dateTime_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -43,9 +45,10 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
   void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
   void ConfirmAction(uint32_t action, bool accepted) override;
+  SetupTreeNode* DateTimeDialogRoot() override { return dateTime_.Root(); }
 
  private:
-  // ---- Shared by the frame's and the change log's needs.
+  // ---- Shared by the needs of the frame, the change log and the date and time dialog.
   SetupTree& Tree() override;
   StyleScale Scale() override;
 
@@ -66,7 +69,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void AdvShowTabPage(GuiItem& tab) override;
   void PinTabShow(GuiItem& tab) override;
   void SlideSuppress(bool suppress) override;
-  void DateTimeDialogOpen() override;
+  void DateTimeDialogOpen() override { dateTime_.DateTimeDialogOpen(); }
   void PinTopBarButton(GuiItem& item, const uint16_t* event) override;
   void FanPageOpen(GuiItem& item, const uint16_t* event) override;
   void HelpHotKey() override;
@@ -88,9 +91,19 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void SaveFailedNotice(Status failure) override;
   void QuitAndReset() override;
 
+  // ---- DateTimeDialogNeeds.
+  Time& DateTimeValue() override;
+  Status ClockRead(Time& now) override;
+  Status ClockWrite(const Time& time) override;
+  void ClockWriteFailedNotice(Status failure) override;
+
+  // A message box with one Ok, of the setup's own strings.
+  void Notice(StringId title, StringId text);
+
   SetupEngine& engine_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
   ChangeLogPopups changeLog_;
+  DateTimeDialog dateTime_;
 };
