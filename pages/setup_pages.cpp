@@ -5,7 +5,9 @@
 #include "gui/controls/root_control.h"
 #include "gui/setup/engine_text.h"
 #include "gui/setup/graphical_setup.h"
+#include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/system_table.h"
@@ -18,7 +20,14 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 }  // namespace
 
 SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
-    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), changeLog_(*this), dateTime_(*this) {}
+    : engine_(engine),
+      setup_(setup),
+      dialogs_(dialogs),
+      frame_(*this),
+      formPages_(*this),
+      changeLog_(*this),
+      boardInfo_(*this),
+      dateTime_(*this) {}
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() {
@@ -31,22 +40,19 @@ SetupPages::~SetupPages() {
 void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
 void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
 void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
-void SetupPages::BoardInfoInit() { NotBuilt("the board information"); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
-void SetupPages::FavLoadOrDefault() { NotBuilt("the Pinboard list"); }
+void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
 void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
 void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
 void SetupPages::GuiPagesRefresh() { NotBuilt("refreshing the pages"); }
 void SetupPages::BriskPageRefresh() { NotBuilt("the Brisk page"); }
-SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t) {
-  NotBuilt("the form pages' rows");
-  return nullptr;
+SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
+  return formPages_.FavRowFindByControl(static_cast<PageIndex>(page));
 }
-SetupTreeNode* SetupPages::FavRowShow(uint32_t) {
-  NotBuilt("the form pages' rows");
-  return nullptr;
+SetupTreeNode* SetupPages::FavRowShow(uint32_t page) { return formPages_.FavRowShow(static_cast<PageIndex>(page)); }
+void SetupPages::FavListBuild(uint32_t first, uint32_t end) {
+  formPages_.FavListBuild(static_cast<PageIndex>(first), static_cast<PageIndex>(end));
 }
-void SetupPages::FavListBuild(uint32_t, uint32_t) { NotBuilt("the form pages' rows"); }
 void SetupPages::ConfirmAction(uint32_t action, bool) {
   DebugPrint("Setup: the action table is not part of this build; action %u is not run", action);
 }
@@ -62,9 +68,10 @@ StyleScale SetupPages::Scale() {
 
 const SetupData& SetupPages::Setup() { return engine_.setupData(); }
 
-std::optional<String> SetupPages::InfoItemGet(uint32_t) { return std::nullopt; }
-
-void SetupPages::StringSet(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+void SetupPages::StringSet(StringId id, StringView text) {
+  // In every language of the setup's own package list, so that a change of language shows the reading too.
+  if (Failed(HiiSetStringFormat(engine_.engineHiiHandle(), id, u"%s", text))) EngineTextSet(engine_, id, text);
+}
 
 bool SetupPages::PointerBusy() {
   GuiPointerObject* pointer = setup_.Pointer();
@@ -138,10 +145,10 @@ void SetupPages::PopupRaise(SetupTreeNode& popup, bool front) {
 
 // ---- The frame's neighbours of later units.
 
-void SetupPages::PageHistoryReset() { NotBuilt("the page history"); }
-void SetupPages::AdvShowTabPage(GuiItem&) { NotBuilt("the form pages"); }
-void SetupPages::PinTabShow(GuiItem&) { NotBuilt("the Pinboard tab"); }
-void SetupPages::SlideSuppress(bool) {}
+void SetupPages::PageHistoryReset() { formPages_.Reset(); }
+void SetupPages::AdvShowTabPage(GuiItem& tab) { formPages_.AdvShowTabPage(tab); }
+void SetupPages::PinTabShow(GuiItem& tab) { formPages_.PinTabShow(tab); }
+void SetupPages::SlideSuppress(bool suppress) { slideSuppressed_ = suppress; }
 void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the Pinboard");
 }
@@ -153,6 +160,67 @@ void SetupPages::SearchHotKey() { NotBuilt("Search"); }
 void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
 void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
 void SetupPages::AdvancedReturnItemSet(GuiItem*) { NotBuilt("the Brisk page's return item"); }
+
+// ---- The form pages' engine, application and frame.
+
+SetupData& SetupPages::EngineData() { return engine_.setupData(); }
+
+ControlState SetupPages::EvalCondition(const Control& control) {
+  return engine_.conditions().ControlEvalCondition(control);
+}
+
+uint16_t SetupPages::CompareValue(const Control& control) { return engine_.conditions().CondGetCompareValue(control); }
+
+void SetupPages::AddTemplateRows(SetupTreeNode& content, const Control& control) {
+  SetupTreeNode* at = &content;
+  setup_.TreeLinks().Templates().AddControlNodes(at, control, TemplateMode::Append);
+}
+
+void SetupPages::SyncPageControls(SetupTreeNode& pageRow, const Page& page) {
+  setup_.TreeLinks().Values().SyncPageControls(pageRow, page);
+}
+
+std::optional<String> SetupPages::HiiString(HiiHandle hii, StringId id) {
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(hii, id);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+uint32_t SetupPages::BootFlowStartPage() { return engine_.post().session().bootFlowStartPage; }
+
+std::optional<uint8_t> SetupPages::SetupVariableByte(size_t offset) {
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (Failed(engine_.services().SvcFindVariable(kPlatformSetupVariable.name, &kPlatformSetupVariable.vendor, &buffer,
+                                                &size)) ||
+      !buffer || offset >= size) {
+    return std::nullopt;
+  }
+  return static_cast<const uint8_t*>(buffer)[offset];
+}
+
+bool SetupPages::PinListStored() {
+  // A read into no room answers with the size of a stored variable.
+  return kPinList.ReadInto({}).status() == EFI_BUFFER_TOO_SMALL;
+}
+
+void SetupPages::SetFocus(CView& view) { GuiAppGet().SetFocus(view); }
+
+void SetupPages::SetPointerView(CView&) { NotBuilt("handing the pointer to a view"); }
+
+void SetupPages::RunUpdateQueue() { UpdateQueueRun(UpdateQueueGet()); }
+
+void SetupPages::FireAnimationFrameEvent() { GuiAppGet().RequestAnimationFrame(); }
+
+SetupTreeNode* SetupPages::PageList() { return TreeFindByStyle(frame_.Root(), adv_style::kPageList); }
+SetupTreeNode* SetupPages::HelpText() { return TreeFindByStyle(frame_.Root(), adv_style::kHelpText); }
+SetupTreeNode* SetupPages::TabRow() { return TreeFindByStyle(frame_.Root(), adv_style::kTabRow); }
+
+std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control& control) {
+  return boardInfo_.CurrentValueIndicator(control.question);
+}
+
+void SetupPages::FavTabRowsBuild(SetupTreeNode&) { NotBuilt("the Pinboard's rows"); }
 
 // ---- The change log's popups and their save.
 
@@ -206,3 +274,8 @@ void SetupPages::QuitAndReset() {
   if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = true;
   GuiAppGet().Quit();
 }
+
+// ---- BoardInfoNeeds.
+
+void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

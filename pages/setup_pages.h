@@ -9,13 +9,20 @@
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
 #include "pages/advanced/adv_frame.h"
+#include "pages/advanced/form_pages.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds, DateTimeDialogNeeds {
+class SetupPages final : public GuiPageNeeds,
+                         AdvFrameNeeds,
+                         AdvFormPageNeeds,
+                         ChangeLogPopupNeeds,
+                         BoardInfoNeeds,
+                         DateTimeDialogNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -24,7 +31,9 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   ~SetupPages();
 
   AdvFrame& Frame() { return frame_; }
+  AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
+  BoardInfo& Board() { return boardInfo_; }
   DateTimeDialog& DateTime() { return dateTime_; }
 
   // ---- GuiPageNeeds.
@@ -33,7 +42,9 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void BbsMenuPageBuild() override;
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
-  void BoardInfoInit() override;
+  std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
+  bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
+  void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
   void FavInit() override;
@@ -54,7 +65,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
 
   // ---- AdvFrameNeeds.
   const SetupData& Setup() override;
-  std::optional<String> InfoItemGet(uint32_t item) override;
+  std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
   bool PlainFrame() override;
@@ -79,6 +90,32 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
   void AdvancedReturnItemSet(GuiItem* item) override;
 
+  // ---- AdvFormPageNeeds.
+  SetupData& EngineData() override;
+  ControlState EvalCondition(const Control& control) override;
+  uint16_t CompareValue(const Control& control) override;
+  void AddTemplateRows(SetupTreeNode& content, const Control& control) override;
+  void SyncPageControls(SetupTreeNode& pageRow, const Page& page) override;
+  std::optional<String> HiiString(HiiHandle hii, StringId id) override;
+  void SetCurrentPage(PageIndex page) override { currentPage_ = page; }
+  uint32_t BootFlowStartPage() override;
+  std::optional<uint8_t> SetupVariableByte(size_t offset) override;
+  bool PinListStored() override;
+  void SetFocus(CView& view) override;
+  void SetPointerView(CView& view) override;
+  void RunUpdateQueue() override;
+  void FireAnimationFrameEvent() override;
+  SetupTreeNode* PageList() override;
+  SetupTreeNode* HelpText() override;
+  SetupTreeNode* TabRow() override;
+  bool SlideInSuppressed() override { return slideSuppressed_; }
+  std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
+  bool PinChanged() override { return false; }
+  void PinChangedClear() override {}
+  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
+  bool PinRecoverDefault() override { return false; }
+  void FavTabRowsBuild(SetupTreeNode& content) override;
+
   // ---- ChangeLogPopupNeeds.
   SetupEngine& Engine() override { return engine_; }
   std::span<const std::vector<uint8_t>> SetupPrevValues() override;
@@ -91,6 +128,9 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   void SaveFailedNotice(Status failure) override;
   void QuitAndReset() override;
 
+  // ---- BoardInfoNeeds.
+  void SetResetPending() override;
+  void FanDataLoad() override;
   // ---- DateTimeDialogNeeds.
   Time& DateTimeValue() override;
   Status ClockRead(Time& now) override;
@@ -104,6 +144,13 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, ChangeLogPopupNeeds
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
+  AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  BoardInfo boardInfo_;
+  // The engine page last shown, which the form pages report.
+  PageIndex currentPage_ = 0;
+  bool slideSuppressed_ = false;
+  // The Pinboard's records; the Pinboard that fills them is not part of this build.
+  std::vector<PinRecord> pinRecords_;
   DateTimeDialog dateTime_;
 };

@@ -141,7 +141,7 @@ Status AdvFrame::AdvHeaderBuild() {
 }
 
 void AdvFrame::AdvTabsBuild() {
-  SetupTreeNode* row = TreeFindByStyle(page_.Root(), adv_style::TabRow);
+  SetupTreeNode* row = TreeFindByStyle(page_.Root(), adv_style::kTabRow);
   if (!row) return;
   const SetupData& setup = needs_.Setup();
   // A top-level page starts a group; the pages of the group, or of none, with a package list and shown at the top
@@ -150,7 +150,7 @@ void AdvFrame::AdvTabsBuild() {
     PageIndex group = 0;
     for (const Page& page : setup.pages) {
       if (page.life != PageLife::Live) continue;
-      if (page.form == adv_form::kTopLevel) {
+      if (page.form == adv_form::kTabRoot) {
         group = page.index;
         continue;
       }
@@ -178,7 +178,7 @@ void AdvFrame::AdvTabsBuild() {
     auto node = std::make_unique<SetupTreeNode>();
     node->valueFormat = kTextFormat;
     node->widgetType = WidgetTypeId::Button;
-    node->style = adv_style::Tab;
+    node->style = adv_style::kTab;
     node->objectId = Tab;
     node->reportEdits = true;
     node->RaiseTo(NodeUpdateLevel::ValueText);
@@ -204,7 +204,7 @@ void AdvFrame::AdvFaqPopupBuild() {
 }
 
 void AdvFrame::AdvMonitorBuild() {
-  SetupTreeNode* holder = TreeFindByStyle(page_.Root(), adv_style::MonitorHolder);
+  SetupTreeNode* holder = TreeFindByStyle(page_.Root(), adv_style::kMonitorHolder);
   if (!holder) return;
   auto text = [&](SetupTreeNode& parent, NodeStyleId style, StringId id, uint32_t rowId) {
     auto data = std::make_unique<OwnItemData>();
@@ -264,7 +264,7 @@ void AdvFrame::FormPagesBuild() {
     const Page* page = GuiFindPageRecord(setup, form);
     if (page) needs_.FavListBuild(page->index, page->index + 1u);
   };
-  build(adv_form::kTopLevel);
+  build(adv_form::kTabRoot);
   build(adv_form::kMain);
   for (const FormId form : kTabForms) build(form);
 }
@@ -273,7 +273,7 @@ void AdvFrame::AdvHeaderNextInfoItem() {
   if (needs_.PointerBusy()) return;
   const std::span<const MonitorEntry> rotation = MonitorRotation();
   if (tick_ >= kRepaintTick) {
-    if (SetupTreeNode* column = TreeFindByStyle(page_.Root(), adv_style::RightColumn)) {
+    if (SetupTreeNode* column = TreeFindByStyle(page_.Root(), adv_style::kRightColumn)) {
       SetupTree& tree = needs_.Tree();
       tree.MarkChanged(*column);
       column->RaiseTo(NodeUpdateLevel::Content);
@@ -289,7 +289,7 @@ void AdvFrame::AdvHeaderNextInfoItem() {
 }
 
 void AdvFrame::AdvTopBarActivate(FormId form) {
-  SetupTreeNode* row = TreeFindByStyle(page_.Root(), adv_style::TabRow);
+  SetupTreeNode* row = TreeFindByStyle(page_.Root(), adv_style::kTabRow);
   if (!row) return;
   for (SetupTreeNode* tab = row->firstChild.get(); tab; tab = tab->nextSibling.get()) {
     const auto* const* key = tab->item ? std::get_if<OwnPageKey*>(&tab->item->data) : nullptr;
@@ -351,7 +351,7 @@ void AdvFrame::AdvLanguageButton(GuiItem&, const uint16_t* event) {
 }
 
 void AdvFrame::AdvLightingButton(GuiItem&, const uint16_t* event) {
-  SetupTreeNode* button = TreeFindByStyle(page_.Root(), adv_style::LightingButton);
+  SetupTreeNode* button = TreeFindByStyle(page_.Root(), adv_style::kLightingButton);
   const std::optional<ScreenBox> box = button ? needs_.NodeBox(*button) : std::nullopt;
   if (IsLeft(event)) {
     needs_.TooltipHide();

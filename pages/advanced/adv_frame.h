@@ -10,29 +10,19 @@
 
 #include "forms/setup_data.h"
 #include "gui/nodes/style_table.h"
+#include "pages/advanced/form_pages.h"
 #include "uefi/base.h"
 #include "widgets/layout/page_layout.h"
 
 class SetupTree;
 
-// The frame's own style ids that other units find its nodes by.
+// The frame's own style ids that other units find its nodes by, beside the form pages' ones.
 namespace adv_style {
-inline constexpr NodeStyleId LightingButton{0x7816};
-inline constexpr NodeStyleId TabRow{0x7818};
-inline constexpr NodeStyleId Tab{0x7819};
-inline constexpr NodeStyleId FormPageList{0x781B};
-inline constexpr NodeStyleId HelpText{0x7821};
-inline constexpr NodeStyleId RightColumn{0x7822};
-inline constexpr NodeStyleId MonitorHolder{0x7823};
+inline constexpr NodeStyleId kLightingButton{0x7816};
+inline constexpr NodeStyleId kTab{0x7819};
+inline constexpr NodeStyleId kRightColumn{0x7822};
+inline constexpr NodeStyleId kMonitorHolder{0x7823};
 }  // namespace adv_style
-
-// The main form set and its forms that the frame knows by number.
-namespace adv_form {
-inline constexpr Guid kMainFormSet = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
-inline constexpr FormId kTopLevel = 10001;
-inline constexpr FormId kPinboard = 10003;
-inline constexpr FormId kMain = 10004;
-}  // namespace adv_form
 
 // A place on the screen, in the screen's pixels.
 struct ScreenBox {

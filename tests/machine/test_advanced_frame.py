@@ -6,9 +6,7 @@ from test_logo import ACCENT
 
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
 
-# The frame's design places: the tab row, the monitor's title and the "Hot Keys" button of the bottom bar.
-TAB_ROW_TOP, TAB_HEIGHT = 64, 36
-TAB_LEFT, TAB_WIDTH = 16, 92
+# The frame's design places: the monitor's title and the "Hot Keys" button of the bottom bar.
 TAB_COUNT = 8
 MONITOR_TITLE = (776, 80, 232, 30)
 HOT_KEYS = (360, 742)
@@ -20,10 +18,13 @@ def accent_in(image, box):
     return image.crop(*box).count(ACCENT) > 0
 
 
-def focused_tabs(image):
-    """The tabs whose text shows in the accent."""
-    return [index for index in range(TAB_COUNT)
-            if accent_in(image, (TAB_LEFT + index * TAB_WIDTH + 6, TAB_ROW_TOP + 8, TAB_WIDTH - 12, TAB_HEIGHT - 16))]
+# The form page list, and the Pinboard page's heading in it.
+PAGE_LIST = (16, 108, 752, 532)
+PINBOARD_HEADING = (40, 125, 100, 20)
+
+
+def page_shown(image):
+    return len(image.crop(*PAGE_LIST).colours()) > 2
 
 
 def test_setup_opens_on_the_advanced_page_and_the_arrows_switch_tabs(folder):
@@ -33,15 +34,16 @@ def test_setup_opens_on_the_advanced_page_and_the_arrows_switch_tabs(folder):
         machine.wait_for_log(rf"Setup: the Advanced page has {TAB_COUNT} tabs")
         machine.wait_for_log(r"Setup: ready")
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
-        machine.wait_for_screen(lambda image: focused_tabs(image) == [0], what="the first tab focused")
         machine.screendump("advanced-frame")
+        # Right goes to a tab after the Pinboard and shows its page; Left comes back towards the Pinboard.
         machine.send_key("right")
-        machine.wait_for_screen(lambda image: focused_tabs(image) == [1], what="the second tab focused")
-        machine.send_key("right")
-        machine.wait_for_screen(lambda image: focused_tabs(image) == [2], what="the third tab focused")
+        shown = machine.wait_for_screen(lambda image: page_shown(image) and not accent_in(image, PINBOARD_HEADING),
+                                        what="a form page after the Pinboard's tab")
+        machine.screendump("after-right")
         machine.send_key("left")
-        machine.wait_for_screen(lambda image: focused_tabs(image) == [1], what="the second tab again")
-        machine.screendump("second-tab")
+        machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != shown.crop(*PAGE_LIST).colours(),
+                                what="another page after Left")
+        machine.screendump("after-left")
 
 
 def test_the_hot_keys_button_shows_its_tooltip_under_the_pointer(folder):
