@@ -127,7 +127,8 @@ constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind = ItemSubKind::No
                               NodeDataType dataType = kDialogData) {
   return {.id = id, .subKind = subKind, .dataType = dataType, .reportEdits = subKind != ItemSubKind::None};
 }
-constexpr PageObjectKind Text(uint32_t id) { return {.id = id, .subKind = kOwnPlainText, .dataType = kDialogData}; }
+// Every text without a handler becomes a plain text of its string.
+constexpr PageObjectKind Text(uint32_t id) { return {.id = id, .dataType = kDialogData}; }
 constexpr PageObjectKind kDialogKinds[] = {
     Kind(Root, kDialogRoot),
     Kind(Backdrop),
@@ -248,7 +249,8 @@ void DateTimeDialog::DateTimeDialogOpen() {
   page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = DialogStyleTable();
   Result<BuiltPage> built =
-      PageBuild({.records = kDialogTable, .kinds = kDialogKinds, .styles = styles}, needs_.Scale());
+      PageBuild({.records = kDialogTable, .kinds = kDialogKinds, .styles = styles, .texts = PageTextRule::EveryText},
+                needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the date and time dialog could not be built");
     return;
