@@ -5,6 +5,7 @@
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "widgets/dialogs/dialog_look.h"
+#include "widgets/editors/value_editor.h"
 
 namespace {
 
@@ -169,6 +170,9 @@ std::vector<StyleEntry> DialogStyleTable() {
   constexpr uint32_t kSeparatorFontSize = 24;
   constexpr uint32_t kButtonFontSize = 14;
   constexpr uint32_t kCentred = 1;
+  constexpr uint32_t kMiddle = 1;
+  // The digits' inset in their field: four of them sit in the middle, two a little left of it.
+  constexpr int32_t kFieldTextLeft = 14;
   constexpr int32_t kTextLeft = 254;
   constexpr uint32_t kTextWidth = 516;
   constexpr int32_t kBandTop = 216;
@@ -217,9 +221,8 @@ std::vector<StyleEntry> DialogStyleTable() {
           .With(attr::kHAlign, kCentred);
       styles
           .Entry(Styled(row.fields[column]), {kColumns[column], kFieldTop, kFieldWidth, kFieldHeight}, kFieldFontSize,
-                 0)
-          .With(attr::kHAlign, kCentred)
-          .With(attr::kVAlign, kCentred);
+                 kFieldTextLeft)
+          .With(EditorAttrLabelVAlign, kMiddle);
     }
     for (size_t gap = 0; gap < std::size(row.separators); ++gap) {
       const int32_t left = kColumns[gap] + static_cast<int32_t>(kFieldWidth);
@@ -264,6 +267,7 @@ void DateTimeDialog::DateTimeDialogOpen() {
   for (const uint32_t button : {obj::Save, obj::Cancel})
     if (OwnItemData* data = page_.DataOf(button)) data->onEvent = data->handler;
   needs_.Tree().ShowPage(page_.Root(), nullptr);
+  DebugPrint("Setup: the date and time dialog is open");
 }
 
 void DateTimeDialog::Redraw() {
