@@ -27,6 +27,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_),
       dateTime_(*this) {}
 
 // The setup outlives its pages: they leave its tree before they go.
@@ -44,7 +45,14 @@ void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
 void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
 void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
 void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
-void SetupPages::GuiPagesRefresh() { NotBuilt("refreshing the pages"); }
+void SetupPages::GuiPagesRefresh() { actions_.Actions().GuiPagesRefresh(); }
+
+SetupTreeNode* SetupPages::AdvStartTab(FormId form) {
+  if (SetupTreeNode* row = formPages_.FavRowFind(form)) return row;
+  // A board without that form opens on its first tab.
+  const std::vector<AdvTab>& tabs = frame_.Tabs();
+  return tabs.empty() ? nullptr : formPages_.FavRowFind(tabs.front().formId);
+}
 void SetupPages::BriskPageRefresh() { NotBuilt("the Brisk page"); }
 SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
   return formPages_.FavRowFindByControl(static_cast<PageIndex>(page));
@@ -52,9 +60,6 @@ SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
 SetupTreeNode* SetupPages::FavRowShow(uint32_t page) { return formPages_.FavRowShow(static_cast<PageIndex>(page)); }
 void SetupPages::FavListBuild(uint32_t first, uint32_t end) {
   formPages_.FavListBuild(static_cast<PageIndex>(first), static_cast<PageIndex>(end));
-}
-void SetupPages::ConfirmAction(uint32_t action, bool) {
-  DebugPrint("Setup: the action table is not part of this build; action %u is not run", action);
 }
 
 // ---- The tree and the screen.
@@ -66,7 +71,7 @@ StyleScale SetupPages::Scale() {
   return {geometry.scale.x, geometry.scale.y};
 }
 
-const SetupData& SetupPages::Setup() { return engine_.setupData(); }
+const SetupData& SetupPages::FormData() { return engine_.setupData(); }
 
 void SetupPages::StringSet(StringId id, StringView text) {
   // In every language of the setup's own package list, so that a change of language shows the reading too.
@@ -155,11 +160,10 @@ void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
 void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the fan page");
 }
-void SetupPages::HelpHotKey() { NotBuilt("the hot keys' help"); }
+void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
 void SetupPages::SearchHotKey() { NotBuilt("Search"); }
 void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
 void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
-void SetupPages::AdvancedReturnItemSet(GuiItem*) { NotBuilt("the Brisk page's return item"); }
 
 // ---- The form pages' engine, application and frame.
 

@@ -8,6 +8,7 @@
 
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
+#include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/clock/date_time_dialog.h"
@@ -34,6 +35,7 @@ class SetupPages final : public GuiPageNeeds,
   AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
   BoardInfo& Board() { return boardInfo_; }
+  SetupActions& Actions() { return actions_; }
   DateTimeDialog& DateTime() { return dateTime_; }
 
   // ---- GuiPageNeeds.
@@ -55,7 +57,16 @@ class SetupPages final : public GuiPageNeeds,
   SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
   SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
   void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
-  void ConfirmAction(uint32_t action, bool accepted) override;
+  void ConfirmAction(uint32_t action, bool accepted) override { actions_.Actions().ConfirmAction(action, accepted); }
+  SetupTreeNode* AdvStartTab(FormId form) override;
+  void FavRowsRefresh() override { formPages_.FavRowsRefresh(); }
+  void AdvTopBarActivate(FormId form) override { frame_.AdvTopBarActivate(form); }
+  void AdvancedReturnItemSet(GuiItem* item) override { returnItem_ = item; }
+  GuiItem* AdvLastItem() override { return formPages_.AdvPageFocusItem(); }
+  void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) override {
+    actions_.HotKeys().GuiHotKeyDispatch(scan, character, shiftState);
+  }
+  void ActionTableRun(uint16_t code) override { actions_.Actions().ActionTableRun(code); }
   SetupTreeNode* DateTimeDialogRoot() override { return dateTime_.Root(); }
 
  private:
@@ -64,7 +75,7 @@ class SetupPages final : public GuiPageNeeds,
   StyleScale Scale() override;
 
   // ---- AdvFrameNeeds.
-  const SetupData& Setup() override;
+  const SetupData& FormData() override;
   std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
@@ -88,7 +99,6 @@ class SetupPages final : public GuiPageNeeds,
   void LangPopupOpen(ScreenBox under) override;
   void LumioPopupOpen(ScreenBox under) override;
   void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
-  void AdvancedReturnItemSet(GuiItem* item) override;
 
   // ---- AdvFormPageNeeds.
   SetupData& EngineData() override;
@@ -147,6 +157,9 @@ class SetupPages final : public GuiPageNeeds,
   AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
   BoardInfo boardInfo_;
+  SetupActions actions_;
+  // The item that the Advanced page focuses when the user comes back from the Brisk page.
+  GuiItem* returnItem_ = nullptr;
   // The engine page last shown, which the form pages report.
   PageIndex currentPage_ = 0;
   bool slideSuppressed_ = false;

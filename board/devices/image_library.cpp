@@ -40,11 +40,36 @@ Result<Bytes> ImageLibrary::Get(const Guid& set, uint16_t id) const {
 
 namespace {
 
-// Art files of the board's volume; the volume's build puts each cursor drawing there under its GUID.
+// Art files of the board's volume; the volume's build (board/loader) puts each drawing there under its GUID.
 constexpr BoardImage kBoardImages[] = {
     {kSetupImageSetGuid, kImageCursor, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E301"_guid},
     {kSetupImageSetGuid, kImageCursorOverActive, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E302"_guid},
+    // The switch's faces: on and off, normal, greyed, hover-focused, hover and focused.
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 0, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E310"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 1, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E311"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 2, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E312"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 3, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E313"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 4, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E314"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 5, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E315"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 6, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E316"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 7, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E317"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 8, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E318"_guid},
+    {kSetupImageSetGuid, kImageSwitchFacesFirst + 9, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E319"_guid},
+    {kSetupImageSetGuid, kImageGaugeDial, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E320"_guid},
+    {kSetupImageSetGuid, kImageGaugeNeedle, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E321"_guid},
+    {kSetupImageSetGuid, kImageGaugeCap, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E322"_guid},
+    {kSetupImageSetGuid, kImageChartPoint, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E323"_guid},
+    {kSetupImageSetGuid, kImageChartPointFocused, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E324"_guid},
+    {kSetupImageSetGuid, kImagePickerUp, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E325"_guid},
+    {kSetupImageSetGuid, kImagePickerUpLit, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E326"_guid},
+    {kSetupImageSetGuid, kImagePickerDown, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E327"_guid},
+    {kSetupImageSetGuid, kImagePickerDownLit, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E328"_guid},
+    {kSetupImageSetGuid, kImagePickerButton, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E329"_guid},
+    {kSetupImageSetGuid, kImagePickerButtonLit, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E330"_guid},
+    {kSetupImageSetGuid, kImageTreeExpanded, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E331"_guid},
+    {kSetupImageSetGuid, kImageTreeCollapsed, "4F6C2B1E-8A3D-4E7B-9C50-2D81F7A6E332"_guid},
 };
+static_assert(kImageSwitchFaceCount == 10, "one file a face above");
 
 Result<std::vector<uint8_t>> ReadVolumeFile(const Guid& file) {
   for (Handle handle : HandlesWith(FirmwareVolume2Protocol::kGuid)) {

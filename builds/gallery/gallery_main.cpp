@@ -57,7 +57,6 @@ class GallerySession {
     built_ = true;
     GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
     WidgetGallery gallery(*pageHolder, app_);
-    app_.FocusFirst();
     app_.RunMainLoop();
     DebugPrint("gallery: done");
     return EFI_SUCCESS;

@@ -29,7 +29,11 @@ struct GalleryTold {
 
 class WidgetGallery final : public WidgetEventSink {
  public:
-  // Builds the page under `pageHolder`; Escape on it ends `app`'s main loop.
+  // The gallery's two pages, which F2 swaps: the settings, buttons and readings of a form page, then the containers
+  // and pictures.
+  enum class Sheet : uint8_t { Forms, Containers };
+
+  // Builds the first page under `pageHolder`; Escape on it ends `app`'s main loop.
   WidgetGallery(CView& pageHolder, GuiApplication& app);
   ~WidgetGallery();
 
@@ -41,6 +45,7 @@ class WidgetGallery final : public WidgetEventSink {
  private:
   class ScrollWatch;
   class RangeErrors;
+  class SheetSwitch;
   struct Shown {
     std::string_view name;
     TreeWidget* widget = nullptr;
@@ -54,6 +59,15 @@ class WidgetGallery final : public WidgetEventSink {
                   GalleryTold told = {});
   std::string_view NameOf(const GuiItem& item) const;
 
+  // Takes the shown page down and builds `sheet` in its place.
+  void Show(Sheet sheet);
+  void BuildForms(CView& page);
+  void BuildContainers(CView& page);
+  void Heading(CView& page, std::string_view name, int32_t left, int32_t top, StringView text);
+  void BuildTree(CView& page);
+  void BuildReorder(CView& page);
+  void BuildPictures(CView& page);
+  void BuildSlidingPanel(CView& page);
   void BuildSettings(CView& page);
   void AddRow(CView& list, std::string_view name, StringView prompt, WidgetTypeId value, NodeStyleId valueStyle,
               GalleryTold told);
@@ -62,7 +76,10 @@ class WidgetGallery final : public WidgetEventSink {
   void BuildFanChart(CView& page);
   void BuildProgress(CView& page);
 
+  CView& pageHolder_;
   GuiApplication& app_;
+  Sheet sheet_ = Sheet::Forms;
+  std::unique_ptr<SheetSwitch> sheetSwitch_;
   WidgetFactory factory_;
   std::deque<Shown> shown_;
   WeakRef<CView> pageView_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/text/font_table.h"
+#include "protocols/image_source.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ constexpr int32_t kAlignAcross = 312;
 constexpr int32_t kAlignDown = 328;
 constexpr int32_t kPickerFieldWidth = 527;
 constexpr int32_t kPickerFieldHeight = 528;
+// A picker's button pictures in the image set: the normal image's id attribute of each button, and the hover and
+// focused ones at these distances from it.
+constexpr int32_t kPickerUpImage = 582;
+constexpr int32_t kPickerDownImage = 586;
+constexpr int32_t kPickerSetImage = 590;
+constexpr int32_t kPickerCancelImage = 594;
+constexpr int32_t kPickerHoverImage = 2;
+constexpr int32_t kPickerFocusedImage = 3;
 constexpr int32_t kAutoHeight = 330;
 // The left of a value's label inside its frame.
 constexpr int32_t kLabelLeft = 333;
@@ -90,15 +99,15 @@ constexpr uint32_t kSwitchWidth = 188;
 constexpr uint32_t kLineHeight = 25;
 constexpr uint32_t kFieldHeight = 28;
 constexpr uint32_t kFieldInset = 5;
-constexpr uint32_t kPickerNumberWidth = 44;
+// Three numbers to a row of a value's width, and the gap between a picker's parts.
+constexpr uint32_t kPickerNumberWidth = 72;
+constexpr uint32_t kPickerGap = 4;
+constexpr uint32_t kPickerFontSize = 20;
 constexpr uint32_t kBodyFontSize = 14;
 
 constexpr uint32_t kOn = 1;
 constexpr uint32_t kAlignStart = 0;
 constexpr uint32_t kAlignMiddle = 1;
-
-// The switch's pictures in the image set, from this id on, in the order of its looks' attributes.
-constexpr uint32_t kSwitchImageFirst = 256;
 
 }  // namespace
 
@@ -150,10 +159,39 @@ RowStyleSheet& RowStyleSheet::Field(uint32_t width) {
   return *this;
 }
 
-// A date or time: a field like the others, whose picker's number fields are a field's height and wide enough for a
-// year.
+// A date or time: a field like the others that grows to its open picker, whose number fields are a field's height,
+// three to a row.
 RowStyleSheet& RowStyleSheet::DateTimeField(uint32_t width) {
-  return Field(width).Set(attr::kPickerFieldWidth, kPickerNumberWidth).Set(attr::kPickerFieldHeight, kFieldHeight);
+  Field(width)
+      .Set(attr::kPickerFieldWidth, kPickerNumberWidth)
+      .Set(attr::kPickerFieldHeight, kFieldHeight)
+      .Set(attr::kFlowStartX, 0)
+      .Set(attr::kFlowStartY, kPickerGap)
+      .Set(attr::kFlowGapX, kPickerGap)
+      .Set(attr::kFlowGapY, kPickerGap)
+      .Set(attr::kAutoHeight, kOn)
+      // A field that takes its height from what it holds has no inset above and below: the value's line or the
+      // picker fills it. The value reads in the size of the picker's numbers, which gives the line a field's height.
+      .Set(attr::kInsetTop, 0)
+      .Set(attr::kFontSize, kPickerFontSize);
+  // The picker's buttons: arrows over and under the numbers, "Set" and "Cancel" as plain fields; each lights up in
+  // the accent under the pointer or the focus.
+  struct PickerImages {
+    int32_t normal;
+    uint16_t image;
+    uint16_t lit;
+  };
+  constexpr PickerImages kButtons[] = {
+      {attr::kPickerUpImage, kImagePickerUp, kImagePickerUpLit},
+      {attr::kPickerDownImage, kImagePickerDown, kImagePickerDownLit},
+      {attr::kPickerSetImage, kImagePickerButton, kImagePickerButtonLit},
+      {attr::kPickerCancelImage, kImagePickerButton, kImagePickerButtonLit},
+  };
+  for (const PickerImages& button : kButtons)
+    Set(button.normal, button.image)
+        .Set(button.normal + attr::kPickerHoverImage, button.lit)
+        .Set(button.normal + attr::kPickerFocusedImage, button.lit);
+  return *this;
 }
 
 // A drop-down's field, and its list: light rows, the focused one in the accent.
@@ -180,7 +218,7 @@ RowStyleSheet& RowStyleSheet::Switch() {
       attr::kSwitchFocusedOnImage,
       attr::kSwitchFocusedOffImage,
   };
-  for (int32_t look : kLooks) Set(look, kSwitchImageFirst + static_cast<uint32_t>(look - attr::kSwitchOnImage));
+  for (int32_t look : kLooks) Set(look, kImageSwitchFacesFirst + static_cast<uint32_t>(look - attr::kSwitchOnImage));
   return *this;
 }
 

@@ -68,6 +68,7 @@ class SetupTree {
   SetupTreeNode* CurrentTab() const { return currentTab_; }
   void SetCurrentTab(SetupTreeNode* node) { currentTab_ = node; }
   PageIndex CurrentPageIndex() const { return currentPageIndex_; }
+  void SetCurrentPageIndex(PageIndex index) { currentPageIndex_ = index; }
   FormId LastFormId() const { return lastFormId_; }
   void SetLastFormId(FormId form) { lastFormId_ = form; }
   SetupTreeNode* LastShown() const { return lastShown_; }

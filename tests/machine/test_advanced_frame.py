@@ -18,6 +18,10 @@ def accent_in(image, box):
     return image.crop(*box).count(ACCENT) > 0
 
 
+# Past where an "N/A" ends in the monitor's first value: a reading of the board reaches there.
+FIRST_READING_TAIL = (832, 160, 40, 20)
+PANEL = (0x15, 0x1B, 0x23)
+
 # The form page list, and the Pinboard page's heading in it.
 PAGE_LIST = (16, 108, 752, 532)
 PINBOARD_HEADING = (40, 125, 100, 20)
@@ -34,6 +38,8 @@ def test_setup_opens_on_the_advanced_page_and_the_arrows_switch_tabs(folder):
         machine.wait_for_log(rf"Setup: the Advanced page has {TAB_COUNT} tabs")
         machine.wait_for_log(r"Setup: ready")
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
+        machine.wait_for_screen(lambda image: set(image.crop(*FIRST_READING_TAIL).colours()) != {PANEL},
+                                what="the board's first reading in the monitor")
         machine.screendump("advanced-frame")
         # Right goes to a tab after the Pinboard and shows its page; Left comes back towards the Pinboard.
         machine.send_key("right")

@@ -8,6 +8,8 @@ LOADER = build_dir() / "firmware" / "LoaderA.efi"
 # The cursor's light fill, a little below and right of its tip, which is the pointer's position.
 CURSOR_FILL = (0xF2, 0xF6, 0xF8)
 FILL_DX, FILL_DY = 4, 12
+# A band down the POST screen's logo, between the form page's prompts and its values.
+LOGO_BAND = (352, 224, 90, 320)
 
 
 def cursor_at(image, x, y):
@@ -29,7 +31,8 @@ def test_delete_at_post_opens_setup_with_a_cursor_that_follows_the_pointer(folde
             machine.pointer_move(x, y)
             machine.wait_for_screen(lambda image: cursor_at(image, x, y), what=f"the cursor at {x}, {y}")
         image = machine.screendump("cursor-moved")
-        # It left its earlier places behind, and nothing of the POST screen's logo stayed under setup's screen.
+        # It left its earlier places behind, and nothing of the POST screen's logo, which stood in the middle, stayed
+        # under setup's screen, whose form page draws nothing between its prompts and its values.
         assert not cursor_at(image, 200, 150) and not cursor_at(image, 512, 384)
-        assert image.count(ACCENT) == 0
+        assert image.crop(*LOGO_BAND).count(ACCENT) == 0
         assert "POST: booting, " not in machine.log()

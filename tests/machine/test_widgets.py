@@ -22,7 +22,7 @@ class Gallery:
 
     def __init__(self, machine):
         self.machine = machine
-        machine.wait_for_log(r"gallery: ready")
+        machine.wait_for_log(r"gallery: ready forms")
         self.shown = self.settled("gallery")
 
     def settled(self, name):
@@ -180,3 +180,43 @@ def test_a_one_of_of_fifteen_opens_upwards_near_the_bottom_and_scrolls(folder):
         machine.send_key("ret")
         machine.wait_for_log(r"gallery: boot-device event \d+ option 14\n")
         page.settled("boot-device-chosen")
+
+
+def test_the_date_picker_opens_steps_and_sets(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        for _ in range(4):
+            machine.send_key("down")
+        machine.wait_for_log(r"gallery: date event 3\n")
+        page.press("ret", "date-picker-open")
+        machine.wait_for_log(r"gallery: date event 23")
+        # The day, then the month: 29 December steps up to 30, and the month down to November.
+        page.press("up", "date-picker-day-up")
+        machine.send_key("right")
+        page.press("down", "date-picker-month-down")
+        machine.send_key("ret")
+        machine.wait_for_log(r"gallery: date event 9 time 2026-11-30 ")
+        page.settled("date-picker-set")
+
+
+def test_the_containers_page_shows_the_tree_the_reorder_containers_the_pictures_and_the_sliding_panel(folder):
+    with start(folder) as machine:
+        page = Gallery(machine)
+        machine.send_key("f2")
+        machine.wait_for_log(r"gallery: ready containers")
+        folder = page.settled("containers")
+        # Down walks the visible tree from the first folder into its pages: the focus bar moves.
+        assert page.press("down", "tree-second-node").rgb != folder.rgb
+        # The panel slides in when the pointer touches its top-right corner.
+        machine.pointer_move(990, 405)
+        page.settled("sliding-panel-open")
+        # The first boot entry dragged past the second trades places with it; the strip reports the options' numbers.
+        machine.pointer_move(85, 592)
+        machine.button("left", True)
+        for x in range(85, 246, 10):
+            machine.pointer_move(x, 592)
+        machine.button("left", False)
+        machine.wait_for_log(r"gallery: strip event \d+ order 1 3 4 0 7\n")
+        page.settled("strip-reordered")
+        page.press("f2", "forms-again")
+        machine.wait_for_log(r"gallery: ready forms")

@@ -185,6 +185,24 @@ CDateTimeWidget::~CDateTimeWidget() {
   cancelButton_->SetEventSink(nullptr);
 }
 
+void CDateTimeWidget::SizePickerButtons() {
+  // The buttons' pictures stretch to their views, which take their size from the number fields: a step button
+  // as wide as its field and a strip high, so that each stands over or under its number; "Set" and "Cancel" a field
+  // high and half as wide again, two to a row under the three fields.
+  const CView& field = *fieldLabels_[0]->GetView();
+  if (field.GetWidth() <= 0 || field.GetHeight() <= 0) return;
+  const int32_t stepHeight = ScaledY(kStepButtonHeight);
+  for (auto* buttons : {&upButtons_, &downButtons_})
+    for (const Ref<CButtonWidget>& button : *buttons) {
+      button->GetView()->SetWidth(field.GetWidth());
+      button->GetView()->SetHeight(stepHeight);
+    }
+  for (const Ref<CButtonWidget>& button : {setButton_, cancelButton_}) {
+    button->GetView()->SetWidth(field.GetWidth() * kChoiceButtonWidthRatio / kChoiceButtonWidthPer);
+    button->GetView()->SetHeight(field.GetHeight());
+  }
+}
+
 Ref<CButtonWidget> CDateTimeWidget::MakeButton(CView& panel, size_t item) {
   Ref<CButtonWidget> button = MakeRef<CButtonWidget>(panel);
   button->SetItemId(&buttonItems_[item]);
@@ -254,13 +272,16 @@ std::array<CView*, PickedTime::kFieldCount + 2> CDateTimeWidget::FocusGroup() co
           setButton_->GetView(), cancelButton_->GetView()};
 }
 
+// The open picker's panel lies inside the field's insets, which the frame keeps around it.
+int32_t CDateTimeWidget::PanelFrameHeight(const CView& panel) const { return panel.GetHeight() + 2 * ContentTop(); }
+
 void CDateTimeWidget::Open() {
   ApplyStateLook();
   open_ = true;
   ReportPicker(kTickRefreshOff);
   valueLabel_->GetView()->SetVisible(false);
   OnHeightChanged();
-  if (CView* panel = panel_.Get()) GetView()->SetHeight(panel->GetHeight());
+  if (CView* panel = panel_.Get()) GetView()->SetHeight(PanelFrameHeight(*panel));
   ShowPicker();
 }
 
@@ -467,6 +488,7 @@ void CDateTimeWidget::OnHeightChanged() {
     const int32_t shown = height == -1 ? 0 : height;
     InnerView().SetHeight(shown);
     panel->SetHeight(shown);
+    GetView()->SetHeight(PanelFrameHeight(*panel));
     return;
   }
   InnerView().SetHeight(std::max(GetView()->GetHeight() - 2 * ContentTop(), 0));
@@ -566,6 +588,7 @@ void CDateTimeWidget::ApplyAttributes(const NodeAttr& first) {
     }
   }
 
+  SizePickerButtons();
   if (font_) valueLabel_->font = font_;
   if (fontSize_ != 0) valueLabel_->fontSize = static_cast<int32_t>(fontSize_);
   if (const uint32_t back = colors_.back[LookIndex(LookState::Normal)]; back != 0) {

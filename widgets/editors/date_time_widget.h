@@ -27,6 +27,11 @@ class CDateTimeWidget : public CValueEditor {
   // Where the labels of "Set" and "Cancel" start inside their buttons.
   static constexpr int32_t kSetLabelLeft = 30;
   static constexpr int32_t kCancelLabelLeft = 15;
+  // The picker's buttons against its number fields: a step button's height, and "Set" and "Cancel" 3/2 of a field's
+  // width.
+  static constexpr int32_t kStepButtonHeight = 16;
+  static constexpr int32_t kChoiceButtonWidthRatio = 3;
+  static constexpr int32_t kChoiceButtonWidthPer = 2;
 
   // The picker's buttons, by what they do.
   enum class ButtonRole : uint8_t { Up, Down, Set, Cancel };
@@ -98,6 +103,8 @@ class CDateTimeWidget : public CValueEditor {
   std::array<CView*, PickedTime::kFieldCount + 2> FocusGroup() const;
   void ApplyButtonAttributes(const NodeAttr& first);
   void ApplyImage(size_t slot);
+  void SizePickerButtons();
+  int32_t PanelFrameHeight(const CView& panel) const;
 
   PickerKind kind_;
   Ref<CTextLabel> valueLabel_;

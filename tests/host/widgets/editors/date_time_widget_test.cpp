@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "gui/nodes/default_styles.h"
+#include "gui/time/update_queue.h"
 #include "tests/host/widgets/editors/editor_fixture.h"
 #include "widgets/editors/date_widget.h"
 #include "widgets/editors/time_widget.h"
@@ -58,6 +60,39 @@ TEST_F(DateTimeTest, EnterOpensThePickerOnTheValuesFields) {
   EXPECT_TRUE(date.FieldView(PickedTime::kFirst)->GetFrameShadow());
   EXPECT_FALSE(date.FieldView(PickedTime::kSecond)->GetFrameShadow());
   EXPECT_TRUE(date.Panel()->GetVisible());
+}
+
+TEST_F(DateTimeTest, TheSetupsPickerStandsThreeNumbersToARowAndItsFieldGrowsToShowItWhole) {
+  const std::unique_ptr<NodeAttr> style =
+      NodeAttrsFromStyle(StyleFindRun(DefaultStyleTable(), row_style::kDateValue), StyleScale{});
+  Ref<CDateWidget> widget = MakeRef<CDateWidget>(*parent_);
+  widget->ApplyAttributes(*style);
+  CDateWidget& date = Show(widget, value_format::kDate, NodeDataType::None, nullptr, TimeBytes(Date(2024, 3, 7)));
+  const CView& view = *date.GetView();
+  EXPECT_GT(view.GetHeight(), 0) << "the closed field holds its value's line";
+  Enter();
+  UpdateQueueRun(UpdateQueueGet());
+  ASSERT_TRUE(date.PickerOpen());
+  const CView& panel = *date.Panel();
+  // Each step button stands over or under its own number; "Set" and "Cancel" share the last row.
+  for (size_t field = 0; field < PickedTime::kFieldCount; ++field) {
+    const CView& number = *date.FieldView(field);
+    const CView& up = *date.StepButton(CDateTimeWidget::ButtonRole::Up, field).GetView();
+    const CView& down = *date.StepButton(CDateTimeWidget::ButtonRole::Down, field).GetView();
+    EXPECT_GT(up.GetHeight(), 0);
+    EXPECT_EQ(up.GetLeft(), number.GetLeft());
+    EXPECT_EQ(down.GetLeft(), number.GetLeft());
+    EXPECT_LT(up.GetTop() + up.GetHeight(), number.GetTop() + 1);
+    EXPECT_GE(down.GetTop(), number.GetTop() + number.GetHeight());
+  }
+  const CView& set = *date.SetButton().GetView();
+  const CView& cancel = *date.CancelButton().GetView();
+  EXPECT_EQ(set.GetTop(), cancel.GetTop());
+  EXPECT_GT(cancel.GetLeft(), set.GetLeft());
+  EXPECT_GT(set.GetWidth(), 0);
+  EXPECT_LE(cancel.GetLeft() + cancel.GetWidth(), panel.GetWidth());
+  // Nothing of the picker lies below the field's frame.
+  EXPECT_GE(view.GetHeight(), set.GetTop() + set.GetHeight());
 }
 
 TEST_F(DateTimeTest, TheArrowsStepAndMoveAndEnterSetsThePickedValue) {
