@@ -152,6 +152,7 @@ class SetupEngine {
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
   SetupStateMarks& stateMarks() { return stateMarks_; }
+  PageActionsLink& pageActions() { return pageActions_; }
   ExpressionEvaluator& expressions() { return expressions_; }
   QuestionIndex& questions() { return questions_; }
   DriverHealth& driverHealth() { return driverHealth_; }
@@ -280,7 +281,7 @@ class SetupEngine {
   OrderOptionLists optionLists_{bootOptions_, orderRows_, orderNeeds_, languages_, optionListNeeds_};
 
   // What callbacks, Form Browser 2 and saving need of parts not built here.
-  NoPageActions pageActions_;
+  PageActionsLink pageActions_;
   BootOptionRecords optionRecords_{bootOptions_};
   LegacyGroupsLink legacyGroups_{bootOptions_, legacyOrder_};
   EngineCommitForms commitForms_{conditions_};

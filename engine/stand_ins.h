@@ -66,13 +66,25 @@ class LatinCollation final : public TextCollation {
   Status ToUpper(String& text) override;
 };
 
-// Without the graphical setup there is no dialog to confirm a driver's request and no page shown: the root page is
-// the current one, and a request to show it again fails.
-class NoPageActions final : public BrowserPageActions {
+// A driver's requests of the page it was called from go to the graphical setup while it runs. Without it there is no
+// dialog to confirm a request and no page shown: the root page is the current one, and a request to show it again
+// fails.
+class PageActionsLink final : public BrowserPageActions {
  public:
-  void ActionResetWithoutSaving() override {}
-  void ActionSaveAndExit() override {}
-  void ActionExitWithoutSaving() override {}
-  Status GuiReshowCurrentPage() override { return EFI_UNSUPPORTED; }
-  PageIndex CurrentPage() const override { return kRootPage; }
+  void SetTarget(BrowserPageActions* target) { target_ = target; }
+
+  void ActionResetWithoutSaving() override {
+    if (target_) target_->ActionResetWithoutSaving();
+  }
+  void ActionSaveAndExit() override {
+    if (target_) target_->ActionSaveAndExit();
+  }
+  void ActionExitWithoutSaving() override {
+    if (target_) target_->ActionExitWithoutSaving();
+  }
+  Status GuiReshowCurrentPage() override { return target_ ? target_->GuiReshowCurrentPage() : EFI_UNSUPPORTED; }
+  PageIndex CurrentPage() const override { return target_ ? target_->CurrentPage() : kRootPage; }
+
+ private:
+  BrowserPageActions* target_ = nullptr;
 };

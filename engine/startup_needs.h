@@ -3,7 +3,7 @@
 //
 // The engine's units that are built reach parts still missing through the stand-ins of engine/stand_ins.h:
 // the graphical setup's marks, box, pages and dialogs (`SetupStateMarks`, `NoErrorBox`, `NoGraphicalSetup`,
-// `NoMessageBox`, `NoPageActions`, and `ParserSendForm` of engine/unit_links.h), the firmware's text collation
+// `NoMessageBox`, `PageActionsLink`, and `ParserSendForm` of engine/unit_links.h), the firmware's text collation
 // (`LatinCollation`), and, in engine/unit_links.h, the post manager's message box for saving (`EngineCommitForms`).
 #pragma once
 

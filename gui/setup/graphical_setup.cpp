@@ -28,8 +28,12 @@ namespace {
 
 // Pages 0 and 1 are the engine's root and the form of the tabs: going back from a tab's own page leaves setup.
 constexpr PageIndex kTabsPage = 1;
-// The confirm dialog's action for leaving the Advanced page without saving.
+// The confirm dialog's action for leaving the Advanced page without saving, and the action table's codes that a
+// driver's requests run.
 constexpr uint32_t kActionAdvancedExit = 16;
+constexpr uint16_t kActionSaveAndExit = 1;
+constexpr uint16_t kActionExitWithoutSaving = 2;
+constexpr uint16_t kActionResetWithoutSaving = 10;
 
 // What the pointer protocol is told when setup takes it: the buttons and the position are reported, and the
 // platform draws no cursor of its own, since the setup draws one.
@@ -209,7 +213,9 @@ Status GuiSetup::GuiSetupMain() {
     parts_.update->FlashUtilityEnter();
   }
   DebugPrint("Setup: ready");
+  engine_.pageActions().SetTarget(this);
   app_.RunMainLoop();
+  engine_.pageActions().SetTarget(nullptr);
   PostMembersRestore();
   return EFI_SUCCESS;
 }
@@ -380,6 +386,17 @@ bool GuiSetup::StartInBriskMode() {
   if (Failed(found) || !buffer || size <= kSetupStartInBriskMode) return false;
   return static_cast<const uint8_t*>(buffer)[kSetupStartInBriskMode] != 0;
 }
+
+void GuiSetup::ActionResetWithoutSaving() {
+  if (parts_.pages) parts_.pages->ActionTableRun(kActionResetWithoutSaving);
+}
+void GuiSetup::ActionSaveAndExit() {
+  if (parts_.pages) parts_.pages->ActionTableRun(kActionSaveAndExit);
+}
+void GuiSetup::ActionExitWithoutSaving() {
+  if (parts_.pages) parts_.pages->ActionTableRun(kActionExitWithoutSaving);
+}
+PageIndex GuiSetup::CurrentPage() const { return tree_.Tree().CurrentPageIndex(); }
 
 void GuiSetup::RunIfRequested() {
   SetupTree& tree = tree_.Tree();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/post/post_needs.h"
+#include "forms/config/callback_needs.h"
 #include "gui/app/key_actions.h"
 #include "gui/app/pointer_object.h"
 #include "gui/app/tree_link.h"
@@ -49,7 +50,7 @@ inline constexpr FormId kStartTabForm = 10004;
 // The byte of the platform's Setup variable that opens setup on the Brisk page.
 inline constexpr size_t kSetupStartInBriskMode = 457;
 
-class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow {
+class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow, public BrowserPageActions {
  public:
   GuiSetup(SetupEngine& engine, GuiSetupParts parts = {});
   GuiSetup(const GuiSetup&) = delete;
@@ -63,7 +64,7 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow 
   // failed load is undone and returned, and setup does not run on without its forms.
   Status GuiSetupEnter();
   // One page back: the parent of the current engine page, else the "quit without saving" question.
-  Status GuiReshowCurrentPage();
+  Status GuiReshowCurrentPage() override;
 
   // Switches the graphics overlay's window on or off; its component's absence is returned.
   Status GopOverlayToggle();
@@ -122,6 +123,12 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow 
   };
 
   void PointerTake(OwnPointerProtocol& pointer);
+
+  // ---- BrowserPageActions: a driver's requests while the main loop runs, which the pages' action table answers.
+  void ActionResetWithoutSaving() override;
+  void ActionSaveAndExit() override;
+  void ActionExitWithoutSaving() override;
+  PageIndex CurrentPage() const override;
 
   // ---- SetupScreenLink: the screen and the pointer around a boot started from a page.
   ScreenResolution CurrentResolution() override;

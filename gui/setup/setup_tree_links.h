@@ -49,6 +49,7 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   GuiSetupTree& operator=(const GuiSetupTree&) = delete;
 
   SetupTree& Tree() { return tree_; }
+  const SetupTree& Tree() const { return tree_; }
   NodeValues& Values() { return values_; }
   WidgetEvents& Events() { return events_; }
   SpecialActions& Specials() { return specials_; }

@@ -84,6 +84,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void AdvancedReturnItemRestore() override;
   void BriskPageRefresh() override;
   void BriskToAdvanced() override;
+  // Only the Brisk page drags a boot priority, and without it none is ever pending.
   void BriskBootOrderApply() override {}
 
   SetupEngine& engine_;

@@ -58,7 +58,7 @@ class FakePages final : public GuiPageNeeds {
   SetupTreeNode* FavRowShow(uint32_t) override { return nullptr; }
   void FavListBuild(uint32_t, uint32_t) override {}
   void HotKeyDispatch(ScanCode, char16_t, uint32_t) override {}
-  void ActionTableRun(uint16_t) override {}
+  void ActionTableRun(uint16_t code) override { Step("action " + std::to_string(code)); }
   void ConfirmAction(uint32_t, bool) override {}
 
   void Step(const std::string& step) {
@@ -119,6 +119,16 @@ TEST_F(StartPageTest, OnePageBackShowsTheParentPageOrAsksToLeave) {
   setup_.Tree().SetCurrentPageIndex(pages_.subPage.index);
   EXPECT_EQ(setup_.GuiReshowCurrentPage(), EFI_UNSUPPORTED) << "a page that vanished is no page to go back from";
   EXPECT_EQ(setup_.Tree().CurrentRoot(), pages_.nodes[1]);
+}
+
+TEST_F(StartPageTest, ADriversRequestsRunTheActionTablesEntries) {
+  BrowserPageActions& requests = setup_;
+  requests.ActionSaveAndExit();
+  requests.ActionExitWithoutSaving();
+  requests.ActionResetWithoutSaving();
+  EXPECT_EQ(pages_.steps, "action 1, action 2, action 10");
+  setup_.Tree().SetCurrentPageIndex(pages_.toolsPage.index);
+  EXPECT_EQ(requests.CurrentPage(), pages_.toolsPage.index);
 }
 
 }  // namespace

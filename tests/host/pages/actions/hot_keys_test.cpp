@@ -6,85 +6,51 @@
 #include <vector>
 
 #include "resources/setup_strings.h"
+#include "tests/host/pages/actions/action_steps.h"
 
 namespace {
 
-// Records what the keys ask of the pages and of the exit actions, in order.
-class KeySteps final : public ExitActionsNeeds, public HotKeyNeeds {
+using action_steps::ActionSteps;
+
+// Records what the keys ask of the pages into the exit actions' record of steps.
+class KeySteps final : public HotKeyNeeds {
  public:
-  // ---- HotKeyNeeds.
-  SetupPageKind DisplayedPageKind() override { return displayed; }
-  void WorkPageShow() override { Step("work page"); }
-  void PinHotKey() override { Step("pinboard"); }
-  void LumioHotKey() override { Step("lumio"); }
-  void BootMenuHotKey() override { Step("boot menu"); }
-  void SearchHotKey() override { Step("search"); }
-  void ScreenshotHotKey() override { Step("screenshot"); }
-  void FanPageHotKey() override { Step("fan page"); }
-  void AdvancedReturnItemKeep() override { Step("keep item"); }
-  void AdvancedReturnItemRestore() override { Step("restore item"); }
-  void BriskPageRefresh() override { Step("to brisk"); }
-  void BriskToAdvanced() override { Step("to advanced"); }
-  void BriskBootOrderApply() override { Step("brisk boot order"); }
+  explicit KeySteps(ActionSteps& steps) : steps_(steps) {}
 
-  // ---- ExitActionsNeeds: only the dialogs are reached from a key.
-  void ConfirmDialogOpen(const MsgBoxRecord& message, ExitAction code) override {
-    Step(("ask " + std::to_string(static_cast<uint32_t>(code))).c_str());
-    asked = message;
-  }
-  void SaveResetPopupOpen() override { Step("save&reset popup"); }
-  void FlashUtilityEnter() override {}
-  SetupPageKind WorkPageKind() override { return displayed; }
-  void WorkPageShowReloaded() override {}
-  void FrontPageMakeWork() override {}
-  void FrontPageShow() override {}
-  void BootOrderPageShow() override {}
-  void BbsMenuPageShow() override {}
-  SetupTreeNode* AdvPageRoot() override { return nullptr; }
-  SetupTreeNode* BriskPageRoot() override { return nullptr; }
-  SetupTreeNode* FanPageRoot() override { return nullptr; }
-  SetupTreeNode* PinboardPageRoot() override { return nullptr; }
-  void TreeMarkChanged(SetupTreeNode&) override {}
-  void TreeRefreshAllPages() override {}
-  void GuiPrepareExitMenu() override {}
-  Status DiscardChanges() override { return EFI_SUCCESS; }
-  void HookLoadDefaults() override {}
-  Status UserDefaultsSave() override { return EFI_SUCCESS; }
-  void UserDefaultsRestore() override {}
-  bool ResetPending() override { return false; }
-  void SetResetPending(bool) override {}
-  bool SavedDuringSetup() override { return false; }
-  void SetSavedDuringSetup(bool) override {}
-  void Quit() override {}
-  void LanguageSnapshotTake() override {}
-  void LanguageFromStored() override {}
-  std::vector<uint8_t> CachedBootOrder() override { return {}; }
-  Status BootOrderWrite(Bytes) override { return EFI_SUCCESS; }
-  void TuningProfileSync() override {}
-  void BriskDefaultsShow() override {}
-  bool FromBriskPage() override { return false; }
-  void BriskChoicesApply() override {}
-  std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
-  void FrontPageOrderSave() override {}
-  Status SaveChangesGraphical() override { return EFI_SUCCESS; }
-  void SaveFailedNotice(Status) override {}
-  void QuitAndReset() override {}
+  SetupPageKind DisplayedPageKind() override { return steps_.page; }
+  void WorkPageShow() override { steps_.Step("work page"); }
+  void PinHotKey() override { steps_.Step("pinboard"); }
+  void LumioHotKey() override { steps_.Step("lumio"); }
+  void BootMenuHotKey() override { steps_.Step("boot menu"); }
+  void SearchHotKey() override { steps_.Step("search"); }
+  void ScreenshotHotKey() override { steps_.Step("screenshot"); }
+  void FanPageHotKey() override { steps_.Step("fan page"); }
+  void AdvancedReturnItemKeep() override { steps_.Step("keep item"); }
+  void AdvancedReturnItemRestore() override { steps_.Step("restore item"); }
+  void BriskPageRefresh() override { steps_.Step("to brisk"); }
+  void BriskToAdvanced() override { steps_.Step("to advanced"); }
+  void BriskBootOrderApply() override { steps_.Step("brisk boot order"); }
 
-  void Step(const char* step) {
-    if (!steps.empty()) steps += ", ";
-    steps += step;
-  }
-
-  SetupPageKind displayed = SetupPageKind::Advanced;
-  std::string steps;
-  MsgBoxRecord asked;
+ private:
+  ActionSteps& steps_;
 };
 
 class HotKeysTest : public testing::Test {
  protected:
-  KeySteps needs_;
+  // What a key did: its steps, then the questions it asked, by code.
+  std::string Done() {
+    std::string done = needs_.steps;
+    for (const ActionSteps::Asked& asked : needs_.asked)
+      done += (done.empty() ? "ask " : ", ask ") + std::to_string(asked.code);
+    needs_.steps.clear();
+    needs_.asked.clear();
+    return done;
+  }
+
+  ActionSteps needs_;
+  KeySteps keyNeeds_{needs_};
   ExitActions actions_{needs_};
-  GraphicalHotKeys keys_{needs_, actions_};
+  GraphicalHotKeys keys_{keyNeeds_, actions_};
 };
 
 TEST_F(HotKeysTest, EachKeyActsOnThePagesThatItServes) {
@@ -125,36 +91,34 @@ TEST_F(HotKeysTest, EachKeyActsOnThePagesThatItServes) {
   for (const auto& entry : cases) {
     SCOPED_TRACE(testing::Message() << "scan " << static_cast<int>(entry.scan) << " page "
                                     << static_cast<int>(entry.page));
-    needs_.steps.clear();
-    needs_.displayed = entry.page;
+    needs_.page = entry.page;
     keys_.GuiHotKeyDispatch(entry.scan, 0, 0);
-    EXPECT_EQ(needs_.steps, entry.steps);
+    EXPECT_EQ(Done(), entry.steps);
   }
 }
 
 TEST_F(HotKeysTest, TheGeneralHelpListsTheKeys) {
   keys_.GuiHotKeyDispatch(ScanCode::F1, 0, kShiftStateValid);
-  EXPECT_EQ(needs_.asked.title, Str::GeneralHelp);
-  EXPECT_EQ(needs_.asked.message, Str::HotKeyHelp);
+  ASSERT_EQ(needs_.asked.size(), 1u);
+  EXPECT_EQ(needs_.asked[0], (ActionSteps::Asked{Str::GeneralHelp, Str::HotKeyHelp, 20}));
 }
 
 TEST_F(HotKeysTest, AKeyHeldWithAModifierOrWithACharacterIsNoHotKey) {
   for (const uint32_t shift : {kLeftShiftPressed, kRightControlPressed, kLeftAltPressed, kRightLogoPressed}) {
     for (const ScanCode scan : {ScanCode::F1, ScanCode::F2, ScanCode::Escape, ScanCode::F12}) {
-      needs_.steps.clear();
       keys_.GuiHotKeyDispatch(scan, 0, kShiftStateValid | shift);
-      EXPECT_EQ(needs_.steps, "") << "scan " << static_cast<int>(scan) << " shift " << shift;
+      EXPECT_EQ(Done(), "") << "scan " << static_cast<int>(scan) << " shift " << shift;
     }
   }
   keys_.GuiHotKeyDispatch(ScanCode::F2, u'a', 0);
-  EXPECT_EQ(needs_.steps, "");
+  EXPECT_EQ(Done(), "");
 }
 
 TEST_F(HotKeysTest, F7TwiceComesBackToTheAdvancedPage) {
   keys_.GuiHotKeyDispatch(ScanCode::F7, 0, 0);
-  needs_.displayed = SetupPageKind::Brisk;
+  needs_.page = SetupPageKind::Brisk;
   keys_.GuiHotKeyDispatch(ScanCode::F7, 0, 0);
-  EXPECT_EQ(needs_.steps, "keep item, to brisk, restore item, to advanced");
+  EXPECT_EQ(Done(), "keep item, to brisk, restore item, to advanced");
 }
 
 }  // namespace
