@@ -28,7 +28,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning()),
       dateTime_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
