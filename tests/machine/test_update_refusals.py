@@ -17,6 +17,8 @@ RECOVERY = 0x20
 UPDATE_BOUND = 240
 BAND = (0x1A, 0x1D, 0x20)
 ACCENT = (0x1C, 0xEC, 0xFE)
+# A point of the page's margin that a message box covers.
+BOX_PROBE = (10, 450)
 # What the marker driver inside the test capsules writes when it runs.
 MARKER = "capsule-check: the carried driver runs"
 NOT_UEFI = r'Flash: told "[^"]*": "Selected file is not a UEFI BIOS!"'
@@ -97,13 +99,17 @@ def test_a_failing_write_says_so_and_the_keys_work_again(folder):
     with Machine(folder, kernel=LOADER, boot_mode=RECOVERY, lifetime=900, qemu_args=read_only_chip,
                  usb_files={"KESTRELON-0220.CAP": NEWER.read_bytes()}) as machine:
         open_the_stick(machine)
+        page_colour = machine.screendump().pixel(*BOX_PROBE)
         read_the_file(machine, "KESTRELON-0220.CAP")
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
         machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
         machine.wait_for_log(r'Flash: told "BIOS update failed!": "Writing the flash chip failed\."',
                              timeout=UPDATE_BOUND)
+        machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) != page_colour, what="the failure box")
         machine.screendump("update-failed")
         machine.send_key("ret")  # Ok
+        machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) == page_colour, what="the box gone")
+        machine.screendump("after-the-box")
         # The input is unlocked: the same file can be chosen again, and asked about again.
         asked = read_the_file(machine, "KESTRELON-0220.CAP")
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND, after=asked)
