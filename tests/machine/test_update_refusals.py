@@ -110,7 +110,12 @@ def test_a_failing_write_says_so_and_the_keys_work_again(folder):
         machine.send_key("ret")  # Ok
         machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) == page_colour, what="the box gone")
         machine.screendump("after-the-box")
-        # The input is unlocked: the same file can be chosen again, and asked about again.
+        # The input is unlocked: the page is back with the focus in the drive list, the stick can be listed again
+        # and its file asked about again.
+        listed = len(machine.log())
+        machine.send_key("down")
+        machine.send_key("ret")
+        machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders", after=listed)
         asked = read_the_file(machine, "KESTRELON-0220.CAP")
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND, after=asked)
         machine.screendump("asked-again")
