@@ -67,28 +67,35 @@ def test_the_hot_keys_button_shows_its_tooltip_under_the_pointer(folder):
                                 what="the tooltip gone")
 
 
-# The tab row: eight tabs side by side from the body's left margin, each as wide as `TAB_WIDTH`.
+# The tab row: eight tabs side by side from the body's left margin, each `TAB_WIDTH` wide and `TAB_HEIGHT` high.
 TAB_ROW_LEFT = 16
-TAB_ROW_MIDDLE = 64 + 18
+TAB_ROW_TOP = 64
 TAB_WIDTH = 92
+TAB_HEIGHT = 36
+
+
+def tab_box(index):
+    return TAB_ROW_LEFT + TAB_WIDTH * index + 8, TAB_ROW_TOP + 8, TAB_WIDTH - 16, TAB_HEIGHT - 16
 
 
 def tab_middle(index):
-    return TAB_ROW_LEFT + TAB_WIDTH * index + TAB_WIDTH // 2, TAB_ROW_MIDDLE
+    return TAB_ROW_LEFT + TAB_WIDTH * index + TAB_WIDTH // 2, TAB_ROW_TOP + TAB_HEIGHT // 2
 
 
-def test_a_click_on_a_tab_shows_its_page(folder):
+def test_a_click_on_a_tab_shows_its_page_and_the_tab_stays_marked(folder):
     with Machine(folder, kernel=LOADER) as machine:
         machine.wait_for_log(r"POST: hot-key wait")
         machine.send_key("delete")
         machine.wait_for_log(r"Setup: ready")
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
-        first = machine.screendump("before-click").crop(*PAGE_LIST)
-        # Each click lands on another tab, after a move of the pointer: the first click after a move counts too.
+        # Each click lands on another tab after a move of the pointer, so the first click after a move counts. The
+        # focus goes into the page; the clicked tab alone keeps the accent, the mark of the page on the screen.
         for index in (4, 1, 6):
             before = machine.screendump(f"before-tab-{index}").crop(*PAGE_LIST)
             machine.click(*tab_middle(index))
-            machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != before.colours(),
-                                    what=f"the page of tab {index}")
+            machine.wait_for_screen(
+                lambda image: accent_in(image, tab_box(index)) and
+                not any(accent_in(image, tab_box(other)) for other in range(TAB_COUNT) if other != index) and
+                image.crop(*PAGE_LIST).colours() != before.colours(),
+                what=f"the page of tab {index}, its tab marked")
             machine.screendump(f"tab-{index}")
-        assert machine.screendump("last").crop(*PAGE_LIST).colours() != first.colours()
