@@ -102,10 +102,9 @@ void CPointerDispatcher::OnLeftUp(const PointerPoint& point) {
     const bool nearPress = pressX_ != kNoPress && pressY_ != kNoPress && std::abs(point.x - pressX_) <= kClickSlop &&
                            std::abs(point.y - pressY_) <= kClickSlop;
     if (nearPress) {
-      // The press may have landed on a part of a widget (a button's label): the focus goes to the widget itself,
-      // and also when nothing had it before, so that a click on a tab that activates on focus shows its page.
+      // The press may have landed on a part of a widget (a button's label): the focus goes to the widget itself.
       CView* target = FocusTarget(*captured);
-      if (focus_ && target != focused.Get()) focus_->SetFocus(*target);
+      if (focused && target != focused.Get()) focus_->SetFocus(*target);
       captured->OnClick(LocalTo(*captured, point));
     }
   }

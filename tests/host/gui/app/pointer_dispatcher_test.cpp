@@ -99,14 +99,14 @@ TEST_F(DispatcherTest, AClickTakesTheFocusAndTellsTheFocusedViewWhereItWasReleas
   EXPECT_EQ(focus_->FocusedView(), first_);
 }
 
-TEST_F(DispatcherTest, AClickOnAPartOfAFocusableViewFocusesThatViewEvenWhenNothingHadTheFocus) {
+TEST_F(DispatcherTest, AClickOnAPartOfAFocusableViewFocusesThatView) {
   // A button's label lies over its face: the press lands on the label, the focus belongs to the button.
   first_->SetFocusable(true);
   LoggingView& label = static_cast<LoggingView&>(first_->AddChild(MakeRef<LoggingView>(log_, "label")));
   label.SetWidth(50);
   label.SetHeight(20);
   label.SetPointerEnabled(true);
-  ASSERT_EQ(focus_->FocusedView(), nullptr);
+  focus_->focused = second_;
   Feed({Left(110, 110), At(110, 110)});
   EXPECT_TRUE(Logged("label:Click(10,10)"));
   EXPECT_EQ(focus_->FocusedView(), first_);
