@@ -80,7 +80,7 @@ uint8_t FanTemperatureOffset() {
   auto* registers = LocateProtocol<BoardRegisterAccessProtocol>();
   uint64_t revision = 0;
   uint8_t offset = 0;
-  if (!registers || Failed(registers->Ready(&revision))) return 0;
+  if (!registers || !registers->Ready || !registers->Read || Failed(registers->Ready(&revision))) return 0;
   if (Failed(registers->Read(board_reg::kFanTemperatureOffset, &offset))) return 0;
   return offset;
 }
@@ -299,7 +299,7 @@ void FanControl::FanApplySettings(uint32_t fanType, FanMode mode, const FanCurve
     case FanMode::FullSpeed: store[ventra::kControlType] = ventra::kControlFullSpeed; break;
   }
 
-  if (!chip) {
+  if (!chip || !chip->Read || !chip->Write) {
     DebugPrint("fans: no monitor chip; the settings of fan %u are stored but not programmed", fanType);
     return;
   }
