@@ -27,7 +27,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_) {
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning()) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
 

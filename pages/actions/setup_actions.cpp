@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/system_tuning.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -15,8 +16,9 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning)
     : engine_(engine),
+      tuning_(tuning),
       setup_(setup),
       dialogs_(dialogs),
       commit_(commit),
@@ -127,7 +129,7 @@ Status SetupActions::BootOrderWrite(Bytes order) {
   return engine_.variableCache().VarWriteByIndex(engine_variable::kBootOrder, order);
 }
 
-void SetupActions::TuningProfileSync() { NotBuilt("the system tuning profiles"); }
+void SetupActions::TuningProfileSync() { tuning_.TuningProfileSync(); }
 void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 
 // ---- The hot keys of later pages.

@@ -13,12 +13,14 @@ class ChangeLogPopups;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
+class SystemTuning;
 
 class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
-  // `commit` answers the saves' needs, which the pages share with the change log's popups.
+  // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board's
+  // system-tuning profile, which the defaults re-read.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog);
+               ChangeLogPopups& changeLog, SystemTuning& tuning);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -88,6 +90,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BriskBootOrderApply() override {}
 
   SetupEngine& engine_;
+  SystemTuning& tuning_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   ExitCommitNeeds& commit_;
