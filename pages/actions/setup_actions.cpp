@@ -18,11 +18,11 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                            ChangeLogPopups& changeLog, SystemTuning& tuning)
     : engine_(engine),
-      tuning_(tuning),
       setup_(setup),
       dialogs_(dialogs),
       commit_(commit),
       changeLog_(changeLog),
+      tuning_(tuning),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -59,8 +59,16 @@ SetupPageKind SetupActions::DisplayedPageKind() { return KindOf(setup_.Tree().La
 
 void SetupActions::WorkPageShow() { ShowWork(setup_.Tree().CurrentFocusItem()); }
 
-// The Advanced page comes back with the item that it had; its rows were read again.
-void SetupActions::WorkPageShowReloaded() { WorkPageShow(); }
+// The Advanced page comes back with the item that it is to be shown with (the tab of its page, or its own item),
+// another page with the work item.
+void SetupActions::WorkPageShowReloaded() {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* work = tree.CurrentRoot();
+  if (!work || work != AdvPageRoot()) return WorkPageShow();
+  GuiPageNeeds* pages = setup_.Pages();
+  GuiItem* focus = pages ? pages->AdvLastItem() : nullptr;
+  tree.ShowPage(work, focus ? focus : work->item.get());
+}
 
 // Without a front page setup stays on the page it was on.
 void SetupActions::FrontPageMakeWork() {

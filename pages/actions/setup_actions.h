@@ -17,8 +17,8 @@ class SystemTuning;
 
 class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
-  // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board's
-  // system-tuning profile, which the defaults re-read.
+  // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
+  // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                ChangeLogPopups& changeLog, SystemTuning& tuning);
   SetupActions(const SetupActions&) = delete;
@@ -90,11 +90,11 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BriskBootOrderApply() override {}
 
   SetupEngine& engine_;
-  SystemTuning& tuning_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   ExitCommitNeeds& commit_;
   ChangeLogPopups& changeLog_;
+  SystemTuning& tuning_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};
