@@ -10,6 +10,7 @@
 #include "pages/actions/hot_keys.h"
 
 class ChangeLogPopups;
+class FanPage;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
@@ -18,7 +19,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
   // `commit` answers the saves' needs, which the pages share with the change log's popups.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog);
+               ChangeLogPopups& changeLog, FanPage& fanPage);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -51,7 +52,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BbsMenuPageShow() override;
   SetupTreeNode* AdvPageRoot() override;
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
-  SetupTreeNode* FanPageRoot() override { return nullptr; }
+  SetupTreeNode* FanPageRoot() override;
   SetupTreeNode* PinboardPageRoot() override { return nullptr; }
   void TreeMarkChanged(SetupTreeNode& root) override;
   void TreeRefreshAllPages() override;
@@ -92,6 +93,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   GuiWidgetNeeds& dialogs_;
   ExitCommitNeeds& commit_;
   ChangeLogPopups& changeLog_;
+  FanPage& fanPage_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

@@ -309,4 +309,5 @@ void FanControl::FanApplySettings(uint32_t fanType, FanMode mode, const FanCurve
     return;
   }
   FanProgram(*chip, static_cast<ChipFan>(fan + 1), block, mode, fan != kCpuFan && fanOff);
+  DebugPrint("fans: fan %u programmed for mode %u", fanType, static_cast<uint32_t>(mode));
 }
