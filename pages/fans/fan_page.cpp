@@ -277,7 +277,7 @@ void FanPage::FanPageOpen() {
   std::vector<PageItemRecord> table(std::begin(kTable), std::end(kTable));
   table.push_back({});
   Result<BuiltPage> built = PageBuild(
-      {.records = table, .kinds = kKinds, .styles = styles_, .texts = PageTextRule::TextItemsOnly}, needs_.Scale());
+      {.records = table, .kinds = kKinds, .styles = styles_, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the fan page was not built: %r", built.status());
     return;
