@@ -12,9 +12,11 @@ LOADER = build_dir() / "firmware" / "LoaderA.efi"
 CHART_FRAME_COLOUR = (0x1C, 0x24, 0x30)
 CHART_FRAME_EDGE = (306, 236, 16, 280)
 SILENT = (454, 564)
+MANUAL = (709, 564)
 EXIT = (772, 622)
 # The processor fan, by its type, programmed for the Silent mode.
 CPU_SILENT = r"fans: fan 14 programmed for mode 1"
+CPU_MANUAL = r"fans: fan 14 programmed for mode 3"
 
 
 def fan_page_up(image):
@@ -35,5 +37,8 @@ def test_f6_opens_the_fan_page_whose_mode_button_programs_the_fan(folder):
         machine.wait_for_screen(lambda image: re.search(CPU_SILENT, machine.log()) or machine.click(*SILENT),
                                 what="the processor fan programmed for Silent")
         machine.screendump("fan-page-silent")
+        machine.wait_for_screen(lambda image: re.search(CPU_MANUAL, machine.log()) or machine.click(*MANUAL),
+                                what="the processor fan programmed for Manual")
+        machine.screendump("fan-page-manual")
         machine.wait_for_screen(lambda image: (not fan_page_up(image) and accent_in(image, MONITOR_TITLE))
                                 or machine.click(*EXIT), what="the Advanced page again")
