@@ -4,6 +4,7 @@
 
 #include "gui/tree/setup_tree.h"
 #include "pages/fans/fan_chart_scale.h"
+#include "pages/page_look.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "widgets/base/widget_attributes.h"
@@ -69,14 +70,8 @@ constexpr uint32_t FirstPoint = 0xE001;
 constexpr ValueFormatKind kTextFormat{105};
 constexpr ItemSubKind kPageRoot{0x1001B};
 
-// ---- The look: the setup's dark panels and its one accent.
-constexpr uint32_t kScreenColor = 0xFF0D1116;
-constexpr uint32_t kPanelColor = 0xFF151B23;
-constexpr uint32_t kRaisedColor = 0xFF1C2430;
-constexpr uint32_t kTextColor = 0xFFE8EDF2;
-constexpr uint32_t kQuietText = 0xFFA9B4C0;
-constexpr uint32_t kAccent = dialog_look::kAccent;
-constexpr uint32_t kAccentFill = 0x331CECFE;
+// ---- The look: the pages' colours.
+using namespace page_look;
 constexpr uint32_t kOn = 1;
 constexpr uint32_t kBodyFont = 13;
 constexpr uint32_t kTitleFont = 20;
