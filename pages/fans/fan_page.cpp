@@ -1,5 +1,6 @@
 #include "pages/fans/fan_page.h"
 
+#include <algorithm>
 #include <array>
 
 #include "gui/tree/setup_tree.h"
@@ -27,6 +28,8 @@ enum Object : uint32_t {
   FanList = 40966,
   Title = 40989,
   Help = 40990,
+  SwitchHolder = 40971,
+  VariantSwitch = 40972,
   ChartArea = 40973,
   BottomPanel = 40974,
   ModeRow = 40975,
@@ -53,6 +56,8 @@ constexpr uint32_t ChartFrame = 0xA803;
 constexpr uint32_t FanColumn = 0xA805;
 constexpr uint32_t FanList = 0xA806;
 constexpr uint32_t FanButton = 0xA809;
+constexpr uint32_t SwitchHolder = 0xA80B;
+constexpr uint32_t VariantSwitch = 0xA80C;
 constexpr uint32_t ChartArea = 0xA80D;
 constexpr uint32_t BottomPanel = 0xA80E;
 constexpr uint32_t ModeRow = 0xA80F;
@@ -69,6 +74,10 @@ constexpr uint32_t FirstPoint = 0xE001;
 
 constexpr ValueFormatKind kTextFormat{105};
 constexpr ItemSubKind kPageRoot{0x1001B};
+// The PWM/DC switch keeps its value in its record's first byte: 1 is PWM, 0 DC.
+constexpr ItemSubKind kSwitchItem{0x41003};
+constexpr uint64_t kSwitchValueMask = 0xFF;
+constexpr uint32_t kFullDuty = 255;
 
 // ---- The look: the pages' colours.
 using namespace page_look;
@@ -112,6 +121,10 @@ void ApplyClicked(GuiItem&, uint64_t) {
 void UndoClicked(GuiItem&, uint64_t) {
   if (gPage) gPage->FanPageUndo();
 }
+void SwitchChanged(GuiItem& item, uint64_t) {
+  if (OwnItemData* data = item.OwnData(); data && gPage)
+    gPage->FanPageSwitchChanged((data->value & kSwitchValueMask) != 0);
+}
 void ExitClicked(GuiItem&, uint64_t) {
   if (gPage) gPage->FanPageExit();
 }
@@ -141,6 +154,8 @@ constexpr PageItemRecord kTable[] = {
     Item(Help, Root, W::Text, style::Help, Str::FanPageHelp),
     Item(FanColumn, Root, W::PageContainer, style::FanColumn),
     Item(FanList, FanColumn, W::VerticalList, style::FanList),
+    Item(SwitchHolder, Root, W::PageContainer, style::SwitchHolder),
+    Item(VariantSwitch, SwitchHolder, W::Switch, style::VariantSwitch, 0, SwitchChanged),
     Item(ChartArea, Root, W::PageContainer, style::ChartArea),
     Item(BottomPanel, Root, W::PageContainer, style::BottomPanel),
     Item(ModeRow, BottomPanel, W::PageContainer, style::ModeRow),
@@ -160,9 +175,16 @@ constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind, bool reports = f
   return {.id = id, .subKind = subKind, .reportEdits = reports};
 }
 constexpr PageObjectKind kKinds[] = {
-    Kind(Root, kPageRoot, true),         Kind(StandardButton, kOwnActionButton),  Kind(SilentButton, kOwnActionButton),
-    Kind(TurboButton, kOwnActionButton), Kind(FullSpeedButton, kOwnActionButton), Kind(ManualButton, kOwnActionButton),
-    Kind(UndoButton, kOwnActionButton),  Kind(ApplyButton, kOwnActionButton),     Kind(ExitButton, kOwnActionButton),
+    Kind(Root, kPageRoot, true),
+    Kind(VariantSwitch, kSwitchItem, true),
+    Kind(StandardButton, kOwnActionButton),
+    Kind(SilentButton, kOwnActionButton),
+    Kind(TurboButton, kOwnActionButton),
+    Kind(FullSpeedButton, kOwnActionButton),
+    Kind(ManualButton, kOwnActionButton),
+    Kind(UndoButton, kOwnActionButton),
+    Kind(ApplyButton, kOwnActionButton),
+    Kind(ExitButton, kOwnActionButton),
 };
 
 // A button of the page: light text on a raised fill that takes the accent with the pointer or the focus.
@@ -196,6 +218,10 @@ std::vector<StyleEntry> PageStyles() {
   styles.Place(style::FanColumn, {133, 239, 128, 332});
   styles.Place(style::FanList, {0, 0, 128, 332}).With(attr::kSpacingY, 8);
   PageButton(styles, style::FanButton, {0, 0, 128, 29});
+  styles.Place(style::SwitchHolder, {331, 197, 496, 37});
+  styles.Place(style::VariantSwitch, {303, 8, 188, 25})
+      .With(widget_attr::kFontSize, kBodyFont)
+      .With(widget_attr::kTextColor, kTextColor);
   styles.Place(style::ChartArea, kChartArea);
   styles.Place(style::BottomPanel, {331, 530, 496, 150});
   styles.Place(style::ModeRow, {0, 0, 496, 60});
@@ -291,6 +317,7 @@ void FanPage::FanPageOpen() {
   }
   if (!fans_.empty() && fans_.front().button) needs_.FocusNode(*fans_.front().button);
   ShowChart(current_);
+  ShowSwitch();
 }
 
 void FanPage::AddFans() {
@@ -346,6 +373,49 @@ void FanPage::ShowChart(size_t fan) {
   }
 }
 
+void FanPage::ShowSwitch() {
+  CFanCurveChart* chart = CurrentChart();
+  SetupTreeNode* holder = page_.Find(SwitchHolder);
+  SetupTreeNode* control = page_.Find(VariantSwitch);
+  if (!chart || !holder || !control) return;
+  const bool show = chart->ControlVariant() != FanControlVariant::Fixed;
+  for (SetupTreeNode* node : {holder, control})
+    if (CView* view = node->View()) {
+      view->SetVisible(show);
+      view->Invalidate();
+    }
+  if (!show) return;
+  if (OwnItemData* data = page_.DataOf(VariantSwitch)) {
+    data->value = (data->value & ~kSwitchValueMask) | (chart->ControlVariant() == FanControlVariant::Pwm ? 1 : 0);
+    control->RaiseTo(NodeUpdateLevel::ValueText);
+    needs_.Tree().ApplyUpdates(*control);
+  }
+}
+
+void FanPage::FanPageSwitchChanged(bool pwm) {
+  CFanCurveChart* chart = CurrentChart();
+  if (!chart) return;
+  const FanControlVariant variant = pwm ? FanControlVariant::Pwm : FanControlVariant::Dc;
+  if (pwm) chart->SetFanOff(false);
+  FanControl& control = needs_.Fans();
+  control.FanSelectVariant(chart->FanType(), variant);
+  chart->SetControlVariant(variant);
+  // The other variant's curves, with its Manual points kept inside what that variant can run.
+  if (const FanCurveBlock* current = control.CurrentBlock(chart->FanType())) {
+    FanCurveBlock block = *current;
+    for (size_t i = 0; i < kFanCurvePoints; ++i) {
+      block.manual.x[i] = std::max(block.manual.x[i], block.firstManualTemperature);
+      block.manual.y[i] = std::max(block.manual.y[i], block.minimumDuty);
+    }
+    block.manual.y[kFanCurvePoints - 1] = kFullDuty;
+    FanBlockToChart(block);
+    chart->CurveBlock() = block;
+    FanChartRestorePoints(*chart);
+  }
+  Invalidate(*chart);
+  FanPageApply();
+}
+
 void FanPage::FocusMode(FanMode mode) {
   for (const ModeButtonOf& button : kModeButtons)
     if (button.mode == mode)
@@ -356,6 +426,7 @@ void FanPage::FanPageFanButton(size_t fan) {
   if (fan >= fans_.size()) return;
   ShowChart(fan);
   if (CFanCurveChart* chart = CurrentChart()) FocusMode(chart->Mode());
+  ShowSwitch();
 }
 
 void FanPage::FanPageModeButton(FanMode mode) {

@@ -42,6 +42,8 @@ class FanPage {
   // The page's controls, as their handlers call them.
   void FanPageFanButton(size_t fan);
   void FanPageModeButton(FanMode mode);
+  // The chassis fans' PWM/DC switch: the fan runs on the other variant's data at once.
+  void FanPageSwitchChanged(bool pwm);
   void FanPageApply();
   void FanPageUndo();
   void FanPageExit() { needs_.FanPageLeave(); }
@@ -58,6 +60,8 @@ class FanPage {
   void AddFans();
   void ShowChart(size_t fan);
   void FocusMode(FanMode mode);
+  // The switch shows for the fans that have variants, set to the chosen fan's.
+  void ShowSwitch();
   // Stores and programs what the chosen fan's chart shows.
   void ApplyCurrent();
 
