@@ -14,12 +14,14 @@ class FanPage;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
+class SystemTuning;
 
 class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
-  // `commit` answers the saves' needs, which the pages share with the change log's popups.
+  // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
+  // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog, FanPage& fanPage);
+               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -93,6 +95,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   GuiWidgetNeeds& dialogs_;
   ExitCommitNeeds& commit_;
   ChangeLogPopups& changeLog_;
+  SystemTuning& tuning_;
   FanPage& fanPage_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
