@@ -17,6 +17,7 @@ TABS = [10004, 10009, 10010, 10013, 10015, 10017, 10018]
 TOOLS = 10017
 TAB_SHOWN = r"Setup: the tab of form (\d+) shows"
 MONITOR_TITLE = (776, 80, 232, 30)
+PAGE_LIST = (16, 108, 752, 532)
 SCREEN = (1024, 768)
 BMP_HEADER = 54
 BMP_PIXEL_BITS = 32
@@ -94,10 +95,16 @@ def test_f12_keeps_the_screen_as_a_bmp_on_the_stick(folder):
 def test_the_tools_tab_opens_the_update_utility_with_its_internet_path(folder):
     with Machine(folder, kernel=LOADER, lifetime=600) as machine:
         enter_setup(machine)
+        boot = machine.screendump("before-tools").crop(*PAGE_LIST)
         go_to_tab(machine, TOOLS)
+        tools = machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != boot.colours(),
+                                        what="the Tools page")
         machine.screendump("tools-tab")
         machine.send_key("down")  # into the page, on its first row
+        machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != tools.crop(*PAGE_LIST).colours(),
+                                what="the focus on the utility's row")
+        machine.screendump("tools-row")
         machine.send_key("ret")
-        machine.wait_for_log(r"Flash: the update page is up", timeout=240)
+        machine.wait_for_log(r"Flash: the update page is up", timeout=90)
         machine.wait_for_log(r"Flash: the method popup is up", timeout=240)
         machine.screendump("method-popup")
