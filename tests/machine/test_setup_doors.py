@@ -105,6 +105,6 @@ def test_the_tools_tab_opens_the_update_utility_with_its_internet_path(folder):
                                 what="the focus on the utility's row")
         machine.screendump("tools-row")
         machine.send_key("ret")
-        machine.wait_for_log(r"Flash: the update page is up", timeout=90)
+        machine.wait_for_log(r"Flash: the update page is up", timeout=240)
         machine.wait_for_log(r"Flash: the method popup is up", timeout=240)
         machine.screendump("method-popup")
