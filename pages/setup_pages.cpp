@@ -28,7 +28,8 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning()),
+      fanPage_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_),
       dateTime_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
@@ -36,6 +37,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() {
   setup_.TreeLinks().Values().SetValueNeeds(nullptr);
+  fanPage_.PageFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
@@ -162,7 +164,14 @@ void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the Pinboard");
 }
 void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
-  if (!event) NotBuilt("the fan page");
+  if (!event) fanPage_.FanPageOpen();
+}
+void SetupPages::FanPageLeave() {
+  SetupTree& tree = setup_.Tree();
+  if (SetupTreeNode* work = tree.CurrentRoot()) {
+    tree.MarkChanged(*work);
+    tree.ShowPage(work, tree.CurrentFocusItem());
+  }
 }
 void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
 void SetupPages::SearchHotKey() { NotBuilt("Search"); }

@@ -15,6 +15,7 @@
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
+#include "pages/fans/fan_page.h"
 #include "pages/info/board_info.h"
 
 class GuiSetup;
@@ -25,6 +26,7 @@ class SetupPages final : public GuiPageNeeds,
                          AdvFormPageNeeds,
                          ChangeLogPopupNeeds,
                          BoardInfoNeeds,
+                         FanPageNeeds,
                          NodeValueNeeds,
                          DateTimeDialogNeeds {
  public:
@@ -39,7 +41,8 @@ class SetupPages final : public GuiPageNeeds,
   ChangeLogPopups& ChangeLog() { return changeLog_; }
   BoardInfo& Board() { return boardInfo_; }
   SetupActions& Actions() { return actions_; }
-  FanControl& Fans() { return fanControl_; }
+  FanControl& Fans() override { return fanControl_; }
+  FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
 
   // ---- GuiPageNeeds.
@@ -146,6 +149,9 @@ class SetupPages final : public GuiPageNeeds,
   void SetResetPending() override;
   void FanDataLoad() override { fanControl_.FanDataLoad(); }
 
+  // ---- FanPageNeeds.
+  void FanPageLeave() override;
+
   // ---- NodeValueNeeds: the text of a current-value box beside a memory-timing or voltage question.
   std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
     return boardInfo_.CurrentValueText(textId, kind);
@@ -167,6 +173,7 @@ class SetupPages final : public GuiPageNeeds,
   ChangeLogPopups changeLog_;
   FanControl fanControl_;
   BoardInfo boardInfo_;
+  FanPage fanPage_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;

@@ -1,10 +1,14 @@
 #include "board/forms/board_forms.h"
 
+#include <string>
+
+#include "board/forms/board_strings.h"
 #include "hii/browser_action.h"
 #include "protocols/board_stores.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
+#include "uefi/hii_string.h"
 #include "uefi/text.h"
 
 namespace board_forms {
@@ -179,7 +183,29 @@ Result<std::unique_ptr<BoardForms>> BoardForms::Start(Bytes strings, BoardSensor
                                        reinterpret_cast<const HiiPackageListHeader*>(forms->list_.data()),
                                        forms->handle_, &forms->hii_));
   DebugPrint("board: main form set published, %u bytes", forms->list_.size());
+  forms->ProcessorNameSet();
   return forms;
+}
+
+// The package carries a placeholder for the processor's name; the name of the processor in this machine takes its
+// place in every language of the package.
+void BoardForms::ProcessorNameSet() {
+  auto* strings = LocateProtocol<HiiStringProtocol>();
+  if (!strings || !sensors_.Brand()) return;
+  size_t size = 0;
+  if (strings->GetLanguages(strings, hii_, nullptr, &size) != EFI_BUFFER_TOO_SMALL || size == 0) return;
+  std::string languages(size, '\0');
+  if (Failed(strings->GetLanguages(strings, hii_, languages.data(), &size))) return;
+  languages.resize(std::min(languages.size(), languages.find('\0')));
+  const String name = ToUtf16(sensors_.Brand());
+  for (size_t start = 0; start < languages.size();) {
+    const size_t end = std::min(languages.find(';', start), languages.size());
+    const std::string language = languages.substr(start, end - start);
+    if (!language.empty() && Failed(strings->SetString(strings, hii_, BoardStr::ProcessorNameValue, language.c_str(),
+                                                       name.c_str(), nullptr)))
+      DebugPrint("board: the processor's name is not set in %a", language.c_str());
+    start = end + 1;
+  }
 }
 
 BoardForms::~BoardForms() {

@@ -47,6 +47,8 @@ class BoardForms {
   static Status EFIAPI Callback(const HiiConfigAccessProtocol* self, BrowserAction action, QuestionId question,
                                 IfrType type, IfrTypeValue* value, BrowserActionRequest* request);
 
+  void ProcessorNameSet();
+
   BoardSensors& sensors_;
   HiiConfigRoutingProtocol* routing_ = nullptr;
   HiiDatabaseProtocol* database_ = nullptr;

@@ -31,6 +31,7 @@ class BoardSensors {
   BoardRegisterFile& registerFile() { return registerFile_; }
   // The values the services give, for the board's own forms.
   ProcessorClockData ClockData() const;
+  const char* Brand() const { return nameRecord_.brandString; }
   uint8_t BoardRegister(uint16_t reg) const;
   uint8_t activeProfile() const { return activeProfile_; }
 

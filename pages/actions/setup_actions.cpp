@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/fans/fan_page.h"
 #include "pages/info/system_tuning.h"
 #include "uefi/debug.h"
 
@@ -16,13 +17,14 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
       commit_(commit),
       changeLog_(changeLog),
       tuning_(tuning),
+      fanPage_(fanPage),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -84,6 +86,8 @@ void SetupActions::BbsMenuPageShow() {
   NotBuilt("the BBS menu page");
   WorkPageShow();
 }
+
+SetupTreeNode* SetupActions::FanPageRoot() { return fanPage_.Root(); }
 
 SetupTreeNode* SetupActions::AdvPageRoot() {
   GuiPageNeeds* pages = setup_.Pages();
@@ -150,7 +154,11 @@ void SetupActions::ScreenshotHotKey() {
   if (GuiUpdateNeeds* update = setup_.Update()) return update->ScreenshotHotKey();
   NotBuilt("the screenshot");
 }
-void SetupActions::FanPageHotKey() { NotBuilt("the fan page"); }
+// F6 opens the fan page from the Advanced and Brisk pages only.
+void SetupActions::FanPageHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) fanPage_.FanPageOpen();
+}
 
 void SetupActions::AdvancedReturnItemKeep() {
   if (GuiPageNeeds* pages = setup_.Pages()) pages->AdvancedReturnItemSet(setup_.Tree().CurrentFocusItem());

@@ -10,6 +10,7 @@
 #include "pages/actions/hot_keys.h"
 
 class ChangeLogPopups;
+class FanPage;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
@@ -20,7 +21,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog, SystemTuning& tuning);
+               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -53,7 +54,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BbsMenuPageShow() override;
   SetupTreeNode* AdvPageRoot() override;
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
-  SetupTreeNode* FanPageRoot() override { return nullptr; }
+  SetupTreeNode* FanPageRoot() override;
   SetupTreeNode* PinboardPageRoot() override { return nullptr; }
   void TreeMarkChanged(SetupTreeNode& root) override;
   void TreeRefreshAllPages() override;
@@ -95,6 +96,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   ExitCommitNeeds& commit_;
   ChangeLogPopups& changeLog_;
   SystemTuning& tuning_;
+  FanPage& fanPage_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

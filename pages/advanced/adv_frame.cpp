@@ -383,7 +383,10 @@ void AdvFrame::AdvFaqButton(GuiItem& item, const uint16_t* event) {
 
 void AdvFrame::PinboardButton(GuiItem& item, const uint16_t* event) { needs_.PinTopBarButton(item, event); }
 
-void AdvFrame::VentraButton(GuiItem& item, const uint16_t* event) { needs_.FanPageOpen(item, event); }
+void AdvFrame::VentraButton(GuiItem& item, const uint16_t* event) {
+  if (event) return PointerTooltip(event, Str::FanPageTooltip, false);
+  needs_.FanPageOpen(item, nullptr);
+}
 
 void AdvFrame::AdvLastModifiedButton() { needs_.LastModifiedPopupOpen(); }
 

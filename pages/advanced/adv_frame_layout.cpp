@@ -1,6 +1,7 @@
 #include "pages/advanced/adv_frame_layout.h"
 
 #include "pages/advanced/adv_frame.h"
+#include "pages/page_look.h"
 #include "resources/setup_strings.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/containers/list_container.h"
@@ -59,16 +60,8 @@ constexpr uint32_t FaqText = 0x7844;
 constexpr uint32_t Of(NodeStyleId id) { return static_cast<uint32_t>(id); }
 }  // namespace style
 
-// ---- The look: calm and dark, one accent, one grid of 8 pixels.
-constexpr uint32_t kScreenColor = 0xFF0D1116;
-constexpr uint32_t kPanelColor = 0xFF151B23;
-constexpr uint32_t kRaisedColor = 0xFF1C2430;
-constexpr uint32_t kLineColor = 0xFF2A3442;
-constexpr uint32_t kTextColor = 0xFFE8EDF2;
-// On the panel colour this grey keeps a contrast above 7:1.
-constexpr uint32_t kQuietText = 0xFFA9B4C0;
-constexpr uint32_t kAccent = dialog_look::kAccent;
-constexpr uint32_t kAccentFill = 0x331CECFE;
+// ---- The look: the pages' colours, one grid of 8 pixels.
+using namespace page_look;
 constexpr uint32_t kOn = 1;
 
 constexpr int32_t kGrid = 8;

@@ -80,7 +80,7 @@ uint8_t FanTemperatureOffset() {
   auto* registers = LocateProtocol<BoardRegisterAccessProtocol>();
   uint64_t revision = 0;
   uint8_t offset = 0;
-  if (!registers || Failed(registers->Ready(&revision))) return 0;
+  if (!registers || !registers->Ready || !registers->Read || Failed(registers->Ready(&revision))) return 0;
   if (Failed(registers->Read(board_reg::kFanTemperatureOffset, &offset))) return 0;
   return offset;
 }
@@ -146,6 +146,12 @@ void ManualLoad(FanCurveBlock& block, const uint8_t* store, FanControlVariant va
                     FanDutyOfPercent(store[ventra::kManualThirdDuty]), kFullDuty};
 }
 
+// The mode byte picks a curve by its value; a byte past the last mode is garbage and means Standard.
+FanMode StoredMode(const uint8_t* store) {
+  const uint8_t stored = store[ventra::kProfileMode];
+  return stored <= static_cast<uint8_t>(FanMode::FullSpeed) ? static_cast<FanMode>(stored) : FanMode::Standard;
+}
+
 }  // namespace
 
 uint32_t FanDutyOfPercent(uint32_t percent) {
@@ -198,8 +204,7 @@ void FanControl::FanDataLoad() {
 
     FanCurveBlock& pwm = Static(fan, FanControlVariant::Pwm);
     FanCurveBlock& dcBlock = Static(fan, FanControlVariant::Dc);
-    const FanMode mode =
-        control == ventra::kControlFullSpeed ? FanMode::FullSpeed : static_cast<FanMode>(store[ventra::kProfileMode]);
+    const FanMode mode = control == ventra::kControlFullSpeed ? FanMode::FullSpeed : StoredMode(store);
     pwm.mode = dcBlock.mode = mode;
     if (fan == kCpuFan) {
       pwm.controlVariant = dcBlock.controlVariant = FanControlVariant::Fixed;
@@ -299,9 +304,10 @@ void FanControl::FanApplySettings(uint32_t fanType, FanMode mode, const FanCurve
     case FanMode::FullSpeed: store[ventra::kControlType] = ventra::kControlFullSpeed; break;
   }
 
-  if (!chip) {
+  if (!chip || !chip->Read || !chip->Write) {
     DebugPrint("fans: no monitor chip; the settings of fan %u are stored but not programmed", fanType);
     return;
   }
   FanProgram(*chip, static_cast<ChipFan>(fan + 1), block, mode, fan != kCpuFan && fanOff);
+  DebugPrint("fans: fan %u programmed for mode %u", fanType, static_cast<uint32_t>(mode));
 }

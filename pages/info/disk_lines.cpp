@@ -61,6 +61,7 @@ constexpr uint8_t kIdeSubClass = 0x01;
 
 // IDENTIFY's record: 256 words.
 constexpr size_t kIdentifySize = 512;
+constexpr uint32_t kIdentifyLargest = 64 * 1024;
 constexpr size_t kGeneralWord = 0;
 constexpr uint16_t kAtapiBit = 1u << 15;
 constexpr size_t kModelWord = 27;
@@ -146,10 +147,15 @@ std::vector<uint8_t> IdentifyRead(DiskInfoProtocol& disk) {
   std::vector<uint8_t> data(kIdentifySize);
   if (!disk.Identify) return data;
   uint32_t size = static_cast<uint32_t>(data.size());
-  if (disk.Identify(&disk, data.data(), &size) == EFI_BUFFER_TOO_SMALL) {
+  Status status = disk.Identify(&disk, data.data(), &size);
+  if (status == EFI_BUFFER_TOO_SMALL) {
+    // The driver names the size; one past any IDENTIFY record is not worth the memory.
+    if (size > kIdentifyLargest) return std::vector<uint8_t>(kIdentifySize);
     data.assign(size, 0);
-    if (Failed(disk.Identify(&disk, data.data(), &size))) std::ranges::fill(data, 0);
+    status = disk.Identify(&disk, data.data(), &size);
   }
+  // Whatever a failed call left in the buffer is no disk's record.
+  if (Failed(status)) std::ranges::fill(data, 0);
   return data;
 }
 

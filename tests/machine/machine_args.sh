@@ -1,6 +1,6 @@
 # The QEMU machine of the reference board, shared by ./run and the machine tests so that both start the same board.
 # Source it, then `machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--disk IMAGE] [--processor a|b]
-# [--boot-mode MODE] [--capsule FILE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one
+# [--boot-mode MODE] [--capsule FILE] [--display DEVICE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG` prints the command, one
 # argument a line:
 #   mapfile -t command < <(machine_args --kernel build/loader.efi state/vars.fd state/debug.log)
 # The caller adds the display and the monitor. VARS is the machine's own writable copy of the firmware's variables.
@@ -13,6 +13,8 @@
 # function 0 and its SATA controller at function 1, where --disk puts a disk on the first SATA port. --boot-mode
 # hands the board's loader the boot mode to report (0x12 flash update, 0x20 recovery), decimal or 0x-hexadecimal;
 # --capsule the capsule that a flash-update boot finds in memory.
+# --display puts another display device in place of the board's VGA, given as QEMU's device and its options without the
+# id and the address (the machine tests' screens of other sizes).
 # --flash gives the board its flash chip, a raw image of the firmware that the board's update driver reads and
 # writes.
 
@@ -30,6 +32,7 @@ MACHINE_DISK_MODEL="Orba SSD 480"
 
 machine_args() {
   local kernel="" usb="" flash="" disk="" processor="" chipset="" bootmode="" capsule="" network=1 netdev="user,restrict=on"
+  local display="VGA,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT"
   while [ $# -gt 2 ]; do
     case "$1" in
       --kernel) kernel=$2; shift 2 ;;
@@ -46,19 +49,20 @@ machine_args() {
         ;;
       --boot-mode) bootmode=$2; shift 2 ;;
       --capsule) capsule=$2; shift 2 ;;
+      --display) display=$2; shift 2 ;;
       --no-network) network=0; shift ;;
       --netdev) netdev=$2; shift 2 ;;
       *) echo "machine_args: unknown option $1" >&2; return 2 ;;
     esac
   done
-  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--disk IMAGE] [--processor a|b] [--boot-mode MODE] [--capsule FILE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
+  [ $# -eq 2 ] || { echo "usage: machine_args [--kernel EFI] [--usb IMAGE] [--flash IMAGE] [--disk IMAGE] [--processor a|b] [--boot-mode MODE] [--capsule FILE] [--display DEVICE] [--no-network | --netdev OPTIONS] VARS DEBUG_LOG" >&2; return 2; }
   [ -z "$disk" ] || [ -n "$chipset" ] || { echo "machine_args: --disk needs --processor, whose chipset holds it" >&2; return 2; }
   local vars=$1 debug_log=$2
 
   printf '%s\n' qemu-system-x86_64 -M q35 -m 1024 \
     -drive "if=pflash,format=raw,unit=0,readonly=on,file=$MACHINE_FIRMWARE" \
     -drive "if=pflash,format=raw,unit=1,file=$vars" \
-    -vga none -device "VGA,id=video,edid=on,xres=$MACHINE_WIDTH,yres=$MACHINE_HEIGHT,addr=0x1.0x0,multifunction=on" \
+    -vga none -device "$display,id=video,addr=0x1.0x0,multifunction=on" \
     -debugcon "file:$debug_log" \
     -device qemu-xhci,id=xhci \
     -device usb-tablet,bus=xhci.0,id=tablet,display=video

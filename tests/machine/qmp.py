@@ -51,12 +51,14 @@ def board_settings():
 
 
 def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None,
-                 flash=None, capsule=None, disk=None):
+                 flash=None, capsule=None, disk=None, display=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
     is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
     that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own. `disk` is an image for
-    the chipset's first SATA port; it needs a processor."""
+    the chipset's first SATA port; it needs a processor. `display` is a display device in place of the board's VGA."""
     options = [] if network else ["--no-network"]
+    if display:
+        options += ["--display", display]
     if processor:
         options += ["--processor", processor]
     if boot_mode is not None:
@@ -108,10 +110,15 @@ class Machine:
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
                  qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None, capsule=None,
-                 disk_bytes=None):
+                 disk_bytes=None, display=None, screen=None):
+        """`display` replaces the board's VGA device (QEMU's device and options, see machine_args.sh); `screen` is
+        then its width and height, which the tablet's positions are scaled against."""
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
+        if screen:
+            self.width, self.height = screen
+        self.display = display
         self.vars_file = self.folder / "vars.fd"
         variables = bytearray(Path(vars_from or vars_template).read_bytes())
         # Without variables of its own a machine is one that has started before, unless the test wants a new one.
@@ -171,7 +178,8 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor, self.boot_mode, self.flash_image, self.capsule, self.disk_image)
+                               self.processor, self.boot_mode, self.flash_image, self.capsule, self.disk_image,
+                               self.display)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/forms/board_strings.h"
 #include "protocols/board_stores.h"
 #include "tests/host/board/monitor/sensors_rig.h"
 #include "tests/support/file_bytes.h"
@@ -13,6 +14,7 @@
 #include "uefi/handles.h"
 #include "uefi/hardware.h"
 #include "uefi/pool.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -78,6 +80,18 @@ TEST_F(BoardFormsTest, TheSetupVariableIsReadAndSavedThroughTheDriver) {
   // A name that only begins like Setup's is another store.
   const String longer = Header(kPlatformSetupVariable.vendor, "SetupMore") + u"&OFFSET=0&WIDTH=1";
   EXPECT_EQ(access->ExtractConfig(access, longer.c_str(), &progress, &results), EFI_NOT_FOUND);
+}
+
+TEST_F(BoardFormsTest, TheMainPageNamesTheMachinesProcessorInEveryLanguage) {
+  ASSERT_TRUE(forms_);
+  ASSERT_NE(sensors_->Brand(), nullptr);
+  const String brand = ToUtf16(sensors_->Brand());
+  ASSERT_FALSE(brand.empty());
+  for (const char* language : {"en-US", "de-DE", "ja-JP", "ko-KR"}) {
+    const Result<String> text = hii_.strings().Get(forms_->hii(), language, BoardStr::ProcessorNameValue);
+    ASSERT_TRUE(text) << language;
+    EXPECT_EQ(*text, brand) << language;
+  }
 }
 
 TEST_F(BoardFormsTest, TheReadingsAreTheChipsAndCannotBeSet) {

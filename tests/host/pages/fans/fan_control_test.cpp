@@ -170,6 +170,16 @@ TEST_F(FanControlTest, SourcesOfTheWrongSizeAreNotRead) {
   }
 }
 
+TEST_F(FanControlTest, AModeByteOutsideTheModesLoadsAsStandard) {
+  for (const uint8_t stored : {uint8_t{5}, uint8_t{0xFF}}) {
+    FanStore(kCpu)[ventra::kProfileMode] = stored;
+    FanStore(kCha1)[ventra::kProfileMode] = static_cast<uint8_t>(FanMode::FullSpeed);
+    fans_.FanDataLoad();
+    EXPECT_EQ(fans_.CurrentBlocks()[kCpu].mode, FanMode::Standard) << int{stored};
+    EXPECT_EQ(fans_.CurrentBlocks()[kCha1].mode, FanMode::FullSpeed) << "the last mode is still one";
+  }
+}
+
 TEST(FanControlWithoutSources, DefaultsAndNoRegisterWrites) {
   HostFirmware firmware;
   FanControl fans;

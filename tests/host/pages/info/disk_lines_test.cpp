@@ -68,6 +68,7 @@ struct FakeDisk {
   DiskInfoProtocol info{};
   uint32_t channel = 0, device = 0;
   std::vector<uint8_t> identify;
+  bool identifyFails = false;
   OwnedDevicePath path;
   Handle handle = nullptr;
 
@@ -99,6 +100,11 @@ struct FakeDisk {
   // Asks for a larger buffer first, as some controllers do.
   static Status EFIAPI IdentifyRead(DiskInfoProtocol* self, void* data, uint32_t* size) {
     const auto& bytes = Of(self).identify;
+    if (Of(self).identifyFails) {
+      // A driver that scribbles over the buffer before it gives up.
+      std::memset(data, 'X', *size);
+      return EFI_DEVICE_ERROR;
+    }
     if (*size < bytes.size()) {
       *size = static_cast<uint32_t>(bytes.size());
       return EFI_BUFFER_TOO_SMALL;
@@ -264,6 +270,18 @@ struct AddedController {
   }
   static inline std::pair<uint8_t, PciDeviceFunction> gWhere;
 };
+
+TEST_F(DiskLinesTest, AFailedIdentifyShowsAnEmptyModelAndAHugeRecordIsNotAllocated) {
+  gSubClasses.clear();
+  ChipsetBridge({1, 3});
+  Bridge({1, 3}, 2);
+  SubClass(2, {0, 1}, kAhci);
+  Disk({{1, 3}, {0, 0}, {0, 1}}, 0, 0, "Failing").identifyFails = true;
+  Disk({{1, 3}, {0, 0}, {0, 1}}, 1, 0, "Huge").identify.resize(1024 * 1024);
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0], Line(u"SATA6G_1: ", u" (0.0GB)"));
+  EXPECT_EQ(lines[1], Line(u"SATA6G_2: ", u" (0.0GB)"));
+}
 
 TEST_F(DiskLinesTest, ADiskOnAnAddedControllerIsNotListed) {
   gSubClasses.clear();

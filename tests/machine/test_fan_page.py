@@ -1,0 +1,44 @@
+"""The fan page on the board: F6 on the Advanced page opens it, a mode button programs the fan at once, and Exit goes
+back to the Advanced page."""
+
+import re
+
+from qmp import Machine, build_dir
+from test_advanced_frame import MONITOR_TITLE, accent_in
+
+LOADER = build_dir() / "firmware" / "LoaderA.efi"
+
+# The design's places: the frame round the chart, the Silent mode button and Exit.
+CHART_FRAME_COLOUR = (0x1C, 0x24, 0x30)
+CHART_FRAME_EDGE = (306, 236, 16, 280)
+SILENT = (454, 564)
+MANUAL = (709, 564)
+EXIT = (772, 622)
+# The processor fan, by its type, programmed for the Silent mode.
+CPU_SILENT = r"fans: fan 14 programmed for mode 1"
+CPU_MANUAL = r"fans: fan 14 programmed for mode 3"
+
+
+def fan_page_up(image):
+    edge = CHART_FRAME_EDGE
+    return image.crop(*edge).count(CHART_FRAME_COLOUR) > edge[2] * edge[3] // 2
+
+
+def test_f6_opens_the_fan_page_whose_mode_button_programs_the_fan(folder):
+    with Machine(folder, kernel=LOADER) as machine:
+        machine.wait_for_log(r"POST: hot-key wait")
+        machine.send_key("delete")
+        machine.wait_for_log(r"Setup: ready")
+        machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
+        machine.send_key("f6")
+        machine.wait_for_screen(fan_page_up, what="the fan page")
+        machine.screendump("fan-page")
+        # The pointer's first reports may come before setup takes the pointer in: click until the fan is programmed.
+        machine.wait_for_screen(lambda image: re.search(CPU_SILENT, machine.log()) or machine.click(*SILENT),
+                                what="the processor fan programmed for Silent")
+        machine.screendump("fan-page-silent")
+        machine.wait_for_screen(lambda image: re.search(CPU_MANUAL, machine.log()) or machine.click(*MANUAL),
+                                what="the processor fan programmed for Manual")
+        machine.screendump("fan-page-manual")
+        machine.wait_for_screen(lambda image: (not fan_page_up(image) and accent_in(image, MONITOR_TITLE))
+                                or machine.click(*EXIT), what="the Advanced page again")
