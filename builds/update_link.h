@@ -1,8 +1,8 @@
 // The update utility and the screenshots in this driver: the one list of USB drives that both use, the loader of
 // the update drivers that capsules carry (checked against the key that the build trusts), the utility's Internet
 // path with its network popup, and what they need of the graphical setup: its tree, its strings, its message boxes
-// and its modal loop. The graphical entry opens the
-// utility through `GuiUpdateNeeds`; the hot-key table reaches the screenshots through `Shots`.
+// and its modal loop. Through `GuiUpdateNeeds` the graphical entry and the action table open the utility, and F12
+// takes a screenshot.
 #pragma once
 
 #include "gui/needs/update.h"
@@ -29,8 +29,8 @@ class UpdateLink final : public GuiUpdateNeeds,
   UpdateLink(const UpdateLink&) = delete;
 
   void FlashUtilityEnter() override { (void)utility_.FlashUtilityEnter(); }
+  void ScreenshotHotKey() override { shots_.ScreenshotHotKey(); }
   FlashUtility& Utility() { return utility_; }
-  Screenshots& Shots() { return shots_; }
 
  private:
   // ---- Both.

@@ -49,8 +49,10 @@ struct PlatformResetRequestProtocol {
 };
 static_assert(sizeof(PlatformResetRequestProtocol) == 2);
 
-// The board's item switches (the variable "SIBoardItemControl"): byte 7 shows the press-key hint on the logo screen.
+// The board's item switches (the variable "SIBoardItemControl"): byte 7 shows the press-key hint on the logo screen,
+// byte 24 offers the update utility's Internet path.
 inline constexpr Guid kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
 inline constexpr Variable kBoardItemControl{u"SIBoardItemControl", kBoardItemControlGuid};
 inline constexpr size_t kBoardItemControlSize = 35;
 inline constexpr size_t kBoardItemKeyHint = 7;
+inline constexpr size_t kBoardItemInternet = 24;

@@ -26,9 +26,8 @@ using namespace flash_page;
 constexpr Variable kEnterBriskUpdate{u"EnterBriskUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
 constexpr uint32_t kEnterBriskUpdateAttributes = kVariableNvBoot;
 
-// The board's item switches that the utility reads.
+// The board's item switch that removes the page's second decoration.
 constexpr size_t kBoardItemHideDecoration = 9;
-constexpr size_t kBoardItemInternet = 24;
 // The platform's Setup variable: the Bitlocker notice shows when the stored byte 13 is 1 and the cached byte 18 is 0.
 constexpr size_t kSetupBitlockerStored = 13;
 constexpr size_t kSetupBitlockerCached = 18;
@@ -160,6 +159,7 @@ Status FlashUtility::FlashUtilityEnter() {
   if (internetEnabled_ && !BootModeIs(kBootOnFlashUpdate) && !BootModeIs(kBootInRecoveryMode) &&
       Succeeded(FlashBuildMethodPopup())) {
     needs_.Tree().ShowPage(method_.Root(), nullptr);
+    DebugPrint("Flash: the method popup is up");
   }
 
   // The request is consumed by the entry itself, so that the Internet path's reset leads here once.

@@ -150,7 +150,10 @@ void SetupActions::PinHotKey() { NotBuilt("the Pinboard"); }
 void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
 void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
 void SetupActions::SearchHotKey() { NotBuilt("Search"); }
-void SetupActions::ScreenshotHotKey() { NotBuilt("the screenshot"); }
+void SetupActions::ScreenshotHotKey() {
+  if (GuiUpdateNeeds* update = setup_.Update()) return update->ScreenshotHotKey();
+  NotBuilt("the screenshot");
+}
 // F6 opens the fan page from the Advanced and Brisk pages only.
 void SetupActions::FanPageHotKey() {
   const SetupPageKind shown = DisplayedPageKind();

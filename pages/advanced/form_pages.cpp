@@ -10,6 +10,7 @@
 #include "gui/nodes/page_rebind.h"
 #include "gui/tree/setup_tree.h"
 #include "pages/advanced/form_page_styles.h"
+#include "uefi/debug.h"
 #include "widgets/base/widget_codes.h"
 #include "widgets/containers/container_classes.h"
 #include "widgets/containers/page_container.h"
@@ -495,6 +496,7 @@ void AdvFormPages::AdvShowTabPage(GuiItem& tab) {
   SetupTreeNode* row = FindOrBuild(tab.pageIndex);
   if (!row) return;
   needs_.Tree().SetCurrentFocusItem(&tab);
+  DebugPrint("Setup: the tab of form %u shows", static_cast<uint32_t>(tab.formId));
   const bool formChanged = ShowSteps(*row, *row);
   if (SetupByte459Clear() && formChanged && !needs_.SlideInSuppressed()) AdvPagesSlideIn();
   focusItem_ = &tab;

@@ -4,6 +4,7 @@
 
 #include "gui/tree/setup_tree.h"
 #include "resources/setup_strings.h"
+#include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/system_table.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -251,6 +252,7 @@ void Screenshots::Save(size_t drive) {
     doneTitle = needs_.OwnString(Str::ScreenCaptureDone);
     message = StrFormat(StringView(u"%s %s"), needs_.OwnString(Str::ScreenCaptureSavedIn), name);
   }
+  DebugPrint("Screenshot: %s %s", doneTitle.empty() ? u"not saved as" : u"saved as", name.c_str());
   usb.UsbFsListFree();
   ScreenshotPopupHide();
   ShowRemembered();

@@ -11,6 +11,7 @@
 #include "forms/compiled_setup_data.h"
 #include "forms/config/ifr_fields.h"
 #include "protocols/board_stores.h"
+#include "tests/host/forms/expressions/expression_rig.h"
 #include "tests/host/forms/parser/parser_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hii/host_hii.h"
@@ -201,6 +202,33 @@ TEST_F(MainFormSetTest, TheFixedPromptsReadAsThePinboardExpectsInEveryLanguage) 
     }
   }
   EXPECT_EQ(BoardStr::CoreVoltage, 1881) << "the voltage indicators find the rail by the prompt's question";
+}
+
+// The rows of the Exit and Tools tabs run the setup's actions: each row's condition names its action code through a
+// variable that a special record lists, so the engine finds the code and the record.
+TEST_F(MainFormSetTest, EveryActionRowGivesItsActionCode) {
+  const HiiHandle list = PublishAndParse();
+  ASSERT_NE(list, nullptr);
+  expression_rig::Rig rig(data);
+  // The action codes of the rows of each tab, in their order.
+  const std::pair<FormId, std::vector<uint16_t>> tabs[] = {{form::kTools, {0x27}},
+                                                           {form::kExit, {9, 1, 3, 2, 10, 4, 5, 6, 7}}};
+  for (const auto& [formId, codes] : tabs) {
+    std::vector<uint16_t> found;
+    for (const Page& page : data.pages) {
+      if (page.hii != list || page.form != formId) continue;
+      for (const ControlIndex index : page.controls) {
+        const Control& control = data.controls[index];
+        if (control.type != ControlType::Submenu || !control.condition) continue;
+        size_t record = SIZE_MAX;
+        const uint16_t code = rig.conditions.CondGetCompareValue(control, &record);
+        EXPECT_NE(code, ControlConditions::kNoCompareValue) << "form " << formId;
+        ASSERT_LT(record, data.variableGuids.size());
+        found.push_back(code);
+      }
+    }
+    EXPECT_EQ(found, codes) << "form " << formId;
+  }
 }
 
 }  // namespace
