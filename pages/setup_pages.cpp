@@ -11,6 +11,7 @@
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/system_table.h"
 
 namespace {
 
@@ -27,13 +28,15 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       formPages_(*this),
       changeLog_(*this),
       boardInfo_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_) {
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning()),
+      dateTime_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() {
   setup_.TreeLinks().Values().SetValueNeeds(nullptr);
+  dateTime_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
 
@@ -155,7 +158,6 @@ void SetupPages::PageHistoryReset() { formPages_.Reset(); }
 void SetupPages::AdvShowTabPage(GuiItem& tab) { formPages_.AdvShowTabPage(tab); }
 void SetupPages::PinTabShow(GuiItem& tab) { formPages_.PinTabShow(tab); }
 void SetupPages::SlideSuppress(bool suppress) { slideSuppressed_ = suppress; }
-void SetupPages::DateTimeDialogOpen() { NotBuilt("the date and time dialog"); }
 void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the Pinboard");
 }
@@ -251,12 +253,32 @@ Status SetupPages::SaveChangesGraphical() {
 
 void SetupPages::SaveFailedNotice(Status failure) {
   DebugPrint("Setup: the save failed: %r", failure);
-  const Result<String> title =
-      engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveAndResetTitle);
-  const Result<String> text = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), Str::SaveFailed);
-  if (!title || !text) return;
+  Notice(Str::SaveAndResetTitle, Str::SaveFailed);
+}
+
+void SetupPages::Notice(StringId title, StringId text) {
+  const Result<String> titleText = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), title);
+  const Result<String> message = engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), text);
+  if (!titleText || !message) return;
   constexpr uint8_t kOkBox = 0;
-  dialogs_.DlgMessageBoxText(title->c_str(), text->c_str(), kOkBox, nullptr);
+  dialogs_.DlgMessageBoxText(titleText->c_str(), message->c_str(), kOkBox, nullptr);
+}
+
+Time& SetupPages::DateTimeValue() { return setup_.TreeLinks().OwnValues().dateTime; }
+
+Status SetupPages::ClockRead(Time& now) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->GetTime(&now, nullptr);
+}
+
+Status SetupPages::ClockWrite(const Time& time) {
+  if (!gRuntime) return EFI_NOT_READY;
+  return gRuntime->SetTime(&time);
+}
+
+void SetupPages::ClockWriteFailedNotice(Status failure) {
+  DebugPrint("Setup: the clock refused the time: %r", failure);
+  Notice(Str::DateTimeTitle, Str::DateTimeSetFailed);
 }
 
 void SetupPages::QuitAndReset() {

@@ -12,6 +12,7 @@
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
+#include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
 #include "pages/info/board_info.h"
@@ -24,7 +25,8 @@ class SetupPages final : public GuiPageNeeds,
                          AdvFormPageNeeds,
                          ChangeLogPopupNeeds,
                          BoardInfoNeeds,
-                         NodeValueNeeds {
+                         NodeValueNeeds,
+                         DateTimeDialogNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -38,6 +40,7 @@ class SetupPages final : public GuiPageNeeds,
   BoardInfo& Board() { return boardInfo_; }
   SetupActions& Actions() { return actions_; }
   FanControl& Fans() { return fanControl_; }
+  DateTimeDialog& DateTime() { return dateTime_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -68,9 +71,10 @@ class SetupPages final : public GuiPageNeeds,
     actions_.HotKeys().GuiHotKeyDispatch(scan, character, shiftState);
   }
   void ActionTableRun(uint16_t code) override { actions_.Actions().ActionTableRun(code); }
+  SetupTreeNode* DateTimeDialogRoot() override { return dateTime_.Root(); }
 
  private:
-  // ---- Shared by the frame's and the change log's needs.
+  // ---- Shared by the needs of the frame, the change log and the date and time dialog.
   SetupTree& Tree() override;
   StyleScale Scale() override;
 
@@ -91,7 +95,7 @@ class SetupPages final : public GuiPageNeeds,
   void AdvShowTabPage(GuiItem& tab) override;
   void PinTabShow(GuiItem& tab) override;
   void SlideSuppress(bool suppress) override;
-  void DateTimeDialogOpen() override;
+  void DateTimeDialogOpen() override { dateTime_.DateTimeDialogOpen(); }
   void PinTopBarButton(GuiItem& item, const uint16_t* event) override;
   void FanPageOpen(GuiItem& item, const uint16_t* event) override;
   void HelpHotKey() override;
@@ -146,6 +150,14 @@ class SetupPages final : public GuiPageNeeds,
   std::optional<String> BoardInfoText(uint16_t textId, uint8_t kind) override {
     return boardInfo_.CurrentValueText(textId, kind);
   }
+  // ---- DateTimeDialogNeeds.
+  Time& DateTimeValue() override;
+  Status ClockRead(Time& now) override;
+  Status ClockWrite(const Time& time) override;
+  void ClockWriteFailedNotice(Status failure) override;
+
+  // A message box with one Ok, of the setup's own strings.
+  void Notice(StringId title, StringId text);
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -161,4 +173,5 @@ class SetupPages final : public GuiPageNeeds,
   bool slideSuppressed_ = false;
   // The Pinboard's records; the Pinboard that fills them is not part of this build.
   std::vector<PinRecord> pinRecords_;
+  DateTimeDialog dateTime_;
 };

@@ -350,7 +350,9 @@ Status FlashUtility::FlashCheckAndWrite(Bytes image, StringView headline) {
     UnlockInput();
     needs_.FlashRestoreResidentDriver();
     FlashProgressBarMode(false);
-    needs_.MessageBox(needs_.OwnString(Str::FlashUpdateFailedTitle), message, false);
+    const String title = needs_.OwnString(Str::FlashUpdateFailedTitle);
+    DebugPrint("Flash: told \"%s\": \"%s\"", title.c_str(), message.c_str());
+    needs_.MessageBox(title, message, false);
     needs_.ModalPass();
     return written;
   }
@@ -541,6 +543,8 @@ void FlashUtility::UnlockInput() {
 }
 
 void FlashUtility::ShowFailure(StringView title, StringView message) {
+  // The log carries what the user was told, for whoever reads a report of a failed update.
+  DebugPrint("Flash: told \"%s\": \"%s\"", String(title).c_str(), String(message).c_str());
   needs_.MessageBox(title, message, false);
   ShowPage();
 }

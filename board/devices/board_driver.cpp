@@ -2,8 +2,8 @@
 // tablet, the image source, the POST screen's EDID and firmware version, the answers for the write-protected global
 // variables, the variables of a new machine, the board's hardware answers, the fan controller's health, the legacy
 // BIOS stand-in, the lockable disk, the security and legacy-region services, the fast boot path, the processor's
-// firmware services, the PPPoE shim under the IP stack, the monitor chip with the board's information services, and the
-// board's main form set.
+// firmware services, the PPPoE shim under the IP stack, the older IPv4 configuration on each NIC, the monitor chip with
+// the board's information services, and the board's main form set.
 
 #include "board/boot/fast_boot.h"
 #include "board/devices/console_input.h"
@@ -15,6 +15,7 @@
 #include "board/health/board_health.h"
 #include "board/legacy/board_legacy_bios.h"
 #include "board/monitor/board_sensors.h"
+#include "board/network/ip4_config_layer.h"
 #include "board/platform/post_platform.h"
 #include "board/pppoe/pppoe_shim.h"
 #include "board/processor/board_processor.h"
@@ -39,6 +40,7 @@ struct Board {
   std::unique_ptr<board::FastBoot> fastBoot;
   std::unique_ptr<board::BoardProcessor> processor;
   std::unique_ptr<PppoeShim> pppoeShim;
+  std::unique_ptr<Ip4ConfigLayer> ip4Config;
   std::unique_ptr<BoardSensors> sensors;
   std::unique_ptr<board_forms::BoardForms> forms;
 };
@@ -100,6 +102,9 @@ Status BoardDriverEntry(Handle image, SystemTable* system) {
   auto pppoeShim = PppoeShim::Start();
   Report("PPPoE shim", pppoeShim.status());
   if (pppoeShim) board.pppoeShim = *std::move(pppoeShim);
+  auto ip4Config = Ip4ConfigLayer::Start();
+  Report("older IPv4 configuration", ip4Config.status());
+  if (ip4Config) board.ip4Config = *std::move(ip4Config);
   auto sensors = BoardSensors::Start(board.hardware);
   Report("monitor and board information", sensors.status());
   if (sensors) board.sensors = *std::move(sensors);

@@ -99,6 +99,8 @@ class GuiPageNeeds {
   virtual void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) = 0;
   // A control asked for an action by its code: the action table's entry of that code, when there is one.
   virtual void ActionTableRun(uint16_t code) = 0;
+  // The date and time dialog's root while it has been built, which the page's refresh tick reaches.
+  virtual SetupTreeNode* DateTimeDialogRoot() = 0;
 
   // A button of the confirm dialog was pressed: a yes runs the action table's entry of `action` (saving, leaving,
   // the defaults, a reset).

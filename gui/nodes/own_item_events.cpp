@@ -211,7 +211,8 @@ void WidgetEvents::OnNotice(GuiItem& item, WidgetEventCode code, const WidgetEve
       if (Is(item, kOwnByteValueNotified)) Call(HandlerOf(item), item, scalar);
       return;
     case WidgetEventCode::FieldNotice:
-      if (item.kind == GuiItemKind::Own && Within(item, kFirstTimeItem, kLastTimeItem)) Call(OnEventOf(item), item);
+      if (item.kind == GuiItemKind::Own && Within(item, kFirstTimeItem, kLastTimeItem))
+        Call(OnEventOf(item), item, kOwnFieldEditBegins);
       return;
     default: return;
   }

@@ -58,7 +58,11 @@ uint8_t DaysInMonth(uint16_t year, uint8_t month) {
 
 void DateTimeFieldEdit(Time& time, TimeField field, uint16_t value) {
   switch (field) {
-    case TimeField::Year: time.year = std::clamp(value, kYearFirst, kYearLast); break;
+    case TimeField::Year:
+      // 29 February does not outlive a change to a year that has no such day.
+      time.year = std::clamp(value, kYearFirst, kYearLast);
+      time.day = std::min(time.day, DaysInMonth(time.year, time.month));
+      break;
     case TimeField::Month:
       time.month = static_cast<uint8_t>(std::clamp<uint16_t>(value, 1, kMonthsInYear));
       time.day = std::min(time.day, DaysInMonth(time.year, time.month));

@@ -179,10 +179,12 @@ class WidgetEvents final : public WidgetEventSink {
   bool valueEvent_ = false;
 };
 
-// The fields of a date and time record that an own date/time page edits.
+// The fields of a date and time record that an own date/time page edits. A field's `onEvent` hears of an edit
+// beginning with `kOwnFieldEditBegins`, and of a value stored into the record with 0.
+inline constexpr uint64_t kOwnFieldEditBegins = 1;
 enum class TimeField : uint8_t { Year, Month, Day, Hour, Minute, Second };
 // Sets one field and keeps the record a valid date: the year within 1998-2097, the month 1-12, the day within the
-// month; an hour, minute or second past its end wraps to 0.
+// month (after a change of month or year too); an hour, minute or second past its end wraps to 0.
 void DateTimeFieldEdit(Time& time, TimeField field, uint16_t value);
 // The days of a month of the Gregorian calendar.
 uint8_t DaysInMonth(uint16_t year, uint8_t month);

@@ -107,7 +107,7 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   }
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   void BriskPageNextInfoItem(GuiItem&) override {}
-  SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
+  SetupTreeNode* DateTimeDialogRoot() override { return parts_.pages ? parts_.pages->DateTimeDialogRoot() : nullptr; }
   void PopupListRebuild(GuiItem& item) override;
   bool SpecialAction(const Control& control, GuiItem& item) override {
     return specials_.GuiSpecialAction(control, item);

@@ -66,7 +66,12 @@ std::optional<std::vector<uint8_t>> PendingBootOrder::Take(Bytes cached) {
 void ExitActions::Ask(ExitAction code) {
   const auto question = std::find_if(std::begin(kQuestions), std::end(kQuestions),
                                      [code](const ActionQuestion& entry) { return entry.code == code; });
-  if (question != std::end(kQuestions)) needs_.ConfirmDialogOpen(question->message, code);
+  if (question != std::end(kQuestions)) Ask(code, question->message);
+}
+
+void ExitActions::Ask(ExitAction code, const MsgBoxRecord& message) {
+  DebugPrint("Setup: the confirm dialog asks for action %u", static_cast<uint32_t>(code));
+  needs_.ConfirmDialogOpen(message, code);
 }
 
 void ExitActions::ActionTableRun(uint16_t code) {
@@ -80,6 +85,7 @@ void ExitActions::ActionTableRun(uint16_t code) {
 }
 
 void ExitActions::ExitActionOk(uint32_t code) {
+  DebugPrint("Setup: action %u accepted", code);
   switch (static_cast<ExitAction>(code)) {
     case ExitAction::SaveAndExit: return SaveAndLeave(false);
     case ExitAction::SaveAndReset: return SaveAndLeave(true);

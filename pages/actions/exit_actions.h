@@ -142,7 +142,7 @@ class ExitActions {
   void ActionSaveAndReset() { needs_.SaveResetPopupOpen(); }
   void FlashUtilityHotKey() { needs_.FlashUtilityEnter(); }
   // Asks `code`'s question with `message` in place of the code's own (the general help, the secure-boot warning).
-  void Ask(ExitAction code, const MsgBoxRecord& message) { needs_.ConfirmDialogOpen(message, code); }
+  void Ask(ExitAction code, const MsgBoxRecord& message);
 
   // The entry of the action table whose code has the low byte of `code`; nothing when none has.
   void ActionTableRun(uint16_t code);

@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/system_tuning.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -15,12 +16,13 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
       commit_(commit),
       changeLog_(changeLog),
+      tuning_(tuning),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -57,8 +59,16 @@ SetupPageKind SetupActions::DisplayedPageKind() { return KindOf(setup_.Tree().La
 
 void SetupActions::WorkPageShow() { ShowWork(setup_.Tree().CurrentFocusItem()); }
 
-// The Advanced page comes back with the item that it had; its rows were read again.
-void SetupActions::WorkPageShowReloaded() { WorkPageShow(); }
+// The Advanced page comes back with the item that it is to be shown with (the tab of its page, or its own item),
+// another page with the work item.
+void SetupActions::WorkPageShowReloaded() {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* work = tree.CurrentRoot();
+  if (!work || work != AdvPageRoot()) return WorkPageShow();
+  GuiPageNeeds* pages = setup_.Pages();
+  GuiItem* focus = pages ? pages->AdvLastItem() : nullptr;
+  tree.ShowPage(work, focus ? focus : work->item.get());
+}
 
 // Without a front page setup stays on the page it was on.
 void SetupActions::FrontPageMakeWork() {
@@ -127,7 +137,7 @@ Status SetupActions::BootOrderWrite(Bytes order) {
   return engine_.variableCache().VarWriteByIndex(engine_variable::kBootOrder, order);
 }
 
-void SetupActions::TuningProfileSync() { NotBuilt("the system tuning profiles"); }
+void SetupActions::TuningProfileSync() { tuning_.TuningProfileSync(); }
 void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 
 // ---- The hot keys of later pages.

@@ -13,12 +13,14 @@ class ChangeLogPopups;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
+class SystemTuning;
 
 class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
-  // `commit` answers the saves' needs, which the pages share with the change log's popups.
+  // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
+  // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog);
+               ChangeLogPopups& changeLog, SystemTuning& tuning);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -92,6 +94,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   GuiWidgetNeeds& dialogs_;
   ExitCommitNeeds& commit_;
   ChangeLogPopups& changeLog_;
+  SystemTuning& tuning_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

@@ -2,6 +2,7 @@
 
 #include "gui/tree/setup_tree.h"
 #include "resources/setup_strings.h"
+#include "uefi/debug.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_look.h"
 
@@ -184,6 +185,7 @@ void ChangeLogPopups::RowsShow(OwnListData& list, const std::vector<String>& row
 void ChangeLogPopups::SaveResetPopupFillChanges(uint64_t code) {
   if (code != OwnListData::kListRefresh) return;
   changeRows_ = ChangeLogBuild(log_, needs_.Engine(), needs_.SetupPrevValues());
+  DebugPrint("Setup: the change list has %u entries", static_cast<uint32_t>(changeRows_.size()));
   if (changeRows_.empty()) changeRows_.emplace_back(kNoChangesText);
   RowsShow(changes_, changeRows_);
 }

@@ -309,9 +309,10 @@ class Machine:
         text = (self.folder / "serial.log").read_text(errors="replace")
         return re.sub(r"\x1b\[[0-9;=?]*[A-Za-z]", "", text)
 
-    def wait_for_log(self, pattern, timeout=DEFAULT_WAIT):
-        """Waits until the debug log matches `pattern` and returns the match."""
-        return self._wait_for_text(self.log, pattern, timeout, "the debug log")
+    def wait_for_log(self, pattern, timeout=DEFAULT_WAIT, after=0):
+        """Waits until the debug log matches `pattern` and returns the match. `after` is a length of the log
+        (`len(machine.log())` at some moment): only what came later counts, for a line that shows up again."""
+        return self._wait_for_text(lambda: self.log()[after:], pattern, timeout, "the debug log")
 
     def wait_for_serial(self, pattern, timeout=DEFAULT_WAIT):
         """Waits until the serial console matches `pattern` and returns the match."""

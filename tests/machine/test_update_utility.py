@@ -3,6 +3,7 @@ model and version, is written into the chip and the machine resets by itself; a 
 with the capsule in memory, unasked."""
 
 from qmp import Machine, build_dir
+from test_update_refusals import open_the_stick
 
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
 RUNNING = build_dir() / "firmware" / "Kestrelon-0219.img"
@@ -10,28 +11,15 @@ NEWER = build_dir() / "firmware" / "Kestrelon-0220.cap"
 RECOVERY = 0x20
 # The emulated machine checks the driver's signature and expands its volume slowly.
 UPDATE_BOUND = 240
-# The page's header band, and the accent of the row with the focus.
-BAND = (0x1A, 0x1D, 0x20)
-ACCENT = (0x1C, 0xEC, 0xFE)
 
 
 def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
     with Machine(folder, kernel=LOADER, boot_mode=RECOVERY, flash_from=RUNNING, lifetime=600,
                  usb_files={"KESTRELON-0220.CAP": NEWER.read_bytes(), "notes.txt": b"x"}) as machine:
-        machine.wait_for_log(r"POST: hot-key wait")
-        machine.send_key("delete")
-        machine.wait_for_log(r"Flash: running Kestrelon 0219 of 06/10/2020", timeout=UPDATE_BOUND)
-        machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
+        # The stick lists the capsule alone: the other file's name has no ".cap".
+        open_the_stick(machine)
+        assert "Flash: running Kestrelon 0219 of 06/10/2020" in machine.log()
         machine.screendump("update-page")
-        # Tab goes into the drive list; the second drive is the stick, and Enter lists it with the focus on its first
-        # file, the capsule.
-        machine.wait_for_screen(lambda screen: screen.pixel(10, 10) == BAND, what="the update page")
-        machine.send_key("tab")
-        machine.send_key("down")
-        machine.wait_for_screen(lambda screen: screen.crop(40, 336, 230, 20).count(ACCENT) > 0,
-                                what="the stick chosen in the drive list")
-        machine.send_key("ret")
-        machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders")
         machine.send_key("ret")  # the capsule
         machine.wait_for_log(r"Flash: read this file\?")
         machine.send_key("ret")  # Yes

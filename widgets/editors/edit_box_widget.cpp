@@ -53,7 +53,8 @@ void CEditBoxWidget::DeriveLimits() {
   minimumLength_ = maximumLength_ = 0;
   switch (Field()) {
     case FieldKind::Number:
-      if (RangeData::Holds(DataType()))
+      // An own page's 16-bit field comes with the range of a signed 16-bit number.
+      if (RangeData::Holds(DataType()) || DataType() == node_data::kOwnField16)
         if (const RangeData* range = NodeRecordAs<RangeData>(record))
           number_ = NumberField::From(ValueFormat(), *range);
       if (number_) {

@@ -1,13 +1,15 @@
 // Runs the Internet update's flow over the board's NIC against the machine tests' peer guest, pressing the popup's
-// buttons as a user would: DHCP twice, then the note's OK. The popup and the flash are stand-ins that log what the
-// flow asked of them; the flash's stand-in logs the size and checksum of the image it was handed. A second round
-// runs with the newest version as the running one. Powers the machine off at the end.
+// buttons as a user would: DHCP twice (or PPPoE, or a fixed address), then the note's OK. The popup and the flash are
+// stand-ins that log what the flow asked of them; the flash's stand-in logs the size and checksum of the image it was
+// handed. A second round runs with the newest version as the running one. Powers the machine off at the end.
 
+#include "board/network/ip4_config_layer.h"
 #include "board/pppoe/pppoe_shim.h"
 #include "engine/post/post_variables.h"
 #include "protocols/setup_variables.h"
 #include "tests/firmware/net_check/check_log.h"
 #include "uefi/dhcp4.h"
+#include "uefi/ip4_config.h"
 #include "uefi/mnp.h"
 #include "update/internet/internet_update.h"
 #include "update/net/cable_protocol.h"
@@ -28,6 +30,10 @@ constexpr uint64_t kNewestOnServer = 403;
 // The account that the test's concentrator holds.
 constexpr char16_t kAccount[] = u"kestrelon";
 constexpr char16_t kPassword[] = u"Dial-4-Update";
+// The fixed-address panel's entries: an address of the peer's network outside its leases, its mask, and the peer as
+// the gateway and the name server.
+constexpr std::array<uint16_t, kInetOctetCount> kFixedOctets = {198, 51, 100, 7, 255, 255, 255, 0,
+                                                                198, 51, 100, 1, 198, 51,  100, 1};
 
 template <typename... Arguments>
 void Log(std::string_view format, const Arguments&... arguments) {
@@ -47,9 +53,11 @@ const char* PanelName(InetPanel panel) {
 
 class LoggedPopup : public InetPopupView {
  public:
-  Status Build(std::u16string& account, std::u16string& password, std::array<uint16_t, kInetOctetCount>&) override {
+  Status Build(std::u16string& account, std::u16string& password,
+               std::array<uint16_t, kInetOctetCount>& octets) override {
     account_ = &account;
     password_ = &password;
+    octets_ = &octets;
     return EFI_SUCCESS;
   }
   void ShowPopup() override {}
@@ -58,6 +66,7 @@ class LoggedPopup : public InetPopupView {
   void HidePanel(InetPanel) override {}
   void ShowDownloadingLine(bool) override {}
   void CommitEdits(InetPanel panel) override {
+    if (panel == InetPanel::FixedAddress && octets_ != nullptr) *octets_ = kFixedOctets;
     if (panel != InetPanel::Pppoe || account_ == nullptr) return;
     *account_ = kAccount;
     *password_ = kPassword;
@@ -70,6 +79,7 @@ class LoggedPopup : public InetPopupView {
  private:
   std::u16string* account_ = nullptr;
   std::u16string* password_ = nullptr;
+  std::array<uint16_t, kInetOctetCount>* octets_ = nullptr;
 };
 
 class LoggedNeeds : public InternetUpdateNeeds {
@@ -125,6 +135,10 @@ void Run(Handle image, InetConnection type) {
     flow.InetPppoeButton();
     flow.InetTypeEnterKey();
     Log("dialled: %r", flow.InetUpdateCheckIp4Config());
+  } else if (type == InetConnection::Fixed) {
+    flow.InetStaticIpButton();
+    flow.InetTypeEnterKey();
+    Log("fixed address: %r", flow.InetUpdateCheckIp4Config());
   } else {
     flow.InetCableButton();
     flow.InetCableButton();
@@ -154,5 +168,16 @@ Status InetCheckPppoeMain(Handle image, SystemTable*) {
   if (FirstNicWith(MnpProtocol::kServiceBindingGuid) == nullptr) return PowerOffAfter("inet-check: no NIC");
   EnableNetworkStack();
   Run(image, InetConnection::Pppoe);
+  return PowerOffAfter("inet-check: done");
+}
+
+// The same with a fixed address, on the NICs that the board's older IPv4 configuration serves.
+Status InetCheckFixedMain(Handle image, SystemTable*) {
+  auto layer = Ip4ConfigLayer::Start();
+  if (!layer) return PowerOffAfter("inet-check: no IPv4 configuration layer");
+  if (FirstNicWith(Dhcp4Protocol::kServiceBindingGuid) == nullptr) return PowerOffAfter("inet-check: no NIC");
+  Log("%u NICs take a fixed address", static_cast<uint32_t>(HandlesWith(Ip4ConfigProtocol::kGuid).size()));
+  EnableNetworkStack();
+  Run(image, InetConnection::Fixed);
   return PowerOffAfter("inet-check: done");
 }

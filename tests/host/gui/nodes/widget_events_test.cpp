@@ -288,12 +288,17 @@ TEST_F(OwnItemEventsTest, EachOwnItemHearsTheCallbackOfItsKind) {
     uint64_t heard;  // what the callback recorded
   };
   const Case cases[] = {
-      {0x10003, WidgetEventCode::ValueChanged, 200},     {0x10054, WidgetEventCode::ValueChanged, 200},
-      {0x41001, WidgetEventCode::ValueChanged, 107},     {0x10027, WidgetEventCode::ValueChanged, 207},
-      {0x41003, WidgetEventCode::ValueChanged, 1},       {0x10099, WidgetEventCode::ValueChanged, 1},
-      {0x10027, WidgetEventCode::ItemNoticeSecond, 207}, {0x10028, WidgetEventCode::ItemNoticeThird, 207},
-      {0x41004, WidgetEventCode::ItemNoticeFourth, 1},   {0x41001, WidgetEventCode::RowNotice, 107},
-      {0x10021, WidgetEventCode::FieldNotice, 200},
+      {0x10003, WidgetEventCode::ValueChanged, 200},
+      {0x10054, WidgetEventCode::ValueChanged, 200},
+      {0x41001, WidgetEventCode::ValueChanged, 107},
+      {0x10027, WidgetEventCode::ValueChanged, 207},
+      {0x41003, WidgetEventCode::ValueChanged, 1},
+      {0x10099, WidgetEventCode::ValueChanged, 1},
+      {0x10027, WidgetEventCode::ItemNoticeSecond, 207},
+      {0x10028, WidgetEventCode::ItemNoticeThird, 207},
+      {0x41004, WidgetEventCode::ItemNoticeFourth, 1},
+      {0x41001, WidgetEventCode::RowNotice, 107},
+      {0x10021, WidgetEventCode::FieldNotice, 200 + kOwnFieldEditBegins},
   };
   for (const Case& test : cases) {
     calls.clear();
@@ -429,6 +434,10 @@ TEST(DateTimeFields, AnEditKeepsTheRecordAValidDate) {
       {TimeField::Year, 1990, base, with([](Time& t) { t.year = 1998; })},
       {TimeField::Year, 2100, base, with([](Time& t) { t.year = 2097; })},
       {TimeField::Day, 0, base, with([](Time& t) { t.day = 1; })},
+      {TimeField::Year, 2023, with([](Time& t) { t.month = 2, t.day = 29; }),
+       with([](Time& t) { t.year = 2023, t.month = 2, t.day = 28; })},
+      {TimeField::Year, 2028, with([](Time& t) { t.month = 2, t.day = 29; }),
+       with([](Time& t) { t.year = 2028, t.month = 2, t.day = 29; })},
       {TimeField::Day, 40, base, with([](Time& t) { t.day = 31; })},
   };
   for (const FieldCase& test : cases) {

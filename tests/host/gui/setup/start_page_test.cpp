@@ -59,6 +59,7 @@ class FakePages final : public GuiPageNeeds {
   void FavListBuild(uint32_t, uint32_t) override {}
   void HotKeyDispatch(ScanCode, char16_t, uint32_t) override {}
   void ActionTableRun(uint16_t code) override { Step("action " + std::to_string(code)); }
+  SetupTreeNode* DateTimeDialogRoot() override { return nullptr; }
   void ConfirmAction(uint32_t, bool) override {}
 
   void Step(const std::string& step) {
