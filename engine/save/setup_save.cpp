@@ -4,6 +4,7 @@
 
 #include "forms/config/config_callbacks.h"
 #include "forms/config/question_width.h"
+#include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/handles.h"
 #include "uefi/variable.h"
@@ -77,15 +78,22 @@ Status SetupSave::SaveChangesGraphical() {
     if (Succeeded(first) && Failed(status)) first = status;
   };
   for (VariableIndex index = 0; index < parts_.setup.variables.size(); ++index) {
+    Status saved = EFI_SUCCESS;
     if (index == var::kBootOrder) {
-      keep(OrderSave(OptionKind::Boot));
+      saved = OrderSave(OptionKind::Boot);
     } else if (index == var::kDriverOrder) {
-      keep(OrderSave(OptionKind::Driver));
+      saved = OrderSave(OptionKind::Driver);
     } else if (index == var::kLegacyDevOrder) {
-      keep(LegacyDevOrderSave(Cached(index)));
+      saved = LegacyDevOrderSave(Cached(index));
     } else {
-      keep(WriteVariable(index));
+      saved = WriteVariable(index);
     }
+    if (Failed(saved)) {
+      const VariableRecord* record = parts_.setup.VariableAt(index);
+      DebugPrint("Setup: variable %u (%s) was not saved: %r", static_cast<uint32_t>(index),
+                 record ? record->name.c_str() : u"", saved);
+    }
+    keep(saved);
   }
   keep(DeletionsSave());
   if (Failed(first)) return first;
@@ -98,7 +106,16 @@ Status SetupSave::WriteVariable(VariableIndex index) {
   const PoolBuffer value = Cached(index);
   // A variable without a value has nothing to save.
   if (value.empty()) return EFI_SUCCESS;
-  return parts_.cache.VarWriteByIndex(index, value);
+  const Status written = parts_.cache.VarWriteByIndex(index, value);
+  if (written != EFI_NOT_FOUND) return written;
+  // A form set can declare a store that its driver knows by another name: the driver neither gives it out nor takes
+  // it. Nothing can be saved into it, and it must not keep the rest of the settings from being saved.
+  const VariableRecord* record = parts_.setup.VariableAt(index);
+  if (!record || IsPlainVariable(index, *record) || parts_.cache.VarReadByIndex(index).status() != EFI_NOT_FOUND) {
+    return written;
+  }
+  DebugPrint("Setup: the store %s is unknown to its driver; it is passed over", record->name.c_str());
+  return EFI_SUCCESS;
 }
 
 Status SetupSave::OrderSave(OptionKind kind) {

@@ -240,6 +240,19 @@ TEST_F(SetupSaveTest, AFailedWriteIsReportedAfterEveryVariableWasTried) {
   EXPECT_EQ(fakes.hooks.fired, std::vector<std::string>{"saved"});
 }
 
+// A form set may declare a store under a name that its driver does not know: the driver neither gives it out nor
+// takes it, and the rest of the settings are saved all the same. A store that the driver does give out and then
+// refuses is still a failed save.
+TEST_F(SetupSaveTest, AStoreUnknownToItsDriverIsPassedOverAndTheRestIsSaved) {
+  ASSERT_FALSE(IsPlainVariable(kStore, setup.variables[kStore]));
+  cache.failWrites[kStore] = EFI_NOT_FOUND;
+  EXPECT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
+  EXPECT_EQ(cache.written, (std::vector<VariableIndex>{17}));
+
+  cache.stored[kStore] = {0x05, 0x06};
+  EXPECT_EQ(save.SaveChangesGraphical(), EFI_NOT_FOUND);
+}
+
 TEST_F(SetupSaveTest, TheBootOrderNamesEveryOptionOnceWithTheSwitchedOffOnesAfterTheRest) {
   SignalCount changed(save_signal::kBootOrderChanged);
   struct Case {
