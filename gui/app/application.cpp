@@ -7,6 +7,7 @@
 #include "gui/time/clock.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "uefi/debug.h"
 #include "uefi/handles.h"
 #include "uefi/simple_pointer.h"
 
@@ -212,6 +213,9 @@ int32_t GuiApplication::PollKeyboard() {
     read = ReadKeyEx();
   }
   if (!read) return -1;
+  // The line carries nothing of the key itself (it may be part of a password); it tells the one who typed that the
+  // turn has taken it, so that a key sent after it is not dropped with the rest of the queue.
+  DebugPrint("GUI: key taken");
   DispatchKey();
   return 0;
 }

@@ -28,6 +28,8 @@ MACHINE_ARGS = HERE / "machine_args.sh"
 DEFAULT_WAIT = 120.0
 DEFAULT_LIFETIME = 900.0
 POLL_INTERVAL = 0.1
+# What the graphical setup logs for each key that a turn of its loop takes.
+KEY_TAKEN = "GUI: key taken"
 USB_STICK_MIB = 64
 
 # The tablet's absolute axes run from 0 to this, whatever the screen's size.
@@ -350,11 +352,20 @@ class Machine:
     def wait_for_screen(self, condition, timeout=DEFAULT_WAIT, what="the screen"):
         """Takes screendumps until `condition(image)` holds, and returns that image."""
 
+        last = []
+
         def shown():
             image = self._peek()
+            last[:] = [image]
             return image if condition(image) else None
 
-        return wait_until(shown, timeout, what)
+        try:
+            return wait_until(shown, timeout, what)
+        except MachineError:
+            # The screen that never matched is what a person needs to see.
+            if last:
+                last[0].save_png(self.folder / "gave-up.png")
+            raise
 
     def _peek(self):
         raw = self.folder / "peek.ppm"
@@ -369,6 +380,19 @@ class Machine:
         """Presses keys together, by QEMU qcode: send_key("ctrl", "alt", "delete"), send_key("f10")."""
         keys = [{"type": "qcode", "data": code} for code in qcodes]
         self.command("send-key", keys=keys, **{"hold-time": hold_ms})
+
+    def press(self, *qcodes, hold_ms=50):
+        """Presses keys for the graphical setup and waits until a turn of its loop has taken them. It reads one key a
+        turn and drops the rest of the queue, so a key sent before the previous one was taken may be lost."""
+        taken = self.log().count(KEY_TAKEN)
+        self.send_key(*qcodes, hold_ms=hold_ms)
+        keys = "+".join(qcodes)
+        wait_until(lambda: self.log().count(KEY_TAKEN) > taken, DEFAULT_WAIT, f"the setup to take {keys}")
+
+    def press_text(self, text):
+        """Types text into the graphical setup, one character a turn."""
+        for character in text:
+            self.press(*_QCODES_OF_CHARACTER[character])
 
     def type_text(self, text):
         for character in text:

@@ -42,11 +42,11 @@ def test_setup_opens_on_the_advanced_page_and_the_arrows_switch_tabs(folder):
                                 what="the board's first reading in the monitor")
         machine.screendump("advanced-frame")
         # Right goes to a tab after the Pinboard and shows its page; Left comes back towards the Pinboard.
-        machine.send_key("right")
+        machine.press("right")
         shown = machine.wait_for_screen(lambda image: page_shown(image) and not accent_in(image, PINBOARD_HEADING),
                                         what="a form page after the Pinboard's tab")
         machine.screendump("after-right")
-        machine.send_key("left")
+        machine.press("left")
         machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != shown.crop(*PAGE_LIST).colours(),
                                 what="another page after Left")
         machine.screendump("after-left")

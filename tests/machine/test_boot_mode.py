@@ -17,6 +17,6 @@ def test_the_boot_mode_reaches_setup(folder):
             if mode == FLASH_UPDATE:
                 # Without a capsule in memory the utility says that the update failed, and waits for Ok.
                 machine.wait_for_log(r"Flash: the capsule in memory was not flashed: no capsule")
-                machine.send_key("ret")
+                machine.press("ret")
             machine.wait_for_log(r"Setup: ready")
             assert (ASKS.format(mode=mode) in machine.log()) == asks, f"boot mode {mode:#x}"

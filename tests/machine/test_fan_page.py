@@ -30,7 +30,7 @@ def test_f6_opens_the_fan_page_whose_mode_button_programs_the_fan(folder):
         machine.send_key("delete")
         machine.wait_for_log(r"Setup: ready")
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
-        machine.send_key("f6")
+        machine.press("f6")
         machine.wait_for_screen(fan_page_up, what="the fan page")
         machine.screendump("fan-page")
         # The pointer's first reports may come before setup takes the pointer in: click until the fan is programmed.

@@ -97,7 +97,7 @@ def test_delete_f2_and_dot_ask_for_setup_and_f8_for_the_boot_menu(folder):
         machine.wait_for_screen(lambda image: image.pixel(*BAND_AT) == BAND, what="the boot menu")
         machine.screendump("boot-menu")
         # Its first entry is the stick.
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(STICK_TARGET)
 
 

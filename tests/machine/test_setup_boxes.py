@@ -88,29 +88,29 @@ def test_another_drivers_boxes_are_graphical_while_setup_runs_and_give_what_was_
 
         machine.wait_for_log(r"setup boxes: message box open")
         screens.settled("message-box", band_with_focus_at(MESSAGE_OK))
-        machine.send_key("right")
+        machine.press("right")
         screens.settled("message-box-cancel", band_with_focus_at(MESSAGE_CANCEL))
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(re.escape("setup boxes: message box gave Success, button 1"))
 
         machine.wait_for_log(r"setup boxes: control popup open")
         screens.settled("control-popup", lambda image: popup_list(image) and not second_row_chosen(image))
-        machine.send_key("down")
+        machine.press("down")
         screens.settled("control-popup-balanced", second_row_chosen)
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(re.escape("setup boxes: control popup gave Success, item 1"))
 
         # The progress box shows its caller's title and message above the percentage line, also in an update
         # that names only the percentage.
         machine.wait_for_log(r"setup boxes: progress at 40, waiting for a key")
         screens.settled("progress-box", progress_box)
-        machine.send_key("spc")
+        machine.press("spc")
         machine.wait_for_log(r"setup boxes: progress goes on past 40")
 
         # The progress box stays up while its driver asks from inside it; the inner box answers alone.
         machine.wait_for_log(r"setup boxes: progress at 60, inner message box open")
         screens.settled("progress-inner-message-box", band_with_focus_at(MESSAGE_OK))
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(re.escape("setup boxes: inner message box gave Success, button 0"))
         machine.wait_for_log(re.escape("setup boxes: progress box closed at 100"))
         machine.wait_for_log(r"Setup: ready")

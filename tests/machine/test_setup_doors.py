@@ -41,7 +41,7 @@ def go_to_tab(machine, target):
         current = shown[-1] if shown else TABS[0]
         if current == target:
             return
-        machine.send_key("right" if TABS.index(current) < TABS.index(target) else "left")
+        machine.press("right" if TABS.index(current) < TABS.index(target) else "left")
         machine.wait_for_screen(lambda _: len(shown_tabs(machine)) > len(shown), what="the next tab's page")
     raise AssertionError(f"the tab of form {target} never showed")
 
@@ -66,14 +66,14 @@ def test_f12_keeps_the_screen_as_a_bmp_on_the_stick(folder):
     with Machine(folder, kernel=LOADER, usb_files={"README.TXT": b"a stick for the screenshots"}) as machine:
         enter_setup(machine)
         before = machine.screendump("before-f12")
-        machine.send_key("f12")
+        machine.press("f12")
         machine.wait_for_screen(lambda image: image.crop(0, 0, *SCREEN).colours() != before.colours(),
                                 what="the drive popup")
         machine.screendump("drive-popup")
-        machine.send_key("ret")  # the one stick
+        machine.press("ret")  # the one stick
         saved = machine.wait_for_log(r"Screenshot: saved as (fs\d+:\\\d{12}\.BMP)")
         machine.screendump("saved-message")
-        machine.send_key("ret")  # Ok
+        machine.press("ret")  # Ok
         machine.quit()
     name = saved.group(1).split("\\")[-1]
     files = machine.usb_files()
@@ -102,11 +102,11 @@ def pending_the_tools_tab_opens_the_update_utility_with_its_internet_path(folder
         tools = machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != boot.colours(),
                                         what="the Tools page")
         machine.screendump("tools-tab")
-        machine.send_key("down")  # into the page, on its first row
+        machine.press("down")  # into the page, on its first row
         machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != tools.crop(*PAGE_LIST).colours(),
                                 what="the focus on the utility's row")
         machine.screendump("tools-row")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(r"Flash: the update page is up", timeout=240)
         machine.wait_for_log(r"Flash: the method popup is up", timeout=240)
         machine.screendump("method-popup")

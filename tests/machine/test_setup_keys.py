@@ -41,40 +41,40 @@ def test_the_hot_keys_of_the_advanced_page_by_keys(folder):
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page")
 
         # F10: the popup with its change list, in which nothing has changed yet; ESC goes back to the page.
-        machine.send_key("f10")
+        machine.press("f10")
         machine.wait_for_log(r"Setup: the change list has 0 entries")
         machine.wait_for_screen(dialog_up, what="the Save & reset popup")
         machine.screendump("save-and-reset")
-        machine.send_key("esc")
+        machine.press("esc")
         machine.wait_for_screen(dialog_gone, what="the Advanced page after the popup")
 
         # F1, F2 and F5 ask in the confirm dialog, whose Ok has the focus; Enter answers it.
         for key, code in (("f1", INFORMATION), ("f2", PREVIOUS_VALUES), ("f5", OPTIMIZED_DEFAULTS)):
-            machine.send_key(key)
+            machine.press(key)
             machine.wait_for_log(rf"Setup: the confirm dialog asks for action {code}(?!\d)")
             shown = machine.wait_for_screen(dialog_up, what=f"the question of {key}")
             machine.screendump(f"{key}-asks")
             if code == INFORMATION:
                 assert len(shown.crop(*HELP_LAST_LINE).colours()) > 1, "the help's last line is in the dialog"
-            machine.send_key("ret")
+            machine.press("ret")
             machine.wait_for_log(rf"Setup: action {code} accepted")
             machine.wait_for_screen(dialog_gone, what=f"the Advanced page after {key}")
 
         # F7 goes for the Brisk page, which this build does not have.
         before = len(re.findall(BRISK_MISSING, machine.log()))
-        machine.send_key("f7")
+        machine.press("f7")
         wait_for_count(machine, BRISK_MISSING, before + 1)
 
         # ESC asks to quit without saving; Ok discards and setup goes on.
-        machine.send_key("esc")
+        machine.press("esc")
         machine.wait_for_log(rf"Setup: the confirm dialog asks for action {ADVANCED_EXIT}(?!\d)")
         machine.wait_for_screen(dialog_up, what="the question of ESC")
         machine.screendump("escape-asks")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(rf"Setup: action {ADVANCED_EXIT} accepted")
         machine.wait_for_screen(dialog_gone, what="the Advanced page after ESC")
         machine.screendump("after-escape")
         # Setup is still there: F1 asks once more.
-        machine.send_key("f1")
+        machine.press("f1")
         wait_for_count(machine, rf"Setup: the confirm dialog asks for action {INFORMATION}(?!\d)", 2)
         assert "POST: booting" not in machine.log()

@@ -31,20 +31,20 @@ def open_the_stick(machine):
     machine.send_key("delete")
     machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
     machine.wait_for_screen(lambda screen: screen.pixel(10, 10) == BAND, what="the update page")
-    machine.send_key("tab")
-    machine.send_key("down")
+    machine.press("tab")
+    machine.press("down")
     machine.wait_for_screen(lambda screen: screen.crop(40, 336, 230, 20).count(ACCENT) > 0,
                             what="the stick chosen in the drive list")
-    machine.send_key("ret")
+    machine.press("ret")
     machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders")
 
 
 def read_the_file(machine, name):
     """Enter on the focused file and Yes to "read this file?"; gives the log's length before the question."""
     before = len(machine.log())
-    machine.send_key("ret")
+    machine.press("ret")
     machine.wait_for_log(rf"Flash: read this file\? fs1:\\{name}$", after=before)
-    machine.send_key("ret")
+    machine.press("ret")
     return before
 
 
@@ -102,19 +102,19 @@ def test_a_failing_write_says_so_and_the_keys_work_again(folder):
         page_colour = machine.screendump().pixel(*BOX_PROBE)
         read_the_file(machine, "KESTRELON-0220.CAP")
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
-        machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
+        machine.press("ret")  # "Do you really want to update BIOS?" Yes
         machine.wait_for_log(r'Flash: told "BIOS update failed!": "Writing the flash chip failed\."',
                              timeout=UPDATE_BOUND)
         machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) != page_colour, what="the failure box")
         machine.screendump("update-failed")
-        machine.send_key("ret")  # Ok
+        machine.press("ret")  # Ok
         machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) == page_colour, what="the box gone")
         machine.screendump("after-the-box")
         # The input is unlocked: the page is back with the focus in the drive list, the stick can be listed again
         # and its file asked about again.
         listed = len(machine.log())
-        machine.send_key("down")
-        machine.send_key("ret")
+        machine.press("down")
+        machine.press("ret")
         machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders", after=listed)
         asked = read_the_file(machine, "KESTRELON-0220.CAP")
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND, after=asked)

@@ -20,12 +20,12 @@ def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
         open_the_stick(machine)
         assert "Flash: running Kestrelon 0219 of 06/10/2020" in machine.log()
         machine.screendump("update-page")
-        machine.send_key("ret")  # the capsule
+        machine.press("ret")  # the capsule
         machine.wait_for_log(r"Flash: read this file\?")
-        machine.send_key("ret")  # Yes
+        machine.press("ret")  # Yes
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
         machine.screendump("confirm")
-        machine.send_key("ret")  # "Do you really want to update BIOS?" Yes
+        machine.press("ret")  # "Do you really want to update BIOS?" Yes
         machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
         # Nobody presses a key: the machine resets by itself, and the utility shows the new firmware.
         machine.wait_for_log(r"Flash: running Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)

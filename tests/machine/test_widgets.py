@@ -37,7 +37,7 @@ class Gallery:
         return self.shown
 
     def press(self, key, name):
-        self.machine.send_key(key)
+        self.machine.press(key)
         return self.settled(name)
 
 
@@ -99,14 +99,14 @@ def test_a_long_page_scrolls_by_page_down_and_ends_flush(folder):
     with start(folder) as machine:
         page = Gallery(machine)
         for _ in range(12):
-            machine.send_key("pgdn")
+            machine.press("pgdn")
         scroll_end(machine)
         page.settled("page-down-end")
         seen = len(scroll_positions(machine.log()))
         page.press("pgdn", "page-down-past-end")
         assert len(scroll_positions(machine.log())) == seen, "Page Down at the end moves nothing"
         for _ in range(12):
-            machine.send_key("pgup")
+            machine.press("pgup")
         wait_for_scroll(machine, seen, 0, "the rows back at their top")
         page.settled("page-up-top")
 
@@ -145,24 +145,24 @@ def test_a_long_page_scrolls_by_a_drag_and_ends_flush(folder):
 def test_a_number_out_of_range_is_refused_and_a_signed_byte_takes_a_minus(folder):
     with start(folder) as machine:
         page = Gallery(machine)
-        machine.send_key("down")
-        machine.send_key("down")
+        machine.press("down")
+        machine.press("down")
         machine.wait_for_log(r"gallery: fan-duty event 3\n")
-        machine.send_key("backspace")
-        machine.send_key("backspace")
-        machine.type_text("9")
+        machine.press("backspace")
+        machine.press("backspace")
+        machine.press_text("9")
         page.settled("fan-duty-typed")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(r"gallery: fan-duty ERROR Invalid Input Range")
         page.settled("fan-duty-refused")
         assert not re.search(r"gallery: fan-duty event 9 value", machine.log()), "the refused entry is not stored"
 
-        machine.send_key("down")
+        machine.press("down")
         machine.wait_for_log(r"gallery: voltage-offset event 3\n")
-        machine.send_key("backspace")
-        machine.type_text("-12")
+        machine.press("backspace")
+        machine.press_text("-12")
         page.settled("voltage-offset-typed")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(r"gallery: voltage-offset event 9 value 0xF4\n")
         page.settled("voltage-offset-stored")
 
@@ -170,14 +170,14 @@ def test_a_number_out_of_range_is_refused_and_a_signed_byte_takes_a_minus(folder
 def test_a_one_of_of_fifteen_opens_upwards_near_the_bottom_and_scrolls(folder):
     with start(folder) as machine:
         page = Gallery(machine)
-        machine.send_key("end")
+        machine.press("end")
         machine.wait_for_log(r"gallery: boot-device event 3\n")
         page.settled("boot-device-focused")
         page.press("ret", "boot-device-open")
         for _ in range(14):
-            machine.send_key("down")
+            machine.press("down")
         page.settled("boot-device-last-option")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(r"gallery: boot-device event \d+ option 14\n")
         page.settled("boot-device-chosen")
 
@@ -186,15 +186,15 @@ def test_the_date_picker_opens_steps_and_sets(folder):
     with start(folder) as machine:
         page = Gallery(machine)
         for _ in range(4):
-            machine.send_key("down")
+            machine.press("down")
         machine.wait_for_log(r"gallery: date event 3\n")
         page.press("ret", "date-picker-open")
         machine.wait_for_log(r"gallery: date event 23")
         # The day, then the month: 29 December steps up to 30, and the month down to November.
         page.press("up", "date-picker-day-up")
-        machine.send_key("right")
+        machine.press("right")
         page.press("down", "date-picker-month-down")
-        machine.send_key("ret")
+        machine.press("ret")
         machine.wait_for_log(r"gallery: date event 9 time 2026-11-30 ")
         page.settled("date-picker-set")
 
@@ -202,7 +202,7 @@ def test_the_date_picker_opens_steps_and_sets(folder):
 def test_the_containers_page_shows_the_tree_the_reorder_containers_the_pictures_and_the_sliding_panel(folder):
     with start(folder) as machine:
         page = Gallery(machine)
-        machine.send_key("f2")
+        machine.press("f2")
         machine.wait_for_log(r"gallery: ready containers")
         folder = page.settled("containers")
         # Down walks the visible tree from the first folder into its pages: the focus bar moves.
@@ -231,15 +231,15 @@ def test_f3_shows_the_board_overlay_component_in_its_window_and_hides_it_again(f
         page = Gallery(machine)
         # The progress bar shares the frame's orange.
         before = page.shown.count(OVERLAY_FRAME)
-        machine.send_key("f3")
+        machine.press("f3")
         machine.wait_for_log(r"gallery: overlay shown at -?\d+, -?\d+\n")
         shown = page.settled("overlay-shown")
         assert shown.count(OVERLAY_FRAME) > before, "the window's frame is on the screen"
         # The window stays above the other page.
-        machine.send_key("f2")
+        machine.press("f2")
         machine.wait_for_log(r"gallery: ready containers")
         containers = page.settled("overlay-over-containers").count(OVERLAY_FRAME)
-        machine.send_key("f3")
+        machine.press("f3")
         machine.wait_for_log(r"gallery: overlay hidden")
         hidden = page.settled("overlay-hidden").count(OVERLAY_FRAME)
         assert containers > hidden, "the window was above the other page and went with F3"
