@@ -20,7 +20,14 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 }  // namespace
 
 SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
-    : engine_(engine), setup_(setup), dialogs_(dialogs), frame_(*this), formPages_(*this), changeLog_(*this) {}
+    : engine_(engine),
+      setup_(setup),
+      dialogs_(dialogs),
+      frame_(*this),
+      formPages_(*this),
+      changeLog_(*this),
+      boardInfo_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_) {}
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
@@ -30,12 +37,18 @@ SetupPages::~SetupPages() { frame_.PagesFree(setup_.Tree()); }
 void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
 void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
 void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
-void SetupPages::BoardInfoInit() { NotBuilt("the board information"); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
 void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
 void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
 void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
-void SetupPages::GuiPagesRefresh() { NotBuilt("refreshing the pages"); }
+void SetupPages::GuiPagesRefresh() { actions_.Actions().GuiPagesRefresh(); }
+
+SetupTreeNode* SetupPages::AdvStartTab(FormId form) {
+  if (SetupTreeNode* row = formPages_.FavRowFind(form)) return row;
+  // A board without that form opens on its first tab.
+  const std::vector<AdvTab>& tabs = frame_.Tabs();
+  return tabs.empty() ? nullptr : formPages_.FavRowFind(tabs.front().formId);
+}
 void SetupPages::BriskPageRefresh() { NotBuilt("the Brisk page"); }
 SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
   return formPages_.FavRowFindByControl(static_cast<PageIndex>(page));
@@ -43,9 +56,6 @@ SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
 SetupTreeNode* SetupPages::FavRowShow(uint32_t page) { return formPages_.FavRowShow(static_cast<PageIndex>(page)); }
 void SetupPages::FavListBuild(uint32_t first, uint32_t end) {
   formPages_.FavListBuild(static_cast<PageIndex>(first), static_cast<PageIndex>(end));
-}
-void SetupPages::ConfirmAction(uint32_t action, bool) {
-  DebugPrint("Setup: the action table is not part of this build; action %u is not run", action);
 }
 
 // ---- The tree and the screen.
@@ -57,11 +67,12 @@ StyleScale SetupPages::Scale() {
   return {geometry.scale.x, geometry.scale.y};
 }
 
-const SetupData& SetupPages::Setup() { return engine_.setupData(); }
+const SetupData& SetupPages::FormData() { return engine_.setupData(); }
 
-std::optional<String> SetupPages::InfoItemGet(uint32_t) { return std::nullopt; }
-
-void SetupPages::StringSet(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+void SetupPages::StringSet(StringId id, StringView text) {
+  // In every language of the setup's own package list, so that a change of language shows the reading too.
+  if (Failed(HiiSetStringFormat(engine_.engineHiiHandle(), id, u"%s", text))) EngineTextSet(engine_, id, text);
+}
 
 bool SetupPages::PointerBusy() {
   GuiPointerObject* pointer = setup_.Pointer();
@@ -146,11 +157,10 @@ void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
 void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
   if (!event) NotBuilt("the fan page");
 }
-void SetupPages::HelpHotKey() { NotBuilt("the hot keys' help"); }
+void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
 void SetupPages::SearchHotKey() { NotBuilt("Search"); }
 void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
 void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
-void SetupPages::AdvancedReturnItemSet(GuiItem*) { NotBuilt("the Brisk page's return item"); }
 
 // ---- The form pages' engine, application and frame.
 
@@ -210,7 +220,9 @@ SetupTreeNode* SetupPages::PageList() { return TreeFindByStyle(frame_.Root(), ad
 SetupTreeNode* SetupPages::HelpText() { return TreeFindByStyle(frame_.Root(), adv_style::kHelpText); }
 SetupTreeNode* SetupPages::TabRow() { return TreeFindByStyle(frame_.Root(), adv_style::kTabRow); }
 
-std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control&) { return std::nullopt; }
+std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control& control) {
+  return boardInfo_.CurrentValueIndicator(control.question);
+}
 
 void SetupPages::FavTabRowsBuild(SetupTreeNode&) { NotBuilt("the Pinboard's rows"); }
 
@@ -246,3 +258,8 @@ void SetupPages::QuitAndReset() {
   if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = true;
   GuiAppGet().Quit();
 }
+
+// ---- BoardInfoNeeds.
+
+void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+void SetupPages::FanDataLoad() { NotBuilt("the fan-control data"); }

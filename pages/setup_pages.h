@@ -8,14 +8,16 @@
 
 #include "gui/needs/pages.h"
 #include "gui/needs/widgets.h"
+#include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/exit/change_log_popups.h"
+#include "pages/info/board_info.h"
 
 class GuiSetup;
 class SetupEngine;
 
-class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds {
+class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, ChangeLogPopupNeeds, BoardInfoNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -26,6 +28,8 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   AdvFrame& Frame() { return frame_; }
   AdvFormPages& FormPages() { return formPages_; }
   ChangeLogPopups& ChangeLog() { return changeLog_; }
+  BoardInfo& Board() { return boardInfo_; }
+  SetupActions& Actions() { return actions_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -35,7 +39,7 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
   std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
   bool AdvPageExcluded(const SetupTreeNode& row) override { return formPages_.RowPendingRemoval(row); }
-  void BoardInfoInit() override;
+  void BoardInfoInit() override { boardInfo_.BoardInfoInit(); }
   void BriskPageSetInfoStrings() override;
   void FavLoadOrDefault() override;
   void FavInit() override;
@@ -46,7 +50,16 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
   SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
   void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
-  void ConfirmAction(uint32_t action, bool accepted) override;
+  void ConfirmAction(uint32_t action, bool accepted) override { actions_.Actions().ConfirmAction(action, accepted); }
+  SetupTreeNode* AdvStartTab(FormId form) override;
+  void FavRowsRefresh() override { formPages_.FavRowsRefresh(); }
+  void AdvTopBarActivate(FormId form) override { frame_.AdvTopBarActivate(form); }
+  void AdvancedReturnItemSet(GuiItem* item) override { returnItem_ = item; }
+  GuiItem* AdvLastItem() override { return formPages_.AdvPageFocusItem(); }
+  void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) override {
+    actions_.HotKeys().GuiHotKeyDispatch(scan, character, shiftState);
+  }
+  void ActionTableRun(uint16_t code) override { actions_.Actions().ActionTableRun(code); }
 
  private:
   // ---- Shared by the frame's and the change log's needs.
@@ -54,8 +67,8 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   StyleScale Scale() override;
 
   // ---- AdvFrameNeeds.
-  const SetupData& Setup() override;
-  std::optional<String> InfoItemGet(uint32_t item) override;
+  const SetupData& FormData() override;
+  std::optional<String> InfoItemGet(uint32_t item) override { return boardInfo_.InfoItemGet(item); }
   void StringSet(StringId id, StringView text) override;
   bool PointerBusy() override;
   bool PlainFrame() override;
@@ -78,7 +91,6 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   void LangPopupOpen(ScreenBox under) override;
   void LumioPopupOpen(ScreenBox under) override;
   void LastModifiedPopupOpen() override { changeLog_.LastModifiedPopupOpen(); }
-  void AdvancedReturnItemSet(GuiItem* item) override;
 
   // ---- AdvFormPageNeeds.
   SetupData& EngineData() override;
@@ -118,12 +130,20 @@ class SetupPages final : public GuiPageNeeds, AdvFrameNeeds, AdvFormPageNeeds, C
   void SaveFailedNotice(Status failure) override;
   void QuitAndReset() override;
 
+  // ---- BoardInfoNeeds.
+  void SetResetPending() override;
+  void FanDataLoad() override;
+
   SetupEngine& engine_;
   GuiSetup& setup_;
   GuiWidgetNeeds& dialogs_;
   AdvFrame frame_;
   AdvFormPages formPages_;
   ChangeLogPopups changeLog_;
+  BoardInfo boardInfo_;
+  SetupActions actions_;
+  // The item that the Advanced page focuses when the user comes back from the Brisk page.
+  GuiItem* returnItem_ = nullptr;
   bool slideSuppressed_ = false;
   // The Pinboard's records; the Pinboard that fills them is not part of this build.
   std::vector<PinRecord> pinRecords_;

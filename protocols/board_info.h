@@ -111,7 +111,17 @@ inline constexpr uint16_t kFanTemperatureOffset = 0x8290;
 inline constexpr uint16_t kBoardType = 0x83B0;
 }  // namespace board_reg
 
-// The monitor chip's banks of byte registers; the fifth member reads, the sixth writes.
+// The board's fan header registers, 32 bits each at fixed addresses: a chassis fan's bit in the mode register set
+// runs its header on DC control, clear on PWM; DC control clears the fan's bit in the power register.
+namespace fan_header {
+inline constexpr PhysicalAddress kModeRegister = 0xFEC30000;
+inline constexpr PhysicalAddress kPowerRegister = 0xFEC30008;
+inline constexpr uint32_t kChassis1Bit = 1u << 3;
+inline constexpr uint32_t kChassis2Bit = 1u << 4;
+}  // namespace fan_header
+
+// The monitor chip's banks of byte registers (their fan curve map is protocols/monitor_chip_registers.h); the fifth
+// member reads, the sixth writes.
 struct MonitorChipAccessProtocol {
   static constexpr Guid kGuid = "6903637D-EDB3-4B98-A0C3-D4AC7E878BC3"_guid;
 

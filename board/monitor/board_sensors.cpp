@@ -21,9 +21,20 @@ constexpr uint32_t kBrandLeaves[] = {0x80000002, 0x80000003, 0x80000004};
 constexpr uint32_t kExtendedSignatureLeaf = 0x80000001;
 constexpr char kFallbackBrand[] = "Kestrelon Reference 8-Core Processor";
 constexpr uint32_t kPackageTypeShift = 28;
-// The board's processor (signature 0x870F00) reaches the chipset's storage through its bridge 1.3.
-constexpr PciDeviceFunction kBoardChipsetBridge{1, 3};
-static_assert(std::ranges::find(kChipsetBridges, kBoardChipsetBridge) != std::end(kChipsetBridges));
+// The board takes two processors, which reach the chipset through different bridges: the first build's (signature
+// 0x810F00) through 1.2, the second's (0x870F00) through 1.3. The machine is wired to match.
+constexpr uint32_t kSignatureMask = 0x0FFF'0F00;
+struct ChipsetWiring {
+  uint32_t signature;
+  PciDeviceFunction bridge;
+};
+constexpr ChipsetWiring kChipsetWiring[] = {{0x810F00, {1, 2}}, {0x870F00, {1, 3}}};
+
+std::optional<PciDeviceFunction> ChipsetBridgeOf(uint32_t signature) {
+  for (const ChipsetWiring& wiring : kChipsetWiring)
+    if (wiring.signature == (signature & kSignatureMask)) return wiring.bridge;
+  return std::nullopt;
+}
 
 // The board's memory: 16 GB in two modules, at 3200 MHz.
 constexpr uint32_t kMemoryMhz = 3200;
@@ -246,8 +257,12 @@ Status BoardSensors::Install() {
   profile_.Current = ProfileCurrent;
   ProfileChoose(memory_profile::kNoActiveProfile);
   registers_ = {RegisterWrite, RegisterRead, RegisterWriteWord, RegisterReadWord, RegistersReady};
-  const auto bridge = std::ranges::find(kChipsetBridges, kBoardChipsetBridge);
-  chipsetRecord_.chipsetBridge = static_cast<uint8_t>(bridge - std::begin(kChipsetBridges));
+  const auto wired = ChipsetBridgeOf(nameRecord_.signature);
+  const auto bridge = wired ? std::ranges::find(kChipsetBridges, *wired) : std::end(kChipsetBridges);
+  chipsetRecord_.chipsetBridge = bridge == std::end(kChipsetBridges)
+                                     ? kNoChipsetBridge
+                                     : static_cast<uint8_t>(bridge - std::begin(kChipsetBridges));
+  registerFile_.ChipsetBridgeSet(wired);
   platformTable_.chipset = &chipsetRecord_;
 
   installed_.push_back(TRY(InstalledProtocol::Install<HardwareMonitorProtocol>(monitor_)));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace monitor_chip;
+
 namespace {
 
 constexpr std::array<uint32_t, 4> kMaximumRpm = {2200, 1600, 1600, 1980};
@@ -30,12 +32,6 @@ uint32_t LoadPermille(uint32_t seconds) {
   const uint32_t phase = seconds % kLoadPeriodSeconds;
   const uint32_t half = kLoadPeriodSeconds / 2;
   return (phase < half ? phase : kLoadPeriodSeconds - phase) * 1000 / half;
-}
-
-// A seven-bit two's-complement number.
-int SevenBitSigned(uint8_t value) {
-  const int low = value & MonitorChip::kSevenBits;
-  return low >= 0x40 ? low - 0x80 : low;
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ uint8_t MonitorChip::CurveDuty(size_t fan, uint32_t celsius) const {
   const int mid = SegmentAt(fan, kMidTemperature);
   int eighths = duty * kSlopeScale;
   if ((delta & kSegmentEnabled) && mid > start && t > mid) {
-    eighths += slope * (mid - start) + (slope + SevenBitSigned(delta)) * (t - mid);
+    eighths += slope * (mid - start) + (slope + (delta & kSevenBits)) * (t - mid);
   } else {
     eighths += slope * (t - start);
   }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocols/monitor_chip_registers.h"
+
 class MonitorChip {
  public:
   static constexpr size_t kBanks = 3;
@@ -23,24 +25,9 @@ class MonitorChip {
   enum class Fan : uint8_t { Cpu, Chassis1, Chassis2, CpuOpt };
   enum class Rail : uint8_t { Core, V3v3, V5, V12 };
 
-  // Register map of the curve fans: bank 0 from 0x60 + 8 (fan), bank 2 from 0x10 + 16 (fan).
-  static constexpr uint8_t kCurveBank = 0;
-  static constexpr uint8_t kSegmentBank = 2;
+  // Banks 0 and 2 hold the fans' curves (protocols/monitor_chip_registers.h); bank 1 what the chip measured:
+  // temperatures in degrees, fan speeds as 16-bit words.
   static constexpr uint8_t kReadoutBank = 1;
-  static constexpr uint8_t kCurveBase = 0x60;
-  static constexpr uint8_t kCurveStride = 8;
-  static constexpr uint8_t kSegmentBase = 0x10;
-  static constexpr uint8_t kSegmentStride = 16;
-  enum CurveReg : uint8_t { kStartControl = 0, kStartTemperature, kEndTemperature, kStartDuty, kSlope };
-  enum SegmentReg : uint8_t { kMidTemperature = 0, kMidSlopeDelta = 1 };
-  // kStartControl: 0x80 runs the curve from its first temperature; any other value is the temperature below which
-  // the fan stops.
-  static constexpr uint8_t kRunFromStart = 0x80;
-  static constexpr uint8_t kSegmentEnabled = 0x80;
-  static constexpr uint8_t kSevenBits = 0x7F;
-  // Slopes are in eighths of a duty step per degree.
-  static constexpr int kSlopeScale = 8;
-  // Bank 1 holds what the chip measured: temperatures in degrees, fan speeds as 16-bit words.
   static constexpr uint8_t kCpuTemperatureReadout = 0x20;
   static constexpr uint8_t kBoardTemperatureReadout = 0x21;
   static constexpr uint8_t kFanSpeedReadout = 0x30;  // two bytes a fan, in Fan order
@@ -61,12 +48,15 @@ class MonitorChip {
   uint8_t CurveDuty(size_t fan, uint32_t celsius) const;
 
  private:
-  uint8_t& Curve(size_t fan, CurveReg reg) { return registers_[kCurveBank][kCurveBase + fan * kCurveStride + reg]; }
-  uint8_t CurveAt(size_t fan, CurveReg reg) const {
-    return registers_[kCurveBank][kCurveBase + fan * kCurveStride + reg];
+  uint8_t& Curve(size_t fan, monitor_chip::CurveReg reg) {
+    return registers_[monitor_chip::kCurveBank][monitor_chip::kCurveBase + fan * monitor_chip::kCurveStride + reg];
   }
-  uint8_t SegmentAt(size_t fan, SegmentReg reg) const {
-    return registers_[kSegmentBank][kSegmentBase + fan * kSegmentStride + reg];
+  uint8_t CurveAt(size_t fan, monitor_chip::CurveReg reg) const {
+    return registers_[monitor_chip::kCurveBank][monitor_chip::kCurveBase + fan * monitor_chip::kCurveStride + reg];
+  }
+  uint8_t SegmentAt(size_t fan, monitor_chip::SegmentReg reg) const {
+    return registers_[monitor_chip::kSegmentBank]
+                     [monitor_chip::kSegmentBase + fan * monitor_chip::kSegmentStride + reg];
   }
   void Measure();
   uint32_t TargetRpm(size_t fan) const;

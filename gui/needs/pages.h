@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "uefi/base.h"
+#include "uefi/hii_config.h"
 #include "uefi/runtime_services.h"
+#include "uefi/simple_text_input.h"
 #include "uefi/status.h"
 
 struct SetupTreeNode;
+struct GuiItem;
 
 // The values that the page builders keep for their own items: the tree shows them and stores the user's edits into
 // them. The pages own one of these and hand it to the tree's values and events.
@@ -72,11 +75,30 @@ class GuiPageNeeds {
   // The Advanced page's refresh tick: the hardware monitor's next reading.
   virtual void AdvHeaderNextInfoItem() = 0;
 
+  // ---- The Advanced page, which every entry opens on its start tab.
+  // The page node of the tab that shows `form`, else of the first tab; null without tabs.
+  virtual SetupTreeNode* AdvStartTab(FormId form) = 0;
+  // Hides the view of every page node of the Advanced page, before one of them is shown.
+  virtual void FavRowsRefresh() = 0;
+  // The top bar marks the tab of `form` as the one shown.
+  virtual void AdvTopBarActivate(FormId form) = 0;
+  // The item that the Advanced page focuses when the user comes back from the Brisk page.
+  virtual void AdvancedReturnItemSet(GuiItem* item) = 0;
+  // The item that the Advanced page's handlers activated last: the focus when the page is shown again after the
+  // language changed.
+  virtual GuiItem* AdvLastItem() = 0;
+
   // The Advanced page's row of an engine page: found (null when none), or made and shown.
   virtual SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) = 0;
   virtual SetupTreeNode* FavRowShow(uint32_t pageIndex) = 0;
   // Rows for the pages [first, end) of a package list parsed while setup runs.
   virtual void FavListBuild(uint32_t firstPage, uint32_t endPage) = 0;
+
+  // A key that no widget took, while no modal dialog holds the keys (or F12 at any time): the function keys and
+  // ESC act on the whole screen.
+  virtual void HotKeyDispatch(ScanCode scan, char16_t character, uint32_t shiftState) = 0;
+  // A control asked for an action by its code: the action table's entry of that code, when there is one.
+  virtual void ActionTableRun(uint16_t code) = 0;
 
   // A button of the confirm dialog was pressed: a yes runs the action table's entry of `action` (saving, leaving,
   // the defaults, a reset).

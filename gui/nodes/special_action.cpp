@@ -8,8 +8,6 @@ constexpr uint32_t kActionSecureBootWarning = 20;
 // The action table entries that first show the page again with a fresh popup-list dialog.
 constexpr uint16_t kPopupActionFirst = 12;
 constexpr uint16_t kPopupActionLast = 13;
-constexpr size_t kMaxActionRecords = 255;
-constexpr uint64_t kActionCodeMask = 0xFF;
 constexpr char16_t kPathSeparator = u'|';
 
 enum class SpecialCode : uint32_t {
@@ -72,14 +70,7 @@ bool SpecialActions::RunAction(const Control& control, GuiItem& item, const Spec
         ShowCurrentAgain();
         needs_.PopupListRebuild(item);
       }
-      const std::span<const ActionRecord> table = needs_.ActionTable();
-      for (size_t i = 0; i < table.size() && i < kMaxActionRecords; ++i) {
-        const uint64_t code = table[i].code & kActionCodeMask;
-        if (code == kActionTableEnd) break;
-        if (code != value) continue;
-        if (table[i].handler) table[i].handler(table);
-        break;
-      }
+      needs_.ActionTableRun(value);
       return true;
     }
     case SpecialCode::CallDriver:

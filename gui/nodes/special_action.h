@@ -10,13 +10,6 @@
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
 
-// One record of the action table: the low byte of `code` selects it; a low byte of `kActionTableEnd` ends the table.
-struct ActionRecord {
-  uint64_t code = 0;
-  void (*handler)(std::span<const ActionRecord> table) = nullptr;
-};
-inline constexpr uint8_t kActionTableEnd = 0xFF;
-
 // The screen's resolution, kept across a boot that may change the mode.
 struct ScreenResolution {
   uint32_t width = 0;
@@ -44,7 +37,8 @@ class SpecialActionNeeds {
   virtual Status BootFromFilePath(const Guid& file) = 0;
   virtual Status BootFromRemovable(StringView path) = 0;
 
-  virtual std::span<const ActionRecord> ActionTable() = 0;
+  // Runs the pages' action table entry of `code` (saving, leaving, the defaults, a reset); nothing when none has it.
+  virtual void ActionTableRun(uint16_t code) = 0;
   // Shows the current page again and builds the popup-list dialog anew in the style of `item`.
   virtual void PopupListRebuild(GuiItem& item) = 0;
   virtual void ConfigAccessCall(const Control& control, QuestionId question, uint64_t value) = 0;

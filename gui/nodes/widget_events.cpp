@@ -213,10 +213,10 @@ void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key, bool erase) {
   if (item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
     if (const OwnItemData* own = item.OwnData(); own && own->onEvent) own->onEvent(item, 0);
   } else if (!screenshot && !needs_.ModalDialogUp()) {
-    needs_.HotKeyDispatch();
+    needs_.HotKeyDispatch(key);
   }
   // F12 (the screenshot) works everywhere: inside modal dialogs, and on the items that take their keys themselves.
-  if (screenshot) needs_.HotKeyDispatch();
+  if (screenshot) needs_.HotKeyDispatch(key);
 }
 
 void WidgetEvents::MoveOn(GuiItem& item) {

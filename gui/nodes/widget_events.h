@@ -40,6 +40,7 @@ struct ValueEdited {
 struct KeyTyped {
   char16_t character = 0;
   ScanCode scan = ScanCode::Null;
+  uint32_t shiftState = 0;  // the key's shift state, as the console reported it
 };
 // A timer's tick: `kTickRefreshOn`, `kTickRefreshOff`, or another tick.
 struct TickValue {
@@ -84,7 +85,7 @@ class WidgetEventNeeds {
   // A changed setting takes effect only after a reset.
   virtual void SetResetRequired() = 0;
   // The key went to no widget: the setup's hot keys may take it.
-  virtual void HotKeyDispatch() = 0;
+  virtual void HotKeyDispatch(const KeyTyped& key) = 0;
   // A modal dialog is up: only F12 still reaches the hot keys.
   virtual bool ModalDialogUp() = 0;
   // A character typed, or an erase, while a field of a password question (`focused`) has the focus goes to the

@@ -26,6 +26,11 @@
 
 namespace {
 
+// Pages 0 and 1 are the engine's root and the form of the tabs: going back from a tab's own page leaves setup.
+constexpr PageIndex kTabsPage = 1;
+// The confirm dialog's action for leaving the Advanced page without saving.
+constexpr uint32_t kActionAdvancedExit = 16;
+
 // What the pointer protocol is told when setup takes it: the buttons and the position are reported, and the
 // platform draws no cursor of its own, since the setup draws one.
 constexpr uint32_t kPointerReportAll = kPointerReportPosition | kPointerReportButtons;
@@ -161,8 +166,11 @@ void GuiSetup::GuiPrepareExitMenu() {
   if (overlay_ && overlay_->Located() && overlay_->Active()) overlay_->Hide();
   if (entryLanguage_ && engine_.strings().PlatformLanguage() != *entryLanguage_) {
     engine_.strings().PlatformLanguageSet(*entryLanguage_);
+    tree_.Tree().RefreshAllPages();
   }
 }
+
+void GuiSetup::LanguageSnapshotTake() { entryLanguage_ = std::string(engine_.strings().PlatformLanguage()); }
 
 Status GuiSetup::GuiSetupMain() {
   if (const Status built = ViewsBuild(); Failed(built)) {
@@ -174,6 +182,8 @@ Status GuiSetup::GuiSetupMain() {
   GuiLoadFonts(HandlesWith(FirmwareVolume2Protocol::kGuid));
   app_.SetKeyActions(&keyActions_);
   app_.SetWidgets(parts_.widgets);
+  // Only the pages have a page to show again.
+  if (parts_.pages) app_.SetDeferredPageShow(this);
   if (SetupEngine::FormUnits* forms = engine_.forms()) app_.SetPackageChanges(&forms->dynamicPages);
   PostMembersSwap();
 
@@ -317,11 +327,9 @@ void GuiSetup::GuiBootMenuRun() {
   const Status run = engine_.bootMenu().BootMenuRun();
   DebugPrint("Setup: boot menu returned %r", run);
   PointerTakeBack();
-  // A boot that failed may have left another mode behind.
-  if (gop_ && gop_->mode && gop_->mode->info &&
-      (gop_->mode->info->horizontalResolution != shown.width || gop_->mode->info->verticalResolution != shown.height)) {
-    GuiGopSetMode1024(*gop_);
-  }
+  // A boot that failed may have left another mode behind: the mode closest to the one that setup was drawn in
+  // comes back, and its picture with it.
+  SetClosestMode({shown.width, shown.height});
   screen.Restore();
 }
 
@@ -334,9 +342,52 @@ Status GuiSetup::GuiSetupEnter() {
   // Until a page of the forms is shown, the blank page is what a box that ends shows again.
   if (!tree.CurrentRoot()) tree.SetCurrentRoot(blankPage_.get());
   if (!entered_) TRY(FirstEntryLoad());
-  // Every entry opens on the Advanced page; without the pages the screen stays bare.
-  if (SetupTreeNode* advanced = parts_.pages ? parts_.pages->AdvPageRoot() : nullptr) tree.ShowPage(advanced, nullptr);
+  StartPageShow();
   return EFI_SUCCESS;
+}
+
+void GuiSetup::StartPageShow() {
+  GuiPageNeeds* pages = parts_.pages;
+  SetupTreeNode* root = pages ? pages->AdvPageRoot() : nullptr;
+  // Without the pages the screen stays bare.
+  if (!root) return;
+  SetupTree& tree = tree_.Tree();
+  tree.SetCurrentRoot(root);
+  tree.SetCurrentFocusItem(root->item.get());
+  // A board without the start tab's form opens on its first tab.
+  SetupTreeNode* tab = pages->AdvStartTab(kStartTabForm);
+  const FormId form = tab && tab->item ? tab->item->formId : kStartTabForm;
+  tree.SetCurrentTab(tab);
+  if (tab && tab->item) tree.SetCurrentPageIndex(tab->item->pageIndex);
+  tree.ShowPage(root, nullptr);
+  pages->FavRowsRefresh();
+  pages->AdvTopBarActivate(form);
+  tree.SetLastFormId(form);
+  if (CView* view = tab ? tab->View() : nullptr) {
+    view->SetVisible(true);
+    view->BringToFront();
+    if (CView* first = CView::NextFocusable(view->GetFirstChild())) app_.SetFocus(*first);
+  }
+  pages->AdvancedReturnItemSet(tree.CurrentFocusItem());
+  if (StartInBriskMode()) pages->BriskPageRefresh();
+}
+
+bool GuiSetup::StartInBriskMode() {
+  void* buffer = nullptr;
+  size_t size = 0;
+  const Status found =
+      engine_.services().SvcFindVariable(kPlatformSetupVariable.name, &kPlatformSetupVariable.vendor, &buffer, &size);
+  if (Failed(found) || !buffer || size <= kSetupStartInBriskMode) return false;
+  return static_cast<const uint8_t*>(buffer)[kSetupStartInBriskMode] != 0;
+}
+
+void GuiSetup::RunIfRequested() {
+  SetupTree& tree = tree_.Tree();
+  if (!tree.PagesRefreshDue() || !parts_.pages) return;
+  tree.SetPagesRefreshDue(false);
+  // The new language's texts reach every page before the Advanced page comes back.
+  tree.RefreshAllPages();
+  tree.ShowPage(parts_.pages->AdvPageRoot(), parts_.pages->AdvLastItem());
 }
 
 Status GuiSetup::FirstEntryLoad() {
@@ -410,6 +461,7 @@ void GuiSetup::GuiSetupCleanup() {
   pageHolder_ = nullptr;
   app_.SetKeyActions(nullptr);
   app_.SetWidgets(nullptr);
+  if (parts_.pages) app_.SetDeferredPageShow(nullptr);
   app_.SetPackageChanges(nullptr);
   if (pointer_) {
     OwnPointerProtocol& pointer = pointer_->Protocol();
@@ -435,6 +487,19 @@ void GuiSetup::ResetIfRequired() {
 }
 
 Status GuiSetup::GuiReshowCurrentPage() {
-  // The Advanced page's nodes come with the pages; without them there is no page to go back to.
+  if (!parts_.pages) return EFI_UNSUPPORTED;
+  SetupTree& tree = tree_.Tree();
+  for (SetupTreeNode* node : parts_.pages->AdvPageNodes()) {
+    if (!node || !node->item || parts_.pages->AdvPageExcluded(*node)) continue;
+    const auto* page = std::get_if<const Page*>(&node->item->data);
+    if (!page || !*page || (*page)->life != PageLife::Live || (*page)->index != tree.CurrentPageIndex()) continue;
+    if ((*page)->parent > kTabsPage) {
+      tree.ShowPageByIndex((*page)->parent);
+      return EFI_UNSUPPORTED;
+    }
+    // A page of the tabs themselves: the only way back is out of setup.
+    tree_.ConfirmAsk(ConfirmMessageOf(ConfirmKind::ExitWithoutSaving), kActionAdvancedExit);
+    return EFI_SUCCESS;
+  }
   return EFI_UNSUPPORTED;
 }

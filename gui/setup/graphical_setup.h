@@ -44,7 +44,12 @@ struct GuiSetupParts {
 inline constexpr uint32_t kBootModeFlashUpdate = 0x12;
 inline constexpr uint32_t kBootModeRecovery = 0x20;
 
-class GuiSetup final : public PostSetupEntry, SetupScreenLink {
+// The tab that every entry into setup opens the Advanced page on.
+inline constexpr FormId kStartTabForm = 10004;
+// The byte of the platform's Setup variable that opens setup on the Brisk page.
+inline constexpr size_t kSetupStartInBriskMode = 457;
+
+class GuiSetup final : public PostSetupEntry, SetupScreenLink, DeferredPageShow {
  public:
   GuiSetup(SetupEngine& engine, GuiSetupParts parts = {});
   GuiSetup(const GuiSetup&) = delete;
@@ -64,11 +69,17 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   Status GopOverlayToggle();
   // Before the exit page: the overlay's component is hidden, and the language of the first entry comes back.
   void GuiPrepareExitMenu();
+  // After the language changed, on the main loop's next turn: every page reads its values again, and the Advanced
+  // page is shown with the item that its handlers activated last.
+  void RunIfRequested() override;
   TreeAppNeeds& TreeApp() { return treeLink_; }
   SetupTree& Tree() { return tree_.Tree(); }
   GuiSetupTree& TreeLinks() { return tree_; }
   SetupEngine& Engine() { return engine_; }
   GuiPageNeeds* Pages() { return parts_.pages; }
+  GuiUpdateNeeds* Update() { return parts_.update; }
+  // The current language becomes the one that leaving through the exit page puts back.
+  void LanguageSnapshotTake();
   GopOverlay* Overlay() { return overlay_ ? &*overlay_ : nullptr; }
 
   const GuiScreenGeometry& Geometry() const { return geometry_; }
@@ -131,6 +142,9 @@ class GuiSetup final : public PostSetupEntry, SetupScreenLink {
   void PostMembersRestore();
   void GuiBootMenuRun();
   Status FirstEntryLoad();
+  // Every entry: the Advanced page on its start tab, or the Brisk page when the Setup variable asks for it.
+  void StartPageShow();
+  bool StartInBriskMode();
   void ScreenClear();
   void GuiSetupCleanup();
   void ResetIfRequired();

@@ -58,6 +58,10 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void SetScale(StyleScale scale) { values_.SetTemplates(&templates_, scale); }
   // The page builders' own values: the pages' when they have joined, else the entry's own.
   PageOwnValues& OwnValues() { return ownValues_; }
+  // The language that the variable cache holds becomes the current one; true when it changed.
+  bool AdoptCachedLanguage() { return nodeEngine_.AdoptCachedLanguage(); }
+  // Shows the confirm dialog with `message`; `action` is what its buttons carry.
+  void ConfirmAsk(const ConfirmMessage& message, uint32_t action) { ConfirmDialogShow(message, action); }
 
  private:
   // ---- TreePageNeeds.
@@ -74,10 +78,12 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
     if (parts_.pages) parts_.pages->GuiPagesRefresh();
   }
 
-  // ---- WidgetEventNeeds. The hot keys, the headers' information lines, the Brisk page and the date/time dialog
+  // ---- WidgetEventNeeds. The headers' information lines, the Brisk page and the date/time dialog
   // are the pages'; until they join, those events find nothing to act on.
   void SetResetRequired() override;
-  void HotKeyDispatch() override {}
+  void HotKeyDispatch(const KeyTyped& key) override {
+    if (parts_.pages) parts_.pages->HotKeyDispatch(key.scan, key.character, key.shiftState);
+  }
   bool ModalDialogUp() override { return parts_.dialogs && parts_.dialogs->DialogModal(); }
   void PasswordTypeChar(const GuiItem& focused, char16_t character, bool erase) override {
     if (parts_.dialogs) parts_.dialogs->PasswordTypeChar(focused, character, erase);
@@ -128,7 +134,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   Status BootFromFilePath(const Guid& file) override { return engine_.bootLauncher().BootFromFilePath(file); }
   Status BootFromRemovable(StringView path) override { return engine_.bootLauncher().BootFromRemovable(path); }
   // The action table is the pages'; until they join, no entry runs.
-  std::span<const ActionRecord> ActionTable() override { return {}; }
+  void ActionTableRun(uint16_t code) override {
+    if (parts_.pages) parts_.pages->ActionTableRun(code);
+  }
   void ConfigAccessCall(const Control& control, QuestionId question, uint64_t value) override;
   void SelectLegacyGroup(uint16_t group) override;
   void ReadHddSecurity(uint16_t disk) override;

@@ -143,7 +143,7 @@ Status AdvFrame::AdvHeaderBuild() {
 void AdvFrame::AdvTabsBuild() {
   SetupTreeNode* row = TreeFindByStyle(page_.Root(), adv_style::kTabRow);
   if (!row) return;
-  const SetupData& setup = needs_.Setup();
+  const SetupData& setup = needs_.FormData();
   // A top-level page starts a group; the pages of the group, or of none, with a package list and shown at the top
   // level, get a tab.
   auto forEachTab = [&](auto&& visit) {
@@ -259,7 +259,7 @@ void AdvFrame::AdvMonitorBuild() {
 }
 
 void AdvFrame::FormPagesBuild() {
-  const SetupData& setup = needs_.Setup();
+  const SetupData& setup = needs_.FormData();
   auto build = [&](FormId form) {
     const Page* page = GuiFindPageRecord(setup, form);
     if (page) needs_.FavListBuild(page->index, page->index + 1u);

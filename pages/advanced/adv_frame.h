@@ -48,7 +48,7 @@ class AdvFrameNeeds {
  public:
   virtual SetupTree& Tree() = 0;
   virtual StyleScale Scale() = 0;
-  virtual const SetupData& Setup() = 0;
+  virtual const SetupData& FormData() = 0;
 
   // The reading of a board information item as text; nothing when the board has none.
   virtual std::optional<String> InfoItemGet(uint32_t item) = 0;

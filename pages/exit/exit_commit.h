@@ -31,5 +31,14 @@ class ExitCommitNeeds {
   ~ExitCommitNeeds() = default;
 };
 
+// Writes `PinList` from the Pinboard's records, when there is a Pinboard table.
+void PinboardStore(ExitCommitNeeds& needs);
+// Saves every engine variable; a failure is shown to the user (a no-submit-if has shown its own message) and
+// returned, with the edits kept.
+Status SaveOrTell(ExitCommitNeeds& needs);
+// Everything that a save which ends setup stores: the Brisk page's pending choices, the Pinboard, the front page's
+// order, then every engine variable, as `SaveOrTell`.
+Status SettingsCommit(ExitCommitNeeds& needs);
+
 // The Ok handler's work; the save's failure when setup stays open.
 Status GuiExitCommit(ChangeLogText& log, ExitCommitNeeds& needs);

@@ -51,10 +51,11 @@ def board_settings():
 
 
 def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, processor=None, boot_mode=None,
-                 flash=None):
+                 flash=None, disk=None):
     """`network` is True for the NIC's own closed network, False for no NIC, or a netdev to join it to. `processor`
     is "a" or "b" for the processor of that driver pair's family, None for QEMU's own. `boot_mode` is the boot mode
-    that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own."""
+    that the board reports (0x12 flash update, 0x20 recovery), None for the firmware's own. `disk` is an image for
+    the chipset's first SATA port; it needs a processor."""
     options = [] if network else ["--no-network"]
     if processor:
         options += ["--processor", processor]
@@ -68,6 +69,8 @@ def qemu_command(vars_file, debug_log, kernel=None, usb=None, network=True, proc
         options += ["--usb", str(usb)]
     if flash:
         options += ["--flash", str(flash)]
+    if disk:
+        options += ["--disk", str(disk)]
     script = f'source "{MACHINE_ARGS}"; machine_args "$@"'
     out = subprocess.run(["bash", "-c", script, "machine_args", *options, str(vars_file), str(debug_log)],
                          check=True, capture_output=True, text=True).stdout
@@ -102,7 +105,7 @@ class Machine:
     """
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
-                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None):
+                 qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None, disk_bytes=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -123,6 +126,12 @@ class Machine:
         if flash_from:
             self.flash_image = self.folder / "flash.img"
             self.flash_image.write_bytes(Path(flash_from).read_bytes())
+        # A blank disk on the chipset's first SATA port, sparse, when the test wants one.
+        self.disk_image = None
+        if disk_bytes:
+            self.disk_image = self.folder / "disk.img"
+            with open(self.disk_image, "wb") as disk:
+                disk.truncate(disk_bytes)
         self.kernel = kernel
         self.network = network
         self.pcap = self.folder / "net.pcap"
@@ -158,7 +167,7 @@ class Machine:
         listener.bind(str(socket_path))
         listener.listen(1)
         command = qemu_command(self.vars_file, self.debug_log, self.kernel, self.usb_image, self.network,
-                               self.processor, self.boot_mode, self.flash_image)
+                               self.processor, self.boot_mode, self.flash_image, self.disk_image)
         command += ["-display", "none", "-serial", f"file:{self.folder / 'serial.log'}",
                     "-chardev", f"socket,id=qmp,path={socket_path}", "-mon", "chardev=qmp,mode=control",
                     *self.qemu_args]

@@ -93,7 +93,7 @@ void CPageContainer::OnTimer(uint32_t) { ReportTick(); }
 
 bool CPageContainer::ReportKey(KeyAction) {
   if (!CanReport(false)) return false;
-  Report(WidgetEventCode::Key, KeyTyped{GetLastKeyChar(), GetLastKeyScan()});
+  Report(WidgetEventCode::Key, KeyTyped{GetLastKeyChar(), GetLastKeyScan(), GetKeyRecord().keyState.keyShiftState});
   return true;
 }
 

@@ -333,7 +333,8 @@ std::optional<char16_t> CEditBoxWidget::VetPasswordKey(KeyAction action, char16_
     kept = passwordFilter_->OnPasswordKey(action, typed);
   } else {
     // The tree hands a key of an engine question to the password dialog.
-    Report(WidgetEventCode::Key, KeyTyped{.character = typed, .scan = GetLastKeyScan()});
+    Report(WidgetEventCode::Key,
+           KeyTyped{.character = typed, .scan = GetLastKeyScan(), .shiftState = GetKeyRecord().keyState.keyShiftState});
     if (GetItemId() && GetItemId()->kind != GuiItemKind::Engine && IsPrintable(typed)) kept = typed;
   }
   if (kept == 0 || kept == PasswordKeyFilter::kRefused) return std::nullopt;

@@ -36,9 +36,9 @@ TEST_F(BoardSensorsTest, TheHardwareMonitorReadsTheChipByRegister) {
   auto* chip = LocateProtocol<MonitorChipAccessProtocol>();
   ASSERT_NE(chip, nullptr);
   uint8_t byte = 0;
-  ASSERT_EQ(chip->Write(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, 0xFF),
+  ASSERT_EQ(chip->Write(chip, monitor_chip::kCurveBank, monitor_chip::kCurveBase + monitor_chip::kStartDuty, 0xFF),
             EFI_SUCCESS);
-  ASSERT_EQ(chip->Read(chip, MonitorChip::kCurveBank, MonitorChip::kCurveBase + MonitorChip::kStartDuty, &byte),
+  ASSERT_EQ(chip->Read(chip, monitor_chip::kCurveBank, monitor_chip::kCurveBase + monitor_chip::kStartDuty, &byte),
             EFI_SUCCESS);
   EXPECT_EQ(byte, 0xFF);
   EXPECT_EQ(chip->Read(chip, MonitorChip::kBanks, 0, &byte), EFI_INVALID_PARAMETER);
@@ -144,22 +144,54 @@ TEST_F(BoardSensorsTest, TheBoardsRegistersAnswerThroughTheHardwareSeam) {
 
 // The chipset's storage sits behind the bridge that the platform table names; its bus numbers are read through the
 // processor's configuration space, which reaches the machine's own window.
-TEST_F(BoardSensorsTest, ThePlatformTableNamesTheChipsetBridgeWhoseBusesTheMachineAnswers) {
-  auto* table = LocateProtocol<PlatformTableProtocol>();
-  ASSERT_NE(table, nullptr);
-  ASSERT_NE(table->chipset, nullptr);
-  ASSERT_LT(table->chipset->chipsetBridge, std::size(kChipsetBridges));
-  const PciDeviceFunction bridge = kChipsetBridges[table->chipset->chipsetBridge];
-  EXPECT_EQ(bridge, (PciDeviceFunction{1, 3}));
+// The machine is wired for the processor that it carries: the platform table names the bridge behind which the
+// chipset lies, and that bridge's buses are the machine's, with the chipset's own SATA ids.
+TEST(BoardChipsetTest, ThePlatformTableNamesTheChipsetBridgeOfTheProcessor) {
+  constexpr uint32_t kExtendedSignatureLeaf = 0x8000'0001;
+  const struct {
+    uint32_t signature;
+    std::optional<PciDeviceFunction> bridge;
+  } cases[] = {{0x0081'0F11, PciDeviceFunction{1, 2}}, {0x0087'0F10, PciDeviceFunction{1, 3}}, {0x0080'0F82, {}}};
+  for (const auto& processor : cases) {
+    HostFirmware firmware;
+    HostMachine().cpuid[{kExtendedSignatureLeaf, 0}] = {processor.signature, 2u << 28, 0, 0};
+    SensorsRig rig;
+    auto* table = LocateProtocol<PlatformTableProtocol>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->chipset, nullptr);
+    if (!processor.bridge) {
+      EXPECT_EQ(table->chipset->chipsetBridge, kNoChipsetBridge) << "a processor that the board does not carry";
+      HostMachine().Clear();
+      continue;
+    }
+    ASSERT_LT(table->chipset->chipsetBridge, std::size(kChipsetBridges));
+    const PciDeviceFunction bridge = kChipsetBridges[table->chipset->chipsetBridge];
+    EXPECT_EQ(bridge, *processor.bridge) << std::hex << processor.signature;
 
-  constexpr PhysicalAddress kSecondaryBusAt = 0x19;
-  const PhysicalAddress bridgeAt = PhysicalAddress{bridge.device} << 15 | PhysicalAddress{bridge.function} << 12;
-  HostMachine().memory[BoardRegisterFile::kMachineConfigSpace + bridgeAt + kSecondaryBusAt] = 4;
-  EXPECT_EQ(PhysicalReadAs<uint8_t>(BoardRegisterFile::kConfigSpace + bridgeAt + kSecondaryBusAt), 4);
-  constexpr PhysicalAddress kPastTheWindow = BoardRegisterFile::kConfigSpace + BoardRegisterFile::kConfigSpaceSize;
-  HostMachine().memory[kPastTheWindow] = 9;
-  EXPECT_EQ(PhysicalReadAs<uint8_t>(kPastTheWindow), 9) << "beyond the window the machine answers for itself";
-  HostMachine().Clear();
+    constexpr PhysicalAddress kSecondaryBusAt = 0x19;
+    const PhysicalAddress bridgeAt = PhysicalAddress{bridge.device} << 15 | PhysicalAddress{bridge.function} << 12;
+    auto& machine = HostMachine().memory;
+    machine[BoardRegisterFile::kMachineConfigSpace + bridgeAt + kSecondaryBusAt] = 4;
+    EXPECT_EQ(PhysicalReadAs<uint8_t>(BoardRegisterFile::kConfigSpace + bridgeAt + kSecondaryBusAt), 4);
+
+    // The machine's SATA controller on bus 4 reports the chipset's ids, and only its ids change.
+    const PhysicalAddress sata = PhysicalAddress{4} << 20 | 0u << 15 | 1u << 12;
+    const uint8_t machineIds[] = {0x86, 0x80, 0x22, 0x29};
+    for (size_t i = 0; i < 4; ++i) machine[BoardRegisterFile::kMachineConfigSpace + sata + i] = machineIds[i];
+    machine[BoardRegisterFile::kMachineConfigSpace + sata + 0x0A] = 0x06;
+    machine[BoardRegisterFile::kMachineConfigSpace + sata + 0x0B] = 0x01;
+    EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kConfigSpace + sata), BoardRegisterFile::kChipsetSataIds);
+    EXPECT_EQ(PhysicalReadAs<uint16_t>(BoardRegisterFile::kConfigSpace + sata + 2), 0x43B7);
+    EXPECT_EQ(PhysicalReadAs<uint16_t>(BoardRegisterFile::kConfigSpace + sata + 0x0A), 0x0106);
+    const PhysicalAddress other = PhysicalAddress{5} << 20 | 1u << 12;
+    for (size_t i = 0; i < 4; ++i) machine[BoardRegisterFile::kMachineConfigSpace + other + i] = machineIds[i];
+    EXPECT_EQ(PhysicalReadAs<uint32_t>(BoardRegisterFile::kConfigSpace + other), 0x2922'8086u) << "another bus";
+
+    constexpr PhysicalAddress kPastTheWindow = BoardRegisterFile::kConfigSpace + BoardRegisterFile::kConfigSpaceSize;
+    machine[kPastTheWindow] = 9;
+    EXPECT_EQ(PhysicalReadAs<uint8_t>(kPastTheWindow), 9) << "beyond the window the machine answers for itself";
+    HostMachine().Clear();
+  }
 }
 
 }  // namespace

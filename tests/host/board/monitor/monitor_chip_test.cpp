@@ -7,21 +7,21 @@ namespace {
 
 using Fan = MonitorChip::Fan;
 
-constexpr uint8_t CurveRegister(size_t fan, MonitorChip::CurveReg reg) {
-  return static_cast<uint8_t>(MonitorChip::kCurveBase + fan * MonitorChip::kCurveStride + reg);
+constexpr uint8_t CurveRegister(size_t fan, monitor_chip::CurveReg reg) {
+  return static_cast<uint8_t>(monitor_chip::kCurveBase + fan * monitor_chip::kCurveStride + reg);
 }
-constexpr uint8_t SegmentRegister(size_t fan, MonitorChip::SegmentReg reg) {
-  return static_cast<uint8_t>(MonitorChip::kSegmentBase + fan * MonitorChip::kSegmentStride + reg);
+constexpr uint8_t SegmentRegister(size_t fan, monitor_chip::SegmentReg reg) {
+  return static_cast<uint8_t>(monitor_chip::kSegmentBase + fan * monitor_chip::kSegmentStride + reg);
 }
 
 // Programs a two-point curve from (t0, d0) rising at `slope` eighths a degree to full duty at t1.
 void TwoPoint(MonitorChip& chip, size_t fan, uint8_t t0, uint8_t t1, uint8_t d0, uint8_t slope) {
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(fan, MonitorChip::kStartControl), MonitorChip::kRunFromStart);
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(fan, MonitorChip::kStartTemperature), t0);
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(fan, MonitorChip::kEndTemperature), t1);
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(fan, MonitorChip::kStartDuty), d0);
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(fan, MonitorChip::kSlope), slope);
-  chip.Write(MonitorChip::kSegmentBank, SegmentRegister(fan, MonitorChip::kMidSlopeDelta), 0);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(fan, monitor_chip::kStartControl), monitor_chip::kRunFromStart);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(fan, monitor_chip::kStartTemperature), t0);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(fan, monitor_chip::kEndTemperature), t1);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(fan, monitor_chip::kStartDuty), d0);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(fan, monitor_chip::kSlope), slope);
+  chip.Write(monitor_chip::kSegmentBank, SegmentRegister(fan, monitor_chip::kMidSlopeDelta), 0);
 }
 
 TEST(MonitorChip, CurveDutyFollowsTheRegisters) {
@@ -36,18 +36,18 @@ TEST(MonitorChip, CurveDutyFollowsTheRegisters) {
     EXPECT_EQ(chip.CurveDuty(0, c.celsius), c.duty) << c.celsius << " C";
 
   // A second segment from 50 C with a slope four eighths steeper.
-  chip.Write(MonitorChip::kSegmentBank, SegmentRegister(0, MonitorChip::kMidTemperature), 50);
-  chip.Write(MonitorChip::kSegmentBank, SegmentRegister(0, MonitorChip::kMidSlopeDelta),
-             MonitorChip::kSegmentEnabled | 4);
+  chip.Write(monitor_chip::kSegmentBank, SegmentRegister(0, monitor_chip::kMidTemperature), 50);
+  chip.Write(monitor_chip::kSegmentBank, SegmentRegister(0, monitor_chip::kMidSlopeDelta),
+             monitor_chip::kSegmentEnabled | 4);
   EXPECT_EQ(chip.CurveDuty(0, 50), 84);
   EXPECT_EQ(chip.CurveDuty(0, 60), 84 + 15);
-  // A negative delta (seven-bit two's complement) flattens it.
-  chip.Write(MonitorChip::kSegmentBank, SegmentRegister(0, MonitorChip::kMidSlopeDelta),
-             MonitorChip::kSegmentEnabled | 0x7C);
-  EXPECT_EQ(chip.CurveDuty(0, 60), 84 + 5);
+  // The delta has seven bits and no sign: a large one makes the second segment much steeper.
+  chip.Write(monitor_chip::kSegmentBank, SegmentRegister(0, monitor_chip::kMidSlopeDelta),
+             monitor_chip::kSegmentEnabled | 90);
+  EXPECT_EQ(chip.CurveDuty(0, 60), 206);
 
   // A start control other than "run from the start" is the temperature below which the fan stops.
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(0, MonitorChip::kStartControl), 45);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(0, monitor_chip::kStartControl), 45);
   EXPECT_EQ(chip.CurveDuty(0, 44), 0);
   EXPECT_EQ(chip.CurveDuty(0, 45), 79);
   EXPECT_EQ(chip.CurveDuty(MonitorChip::kCurveFans, 45), 0) << "no such fan";
@@ -67,7 +67,7 @@ TEST(MonitorChip, FansSpinUpAndStopAsTheirCurvesAsk) {
   EXPECT_LT(rising, 1600u) << "and takes time to get there";
 
   // Stopped below 99 C: the fan runs down to 0.
-  chip.Write(MonitorChip::kCurveBank, CurveRegister(1, MonitorChip::kStartControl), 99);
+  chip.Write(monitor_chip::kCurveBank, CurveRegister(1, monitor_chip::kStartControl), 99);
   chip.Advance(15);
   EXPECT_EQ(chip.FanRpm(Fan::Chassis1), 0u);
 

@@ -35,7 +35,7 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
     paths.emplace_back(path);
     return path == goodPath ? EFI_SUCCESS : EFI_SECURITY_VIOLATION;
   }
-  std::span<const ActionRecord> ActionTable() override { return table; }
+  void ActionTableRun(uint16_t code) override { actionsRun.push_back(code); }
   void PopupListRebuild(GuiItem&) override {}
   void ConfigAccessCall(const Control&, QuestionId, uint64_t) override {}
   void SelectLegacyGroup(uint16_t) override {}
@@ -44,7 +44,7 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
   void DriverHealthRepair(const Control&, uint16_t) override {}
 
   void SetResetRequired() override {}
-  void HotKeyDispatch() override {}
+  void HotKeyDispatch(const KeyTyped&) override {}
   bool ModalDialogUp() override { return false; }
   void PasswordTypeChar(const GuiItem&, char16_t, bool) override {}
   void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
@@ -73,7 +73,7 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
   uint32_t restoredWidth = 0;
   std::vector<String> paths;
   String goodPath;
-  std::vector<ActionRecord> table;
+  std::vector<uint16_t> actionsRun;
   std::vector<std::pair<std::u16string, uint32_t>> confirmed;
 };
 
@@ -118,23 +118,15 @@ TEST_F(SpecialActionTest, APathListTriesEachPathAndWarnsOfSecureBootWhenAllFail)
   EXPECT_TRUE(needs.confirmed.empty()) << "a later success clears the failed boot";
 }
 
-TEST_F(SpecialActionTest, TheActionTableRunsTheFirstMatchingRecordBeforeItsEnd) {
-  static std::vector<int> ran;
-  ran.clear();
+TEST_F(SpecialActionTest, AnActionRecordRunsThePagesEntryOfItsComparedValue) {
   needs.record = {.flags = special_record::kRunsAction, .actionCode = 2};
-  needs.table = {{0x105, [](std::span<const ActionRecord>) { ran.push_back(1); }},
-                 {0x203, [](std::span<const ActionRecord>) { ran.push_back(2); }},
-                 {0x003, [](std::span<const ActionRecord>) { ran.push_back(3); }}};
+  needs.compared = 3;
   EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
-  EXPECT_EQ(ran, std::vector<int>{2}) << "matched by the code's low byte";
-
-  needs.table.insert(needs.table.begin(), ActionRecord{0x1FF, nullptr});
-  ran.clear();
-  EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
-  EXPECT_TRUE(ran.empty()) << "nothing past the end record";
+  EXPECT_EQ(needs.actionsRun, std::vector<uint16_t>{3});
 
   needs.compared = 0xFFFE;
   EXPECT_FALSE(actions.GuiSpecialAction(submenu, item)) << "a condition without a compared value";
+  EXPECT_EQ(needs.actionsRun.size(), 1u);
 }
 
 TEST_F(SpecialActionTest, ABootMenuEntryIsChosenAndBootedWithTheScreenKeptAroundIt) {

@@ -22,7 +22,7 @@ constexpr VariableIndex kStore = 30;
 class RecordingEventNeeds final : public WidgetEventNeeds {
  public:
   void SetResetRequired() override { resetRequired = true; }
-  void HotKeyDispatch() override { ++hotKeys; }
+  void HotKeyDispatch(const KeyTyped&) override { ++hotKeys; }
   bool ModalDialogUp() override { return modal; }
   void PasswordTypeChar(const GuiItem&, char16_t character, bool erase) override {
     password.push_back(erase ? u'\b' : character);

@@ -1,0 +1,149 @@
+#include "pages/actions/setup_actions.h"
+
+#include "engine/mappings/load_defaults_hook.h"
+#include "engine/setup_engine.h"
+#include "gui/app/application.h"
+#include "gui/setup/graphical_setup.h"
+#include "pages/exit/change_log_popups.h"
+#include "uefi/debug.h"
+
+namespace {
+
+// A step whose page is not part of this build: it is logged, and nothing else happens.
+void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this build", what); }
+
+}  // namespace
+
+SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
+                           ChangeLogPopups& changeLog)
+    : engine_(engine),
+      setup_(setup),
+      dialogs_(dialogs),
+      commit_(commit),
+      changeLog_(changeLog),
+      hooks_(engine, engine.hooks()),
+      userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
+
+SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
+  if (node && node == AdvPageRoot()) return SetupPageKind::Advanced;
+  return SetupPageKind::Other;
+}
+
+void SetupActions::ShowWork(GuiItem* focus) {
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), focus);
+}
+
+// ---- The dialogs.
+
+void SetupActions::ConfirmDialogOpen(const MsgBoxRecord& message, ExitAction code) {
+  SetupTreeNode* root = dialogs_.DlgConfirmRoot();
+  if (!root) return;
+  dialogs_.DlgConfirmSetup(message, static_cast<uint32_t>(code));
+  setup_.Tree().ShowPage(root, nullptr);
+}
+
+void SetupActions::SaveResetPopupOpen() { changeLog_.SaveResetPopupOpen(); }
+
+void SetupActions::FlashUtilityEnter() {
+  if (GuiUpdateNeeds* update = setup_.Update()) return update->FlashUtilityEnter();
+  NotBuilt("the update utility");
+}
+
+// ---- The pages.
+
+SetupPageKind SetupActions::WorkPageKind() { return KindOf(setup_.Tree().CurrentRoot()); }
+SetupPageKind SetupActions::DisplayedPageKind() { return KindOf(setup_.Tree().LastShown()); }
+
+void SetupActions::WorkPageShow() { ShowWork(setup_.Tree().CurrentFocusItem()); }
+
+// The Advanced page comes back with the item that it had; its rows were read again.
+void SetupActions::WorkPageShowReloaded() { WorkPageShow(); }
+
+// Without a front page setup stays on the page it was on.
+void SetupActions::FrontPageMakeWork() {
+  NotBuilt("the front page");
+  WorkPageShow();
+}
+void SetupActions::FrontPageShow() { FrontPageMakeWork(); }
+void SetupActions::BootOrderPageShow() {
+  NotBuilt("the boot-order page");
+  WorkPageShow();
+}
+void SetupActions::BbsMenuPageShow() {
+  NotBuilt("the BBS menu page");
+  WorkPageShow();
+}
+
+SetupTreeNode* SetupActions::AdvPageRoot() {
+  GuiPageNeeds* pages = setup_.Pages();
+  return pages ? pages->AdvPageRoot() : nullptr;
+}
+
+void SetupActions::TreeMarkChanged(SetupTreeNode& root) { setup_.Tree().MarkChanged(root); }
+void SetupActions::TreeRefreshAllPages() { setup_.Tree().RefreshAllPages(); }
+void SetupActions::GuiPrepareExitMenu() { setup_.GuiPrepareExitMenu(); }
+
+// ---- The engine.
+
+Status SetupActions::DiscardChanges() {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  return forms ? forms->save.DiscardChanges() : EFI_NOT_READY;
+}
+
+void SetupActions::HookLoadDefaults() {
+  HookCallArgs2(engine_, engine_.hooks().loadDefaults, LoadDefaultsHook, engine_.variableCache().VarCacheStd(), 0);
+}
+
+bool SetupActions::ResetPending() {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  return forms && forms->save.setupResetRequired;
+}
+void SetupActions::SetResetPending(bool pending) {
+  if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupResetRequired = pending;
+}
+bool SetupActions::SavedDuringSetup() {
+  SetupEngine::FormUnits* forms = engine_.forms();
+  return forms && forms->save.setupChangesSaved;
+}
+void SetupActions::SetSavedDuringSetup(bool saved) {
+  if (SetupEngine::FormUnits* forms = engine_.forms()) forms->save.setupChangesSaved = saved;
+}
+
+void SetupActions::Quit() { GuiAppGet().Quit(); }
+
+void SetupActions::LanguageSnapshotTake() { setup_.LanguageSnapshotTake(); }
+void SetupActions::LanguageFromStored() { setup_.TreeLinks().AdoptCachedLanguage(); }
+
+std::vector<uint8_t> SetupActions::CachedBootOrder() {
+  Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kBootOrder);
+  if (!cached) return {};
+  return std::vector<uint8_t>(cached->begin(), cached->end());
+}
+
+// The variable is written and read back into the cache: a later save of every variable, which writes BootOrder
+// from the cache, keeps the new order.
+Status SetupActions::BootOrderWrite(Bytes order) {
+  return engine_.variableCache().VarWriteByIndex(engine_variable::kBootOrder, order);
+}
+
+void SetupActions::TuningProfileSync() { NotBuilt("the system tuning profiles"); }
+void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
+
+// ---- The hot keys of later pages.
+
+void SetupActions::PinHotKey() { NotBuilt("the Pinboard"); }
+void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
+void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
+void SetupActions::SearchHotKey() { NotBuilt("Search"); }
+void SetupActions::ScreenshotHotKey() { NotBuilt("the screenshot"); }
+void SetupActions::FanPageHotKey() { NotBuilt("the fan page"); }
+
+void SetupActions::AdvancedReturnItemKeep() {
+  if (GuiPageNeeds* pages = setup_.Pages()) pages->AdvancedReturnItemSet(setup_.Tree().CurrentFocusItem());
+}
+void SetupActions::AdvancedReturnItemRestore() { NotBuilt("the Brisk page"); }
+void SetupActions::BriskPageRefresh() {
+  if (GuiPageNeeds* pages = setup_.Pages()) pages->BriskPageRefresh();
+}
+void SetupActions::BriskToAdvanced() { NotBuilt("the Brisk page"); }

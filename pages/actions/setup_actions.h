@@ -1,0 +1,98 @@
+// The exit actions and the hot keys joined to the graphical setup: what they ask of the dialogs, the tree's pages,
+// the engine's commits and the update utility is answered here, and the pages hand the framework's key, action and
+// confirm-dialog calls to this unit. Where a page of a later unit is missing (the front, Brisk, fan and Pinboard
+// pages), its step says so in the debug log, and a dialog that would return to it returns to the work page.
+#pragma once
+
+#include "engine/unit_links.h"
+#include "engine/variables/user_defaults.h"
+#include "pages/actions/exit_actions.h"
+#include "pages/actions/hot_keys.h"
+
+class ChangeLogPopups;
+class GuiSetup;
+class GuiWidgetNeeds;
+class SetupEngine;
+
+class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
+ public:
+  // `commit` answers the saves' needs, which the pages share with the change log's popups.
+  SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
+               ChangeLogPopups& changeLog);
+  SetupActions(const SetupActions&) = delete;
+  SetupActions& operator=(const SetupActions&) = delete;
+
+  ExitActions& Actions() { return actions_; }
+  GraphicalHotKeys& HotKeys() { return hotKeys_; }
+
+ private:
+  SetupPageKind KindOf(const SetupTreeNode* node);
+  void ShowWork(GuiItem* focus);
+
+  // ---- ExitCommitNeeds: the pages' own.
+  bool FromBriskPage() override { return commit_.FromBriskPage(); }
+  void BriskChoicesApply() override { commit_.BriskChoicesApply(); }
+  std::optional<Bytes> PinboardRecords() override { return commit_.PinboardRecords(); }
+  void FrontPageOrderSave() override { commit_.FrontPageOrderSave(); }
+  Status SaveChangesGraphical() override { return commit_.SaveChangesGraphical(); }
+  void SaveFailedNotice(Status failure) override { commit_.SaveFailedNotice(failure); }
+  void QuitAndReset() override { commit_.QuitAndReset(); }
+
+  // ---- ExitActionsNeeds.
+  void ConfirmDialogOpen(const MsgBoxRecord& message, ExitAction code) override;
+  void SaveResetPopupOpen() override;
+  void FlashUtilityEnter() override;
+  SetupPageKind WorkPageKind() override;
+  void WorkPageShow() override;
+  void WorkPageShowReloaded() override;
+  void FrontPageMakeWork() override;
+  void FrontPageShow() override;
+  void BootOrderPageShow() override;
+  void BbsMenuPageShow() override;
+  SetupTreeNode* AdvPageRoot() override;
+  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  SetupTreeNode* FanPageRoot() override { return nullptr; }
+  SetupTreeNode* PinboardPageRoot() override { return nullptr; }
+  void TreeMarkChanged(SetupTreeNode& root) override;
+  void TreeRefreshAllPages() override;
+  void GuiPrepareExitMenu() override;
+  Status DiscardChanges() override;
+  void HookLoadDefaults() override;
+  Status UserDefaultsSave() override { return userDefaults_.UserDefaultsSave(); }
+  void UserDefaultsRestore() override { userDefaults_.UserDefaultsRestore(); }
+  bool ResetPending() override;
+  void SetResetPending(bool pending) override;
+  bool SavedDuringSetup() override;
+  void SetSavedDuringSetup(bool saved) override;
+  void Quit() override;
+  void LanguageSnapshotTake() override;
+  void LanguageFromStored() override;
+  std::vector<uint8_t> CachedBootOrder() override;
+  Status BootOrderWrite(Bytes order) override;
+  void TuningProfileSync() override;
+  void BriskDefaultsShow() override;
+
+  // ---- HotKeyNeeds.
+  SetupPageKind DisplayedPageKind() override;
+  void PinHotKey() override;
+  void LumioHotKey() override;
+  void BootMenuHotKey() override;
+  void SearchHotKey() override;
+  void ScreenshotHotKey() override;
+  void FanPageHotKey() override;
+  void AdvancedReturnItemKeep() override;
+  void AdvancedReturnItemRestore() override;
+  void BriskPageRefresh() override;
+  void BriskToAdvanced() override;
+  void BriskBootOrderApply() override {}
+
+  SetupEngine& engine_;
+  GuiSetup& setup_;
+  GuiWidgetNeeds& dialogs_;
+  ExitCommitNeeds& commit_;
+  ChangeLogPopups& changeLog_;
+  HookTableHooks hooks_;
+  UserDefaults userDefaults_;
+  ExitActions actions_{*this};
+  GraphicalHotKeys hotKeys_{*this, actions_};
+};
