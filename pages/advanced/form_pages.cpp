@@ -285,10 +285,6 @@ void AdvFormPages::ControlRowAdd(SetupTreeNode& content, const Page& page, const
   row->reportEdits = true;
   row->item->rowListener = this;
 
-  if (control.type == ControlType::Submenu)
-    TreeAppendChild(*row,
-                    PartOf(control, ItemSubKind::None, WidgetTypeId::StateImage, adv_style::kSubmenuArrow, state));
-
   const bool separator = IsSeparator(control);
   SetupTreeNode* prompt = nullptr;
   if (separator) {
@@ -304,6 +300,10 @@ void AdvFormPages::ControlRowAdd(SetupTreeNode& content, const Page& page, const
     prompt = &TreeAppendChild(*row, std::move(node));
   }
 
+  // The arrow follows the prompt, so that every prompt starts at the row's left.
+  if (control.type == ControlType::Submenu)
+    TreeAppendChild(*row,
+                    PartOf(control, ItemSubKind::None, WidgetTypeId::StateImage, adv_style::kSubmenuArrow, state));
   IndicatorsAdd(*row, *prompt, page, control, state);
 
   const bool noValue = separator || IsSubtitleOp(control) || control.type == ControlType::Submenu ||
