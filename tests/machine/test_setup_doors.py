@@ -15,6 +15,7 @@ LOADER = build_dir() / "firmware" / "LoaderA.efi"
 # The Pinboard's tab shows its page another way and is left out; setup opens on the Main tab.
 TABS = [10004, 10009, 10010, 10013, 10015, 10017, 10018]
 PINBOARD = 10003
+ADVANCED = 10010
 TOOLS = 10017
 EXIT = 10018
 TAB_SHOWN = r"Setup: the tab of form (\d+) shows"
