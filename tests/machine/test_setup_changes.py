@@ -28,6 +28,10 @@ PAGE_GROUND = (20, 600)
 NUMLOCK_ROW = 1
 # The drop-down's list opens below its box, at the page's right.
 LIST_FIRST_ROW = (612, 200)
+# The text of a drop-down's box.
+VALUE_TEXT_X = 590
+VALUE_TEXT_WIDTH = 150
+VALUE_TEXT_HALF = 10
 
 CHANGE_COUNT = r"Setup: the change list has (\d+) entries"
 
@@ -83,8 +87,13 @@ def focus_row(machine, row, rows):
     raise AssertionError(f"the focus never stood on row {row}")
 
 
-def choose_in_list(machine, key):
-    """Enter opens the focused drop-down's list; `key` moves in it and Enter takes that choice."""
+def value_box(image, row):
+    return image.crop(VALUE_TEXT_X, row_y(row) - VALUE_TEXT_HALF, VALUE_TEXT_WIDTH, 2 * VALUE_TEXT_HALF).rgb
+
+
+def choose_in_list(machine, row, key):
+    """Enter opens the focused drop-down's list; `key` moves in it and Enter takes that choice, which the row's box
+    then shows."""
     before = machine.screendump()
     machine.press("ret")
     machine.wait_for_screen(lambda image: image.pixel(*LIST_FIRST_ROW) != before.pixel(*LIST_FIRST_ROW),
@@ -92,8 +101,8 @@ def choose_in_list(machine, key):
     machine.screendump("list-open")
     machine.press(key)
     machine.press("ret")
-    machine.wait_for_screen(lambda image: image.pixel(*LIST_FIRST_ROW) == before.pixel(*LIST_FIRST_ROW),
-                            what="the list to close")
+    machine.wait_for_screen(lambda image: image.pixel(*LIST_FIRST_ROW) == before.pixel(*LIST_FIRST_ROW)
+                            and value_box(image, row) != value_box(before, row), what="the list closed on the choice")
 
 
 def change_count(machine):
@@ -124,7 +133,7 @@ def test_a_one_of_changed_by_keys_is_saved_by_f10_and_logged(folder):
         go_to_tab(machine, BOOT)
         focus_row(machine, NUMLOCK_ROW, rows=3)
         machine.screendump("numlock-focused")
-        choose_in_list(machine, "up")
+        choose_in_list(machine, NUMLOCK_ROW, "up")
         machine.screendump("numlock-off")
         save_and_reset(machine, changes=1)
     assert machine.variable(*PLATFORM_SETUP)[BOOT_NUMLOCK_OFFSET] == NUMLOCK_OFF
