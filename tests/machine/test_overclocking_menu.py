@@ -74,6 +74,8 @@ def keeps_a_voltage_typed_and_saved(folder, pair):
         screen = changed(machine, screen, "the SoC voltage's page")
         machine.press("down")  # into its field
         screen = changed(machine, screen, "the focus in the field")
+        # What is typed goes after what the field shows: its "0" goes first.
+        machine.press("backspace")
         machine.press_text(str(SOC_MILLIVOLTS))
         machine.press("ret")
         machine.screendump("typed")
