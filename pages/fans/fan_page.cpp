@@ -128,6 +128,9 @@ void SwitchChanged(GuiItem& item, uint64_t) {
 void ExitClicked(GuiItem&, uint64_t) {
   if (gPage) gPage->FanPageExit();
 }
+void ChartEdited(GuiItem&, uint64_t) {
+  if (gPage) gPage->FanPageChartEdited();
+}
 // A fan button's record keeps its place in the fan table beside its label's string id.
 constexpr unsigned kFanIndexShift = 32;
 void FanClicked(GuiItem& item, uint64_t) {
@@ -195,10 +198,12 @@ DialogStyles& PageButton(DialogStyles& styles, uint32_t id, Box box) {
       .With(attr::kTextHover, kAccent)
       .With(attr::kTextFocused, kScreenColor)
       .With(attr::kTextHoverFocused, kScreenColor)
+      .With(attr::kTextSelected, dialog_look::kGreyed)
       .With(attr::kHAlign, kOn)
       .With(attr::kVAlign, kOn)
       .With(attr::kDrawFill, kOn)
       .With(attr::kFillNormal, kRaisedColor)
+      .With(attr::kFillSelected, kRaisedColor)
       .With(attr::kFillHover, kAccentFill)
       .With(attr::kFillFocused, kAccent)
       .With(attr::kFillHoverFocused, kAccent);
@@ -271,6 +276,19 @@ void Invalidate(CFanCurveChart& chart) {
   if (CView* view = chart.GetView()) view->Invalidate();
 }
 
+// Whether the Manual points lie elsewhere than the stored Manual curve, compared in the fan's own terms.
+bool FanChartChanged(const CFanCurveChart& chart, const FanCurveBlock& stored) {
+  const std::array<int32_t, 2 * kFanCurvePoints> points = FanChartGetPoints(chart);
+  FanCurve live;
+  for (size_t i = 0; i < kFanCurvePoints; ++i) {
+    live.x[i] = static_cast<uint32_t>(std::max(points[i], 0));
+    live.y[i] = static_cast<uint32_t>(std::max(points[kFanCurvePoints + i], 0));
+  }
+  const FanCurve now = FanChartToCurve(live);
+  const FanCurve before = FanChartToCurve(stored.manual);
+  return !std::ranges::equal(now.x, before.x) || !std::ranges::equal(now.y, before.y);
+}
+
 }  // namespace
 
 FanPage::FanPage(FanPageNeeds& needs) : needs_(needs) { gPage = this; }
@@ -318,6 +336,7 @@ void FanPage::FanPageOpen() {
   if (!fans_.empty() && fans_.front().button) needs_.FocusNode(*fans_.front().button);
   ShowChart(current_);
   ShowSwitch();
+  UndoApplyDisable(true);
 }
 
 void FanPage::AddFans() {
@@ -346,6 +365,15 @@ void FanPage::AddFans() {
     FanCurveBlock block = current;
     FanBlockToChart(block);
     auto chart = PlainNode(W::FanCurveChart, Chart, style::Chart);
+    // The chart reports the end of each drag as an activation, which goes to its handler.
+    OwnItemData& chartData = *fanData_.emplace_back(std::make_unique<OwnItemData>());
+    chartData.value = kFanTable[fan].name;
+    chartData.handler = ChartEdited;
+    chart->reportEdits = true;
+    chart->item = std::make_unique<GuiItem>();
+    chart->item->kind = GuiItemKind::Own;
+    chart->item->subKind = kOwnActionButton;
+    chart->item->data = &chartData;
     for (size_t point = 0; point < kFanCurvePoints; ++point)
       TreeAppendChild(*chart, PlainNode(W::Button, ChartPoint, style::FirstPoint + static_cast<uint32_t>(point)));
     SetupTreeNode& chartNode = TreeAppendChild(*area, std::move(chart));
@@ -445,6 +473,7 @@ void FanPage::FanPageModeButton(FanMode mode) {
     }
   }
   Invalidate(*chart);
+  UndoApplyDisable(!(mode == FanMode::Manual && chart->Edited() && FanChartChanged(*chart, chart->CurveBlock())));
   ApplyCurrent();
 }
 
@@ -454,15 +483,39 @@ void FanPage::FanPageApply() {
   if (chart->Mode() == FanMode::Manual) FanChartSavePoints(*chart);
   ApplyCurrent();
   FocusMode(chart->Mode());
+  UndoApplyDisable(true);
   Invalidate(*chart);
 }
 
 void FanPage::FanPageUndo() {
   CFanCurveChart* chart = CurrentChart();
   if (!chart) return;
-  FanChartRestorePoints(*chart);
+  if (chart->Mode() == FanMode::Manual) FanChartRestorePoints(*chart);
   FocusMode(chart->Mode());
+  UndoApplyDisable(true);
   Invalidate(*chart);
+}
+
+void FanPage::FanPageChartEdited() {
+  CFanCurveChart* chart = CurrentChart();
+  if (!chart) return;
+  UndoApplyDisable(!FanChartChanged(*chart, chart->CurveBlock()));
+}
+
+void FanPage::UndoApplyDisable(bool disable) {
+  for (const uint32_t object : {UndoButton, ApplyButton}) {
+    SetupTreeNode* node = page_.Find(object);
+    TreeWidget* widget = node ? node->Widget() : nullptr;
+    if (!widget) continue;
+    const ItemState state = disable ? ItemState::Disabled : ItemState::Normal;
+    // The item keeps the state too, so that a later refresh of the page shows the same.
+    if (node->item) node->item->state = state;
+    widget->SetState(state);
+    if (CView* view = node->View()) {
+      view->SetPointerEnabled(!disable);
+      view->Invalidate();
+    }
+  }
 }
 
 void FanPage::ApplyCurrent() {

@@ -46,6 +46,8 @@ class FanPage {
   void FanPageSwitchChanged(bool pwm);
   void FanPageApply();
   void FanPageUndo();
+  // The end of a drag on the chosen fan's chart: Undo and Apply are there for a curve that differs from the stored.
+  void FanPageChartEdited();
   void FanPageExit() { needs_.FanPageLeave(); }
 
   // Frees the tree, as the setup's end does.
@@ -64,6 +66,8 @@ class FanPage {
   void ShowSwitch();
   // Stores and programs what the chosen fan's chart shows.
   void ApplyCurrent();
+  // Undo and Apply, greyed and deaf to the pointer while there is nothing to take back or to store.
+  void UndoApplyDisable(bool disable);
 
   FanPageNeeds& needs_;
   BuiltPage page_;
