@@ -26,6 +26,7 @@ enum Object : uint32_t {
   ChartFrame = 40963,
   FanColumn = 40965,
   FanList = 40966,
+  OptimizeButton = 40967,
   Title = 40989,
   Help = 40990,
   SwitchHolder = 40971,
@@ -55,6 +56,7 @@ constexpr uint32_t Panel = 0xA802;
 constexpr uint32_t ChartFrame = 0xA803;
 constexpr uint32_t FanColumn = 0xA805;
 constexpr uint32_t FanList = 0xA806;
+constexpr uint32_t Optimize = 0xA807;
 constexpr uint32_t FanButton = 0xA809;
 constexpr uint32_t SwitchHolder = 0xA80B;
 constexpr uint32_t VariantSwitch = 0xA80C;
@@ -78,6 +80,11 @@ constexpr ItemSubKind kPageRoot{0x1001B};
 constexpr ItemSubKind kSwitchItem{0x41003};
 constexpr uint64_t kSwitchValueMask = 0xFF;
 constexpr uint32_t kFullDuty = 255;
+// The fan-tuning service outside this program calibrates the fans when this appears on a handle.
+constexpr Guid kFanOptimizeSignal = "11E1E16E-6536-45B2-B4BD-1BD92C0516DC"_guid;
+// The fan buttons' list lies below Optimize All in the fan column.
+constexpr int32_t kFanListTop = 45;
+constexpr uint32_t kOptimizeHeight = 30;
 
 // ---- The look: the pages' colours.
 using namespace page_look;
@@ -125,6 +132,9 @@ void SwitchChanged(GuiItem& item, uint64_t) {
   if (OwnItemData* data = item.OwnData(); data && gPage)
     gPage->FanPageSwitchChanged((data->value & kSwitchValueMask) != 0);
 }
+void OptimizeClicked(GuiItem&, uint64_t) {
+  if (gPage) gPage->FanPageOptimizeAll();
+}
 void ExitClicked(GuiItem&, uint64_t) {
   if (gPage) gPage->FanPageExit();
 }
@@ -156,6 +166,7 @@ constexpr PageItemRecord kTable[] = {
     Item(Title, Root, W::Text, style::Title, Str::FanPageTitle),
     Item(Help, Root, W::Text, style::Help, Str::FanPageHelp),
     Item(FanColumn, Root, W::PageContainer, style::FanColumn),
+    Item(OptimizeButton, FanColumn, W::Button, style::Optimize, Str::FanPageOptimizeAll, OptimizeClicked),
     Item(FanList, FanColumn, W::VerticalList, style::FanList),
     Item(SwitchHolder, Root, W::PageContainer, style::SwitchHolder),
     Item(VariantSwitch, SwitchHolder, W::Switch, style::VariantSwitch, 0, SwitchChanged),
@@ -185,6 +196,7 @@ constexpr PageObjectKind kKinds[] = {
     Kind(TurboButton, kOwnActionButton),
     Kind(FullSpeedButton, kOwnActionButton),
     Kind(ManualButton, kOwnActionButton),
+    Kind(OptimizeButton, kOwnActionButton),
     Kind(UndoButton, kOwnActionButton),
     Kind(ApplyButton, kOwnActionButton),
     Kind(ExitButton, kOwnActionButton),
@@ -221,7 +233,8 @@ std::vector<StyleEntry> PageStyles() {
       .With(widget_attr::kTextColor, kQuietText)
       .With(WidgetAttrWrapText, kOn);
   styles.Place(style::FanColumn, {133, 239, 128, 332});
-  styles.Place(style::FanList, {0, 0, 128, 332}).With(attr::kSpacingY, 8);
+  PageButton(styles, style::Optimize, {0, 0, 128, kOptimizeHeight});
+  styles.Place(style::FanList, {0, kFanListTop, 128, 332 - kFanListTop}).With(attr::kSpacingY, 8);
   PageButton(styles, style::FanButton, {0, 0, 128, 29});
   styles.Place(style::SwitchHolder, {331, 197, 496, 37});
   styles.Place(style::VariantSwitch, {303, 8, 188, 25})
@@ -274,6 +287,19 @@ CFanCurveChart* ChartOf(const SetupTreeNode* node) {
 
 void Invalidate(CFanCurveChart& chart) {
   if (CView* view = chart.GetView()) view->Invalidate();
+}
+
+// A fan's record as its chart draws it, with the Manual points kept inside what its variant can run and the last
+// at full duty.
+FanCurveBlock ChartBlockOf(const FanCurveBlock& current) {
+  FanCurveBlock block = current;
+  for (size_t i = 0; i < kFanCurvePoints; ++i) {
+    block.manual.x[i] = std::max(block.manual.x[i], block.firstManualTemperature);
+    block.manual.y[i] = std::max(block.manual.y[i], block.minimumDuty);
+  }
+  block.manual.y[kFanCurvePoints - 1] = kFullDuty;
+  FanBlockToChart(block);
+  return block;
 }
 
 // Whether the Manual points lie elsewhere than the stored Manual curve, compared in the fan's own terms.
@@ -430,14 +456,7 @@ void FanPage::FanPageSwitchChanged(bool pwm) {
   chart->SetControlVariant(variant);
   // The other variant's curves, with its Manual points kept inside what that variant can run.
   if (const FanCurveBlock* current = control.CurrentBlock(chart->FanType())) {
-    FanCurveBlock block = *current;
-    for (size_t i = 0; i < kFanCurvePoints; ++i) {
-      block.manual.x[i] = std::max(block.manual.x[i], block.firstManualTemperature);
-      block.manual.y[i] = std::max(block.manual.y[i], block.minimumDuty);
-    }
-    block.manual.y[kFanCurvePoints - 1] = kFullDuty;
-    FanBlockToChart(block);
-    chart->CurveBlock() = block;
+    chart->CurveBlock() = ChartBlockOf(*current);
     FanChartRestorePoints(*chart);
   }
   Invalidate(*chart);
@@ -494,6 +513,33 @@ void FanPage::FanPageUndo() {
   FocusMode(chart->Mode());
   UndoApplyDisable(true);
   Invalidate(*chart);
+}
+
+void FanPage::FanPageOptimizeAll() {
+  optimizeSignal_.Uninstall();
+  if (Result<InstalledProtocol> signal = InstalledProtocol::Install(kFanOptimizeSignal, nullptr)) {
+    optimizeSignal_ = std::move(*signal);
+    DebugPrint("fans: calibration asked for");
+  } else {
+    DebugPrint("Setup: the fan-tuning signal was not installed: %r", signal.status());
+  }
+  FanControl& control = needs_.Fans();
+  control.FanDataLoad();
+  needs_.Tree().ShowPage(page_.Root(), nullptr);
+  for (size_t fan = 0; fan < fans_.size() && fan < control.FanCount(); ++fan) {
+    CFanCurveChart* chart = ChartOf(fans_[fan].chart);
+    if (!chart) continue;
+    const FanCurveBlock& current = control.CurrentBlocks()[fan];
+    chart->CurveBlock() = ChartBlockOf(current);
+    FanChartSetMode(*chart, current.mode);
+    chart->SetFanOff(current.fanOff != 0);
+    chart->SetControlVariant(current.controlVariant);
+    FanChartRestorePoints(*chart);
+    Invalidate(*chart);
+  }
+  ShowSwitch();
+  UndoApplyDisable(true);
+  if (CFanCurveChart* chart = CurrentChart()) FocusMode(chart->Mode());
 }
 
 void FanPage::FanPageChartEdited() {
