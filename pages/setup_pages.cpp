@@ -270,6 +270,12 @@ std::optional<Bytes> SetupPages::PinboardRecords() {
 
 const SetupData& SetupPages::PinData() { return engine_.setupData(); }
 
+std::vector<FormId> SetupPages::PinTabForms() {
+  std::vector<FormId> forms;
+  for (const AdvTab& tab : frame_.Tabs()) forms.push_back(tab.formId);
+  return forms;
+}
+
 void SetupPages::PinGoTo(const Page& page, const Control& control) {
   SetupTree& tree = setup_.Tree();
   SetupTreeNode* root = frame_.Root();

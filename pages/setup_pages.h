@@ -171,6 +171,7 @@ class SetupPages final : public GuiPageNeeds,
 
   // ---- PinboardNeeds.
   const SetupData& PinData() override;
+  std::vector<FormId> PinTabForms() override;
   void PinDefaultsBuild() override { formPages_.FavLoadOrDefault(); }
   void PinGoTo(const Page& page, const Control& control) override;
   void PinLeave() override { PopupBackToMainPage(); }

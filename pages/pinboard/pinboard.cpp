@@ -47,26 +47,26 @@ using namespace obj;
 constexpr uint32_t kStyleOffset = 0x800;
 constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
 
-// The styles of the rows made at run time: the page rows, the tree rows by their depth, the favourites.
-constexpr NodeStyleId kPageRowStyle{0x9800};
-constexpr NodeStyleId kTreeRowStyle{0x9810};
+// The styles of the rows made at run time, past those of the table's objects: the page rows, the tree rows by
+// their depth, the favourites.
+constexpr NodeStyleId kPageRowStyle{0x9900};
+constexpr NodeStyleId kTreeRowStyle{0x9910};
 constexpr uint16_t kTreeDepths = 4;  // deeper rows keep the indent of the last
-constexpr NodeStyleId kFavRowStyle{0x9820};
+constexpr NodeStyleId kFavRowStyle{0x9920};
 
 constexpr NodeDataType kPageData{202};
 constexpr ItemSubKind kPinRoot{0x10100};
 constexpr ItemSubKind kButton{0x10015};
-constexpr ItemSubKind kPageRow{0x10004};
+// A page row shows the page's path, which for a tab is its title.
+constexpr ItemSubKind kPageRow{0x10018};
 constexpr ItemSubKind kControlText{0x41001};
 constexpr ValueFormatKind kTextFormat{105};
 
-// The forms that the page list leaves out, and those whose pages never open below a submenu in the tree.
-constexpr FormId kTabRoot = 10001;
+// The forms that the tree map treats apart, and those whose pages never open below a submenu in the tree.
 constexpr FormId kPinboardTab = 10003;
 constexpr FormId kStartTab = 10004;
 constexpr FormId kHidden = 10005;
 constexpr std::array<FormId, 9> kTreeSkipForms = {10025, 10022, 10023, 10024, 10039, 10082, 10262, 10028, 10029};
-
 
 Pinboard* gPinboard = nullptr;
 
@@ -75,8 +75,8 @@ const Control* ControlOf(const GuiItem& item) {
   return own ? own->control : nullptr;
 }
 void PageRowPressed(GuiItem& item, uint64_t) {
-  const auto* const* key = std::get_if<OwnPageKey*>(&item.data);
-  if (gPinboard && key && *key) gPinboard->PinShowPageTree(static_cast<FormId>((*key)->formId));
+  const auto* const* path = std::get_if<OwnPathData*>(&item.data);
+  if (gPinboard && path && *path && (*path)->page) gPinboard->PinShowPageTree((*path)->page->form);
 }
 void TreeRowPressed(GuiItem& item, uint64_t) {
   if (const Control* control = ControlOf(item); gPinboard && control) gPinboard->PinAddControl(*control);
@@ -133,6 +133,18 @@ constexpr PageObjectKind kPinKinds[] = {
     {.id = Exit, .subKind = kButton, .dataType = kPageData},
 };
 
+// A row of a list: its text at the left, its frame the band's colour until the row has the focus or the pointer;
+// on the accent's fill of the focus the text turns dark, to stay readable.
+void Row(DialogStyles& styles, uint32_t labelLeft) {
+  constexpr uint32_t kLeft = 0;
+  constexpr uint32_t kTextOnAccent = 0xFF10161C;
+  styles.With(attr::kHAlign, kLeft)
+      .With(attr::kLabelLeft, labelLeft)
+      .With(attr::kFrameNormal, dialog_look::kBandColor)
+      .With(attr::kTextFocused, kTextOnAccent)
+      .With(attr::kTextHoverFocused, kTextOnAccent);
+}
+
 // The design's geometry: three columns on a panel, the help and the buttons under the favourites.
 std::vector<StyleEntry> PinStyles() {
   constexpr uint32_t kTitleFontSize = 18;
@@ -164,12 +176,14 @@ std::vector<StyleEntry> PinStyles() {
       .Button(Styled(RecoverDefault), {0, 0, 124, 35}, kRowFontSize)
       .Button(Styled(DeleteAll), {130, 0, 124, 35}, kRowFontSize)
       .Button(Styled(Exit), {260, 0, 124, 35}, kRowFontSize)
-      .Button(static_cast<uint32_t>(kPageRowStyle), {0, 0, kPages.width - 4, kRowHeight}, kRowFontSize)
-      .Button(static_cast<uint32_t>(kFavRowStyle), {0, 0, kFavourites.width - 4, kRowHeight}, kRowFontSize)
-      .With(attr::kLabelLeft, kIndent / 2);
-  for (uint32_t depth = 0; depth < kTreeDepths; ++depth)
-    styles.Button(static_cast<uint32_t>(kTreeRowStyle) + depth, {0, 0, kTree.width - 4, kRowHeight}, kRowFontSize)
-        .With(attr::kLabelLeft, kIndent / 2 + depth * kIndent);
+      .Button(static_cast<uint32_t>(kPageRowStyle), {0, 0, kPages.width - 4, kRowHeight}, kRowFontSize);
+  Row(styles, kIndent / 2);
+  styles.Button(static_cast<uint32_t>(kFavRowStyle), {0, 0, kFavourites.width - 4, kRowHeight}, kRowFontSize);
+  Row(styles, kIndent / 2);
+  for (uint32_t depth = 0; depth < kTreeDepths; ++depth) {
+    styles.Button(static_cast<uint32_t>(kTreeRowStyle) + depth, {0, 0, kTree.width - 4, kRowHeight}, kRowFontSize);
+    Row(styles, kIndent / 2 + depth * kIndent);
+  }
   return styles.Table();
 }
 
@@ -196,9 +210,8 @@ void Pinboard::FavInit() {
   Load();
   page_.TreePageFree(needs_.Tree());
   const std::vector<StyleEntry> styles = PinStyles();
-  Result<BuiltPage> built =
-      PageBuild({.records = kPinTable, .kinds = kPinKinds, .styles = styles, .texts = PageTextRule::EveryText},
-                needs_.Scale());
+  Result<BuiltPage> built = PageBuild(
+      {.records = kPinTable, .kinds = kPinKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the Pinboard page could not be built");
     return;
@@ -254,6 +267,7 @@ void Pinboard::ListShow(SetupTreeNode& list) {
   SetupTree& tree = needs_.Tree();
   tree.BuildWidgets(list);
   tree.ApplyAll(list, SetupTree::ApplyMode::Attributes);
+  tree.ApplyAll(list, SetupTree::ApplyMode::Content);
   tree.SetPageShown();
   if (CView* view = list.View()) view->Invalidate();
 }
@@ -285,19 +299,14 @@ void Pinboard::PageRowsBuild() {
   if (!list) return;
   ListClear(*list);
   pageKeys_.clear();
-  const SetupData& setup = needs_.PinData();
-  const Page* tabs = MainPage(kTabRoot);
-  const PageIndex group = tabs ? tabs->index : kRootPage;
-  for (const Page& page : setup.pages) {
-    if (!page.hii || page.life != PageLife::Live || page.formSet >= setup.formSets.size() ||
-        setup.formSets[page.formSet].guid != kMainFormSet)
-      continue;
-    if (page.form == kTabRoot || page.form == kHidden || page.form == kPinboardTab) continue;
-    if ((page.parent != kRootPage && page.parent != group) || page.flags.offTopLevel) continue;
-    auto key = std::make_unique<OwnPageKey>();
-    key->formId = page.form;
-    key->formSet = kMainFormSet;
-    key->onEvent = PageRowPressed;
+  for (const FormId form : needs_.PinTabForms()) {
+    const Page* found = MainPage(form);
+    if (!found || form == kPinboardTab) continue;
+    const Page& page = *found;
+    auto key = std::make_unique<OwnPathData>();
+    key->common.onEvent = PageRowPressed;
+    key->page = &page;
+    key->pageIndex = page.index;
     auto node = std::make_unique<SetupTreeNode>();
     node->item = std::make_unique<GuiItem>();
     node->item->kind = GuiItemKind::Own;
@@ -332,8 +341,8 @@ void Pinboard::PinShowPageTree(FormId form) {
     };
     for (const PinTreeRow& row : PinTreeRows(needs_.PinData(), page->index, rules)) {
       const uint16_t depth = std::min<uint16_t>(row.depth, kTreeDepths - 1);
-      RowAdd(*list, treeData_, *row.control, NodeStyleId{static_cast<uint32_t>(kTreeRowStyle) + depth},
-             TreeRowPressed, nullptr);
+      RowAdd(*list, treeData_, *row.control, NodeStyleId{static_cast<uint32_t>(kTreeRowStyle) + depth}, TreeRowPressed,
+             nullptr);
     }
   }
   ListShow(*list);
@@ -362,6 +371,8 @@ void Pinboard::FavRowsBuild() {
 void Pinboard::PinPageOpen() {
   if (!page_) FavInit();
   if (!page_) return;
+  // The tabs of the Advanced page may have changed since the page was built.
+  PageRowsBuild();
   needs_.Tree().MarkChanged(*page_.Root());
   needs_.Tree().ShowPage(page_.Root(), nullptr);
   PinShowPageTree(kStartTab);

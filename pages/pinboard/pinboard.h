@@ -23,6 +23,8 @@ class PinboardNeeds {
   virtual SetupTree& Tree() = 0;
   virtual StyleScale Scale() = 0;
   virtual const SetupData& PinData() = 0;
+  // The forms of the Advanced page's tabs, in their order: the pages that the tree map lists.
+  virtual std::vector<FormId> PinTabForms() = 0;
   // The value that the control's list condition compares with; 0xFFFF marks a template control.
   virtual uint16_t CompareValue(const Control& control) = 0;
   // Builds the default records into the table, even over a stored list.
@@ -89,7 +91,7 @@ class Pinboard {
   PinTable table_;
   BuiltPage page_;
   // The records of the rows made at run time, one list for each area, freed with the rows.
-  std::vector<std::unique_ptr<OwnPageKey>> pageKeys_;
+  std::vector<std::unique_ptr<OwnPathData>> pageKeys_;
   std::vector<std::unique_ptr<OwnItemData>> treeData_;
   std::vector<std::unique_ptr<OwnItemData>> favData_;
   FormId treeForm_ = 0;

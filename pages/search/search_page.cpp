@@ -1,5 +1,6 @@
 #include "pages/search/search_page.h"
 
+#include "gui/app/application.h"
 #include "gui/nodes/own_fields.h"
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
@@ -182,10 +183,11 @@ void SearchPage::SearchRun() {
     needs_.Notice(Str::SearchNotFoundTitle, message);
     return ShowAgain();
   }
-  SetupTree& tree = needs_.Tree();
+  // The focus goes to the first result, so that Enter changes it.
+  ShowAgain();
   SetupTreeNode* list = page_.Find(obj::Results);
-  SetupTreeNode* first = list ? list->firstChild.get() : nullptr;
-  tree.ShowPage(page_.Root(), first ? first->item.get() : nullptr);
+  CView* first = list && list->firstChild ? list->firstChild->View() : nullptr;
+  if (CView* target = first ? CView::NextFocusable(first->GetFirstChild()) : nullptr) GuiAppGet().SetFocus(*target);
 }
 
 void SearchPage::RowsClear() {
@@ -226,7 +228,9 @@ void SearchPage::RowsBuild() {
   if (list->HasWidget()) {
     tree.BuildWidgets(*list);
     tree.ApplyAll(*list, SetupTree::ApplyMode::Attributes);
+    tree.ApplyAll(*list, SetupTree::ApplyMode::Content);
     tree.SetPageShown();
+    if (CView* view = list->View()) view->Invalidate();
   }
 }
 
