@@ -5,9 +5,11 @@
 
 #include "forms/expressions/control_conditions.h"
 #include "gui/app/application.h"
+#include "gui/nodes/control_nodes.h"
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
 #include "pages/exit/exit_commit.h"
+#include "pages/page_rows.h"
 #include "pages/search/search_index.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
@@ -232,12 +234,7 @@ void Pinboard::PageFree(SetupTree& tree) {
 }
 
 const Page* Pinboard::MainPage(FormId form) const {
-  const SetupData& setup = needs_.PinData();
-  for (const Page& page : setup.pages)
-    if (page.hii && page.life == PageLife::Live && page.form == form && page.formSet < setup.formSets.size() &&
-        setup.formSets[page.formSet].guid == kMainFormSet)
-      return &page;
-  return nullptr;
+  return GuiFindPageRecordByGuid(needs_.PinData(), form, kMainFormSet);
 }
 
 const Page* Pinboard::PageOfControl(const Control& control) const {
@@ -251,25 +248,10 @@ PinRecord Pinboard::RecordOf(const Control& control) const {
   return {.key = keys.key, .secondKey = keys.secondKey, .form = page ? page->form : FormId{0}};
 }
 
-void Pinboard::ListClear(SetupTreeNode& list) {
-  SetupTree& tree = needs_.Tree();
-  while (SetupTreeNode* row = list.firstChild.get()) {
-    if (row->HasWidget()) tree.DetachWidget(*row);
-    tree.ForgetPage(*row);
-    TreeRemoveChild(list, *row);
-  }
-}
-
 void Pinboard::ListShow(SetupTreeNode& list) {
   const std::vector<StyleEntry> styles = PinStyles();
   TreeApplyStyles(list, styles, needs_.Scale());
-  if (!list.HasWidget()) return;
-  SetupTree& tree = needs_.Tree();
-  tree.BuildWidgets(list);
-  tree.ApplyAll(list, SetupTree::ApplyMode::Attributes);
-  tree.ApplyAll(list, SetupTree::ApplyMode::Content);
-  tree.SetPageShown();
-  if (CView* view = list.View()) view->Invalidate();
+  PageRowsShow(needs_.Tree(), list);
 }
 
 void Pinboard::RowAdd(SetupTreeNode& list, std::vector<std::unique_ptr<OwnItemData>>& owner, const Control& control,
@@ -297,7 +279,7 @@ void Pinboard::RowAdd(SetupTreeNode& list, std::vector<std::unique_ptr<OwnItemDa
 void Pinboard::PageRowsBuild() {
   SetupTreeNode* list = page_.Find(PageList);
   if (!list) return;
-  ListClear(*list);
+  PageRowsClear(needs_.Tree(), *list);
   pageKeys_.clear();
   for (const FormId form : needs_.PinTabForms()) {
     const Page* found = MainPage(form);
@@ -328,7 +310,7 @@ void Pinboard::PageRowsBuild() {
 void Pinboard::PinShowPageTree(FormId form) {
   SetupTreeNode* list = page_.Find(TreeList);
   if (!list) return;
-  ListClear(*list);
+  PageRowsClear(needs_.Tree(), *list);
   treeData_.clear();
   treeForm_ = form;
   if (const Page* page = MainPage(form)) {
@@ -355,7 +337,7 @@ void Pinboard::PinShowPageTree(FormId form) {
 void Pinboard::FavRowsBuild() {
   SetupTreeNode* list = page_.Find(FavList);
   if (!list) return;
-  ListClear(*list);
+  PageRowsClear(needs_.Tree(), *list);
   favData_.clear();
   const SetupData& setup = needs_.PinData();
   // A record whose page or setting is gone keeps its place in the table and shows no row.

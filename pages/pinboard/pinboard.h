@@ -81,8 +81,6 @@ class Pinboard {
   PinRecord RecordOf(const Control& control) const;
   void PageRowsBuild();
   void FavRowsBuild();
-  // The rows under `list` made anew: the old ones leave the tree and their widgets first.
-  void ListClear(SetupTreeNode& list);
   void ListShow(SetupTreeNode& list);
   void RowAdd(SetupTreeNode& list, std::vector<std::unique_ptr<OwnItemData>>& owner, const Control& control,
               NodeStyleId style, ItemCallback pressed, ItemCallback key);

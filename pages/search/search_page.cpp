@@ -1,9 +1,12 @@
 #include "pages/search/search_page.h"
 
 #include "gui/app/application.h"
+#include "gui/nodes/control_nodes.h"
 #include "gui/nodes/own_fields.h"
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
+#include "pages/page_rows.h"
+#include "pages/pinboard/pin_table.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
@@ -191,14 +194,7 @@ void SearchPage::SearchRun() {
 }
 
 void SearchPage::RowsClear() {
-  SetupTreeNode* list = page_.Find(obj::Results);
-  if (!list) return;
-  SetupTree& tree = needs_.Tree();
-  while (SetupTreeNode* row = list->firstChild.get()) {
-    if (row->HasWidget()) tree.DetachWidget(*row);
-    tree.ForgetPage(*row);
-    TreeRemoveChild(*list, *row);
-  }
+  if (SetupTreeNode* list = page_.Find(obj::Results)) PageRowsClear(needs_.Tree(), *list);
 }
 
 void SearchPage::RowsBuild() {
@@ -206,32 +202,13 @@ void SearchPage::RowsBuild() {
   SetupTreeNode* list = page_.Find(obj::Results);
   if (!list) return;
   const SetupData& setup = needs_.SearchData();
+  // A record whose setting went since the index was made shows no row.
   for (const PinRecord& record : results_) {
-    const Page* page = nullptr;
-    for (const Page& candidate : setup.pages)
-      if (candidate.hii && candidate.form == record.form && candidate.formSet < setup.formSets.size() &&
-          setup.formSets[candidate.formSet].guid == kMainFormSet) {
-        page = &candidate;
-        break;
-      }
-    if (!page) continue;
-    for (const ControlIndex at : page->controls) {
-      if (at >= setup.controls.size()) continue;
-      const Control& control = setup.controls[at];
-      const ControlKeys keys = FavControlKeys(control);
-      if (keys.key != record.key || keys.secondKey != record.secondKey) continue;
-      needs_.ResultRowAdd(*list, *page, control);
-      break;
-    }
+    const Page* page = GuiFindPageRecordByGuid(setup, record.form, kMainFormSet);
+    if (const Control* control = page ? PinControlOf(setup, *page, record) : nullptr)
+      needs_.ResultRowAdd(*list, *page, *control);
   }
-  SetupTree& tree = needs_.Tree();
-  if (list->HasWidget()) {
-    tree.BuildWidgets(*list);
-    tree.ApplyAll(*list, SetupTree::ApplyMode::Attributes);
-    tree.ApplyAll(*list, SetupTree::ApplyMode::Content);
-    tree.SetPageShown();
-    if (CView* view = list->View()) view->Invalidate();
-  }
+  PageRowsShow(needs_.Tree(), *list);
 }
 
 void SearchPage::SearchClose() {
