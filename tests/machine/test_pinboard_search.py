@@ -1,6 +1,6 @@
-"""Search and the Pinboard on the board: F9 finds a setting by its English prompt and ESC goes back to the Advanced
-page; F3 opens the Pinboard's tree map, a click on a setting of the tree pins it, and the save stores it in
-`PinList`."""
+"""Search and the Pinboard on the board: F9 finds a setting by its English prompt, the setting is edited in the
+results, and ESC goes back to the Advanced page, which shows the new value; F3 opens the Pinboard's tree map, a click
+on a setting of the tree pins it, and the save stores it in `PinList`."""
 
 import re
 
@@ -29,7 +29,7 @@ def advanced_page(machine):
     machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the monitor's title")
 
 
-def test_f9_finds_a_setting_by_its_prompt_and_esc_goes_back(folder):
+def test_f9_finds_a_setting_that_is_edited_in_the_results_and_esc_goes_back(folder):
     with Machine(folder, kernel=LOADER) as machine:
         advanced_page(machine)
         machine.press("f9")
@@ -41,9 +41,16 @@ def test_f9_finds_a_setting_by_its_prompt_and_esc_goes_back(folder):
         assert int(re.search(FOUND, machine.log()).group(1)) == 1, found
         machine.wait_for_screen(lambda image: image.pixel(*RESULT_ROW) != BAND, what="the result's row")
         machine.screendump("search-found")
+        # The focus is in the result's field: what is typed there is the setting's new value.
+        machine.press_text("kes")
+        machine.press("ret")
+        machine.screendump("search-edited")
         machine.press("esc")
         machine.wait_for_log(SEARCH_CLOSED)
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page again")
+        machine.press("f10")
+        machine.wait_for_log(r"Setup: the change list has 1 entries")
+        machine.screendump("search-change-list")
 
 
 def test_f3_pins_a_setting_by_the_pointer_and_the_save_stores_it(folder):
