@@ -257,6 +257,8 @@ void SetupPages::FavTabRowsBuild(SetupTreeNode& content) {
     const Control* control = page ? PinControlOf(setup, *page, record) : nullptr;
     if (!control || CompareValue(*control) == kTemplateCompareValue) continue;
     formPages_.ControlRowAppend(content, *page, *control, true);
+    DebugPrint("Setup: the Pinboard tab shows the setting at %u of form %u", static_cast<uint32_t>(record.key),
+               static_cast<uint32_t>(record.form));
   }
 }
 

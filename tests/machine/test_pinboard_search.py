@@ -18,6 +18,9 @@ RESULT_ROW = (600, 238)
 BAND = (0x2B, 0x2C, 0x2D)
 # A point of the tree map's first row, on its frame.
 TREE_ROW = (153, 121)
+PINBOARD_TAB = (61, 82)
+# The accent heading "Firmware" of the Main tab, gone once the Pinboard tab shows.
+MAIN_TAB_HEADING = (42, 125, 70, 16)
 PIN_OPEN = r"Setup: the Pinboard page is open"
 PINNED = r"Setup: pinned the setting at (\d+) of form (\d+)"
 
@@ -68,6 +71,12 @@ def test_f3_pins_a_setting_by_the_pointer_and_the_save_stores_it(folder):
         pinned = re.search(PINNED, machine.log())
         machine.press("esc")
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page again")
+        # The Pinboard tab, the first of the row, lists it among its settings.
+        on_tab = f"Setup: the Pinboard tab shows the setting at {pinned.group(1)} of form {pinned.group(2)}"
+        machine.wait_for_screen(lambda image: on_tab in machine.log() or machine.click(*PINBOARD_TAB),
+                                what="the pinned setting on the Pinboard tab")
+        machine.wait_for_screen(lambda image: not accent_in(image, MAIN_TAB_HEADING), what="the Pinboard tab's rows")
+        machine.screendump("pinboard-tab")
         machine.press("f10")
         machine.wait_for_log(r"Setup: the change list has 0 entries")
         machine.press("ret")  # Ok
