@@ -17,7 +17,8 @@ namespace {
 constexpr size_t kSmallSettings = 500;
 constexpr size_t kLargeSettings = 5000;
 constexpr double kMostRatio = 12.0;
-constexpr int kRuns = 9;
+// The best of many runs, the two sizes taking turns, so that the machine's other work weighs on both alike.
+constexpr int kRuns = 41;
 constexpr size_t kSettingsPerPage = 50;
 constexpr size_t kEveryMatch = 10;
 constexpr FormId kFirstForm = 10100;
@@ -52,30 +53,33 @@ pin_data::Data Settings(size_t count) {
   return data;
 }
 
-// The best of several runs of one search, in seconds.
-double Measure(size_t count) {
-  const pin_data::Data data = Settings(count);
-  Prompts prompts(data);
-  String query = u"speed";
-  SearchUpperCase(query);
-  double best = 1e9;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<PinRecord> found = SearchIndexBuild(data.setup, query, prompts);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (found.size() != count / kEveryMatch) {
-      std::fprintf(stderr, "the search of %zu settings found %zu\n", count, found.size());
-      std::exit(2);
-    }
+// One search, in seconds.
+double Once(const pin_data::Data& data, Prompts& prompts, StringView query, size_t count) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<PinRecord> found = SearchIndexBuild(data.setup, query, prompts);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (found.size() != count / kEveryMatch) {
+    std::fprintf(stderr, "the search of %zu settings found %zu\n", count, found.size());
+    std::exit(2);
   }
-  return best;
+  return took;
 }
 
 }  // namespace
 
 int main() {
-  const double small = Measure(kSmallSettings);
-  const double large = Measure(kLargeSettings);
+  const pin_data::Data smallSet = Settings(kSmallSettings);
+  const pin_data::Data largeSet = Settings(kLargeSettings);
+  Prompts smallPrompts(smallSet);
+  Prompts largePrompts(largeSet);
+  String query = u"speed";
+  SearchUpperCase(query);
+  double small = 1e9;
+  double large = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    small = std::min(small, Once(smallSet, smallPrompts, query, kSmallSettings));
+    large = std::min(large, Once(largeSet, largePrompts, query, kLargeSettings));
+  }
   const double ratio = large / small;
   std::printf("search: %zu settings %8.3f ms, %zu settings %8.3f ms, ratio %.1f, at most %.0f\n", kSmallSettings,
               small * 1e3, kLargeSettings, large * 1e3, ratio, kMostRatio);
