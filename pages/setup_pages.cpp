@@ -4,6 +4,8 @@
 #include "gui/app/application.h"
 #include "gui/app/pointer_dispatcher.h"
 #include "gui/controls/root_control.h"
+#include "gui/nodes/control_nodes.h"
+#include "gui/nodes/own_fields.h"
 #include "gui/setup/engine_text.h"
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
@@ -29,14 +31,18 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       changeLog_(*this),
       boardInfo_(*this),
       fanPage_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_),
-      dateTime_(*this) {
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this),
+      dateTime_(*this),
+      pinboard_(*this),
+      search_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() {
   setup_.TreeLinks().Values().SetValueNeeds(nullptr);
+  search_.PageFree(setup_.Tree());
+  pinboard_.PageFree(setup_.Tree());
   fanPage_.PageFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
@@ -48,8 +54,11 @@ void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
 void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
 void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
-void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
-void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
+void SetupPages::FavLoadOrDefault() {
+  pinboard_.Load();
+  formPages_.FavLoadOrDefault();
+}
+void SetupPages::FavInit() { pinboard_.FavInit(); }
 void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
 void SetupPages::GuiPagesRefresh() { actions_.Actions().GuiPagesRefresh(); }
 
@@ -161,7 +170,7 @@ void SetupPages::AdvShowTabPage(GuiItem& tab) { formPages_.AdvShowTabPage(tab); 
 void SetupPages::PinTabShow(GuiItem& tab) { formPages_.PinTabShow(tab); }
 void SetupPages::SlideSuppress(bool suppress) { slideSuppressed_ = suppress; }
 void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
-  if (!event) NotBuilt("the Pinboard");
+  if (!event) pinboard_.PinPageOpen();
 }
 void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
   if (!event) fanPage_.FanPageOpen();
@@ -174,7 +183,7 @@ void SetupPages::FanPageLeave() {
   }
 }
 void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
-void SetupPages::SearchHotKey() { NotBuilt("Search"); }
+void SetupPages::SearchHotKey() { search_.SearchOpen(); }
 void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
 void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
 
@@ -216,9 +225,10 @@ std::optional<uint8_t> SetupPages::SetupVariableByte(size_t offset) {
   return static_cast<const uint8_t*>(buffer)[offset];
 }
 
+// A stored list that is no list of records counts as none, so that the defaults take its place.
 bool SetupPages::PinListStored() {
-  // A read into no room answers with the size of a stored variable.
-  return kPinList.ReadInto({}).status() == EFI_BUFFER_TOO_SMALL;
+  pinboard_.Load();
+  return pinboard_.Table().Stored();
 }
 
 // The tree keeps the engine's current page, which the widget events and the actions read.
@@ -240,7 +250,90 @@ std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control& control)
   return boardInfo_.CurrentValueIndicator(control.question);
 }
 
-void SetupPages::FavTabRowsBuild(SetupTreeNode&) { NotBuilt("the Pinboard's rows"); }
+void SetupPages::FavTabRowsBuild(SetupTreeNode& content) {
+  const SetupData& setup = engine_.setupData();
+  for (const PinRecord& record : pinboard_.Table().Records()) {
+    const Page* page = GuiFindPageRecordByGuid(setup, record.form, kMainFormSet);
+    const Control* control = page ? PinControlOf(setup, *page, record) : nullptr;
+    if (!control || CompareValue(*control) == kTemplateCompareValue) continue;
+    formPages_.ControlRowAppend(content, *page, *control, true);
+    DebugPrint("Setup: the Pinboard tab shows the setting at %u of form %u", static_cast<uint32_t>(record.key),
+               static_cast<uint32_t>(record.form));
+  }
+}
+
+std::optional<Bytes> SetupPages::PinboardRecords() {
+  if (!pinboard_.Table().Loaded()) return std::nullopt;
+  pinBytes_ = PinListBytes(pinboard_.Table().Records());
+  return Bytes(pinBytes_);
+}
+
+// ---- The Pinboard's and Search's neighbours.
+
+const SetupData& SetupPages::PinData() { return engine_.setupData(); }
+
+std::vector<FormId> SetupPages::PinTabForms() {
+  std::vector<FormId> forms;
+  for (const AdvTab& tab : frame_.Tabs()) forms.push_back(tab.formId);
+  return forms;
+}
+
+void SetupPages::PinGoTo(const Page& page, const Control& control) {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* root = frame_.Root();
+  if (!root) return;
+  formPages_.SetPinboardMode(false);
+  tree.ShowPage(root, nullptr);
+  SetupTreeNode* row = formPages_.FavRowShow(page.index);
+  if (!row) return;
+  CView* target = nullptr;
+  TreeForEach(*row, [&](SetupTreeNode& node) {
+    if (target || !node.item || node.item->subKind != ItemSubKind::Value) return;
+    if (node.item->EngineControl() == &control) target = node.View();
+  });
+  if (target) GuiAppGet().SetFocus(*target);
+  DebugPrint("Setup: the Pinboard went to form %u", static_cast<uint32_t>(page.form));
+}
+
+std::optional<String> SetupPages::EnglishPrompt(const Control& control) {
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(control.hii, control.prompt, "en-US");
+  if (!text) text = engine_.strings().HiiGetStringPlatformLang(control.hii, control.prompt);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+PageOwnValues::TextField& SetupPages::QueryField() {
+  constexpr ItemSubKind kQueryField{0x1004B};
+  return setup_.TreeLinks().OwnValues().texts[OwnTextField(kQueryField).value_or(0)];
+}
+
+void SetupPages::Notice(StringId title, StringView text) {
+  const String titleText = title ? SetupString(title) : String();
+  const String message(text);
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(titleText.c_str(), message.c_str(), kOkBox, nullptr);
+}
+
+String SetupPages::SetupString(StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id).ValueOr(String{});
+}
+
+PageIndex SetupPages::CurrentFormPage() { return setup_.Tree().CurrentPageIndex(); }
+void SetupPages::SetCurrentFormPage(PageIndex page) { setup_.Tree().SetCurrentPageIndex(page); }
+
+bool SetupPages::PinSearchEscape() {
+  const SetupTreeNode* shown = setup_.Tree().LastShown();
+  if (!shown) return false;
+  if (shown == search_.Root() && search_.Open()) {
+    search_.SearchClose();
+    return true;
+  }
+  if (shown == pinboard_.Root()) {
+    pinboard_.PinLeave();
+    return true;
+  }
+  return false;
+}
 
 // ---- The change log's popups and their save.
 

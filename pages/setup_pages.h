@@ -17,6 +17,8 @@
 #include "pages/fans/fan_control.h"
 #include "pages/fans/fan_page.h"
 #include "pages/info/board_info.h"
+#include "pages/pinboard/pinboard.h"
+#include "pages/search/search_page.h"
 
 class GuiSetup;
 class SetupEngine;
@@ -28,7 +30,10 @@ class SetupPages final : public GuiPageNeeds,
                          BoardInfoNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
-                         DateTimeDialogNeeds {
+                         DateTimeDialogNeeds,
+                         PinboardNeeds,
+                         SearchPageNeeds,
+                         PinSearchPages {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -44,6 +49,8 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  Pinboard& PinboardUnit() { return pinboard_; }
+  SearchPage& Search() { return search_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -127,10 +134,10 @@ class SetupPages final : public GuiPageNeeds,
   SetupTreeNode* TabRow() override;
   bool SlideInSuppressed() override { return slideSuppressed_; }
   std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
-  bool PinChanged() override { return false; }
-  void PinChangedClear() override {}
-  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
-  bool PinRecoverDefault() override { return false; }
+  bool PinChanged() override { return pinboard_.Table().Changed(); }
+  void PinChangedClear() override { pinboard_.Table().ClearChanged(); }
+  std::vector<PinRecord>& PinRecords() override { return pinboard_.Table().Records(); }
+  bool PinRecoverDefault() override { return pinboard_.RecoveringDefaults(); }
   void FavTabRowsBuild(SetupTreeNode& content) override;
 
   // ---- ChangeLogPopupNeeds.
@@ -139,7 +146,7 @@ class SetupPages final : public GuiPageNeeds,
   void PopupBackToMainPage() override;
   bool FromBriskPage() override { return false; }
   void BriskChoicesApply() override;
-  std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
+  std::optional<Bytes> PinboardRecords() override;
   void FrontPageOrderSave() override;
   Status SaveChangesGraphical() override;
   void SaveFailedNotice(Status failure) override;
@@ -162,6 +169,32 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- PinboardNeeds.
+  const SetupData& PinData() override;
+  std::vector<FormId> PinTabForms() override;
+  void PinDefaultsBuild() override { formPages_.FavLoadOrDefault(); }
+  void PinGoTo(const Page& page, const Control& control) override;
+  void PinLeave() override { PopupBackToMainPage(); }
+  void PinNotice(StringId title, StringId text) override { Notice(title, text); }
+
+  // ---- SearchPageNeeds.
+  std::optional<String> EnglishPrompt(const Control& control) override;
+  const SetupData& SearchData() override { return PinData(); }
+  void ResultRowAdd(SetupTreeNode& list, const Page& page, const Control& control) override {
+    formPages_.ControlRowAppend(list, page, control, false);
+  }
+  PageOwnValues::TextField& QueryField() override;
+  void Notice(StringId title, StringView text) override;
+  String SetupString(StringId id) override;
+  PageIndex CurrentFormPage() override;
+  void SetCurrentFormPage(PageIndex page) override;
+
+  // ---- PinSearchPages: the keys and the buttons that open and close the two pages.
+  void PinPageOpen() override { pinboard_.PinPageOpen(); }
+  void SearchOpen() override { search_.SearchOpen(); }
+  SetupTreeNode* PinboardRoot() override { return pinboard_.Root(); }
+  bool PinSearchEscape() override;
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
 
@@ -178,7 +211,9 @@ class SetupPages final : public GuiPageNeeds,
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
   bool slideSuppressed_ = false;
-  // The Pinboard's records; the Pinboard that fills them is not part of this build.
-  std::vector<PinRecord> pinRecords_;
   DateTimeDialog dateTime_;
+  Pinboard pinboard_;
+  SearchPage search_;
+  // The bytes of the Pinboard's records as the last save stored them.
+  std::vector<uint8_t> pinBytes_;
 };

@@ -17,7 +17,8 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage,
+                           PinSearchPages& pinSearch)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -25,6 +26,7 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       changeLog_(changeLog),
       tuning_(tuning),
       fanPage_(fanPage),
+      pinSearch_(pinSearch),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -146,10 +148,17 @@ void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 
 // ---- The hot keys of later pages.
 
-void SetupActions::PinHotKey() { NotBuilt("the Pinboard"); }
+// F3 opens the Pinboard from the Advanced page only.
+void SetupActions::PinHotKey() {
+  if (DisplayedPageKind() == SetupPageKind::Advanced) pinSearch_.PinPageOpen();
+}
 void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
 void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
-void SetupActions::SearchHotKey() { NotBuilt("Search"); }
+// F9 opens Search from the Advanced and Brisk pages only.
+void SetupActions::SearchHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) pinSearch_.SearchOpen();
+}
 void SetupActions::ScreenshotHotKey() {
   if (GuiUpdateNeeds* update = setup_.Update()) return update->ScreenshotHotKey();
   NotBuilt("the screenshot");
