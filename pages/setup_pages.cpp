@@ -8,9 +8,13 @@
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "protocols/board_stores.h"
+#include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/graphics_output.h"
+#include "uefi/handles.h"
 #include "uefi/system_table.h"
 
 namespace {
@@ -29,7 +33,9 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       changeLog_(*this),
       boardInfo_(*this),
       fanPage_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_),
+      popups_(*this),
+      bootMenu_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, popups_, bootMenu_),
       dateTime_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
@@ -39,6 +45,8 @@ SetupPages::~SetupPages() {
   setup_.TreeLinks().Values().SetValueNeeds(nullptr);
   fanPage_.PageFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
+  popups_.PagesFree(setup_.Tree());
+  bootMenu_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
 
@@ -175,8 +183,8 @@ void SetupPages::FanPageLeave() {
 }
 void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
 void SetupPages::SearchHotKey() { NotBuilt("Search"); }
-void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
-void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
+void SetupPages::LangPopupOpen(ScreenBox under) { popups_.LangPopupOpen(under); }
+void SetupPages::LumioPopupOpen(ScreenBox under) { popups_.LumioPopupOpen(under); }
 
 // ---- The form pages' engine, application and frame.
 
@@ -298,3 +306,131 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+
+// ---- The language and lighting popups.
+
+std::vector<String> SetupPages::LanguageNames() {
+  std::vector<String> names;
+  for (const LanguageRecord& language : engine_.languages().Languages()) names.push_back(language.name);
+  return names;
+}
+
+std::optional<uint16_t> SetupPages::LanguagePosition() {
+  uint16_t position = 0;
+  if (Failed(engine_.variableCache().VarCacheGetValue(engine_variable::kLanguage, 0, MutableBytesOf(position))))
+    return std::nullopt;
+  return position;
+}
+
+// The cache turns the position into the language's code and stores it at once; the string lookups follow it.
+void SetupPages::LanguageChoose(uint16_t position) {
+  VariableCache& cache = engine_.variableCache();
+  (void)cache.VarCacheSetValue(engine_variable::kLanguage, 0, BytesOf(position));
+  (void)cache.VarCacheSetValueRaw(engine_variable::kLanguage, 0, BytesOf(position));
+  if (engine_.setupData().variables.size() > 1) setup_.TreeLinks().AdoptCachedLanguage();
+}
+
+MutableBytes SetupPages::CachedVariable(const Variable& variable) {
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (Failed(engine_.services().SvcFindVariable(variable.name, &variable.vendor, &buffer, &size)) || !buffer) return {};
+  return {static_cast<uint8_t*>(buffer), size};
+}
+
+// The lighting belongs to the platform's Setup variable: without it in the cache the popup does nothing.
+MutableBytes SetupPages::LightingStore() {
+  if (CachedVariable(kPlatformSetupVariable).size() < kPlatformSetupSize) return {};
+  return CachedVariable(kSetupLedDataVariable);
+}
+
+String SetupPages::OwnString(StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id).ValueOr(String{});
+}
+
+// The Advanced page comes back with the item that it is to be shown with, another page with its work item; every
+// page is drawn again, in the language that may have changed.
+void SetupPages::PopupBackToWorkPage() {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* work = tree.CurrentRoot();
+  if (!work) return;
+  GuiItem* focus = work == frame_.Root() ? formPages_.AdvPageFocusItem() : tree.CurrentFocusItem();
+  tree.ShowPage(work, focus);
+  tree.RefreshAllPages();
+  tree.MarkChanged(*work);
+  tree.ApplyUpdates(*work);
+}
+
+std::optional<ScreenBox> SetupPages::LightingButton() {
+  SetupTree& tree = setup_.Tree();
+  if (!frame_.Root() || tree.LastShown() != frame_.Root()) return std::nullopt;
+  SetupTreeNode* button = TreeFindByStyle(frame_.Root(), adv_style::kLightingButton);
+  return button ? NodeBox(*button) : std::nullopt;
+}
+
+// ---- The graphical boot menu.
+
+size_t SetupPages::BootEntryCount() { return engine_.bootOptions().BootEntryCount(); }
+
+bool SetupPages::BootEntryIsDisabled(size_t entry) {
+  constexpr bool kAsEdited = true;
+  return engine_.orderRows().BootEntryDisabled(entry, kAsEdited);
+}
+
+String SetupPages::BootEntryName(size_t entry) {
+  const String* name = engine_.orderRows().BootOptionName(entry);
+  return name ? *name : String{};
+}
+
+Status SetupPages::BootLaunchEntry(size_t entry) { return engine_.bootLauncher().BootLaunchEntry(entry); }
+
+bool SetupPages::BootMenuKeyAllowed() {
+  const Result<PoolBuffer> switches = kBoardItemControl.Read();
+  return switches && switches->size() > kBoardItemBootMenu && (*switches)[kBoardItemBootMenu] != 0;
+}
+
+// Before a boot the pointer stops its transfers and the screen is kept; a boot that returns gets both back.
+void SetupPages::ScreenKeep() {
+  bootScreen_ = {};
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.Suspend(&protocol);
+    protocol.Release(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  const GraphicsModeInformation* info = gop && gop->mode ? gop->mode->info : nullptr;
+  if (!info) return;
+  const size_t pixels = size_t{info->horizontalResolution} * info->verticalResolution;
+  Result<PoolBuffer> saved = PoolBuffer::Allocate(pixels * sizeof(BltPixel));
+  if (!saved) return;
+  if (Failed(gop->Blt(gop, reinterpret_cast<BltPixel*>(saved->data()), BltOperation::VideoToBltBuffer, 0, 0, 0, 0,
+                      info->horizontalResolution, info->verticalResolution, 0)))
+    return;
+  bootScreen_ = *std::move(saved);
+  bootScreenWidth_ = info->horizontalResolution;
+  bootScreenHeight_ = info->verticalResolution;
+}
+
+void SetupPages::ScreenRestore() {
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    constexpr uint32_t kPositionAndButtons = 3;
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.SetReportMask(&protocol, kPositionAndButtons);
+    protocol.Resume(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  if (!gop || bootScreen_.empty()) return;
+  uint64_t width = bootScreenWidth_;
+  uint64_t height = bootScreenHeight_;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+  const GraphicsModeInformation* info = gop->mode ? gop->mode->info : nullptr;
+  if (info && info->horizontalResolution == bootScreenWidth_ && info->verticalResolution == bootScreenHeight_) {
+    gop->Blt(gop, reinterpret_cast<BltPixel*>(bootScreen_.data()), BltOperation::BufferToVideo, 0, 0, 0, 0,
+             bootScreenWidth_, bootScreenHeight_, 0);
+  }
+  bootScreen_ = {};
+}
+
+void SetupPages::ShowWorkPage(bool withItem) {
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), withItem ? tree.CurrentFocusItem() : nullptr);
+}

@@ -12,11 +12,13 @@
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
 #include "pages/fans/fan_page.h"
 #include "pages/info/board_info.h"
+#include "pages/popups/setting_popups.h"
 
 class GuiSetup;
 class SetupEngine;
@@ -28,7 +30,9 @@ class SetupPages final : public GuiPageNeeds,
                          BoardInfoNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
-                         DateTimeDialogNeeds {
+                         DateTimeDialogNeeds,
+                         SettingPopupNeeds,
+                         BootMenuPopupNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -44,6 +48,8 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  SettingPopups& Popups() { return popups_; }
+  GraphicalBootMenu& BootMenuPopup() { return bootMenu_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -162,8 +168,30 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- SettingPopupNeeds.
+  std::vector<String> LanguageNames() override;
+  std::optional<uint16_t> LanguagePosition() override;
+  void LanguageChoose(uint16_t position) override;
+  MutableBytes LightingStore() override;
+  String OwnString(StringId id) override;
+  void PopupBackToWorkPage() override;
+  std::optional<ScreenBox> LightingButton() override;
+
+  // ---- BootMenuPopupNeeds.
+  size_t BootEntryCount() override;
+  bool BootEntryIsDisabled(size_t entry) override;
+  String BootEntryName(size_t entry) override;
+  Status BootLaunchEntry(size_t entry) override;
+  bool BootMenuKeyAllowed() override;
+  void ScreenKeep() override;
+  void ScreenRestore() override;
+  void MessageOk(StringId title, StringId message) override { Notice(title, message); }
+  void ShowWorkPage(bool withItem) override;
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
+  // The cached variable, as the setup services find it; empty when the cache has none.
+  MutableBytes CachedVariable(const Variable& variable);
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -174,6 +202,8 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  SettingPopups popups_;
+  GraphicalBootMenu bootMenu_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
@@ -181,4 +211,8 @@ class SetupPages final : public GuiPageNeeds,
   // The Pinboard's records; the Pinboard that fills them is not part of this build.
   std::vector<PinRecord> pinRecords_;
   DateTimeDialog dateTime_;
+  // The screen as it was when the boot menu booted an entry; empty when it could not be kept.
+  PoolBuffer bootScreen_;
+  uint32_t bootScreenWidth_ = 0;
+  uint32_t bootScreenHeight_ = 0;
 };

@@ -71,6 +71,7 @@ constexpr uint32_t kLightingColour = 0x1CECFE;  // the setup's accent
 std::array<uint8_t, setup_led::kSize> LedDefault() {
   std::array<uint8_t, setup_led::kSize> store{};
   store[setup_led::kLightingOn] = 1;
+  store[setup_led::kLightingOnCopy] = 1;
   store[setup_led::kBrightness] = kLightingBrightness;
   for (size_t byte = 0; byte < 3; ++byte) store[setup_led::kColour + byte] = (kLightingColour >> (8 * byte)) & 0xFF;
   return store;

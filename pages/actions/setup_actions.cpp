@@ -4,9 +4,11 @@
 #include "engine/setup_engine.h"
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
 #include "pages/info/system_tuning.h"
+#include "pages/popups/setting_popups.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -17,7 +19,8 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, SettingPopups& popups,
+                           GraphicalBootMenu& bootMenu)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -25,6 +28,8 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       changeLog_(changeLog),
       tuning_(tuning),
       fanPage_(fanPage),
+      popups_(popups),
+      bootMenu_(bootMenu),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -147,8 +152,14 @@ void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 // ---- The hot keys of later pages.
 
 void SetupActions::PinHotKey() { NotBuilt("the Pinboard"); }
-void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
-void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
+// F4 opens the lighting popup from the Advanced and Brisk pages only, F8 the boot menu from the Brisk page only.
+void SetupActions::LumioHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) popups_.LumioHotKey();
+}
+void SetupActions::BootMenuHotKey() {
+  if (DisplayedPageKind() == SetupPageKind::Brisk) bootMenu_.BootMenuHotKey();
+}
 void SetupActions::SearchHotKey() { NotBuilt("Search"); }
 void SetupActions::ScreenshotHotKey() {
   if (GuiUpdateNeeds* update = setup_.Update()) return update->ScreenshotHotKey();
