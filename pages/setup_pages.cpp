@@ -8,6 +8,7 @@
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "pages/exit/change_list.h"
 #include "protocols/board_stores.h"
 #include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
@@ -16,6 +17,7 @@
 #include "uefi/graphics_output.h"
 #include "uefi/handles.h"
 #include "uefi/system_table.h"
+#include "widgets/dialogs/input_dialog.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 
 }  // namespace
 
-SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
+SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -35,6 +37,9 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       fanPage_(*this),
       popups_(*this),
       bootMenu_(*this),
+      input_(input),
+      usb_(engine.image()),
+      profilePage_(*this),
       actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, popups_, bootMenu_),
       dateTime_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
@@ -47,6 +52,7 @@ SetupPages::~SetupPages() {
   dateTime_.PageFree(setup_.Tree());
   popups_.PagesFree(setup_.Tree());
   bootMenu_.PageFree(setup_.Tree());
+  profilePage_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
 
@@ -434,3 +440,41 @@ void SetupPages::ShowWorkPage(bool withItem) {
   SetupTree& tree = setup_.Tree();
   tree.ShowPage(tree.CurrentRoot(), withItem ? tree.CurrentFocusItem() : nullptr);
 }
+
+// ---- The user-profile page.
+
+void SetupPages::SetOwnString(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+
+void SetupPages::MessageOk(StringView title, StringView message) {
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kOkBox, nullptr);
+}
+
+bool SetupPages::AskYesNo(StringView title, StringView message) {
+  constexpr uint8_t kYesNoBox = 2;
+  constexpr uint8_t kYes = 0;
+  uint8_t chosen = 1;
+  if (Failed(dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kYesNoBox, &chosen)))
+    return false;
+  return chosen == kYes;
+}
+
+std::optional<String> SetupPages::AskName(StringId title, StringId prompt, size_t limit) {
+  if (!input_) return std::nullopt;
+  std::vector<char16_t> buffer(limit + 1, u'\0');
+  if (Failed(input_->DlgInputBox(engine_.engineHiiHandle(), title, prompt, buffer))) return std::nullopt;
+  return String(buffer.data());
+}
+
+std::vector<String> SetupPages::SettingsLines() { return SettingsListBuild(engine_); }
+
+KeyCodeData SetupPages::LastKey() { return GuiAppGet().KeyRecord(); }
+
+Time SetupPages::Now() {
+  Time now{};
+  if (Failed(ClockRead(now))) now = {};
+  return now;
+}
+
+void SetupPages::RunModalLoop() { GuiAppGet().RunModalLoop(); }
+void SetupPages::QuitModal() { GuiAppGet().QuitModal(); }

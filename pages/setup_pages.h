@@ -19,8 +19,10 @@
 #include "pages/fans/fan_page.h"
 #include "pages/info/board_info.h"
 #include "pages/popups/setting_popups.h"
+#include "pages/profiles/profile_page.h"
 
 class GuiSetup;
+class InputDialog;
 class SetupEngine;
 
 class SetupPages final : public GuiPageNeeds,
@@ -32,10 +34,12 @@ class SetupPages final : public GuiPageNeeds,
                          NodeValueNeeds,
                          DateTimeDialogNeeds,
                          SettingPopupNeeds,
-                         BootMenuPopupNeeds {
+                         BootMenuPopupNeeds,
+                         ProfilePageNeeds {
  public:
-  // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
-  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
+  // `setup`, `dialogs` and `input` are only kept here: the pages use them once the graphical setup runs. Without the
+  // text-input dialog the user-profile page saves nothing.
+  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input = nullptr);
   SetupPages(const SetupPages&) = delete;
   SetupPages& operator=(const SetupPages&) = delete;
   ~SetupPages();
@@ -50,6 +54,8 @@ class SetupPages final : public GuiPageNeeds,
   DateTimeDialog& DateTime() { return dateTime_; }
   SettingPopups& Popups() { return popups_; }
   GraphicalBootMenu& BootMenuPopup() { return bootMenu_; }
+  ProfilePage& Profiles() { return profilePage_; }
+  UsbFiles& Usb() override { return usb_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -188,6 +194,17 @@ class SetupPages final : public GuiPageNeeds,
   void MessageOk(StringId title, StringId message) override { Notice(title, message); }
   void ShowWorkPage(bool withItem) override;
 
+  // ---- ProfilePageNeeds.
+  void SetOwnString(StringId id, StringView text) override;
+  void MessageOk(StringView title, StringView message) override;
+  bool AskYesNo(StringView title, StringView message) override;
+  std::optional<String> AskName(StringId title, StringId prompt, size_t limit) override;
+  std::vector<String> SettingsLines() override;
+  KeyCodeData LastKey() override;
+  Time Now() override;
+  void RunModalLoop() override;
+  void QuitModal() override;
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
   // The cached variable, as the setup services find it; empty when the cache has none.
@@ -204,6 +221,9 @@ class SetupPages final : public GuiPageNeeds,
   FanPage fanPage_;
   SettingPopups popups_;
   GraphicalBootMenu bootMenu_;
+  InputDialog* input_;
+  UsbFiles usb_;
+  ProfilePage profilePage_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
