@@ -331,7 +331,8 @@ std::optional<uint16_t> SetupPages::LanguagePosition() {
 // The cache turns the position into the language's code and stores it at once; the string lookups follow it.
 void SetupPages::LanguageChoose(uint16_t position) {
   VariableCache& cache = engine_.variableCache();
-  (void)cache.VarCacheSetValue(engine_variable::kLanguage, 0, BytesOf(position));
+  const Status stored = cache.VarCacheSetValue(engine_variable::kLanguage, 0, BytesOf(position));
+  if (Failed(stored)) DebugPrint("Setup: the language could not be stored: %r", stored);
   (void)cache.VarCacheSetValueRaw(engine_variable::kLanguage, 0, BytesOf(position));
   if (engine_.setupData().variables.size() > 1) setup_.TreeLinks().AdoptCachedLanguage();
 }

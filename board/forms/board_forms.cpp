@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/forms/board_strings.h"
+#include "board/forms/user_profiles.h"
 #include "hii/browser_action.h"
 #include "protocols/board_stores.h"
 #include "uefi/debug.h"
@@ -273,11 +274,14 @@ Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction
                                    IfrTypeValue* value, BrowserActionRequest* request) {
   if (request) *request = BrowserActionRequest::None;
   const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
-                    question == question::kLightingOn || question == question::kFanTuning;
+                    question == question::kLightingOn || question == question::kFanTuning ||
+                    question == question::kUserProfile;
   if (!ours) return EFI_UNSUPPORTED;
   DebugPrint("board: callback %a for question %x, value %x", hii::BrowserActionName(action), uint32_t{question},
              value ? value->u64 : 0);
   if (question == question::kFanTuning && action == BrowserAction::Changed) return FanTuningRun();
+  // A page that could not open has told the user why.
+  if (question == question::kUserProfile && action == BrowserAction::Changed) (void)UserProfileLaunch();
   return EFI_SUCCESS;
 }
 

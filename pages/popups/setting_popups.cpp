@@ -1,5 +1,7 @@
 #include "pages/popups/setting_popups.h"
 
+#include <algorithm>
+
 #include "gui/tree/setup_tree.h"
 #include "protocols/board_stores.h"
 #include "resources/setup_strings.h"
@@ -35,8 +37,6 @@ constexpr uint32_t kListFontSize = 14;
 constexpr size_t kLightingMode = setup_led::kLightingOn;
 constexpr size_t kLightingModeCopy = setup_led::kLightingOnCopy;
 constexpr size_t kLightingStoreSize = kLightingModeCopy + 1;
-// The popup's frame, in the accent, around the band's colour.
-constexpr uint32_t kFrameWidth = 1;
 
 SettingPopups* gPopups = nullptr;
 
@@ -81,16 +81,18 @@ constexpr PageObjectKind kLightingKinds[] = {
     {.id = LightingList, .subKind = kRowList, .dataType = kPopupData, .reportEdits = true},
 };
 
-// A dark box framed in the accent, its rows white and cyan where the focus and the selection are.
+// A dark list framed in the accent, its rows white and cyan where the focus and the selection are; it is as high as
+// its rows, within the popup's box, which itself draws nothing.
 std::vector<StyleEntry> PopupStyles(const PopupShape& shape) {
+  constexpr uint32_t kOff = 0;
   DialogStyles styles;
   styles.Place(Styled(shape.root), Box{0, 0, shape.width, shape.height})
+      .With(attr::kDrawFill, kOff)
+      .With(attr::kDrawFrame, kOff)
+      .List(Styled(shape.list), Box{0, 0, shape.width, shape.height}, kListFontSize)
       .With(widget_attr::kBackColor, dialog_look::kBandColor)
-      .With(attr::kDrawFill, 1)
-      .With(attr::kDrawFrame, 1)
       .With(attr::kFrameNormal, dialog_look::kAccent)
-      .List(Styled(shape.list),
-            Box{kFrameWidth, kFrameWidth, shape.width - 2 * kFrameWidth, shape.height - 2 * kFrameWidth}, kListFontSize)
+      .With(attr::kFrameFocused, dialog_look::kAccent)
       .With(attr::kTextSelected, dialog_look::kAccent);
   return styles.Table();
 }
@@ -132,7 +134,10 @@ void SettingPopups::Open(Kind kind, ScreenBox under) {
   Fill(kind);
   tree.ShowPage(popup.page.Root(), nullptr);
   if (CView* view = popup.page.Root()->View()) {
-    view->SetLeft(under.left);
+    // Under its button, but never past the screen's right edge.
+    const CView* screen = view->GetParent();
+    const int32_t rightmost = screen ? screen->GetWidth() - view->GetWidth() : under.left;
+    view->SetLeft(std::max(0, std::min(under.left, rightmost)));
     view->SetTop(under.top);
     view->Invalidate();
   }
@@ -174,12 +179,14 @@ void SettingPopups::Pick(Kind kind, uint64_t row) {
   if (kind == Kind::Language) {
     if (row >= needs_.LanguageNames().size()) return;
     needs_.LanguageChoose(static_cast<uint16_t>(row));
+    DebugPrint("Setup: the language is now the list's row %u", static_cast<uint32_t>(row));
   } else {
     const MutableBytes store = needs_.LightingStore();
     constexpr uint64_t kLightingModes = 2;
     if (store.size() < kLightingStoreSize || row >= kLightingModes) return;
     store[kLightingMode] = static_cast<uint8_t>(row);
     store[kLightingModeCopy] = static_cast<uint8_t>(row);
+    DebugPrint("Setup: the lighting is switched %a", row == 0 ? "off" : "on");
   }
   needs_.PopupBackToWorkPage();
 }

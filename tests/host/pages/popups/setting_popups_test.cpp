@@ -15,7 +15,11 @@ constexpr uint32_t kLightingList = 0x4E11;
 
 class SettingPopupsTest : public dialog_fixture::DialogTest, public SettingPopupNeeds {
  protected:
-  SettingPopupsTest() { DialogTest::Tree().ShowPage(work_.get(), nullptr); }
+  SettingPopupsTest() {
+    holder_.SetWidth(1024);
+    holder_.SetHeight(768);
+    DialogTest::Tree().ShowPage(work_.get(), nullptr);
+  }
 
   // ---- SettingPopupNeeds.
   SetupTree& Tree() override { return DialogTest::Tree(); }
