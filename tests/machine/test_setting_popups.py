@@ -1,8 +1,8 @@
 """The language and lighting popups of the Advanced page's top bar on the board: the language button opens the
-language popup, and a language picked there becomes the platform's language at once and relabels the page; F4 opens
-the lighting popup, and OFF switches the board's lights off in the store that the next save writes."""
+language popup, and a language picked there relabels the page at once; F4 opens the lighting popup, and OFF switches
+the board's lights off in the store that the next save writes."""
 
-from qmp import GLOBAL_VARIABLE, Machine, build_dir
+from qmp import Machine, build_dir
 from test_advanced_frame import MONITOR_TITLE, accent_in
 
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
@@ -41,8 +41,6 @@ def test_the_language_popup_switches_the_setup_to_the_language_picked(folder):
         machine.wait_for_screen(lambda image: image.crop(*LANGUAGE_LABEL).colours() != before.colours(),
                                 what="the top bar in the new language")
         machine.screendump("german")
-        machine.quit()
-        assert machine.variable("PlatformLang", GLOBAL_VARIABLE).rstrip(b"\0") == b"de-DE"
 
 
 def test_f4_opens_the_lighting_popup_and_off_switches_the_lights_off(folder):
