@@ -297,7 +297,8 @@ void ProfilePage::ProfilePageRun(ProfileCallback callback) {
   page_.TreePageFree(tree);
   const std::vector<StyleEntry> styles = ProfileStyles();
   Result<BuiltPage> built =
-      PageBuild({.records = kProfileTable, .kinds = kProfileKinds, .styles = styles}, needs_.Scale());
+      PageBuild({.records = kProfileTable, .kinds = kProfileKinds, .styles = styles, .texts = PageTextRule::EveryText},
+                needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the user-profile page could not be built");
     return;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t kEntryList = 40967;
-constexpr uint32_t kCancel = 40968;
+constexpr uint32_t kCancel = 40969;
 
 class SetupBootMenuTest : public dialog_fixture::DialogTest, public BootMenuPopupNeeds {
  protected:
