@@ -10,10 +10,16 @@
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "pages/exit/change_list.h"
+#include "protocols/board_stores.h"
+#include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/graphics_output.h"
+#include "uefi/handles.h"
 #include "uefi/system_table.h"
+#include "widgets/dialogs/input_dialog.h"
 
 namespace {
 
@@ -22,7 +28,7 @@ void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this
 
 }  // namespace
 
-SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
+SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -31,7 +37,12 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       changeLog_(*this),
       boardInfo_(*this),
       fanPage_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this),
+      popups_(*this),
+      bootMenu_(*this),
+      input_(input),
+      usb_(engine.image()),
+      profilePage_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this, popups_, bootMenu_),
       dateTime_(*this),
       pinboard_(*this),
       search_(*this) {
@@ -45,6 +56,9 @@ SetupPages::~SetupPages() {
   pinboard_.PageFree(setup_.Tree());
   fanPage_.PageFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
+  popups_.PagesFree(setup_.Tree());
+  bootMenu_.PageFree(setup_.Tree());
+  profilePage_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
 
@@ -184,8 +198,8 @@ void SetupPages::FanPageLeave() {
 }
 void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
 void SetupPages::SearchHotKey() { search_.SearchOpen(); }
-void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
-void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
+void SetupPages::LangPopupOpen(ScreenBox under) { popups_.LangPopupOpen(under); }
+void SetupPages::LumioPopupOpen(ScreenBox under) { popups_.LumioPopupOpen(under); }
 
 // ---- The form pages' engine, application and frame.
 
@@ -391,3 +405,170 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+
+// ---- The language and lighting popups.
+
+std::vector<String> SetupPages::LanguageNames() {
+  std::vector<String> names;
+  for (const LanguageRecord& language : engine_.languages().Languages()) names.push_back(language.name);
+  return names;
+}
+
+std::optional<uint16_t> SetupPages::LanguagePosition() {
+  uint16_t position = 0;
+  if (Failed(engine_.variableCache().VarCacheGetValue(engine_variable::kLanguage, 0, MutableBytesOf(position))))
+    return std::nullopt;
+  return position;
+}
+
+// The cache turns the position into the language's code and stores it at once; the string lookups follow it.
+void SetupPages::LanguageChoose(uint16_t position) {
+  VariableCache& cache = engine_.variableCache();
+  const Status stored = cache.VarCacheSetValue(engine_variable::kLanguage, 0, BytesOf(position));
+  if (Failed(stored)) DebugPrint("Setup: the language could not be stored: %r", stored);
+  (void)cache.VarCacheSetValueRaw(engine_variable::kLanguage, 0, BytesOf(position));
+  if (engine_.setupData().variables.size() > 1) setup_.TreeLinks().AdoptCachedLanguage();
+}
+
+MutableBytes SetupPages::CachedVariable(const Variable& variable) {
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (Failed(engine_.services().SvcFindVariable(variable.name, &variable.vendor, &buffer, &size)) || !buffer) return {};
+  return {static_cast<uint8_t*>(buffer), size};
+}
+
+// The lighting belongs to the platform's Setup variable: without it in the cache the popup does nothing.
+MutableBytes SetupPages::LightingStore() {
+  if (CachedVariable(kPlatformSetupVariable).size() < kPlatformSetupSize) return {};
+  return CachedVariable(kSetupLedDataVariable);
+}
+
+String SetupPages::OwnString(StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id).ValueOr(String{});
+}
+
+// The Advanced page comes back with the item that it is to be shown with, another page with its work item; every
+// page is drawn again, in the language that may have changed.
+void SetupPages::PopupBackToWorkPage() {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* work = tree.CurrentRoot();
+  if (!work) return;
+  GuiItem* focus = work == frame_.Root() ? formPages_.AdvPageFocusItem() : tree.CurrentFocusItem();
+  tree.ShowPage(work, focus);
+  tree.RefreshAllPages();
+  tree.MarkChanged(*work);
+  tree.ApplyUpdates(*work);
+}
+
+std::optional<ScreenBox> SetupPages::LightingButton() {
+  SetupTree& tree = setup_.Tree();
+  if (!frame_.Root() || tree.LastShown() != frame_.Root()) return std::nullopt;
+  SetupTreeNode* button = TreeFindByStyle(frame_.Root(), adv_style::kLightingButton);
+  return button ? NodeBox(*button) : std::nullopt;
+}
+
+// ---- The graphical boot menu.
+
+size_t SetupPages::BootEntryCount() { return engine_.bootOptions().BootEntryCount(); }
+
+bool SetupPages::BootEntryIsDisabled(size_t entry) {
+  constexpr bool kAsEdited = true;
+  return engine_.orderRows().BootEntryDisabled(entry, kAsEdited);
+}
+
+String SetupPages::BootEntryName(size_t entry) {
+  const String* name = engine_.orderRows().BootOptionName(entry);
+  return name ? *name : String{};
+}
+
+Status SetupPages::BootLaunchEntry(size_t entry) { return engine_.bootLauncher().BootLaunchEntry(entry); }
+
+bool SetupPages::BootMenuKeyAllowed() {
+  const Result<PoolBuffer> switches = kBoardItemControl.Read();
+  return switches && switches->size() > kBoardItemBootMenu && (*switches)[kBoardItemBootMenu] != 0;
+}
+
+// Before a boot the pointer stops its transfers and the screen is kept; a boot that returns gets both back.
+void SetupPages::ScreenKeep() {
+  bootScreen_ = {};
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.Suspend(&protocol);
+    protocol.Release(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  const GraphicsModeInformation* info = gop && gop->mode ? gop->mode->info : nullptr;
+  if (!info) return;
+  const size_t pixels = size_t{info->horizontalResolution} * info->verticalResolution;
+  Result<PoolBuffer> saved = PoolBuffer::Allocate(pixels * sizeof(BltPixel));
+  if (!saved) return;
+  if (Failed(gop->Blt(gop, reinterpret_cast<BltPixel*>(saved->data()), BltOperation::VideoToBltBuffer, 0, 0, 0, 0,
+                      info->horizontalResolution, info->verticalResolution, 0)))
+    return;
+  bootScreen_ = *std::move(saved);
+  bootScreenWidth_ = info->horizontalResolution;
+  bootScreenHeight_ = info->verticalResolution;
+}
+
+void SetupPages::ScreenRestore() {
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    constexpr uint32_t kPositionAndButtons = 3;
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.SetReportMask(&protocol, kPositionAndButtons);
+    protocol.Resume(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  if (!gop || bootScreen_.empty()) return;
+  uint64_t width = bootScreenWidth_;
+  uint64_t height = bootScreenHeight_;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+  const GraphicsModeInformation* info = gop->mode ? gop->mode->info : nullptr;
+  if (info && info->horizontalResolution == bootScreenWidth_ && info->verticalResolution == bootScreenHeight_) {
+    gop->Blt(gop, reinterpret_cast<BltPixel*>(bootScreen_.data()), BltOperation::BufferToVideo, 0, 0, 0, 0,
+             bootScreenWidth_, bootScreenHeight_, 0);
+  }
+  bootScreen_ = {};
+}
+
+void SetupPages::ShowWorkPage(bool withItem) {
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), withItem ? tree.CurrentFocusItem() : nullptr);
+}
+
+// ---- The user-profile page.
+
+void SetupPages::SetOwnString(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+
+void SetupPages::MessageOk(StringView title, StringView message) {
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kOkBox, nullptr);
+}
+
+bool SetupPages::AskYesNo(StringView title, StringView message) {
+  constexpr uint8_t kYesNoBox = 2;
+  constexpr uint8_t kYes = 0;
+  uint8_t chosen = 1;
+  if (Failed(dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kYesNoBox, &chosen)))
+    return false;
+  return chosen == kYes;
+}
+
+std::optional<String> SetupPages::AskName(StringId title, StringId prompt, size_t limit) {
+  if (!input_) return std::nullopt;
+  std::vector<char16_t> buffer(limit + 1, u'\0');
+  if (Failed(input_->DlgInputBox(engine_.engineHiiHandle(), title, prompt, buffer))) return std::nullopt;
+  return String(buffer.data());
+}
+
+std::vector<String> SetupPages::SettingsLines() { return SettingsListBuild(engine_); }
+
+KeyCodeData SetupPages::LastKey() { return GuiAppGet().KeyRecord(); }
+
+Time SetupPages::Now() {
+  Time now{};
+  if (Failed(ClockRead(now))) now = {};
+  return now;
+}
+
+void SetupPages::RunModalLoop() { GuiAppGet().RunModalLoop(); }
+void SetupPages::QuitModal() { GuiAppGet().QuitModal(); }

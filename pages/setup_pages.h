@@ -12,6 +12,7 @@
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
@@ -19,8 +20,11 @@
 #include "pages/info/board_info.h"
 #include "pages/pinboard/pinboard.h"
 #include "pages/search/search_page.h"
+#include "pages/popups/setting_popups.h"
+#include "pages/profiles/profile_page.h"
 
 class GuiSetup;
+class InputDialog;
 class SetupEngine;
 
 class SetupPages final : public GuiPageNeeds,
@@ -33,10 +37,14 @@ class SetupPages final : public GuiPageNeeds,
                          DateTimeDialogNeeds,
                          PinboardNeeds,
                          SearchPageNeeds,
-                         PinSearchPages {
+                         PinSearchPages,
+                         SettingPopupNeeds,
+                         BootMenuPopupNeeds,
+                         ProfilePageNeeds {
  public:
-  // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
-  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
+  // `setup`, `dialogs` and `input` are only kept here: the pages use them once the graphical setup runs. Without the
+  // text-input dialog the user-profile page saves nothing.
+  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input = nullptr);
   SetupPages(const SetupPages&) = delete;
   SetupPages& operator=(const SetupPages&) = delete;
   ~SetupPages();
@@ -51,6 +59,10 @@ class SetupPages final : public GuiPageNeeds,
   DateTimeDialog& DateTime() { return dateTime_; }
   Pinboard& PinboardUnit() { return pinboard_; }
   SearchPage& Search() { return search_; }
+  SettingPopups& Popups() { return popups_; }
+  GraphicalBootMenu& BootMenuPopup() { return bootMenu_; }
+  ProfilePage& Profiles() { return profilePage_; }
+  UsbFiles& Usb() override { return usb_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -194,9 +206,41 @@ class SetupPages final : public GuiPageNeeds,
   void SearchOpen() override { search_.SearchOpen(); }
   SetupTreeNode* PinboardRoot() override { return pinboard_.Root(); }
   bool PinSearchEscape() override;
+  // ---- SettingPopupNeeds.
+  std::vector<String> LanguageNames() override;
+  std::optional<uint16_t> LanguagePosition() override;
+  void LanguageChoose(uint16_t position) override;
+  MutableBytes LightingStore() override;
+  String OwnString(StringId id) override;
+  void PopupBackToWorkPage() override;
+  std::optional<ScreenBox> LightingButton() override;
+
+  // ---- BootMenuPopupNeeds.
+  size_t BootEntryCount() override;
+  bool BootEntryIsDisabled(size_t entry) override;
+  String BootEntryName(size_t entry) override;
+  Status BootLaunchEntry(size_t entry) override;
+  bool BootMenuKeyAllowed() override;
+  void ScreenKeep() override;
+  void ScreenRestore() override;
+  void MessageOk(StringId title, StringId message) override { Notice(title, message); }
+  void ShowWorkPage(bool withItem) override;
+
+  // ---- ProfilePageNeeds.
+  void SetOwnString(StringId id, StringView text) override;
+  void MessageOk(StringView title, StringView message) override;
+  bool AskYesNo(StringView title, StringView message) override;
+  std::optional<String> AskName(StringId title, StringId prompt, size_t limit) override;
+  std::vector<String> SettingsLines() override;
+  KeyCodeData LastKey() override;
+  Time Now() override;
+  void RunModalLoop() override;
+  void QuitModal() override;
 
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
+  // The cached variable, as the setup services find it; empty when the cache has none.
+  MutableBytes CachedVariable(const Variable& variable);
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -207,6 +251,11 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  SettingPopups popups_;
+  GraphicalBootMenu bootMenu_;
+  InputDialog* input_;
+  UsbFiles usb_;
+  ProfilePage profilePage_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
@@ -216,4 +265,8 @@ class SetupPages final : public GuiPageNeeds,
   SearchPage search_;
   // The bytes of the Pinboard's records as the last save stored them.
   std::vector<uint8_t> pinBytes_;
+  // The screen as it was when the boot menu booted an entry; empty when it could not be kept.
+  PoolBuffer bootScreen_;
+  uint32_t bootScreenWidth_ = 0;
+  uint32_t bootScreenHeight_ = 0;
 };

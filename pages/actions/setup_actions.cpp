@@ -4,9 +4,11 @@
 #include "engine/setup_engine.h"
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
 #include "pages/info/system_tuning.h"
+#include "pages/popups/setting_popups.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -18,7 +20,7 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                            ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage,
-                           PinSearchPages& pinSearch)
+                           PinSearchPages& pinSearch, SettingPopups& popups, GraphicalBootMenu& bootMenu)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -27,6 +29,8 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       tuning_(tuning),
       fanPage_(fanPage),
       pinSearch_(pinSearch),
+      popups_(popups),
+      bootMenu_(bootMenu),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -152,8 +156,14 @@ void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 void SetupActions::PinHotKey() {
   if (DisplayedPageKind() == SetupPageKind::Advanced) pinSearch_.PinPageOpen();
 }
-void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
-void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
+// F4 opens the lighting popup from the Advanced and Brisk pages only, F8 the boot menu from the Brisk page only.
+void SetupActions::LumioHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) popups_.LumioHotKey();
+}
+void SetupActions::BootMenuHotKey() {
+  if (DisplayedPageKind() == SetupPageKind::Brisk) bootMenu_.BootMenuHotKey();
+}
 // F9 opens Search from the Advanced and Brisk pages only.
 void SetupActions::SearchHotKey() {
   const SetupPageKind shown = DisplayedPageKind();

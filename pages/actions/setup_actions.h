@@ -11,6 +11,8 @@
 
 class ChangeLogPopups;
 class FanPage;
+class GraphicalBootMenu;
+class SettingPopups;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
@@ -35,7 +37,8 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, PinSearchPages& pinSearch);
+               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, PinSearchPages& pinSearch,
+               SettingPopups& popups, GraphicalBootMenu& bootMenu);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -113,6 +116,8 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   SystemTuning& tuning_;
   FanPage& fanPage_;
   PinSearchPages& pinSearch_;
+  SettingPopups& popups_;
+  GraphicalBootMenu& bootMenu_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

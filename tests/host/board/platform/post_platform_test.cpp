@@ -56,6 +56,7 @@ TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintOn) {
   ASSERT_TRUE(seeded);
   ASSERT_EQ(seeded->size(), kBoardItemControlSize);
   EXPECT_EQ((*seeded)[kBoardItemKeyHint], 1);
+  EXPECT_EQ((*seeded)[kBoardItemBootMenu], 1);
   EXPECT_EQ((*seeded)[kBoardItemInternet], 0);
 
   // A value that the user or the setup changed stays as it is.
