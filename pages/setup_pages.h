@@ -16,6 +16,7 @@
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/board_info.h"
 
 class GuiSetup;
@@ -28,7 +29,8 @@ class SetupPages final : public GuiPageNeeds,
                          BoardInfoNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
-                         DateTimeDialogNeeds {
+                         DateTimeDialogNeeds,
+                         FrontPagesNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -44,11 +46,15 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  FrontPages& Front() { return front_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
   void BootOrderPageBuild() override;
   void BbsMenuPageBuild() override;
+  SetupTreeNode* FrontPageRoot() override { return front_.FrontRoot(); }
+  SetupTreeNode* BootOrderPageRoot() override { return front_.BootOrderRoot(); }
+  SetupTreeNode* BbsMenuPageRoot() override { return front_.BbsMenuRoot(); }
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
   std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
@@ -162,6 +168,20 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- FrontPagesNeeds.
+  PageOwnValues& OwnValues() override;
+  BootOptions& BootOptionRecords() override;
+  std::vector<uint8_t> CachedBootOrder() override;
+  PendingBootOrder& PendingOrder() override { return actions_.Actions().PendingOrder(); }
+  size_t BootEntryCount() override;
+  const String* BootEntryName(size_t entry) override;
+  StringId NewString(StringView text) override;
+  void EnterSetup() override;
+  void LeaveSetup() override;
+  void LaunchShell() override;
+  void AskBootOrderBack() override { actions_.Actions().ActionBootOrderBack(); }
+  void AskBbsMenuBack() override { actions_.Actions().ActionBbsMenuBack(); }
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
 
@@ -174,6 +194,7 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  FrontPages front_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/setup/graphical_setup.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/system_tuning.h"
 #include "uefi/debug.h"
 
@@ -17,7 +18,7 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, FrontPages& front)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -25,11 +26,15 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       changeLog_(changeLog),
       tuning_(tuning),
       fanPage_(fanPage),
+      front_(front),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
 SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
   if (node && node == AdvPageRoot()) return SetupPageKind::Advanced;
+  if (node && node == front_.FrontRoot()) return SetupPageKind::Front;
+  if (node && node == front_.BootOrderRoot()) return SetupPageKind::BootOrder;
+  if (node && node == front_.BbsMenuRoot()) return SetupPageKind::BbsMenu;
   return SetupPageKind::Other;
 }
 
@@ -74,17 +79,21 @@ void SetupActions::WorkPageShowReloaded() {
 
 // Without a front page setup stays on the page it was on.
 void SetupActions::FrontPageMakeWork() {
-  NotBuilt("the front page");
-  WorkPageShow();
+  if (!front_.FrontRoot()) return WorkPageShow();
+  front_.FrontPageShow();
 }
-void SetupActions::FrontPageShow() { FrontPageMakeWork(); }
+void SetupActions::FrontPageShow() {
+  SetupTreeNode* root = front_.FrontRoot();
+  if (!root) return WorkPageShow();
+  setup_.Tree().ShowPage(root, root->item.get());
+}
 void SetupActions::BootOrderPageShow() {
-  NotBuilt("the boot-order page");
-  WorkPageShow();
+  if (!front_.BootOrderRoot()) return WorkPageShow();
+  front_.BootOrderPageShow();
 }
 void SetupActions::BbsMenuPageShow() {
-  NotBuilt("the BBS menu page");
-  WorkPageShow();
+  if (!front_.BbsMenuRoot()) return WorkPageShow();
+  front_.BbsMenuPageShow();
 }
 
 SetupTreeNode* SetupActions::FanPageRoot() { return fanPage_.Root(); }
