@@ -1,6 +1,7 @@
 #include "pages/front/front_pages.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/boot/boot_options.h"
 #include "gui/tree/setup_tree.h"
@@ -70,17 +71,12 @@ constexpr uint32_t kBbsEntry = 0x17;
 constexpr ItemSubKind kFrontRootItem{0x10037};
 constexpr ItemSubKind kFrontStripItem{0x10031};
 constexpr ItemSubKind kTextItem{0x10030};
-constexpr ItemSubKind kEnterSetupItem{0x10032};
-constexpr ItemSubKind kLeaveItem{0x10033};
-constexpr ItemSubKind kShellItem{0x10034};
-constexpr ItemSubKind kBootOrderItem{0x10035};
-constexpr ItemSubKind kBbsMenuItem{0x10036};
+// The buttons: a label by its string id, and a handler that the press reaches.
+constexpr ItemSubKind kButtonItem{0x10015};
 // The two pages' roots: their back event asks the confirm dialog's "Save configuration and exit?".
 constexpr ItemSubKind kBootOrderRootItem{0x10050};
-constexpr ItemSubKind kBackItem{0x10051};
 constexpr ItemSubKind kColumnItem{0x10052};
 constexpr ItemSubKind kBootOrderStripItem{0x10053};
-constexpr ItemSubKind kBbsBackItem{0x10070};
 constexpr ItemSubKind kBbsRootItem{0x10071};
 constexpr ItemSubKind kBbsListItem{0x10072};
 // An entry of the BBS menu: its value holds its name's string id, then its index in the flat boot list.
@@ -151,11 +147,11 @@ constexpr PageObjectKind kFrontKinds[] = {
     {.id = FrontStrip, .subKind = kFrontStripItem, .reportEdits = true},
     {.id = FrontNotice, .subKind = kTextItem},
     {.id = FrontTitle, .subKind = kTextItem},
-    {.id = EnterSetupIcon, .subKind = kEnterSetupItem},
-    {.id = LeaveIcon, .subKind = kLeaveItem},
-    {.id = ShellIcon, .subKind = kShellItem},
-    {.id = BootOrderIcon, .subKind = kBootOrderItem},
-    {.id = BbsMenuIcon, .subKind = kBbsMenuItem},
+    {.id = EnterSetupIcon, .subKind = kButtonItem},
+    {.id = LeaveIcon, .subKind = kButtonItem},
+    {.id = ShellIcon, .subKind = kButtonItem},
+    {.id = BootOrderIcon, .subKind = kButtonItem},
+    {.id = BbsMenuIcon, .subKind = kButtonItem},
 };
 
 constexpr PageItemRecord kBootOrderTable[] = {
@@ -177,7 +173,7 @@ constexpr PageItemRecord kBootOrderTable[] = {
 };
 constexpr PageObjectKind kBootOrderKinds[] = {
     {.id = BootOrderRoot, .subKind = kBootOrderRootItem, .dataType = kPageData, .reportEdits = true},
-    {.id = BootOrderBack, .subKind = kBackItem},
+    {.id = BootOrderBack, .subKind = kButtonItem},
     {.id = BootOrderTitle, .subKind = kTextItem},
     {.id = BootOrderColumn, .subKind = kColumnItem},
     {.id = BootOrderColumnEntry, .subKind = kTextItem},
@@ -197,7 +193,7 @@ constexpr PageItemRecord kBbsTable[] = {
 };
 constexpr PageObjectKind kBbsKinds[] = {
     {.id = BbsRoot, .subKind = kBbsRootItem, .dataType = kPageData, .reportEdits = true},
-    {.id = BbsBack, .subKind = kBbsBackItem},
+    {.id = BbsBack, .subKind = kButtonItem},
     {.id = BbsTitle, .subKind = kTextItem},
     {.id = BbsList, .subKind = kBbsListItem},
 };
@@ -223,7 +219,7 @@ constexpr uint32_t kStripWidth = dialog_look::kScreenWidth - 2 * kMargin;
 constexpr uint32_t kIconWidth = (kStripWidth - (kIconCount - 1) * kIconGap) / kIconCount;
 constexpr uint32_t kIconHeight = 196;
 
-constexpr Box kBack{40, 80, 48, 48};
+constexpr Box kBack{40, 80, 72, 48};
 constexpr Box kEntry{0, 0, 530, 50};
 constexpr int32_t kEntryTextLeft = 20;
 
@@ -247,7 +243,8 @@ DialogStyles& Tile(DialogStyles& styles, uint32_t id, Box box, uint32_t fontSize
       .With(attr::kFrameHover, kAccent)
       .With(attr::kFrameFocused, kAccent)
       .With(attr::kFrameHoverFocused, kAccent)
-      .With(WidgetAttrReportHover, kOn);
+      .With(WidgetAttrReportHover, kOn)
+      .With(WidgetAttrWrapText, kOn);
 }
 
 void Screen(DialogStyles& styles, uint32_t root, uint32_t background) {
@@ -277,7 +274,7 @@ std::vector<StyleEntry> ListPageStyles(bool bootOrder) {
   const uint32_t root = bootOrder ? style::BootOrder(BootOrderRoot) : style::Bbs(BbsRoot);
   Screen(styles, root, bootOrder ? style::BootOrder(BootOrderBackground) : style::Bbs(BbsBackground));
   Tile(styles, bootOrder ? style::BootOrder(BootOrderBack) : style::Bbs(BbsBack), kBack, kNoticeFont);
-  styles.Text(bootOrder ? style::BootOrder(BootOrderTitle) : style::Bbs(BbsTitle), {100, 80, 600}, kPageTitleFont);
+  styles.Text(bootOrder ? style::BootOrder(BootOrderTitle) : style::Bbs(BbsTitle), {128, 80, 600}, kPageTitleFont);
   constexpr Box kList{340, 140, 580, 568};
   if (bootOrder) {
     styles.Place(style::BootOrder(BootOrderColumn), {0, 140, 320, 568}).With(widget_attr::kBackColor, kPanelColor);
@@ -304,6 +301,28 @@ std::vector<uint16_t> IconRecords() {
   for (size_t at = 0; at < std::size(kFrontTable); ++at)
     if (kFrontTable[at].parent == FrontStrip) icons.push_back(static_cast<uint16_t>(at));
   return icons;
+}
+
+// The numbers of an order in hexadecimal, for the debug log.
+std::string OrderText(std::span<const uint16_t> order) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  constexpr unsigned kNibble = 4;
+  constexpr uint16_t kNibbleMask = 0xF;
+  std::string text;
+  for (const uint16_t number : order) {
+    if (!text.empty()) text += ' ';
+    for (int shift = 3 * kNibble; shift >= 0; shift -= kNibble) text += kDigits[(number >> shift) & kNibbleMask];
+  }
+  return text;
+}
+
+// A button's press reaches its item's `onEvent`: it is the handler.
+void ButtonsHearPresses(const BuiltPage& page) {
+  if (!page.Root()) return;
+  TreeForEach(*page.Root(), [](SetupTreeNode& node) {
+    if (!node.item || node.item->subKind != kButtonItem) return;
+    if (OwnItemData* own = node.item->OwnData()) own->onEvent = own->handler;
+  });
 }
 
 }  // namespace
@@ -348,13 +367,14 @@ void FrontPages::FrontPageBuild() {
   std::vector<PageItemRecord> records(std::begin(kFrontTable), std::end(kFrontTable));
   for (size_t slot = 0; slot < icons.size(); ++slot) records[icons[slot]] = kFrontTable[order[slot]];
   const std::vector<StyleEntry> styles = FrontStyles();
-  Result<BuiltPage> built = PageBuild({.records = records, .kinds = kFrontKinds, .styles = styles}, needs_.Scale());
+  Result<BuiltPage> built = PageBuild({.records = records, .kinds = kFrontKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the front page could not be built");
     order.clear();
     return;
   }
   front_ = std::move(*built);
+  ButtonsHearPresses(front_);
   orderLoaded_ = true;
 }
 
@@ -373,12 +393,13 @@ void FrontPages::BootOrderPageBuild() {
   bootOrder_.TreePageFree(tree);
   const std::vector<StyleEntry> styles = ListPageStyles(true);
   Result<BuiltPage> built =
-      PageBuild({.records = kBootOrderTable, .kinds = kBootOrderKinds, .styles = styles}, needs_.Scale());
+      PageBuild({.records = kBootOrderTable, .kinds = kBootOrderKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the boot-order page could not be built");
     return;
   }
   bootOrder_ = std::move(*built);
+  ButtonsHearPresses(bootOrder_);
   if (const Status listed = BootOrderListBuild(); Failed(listed))
     DebugPrint("Setup: the boot-order page lists nothing: %r", listed);
 }
@@ -399,6 +420,8 @@ Status FrontPages::BootOrderListBuild() {
                    NodeStyleId{style::kEntryUsb}},
                   styles, needs_.Scale());
   needs_.Tree().MarkChanged(*strip);
+  DebugPrint("Setup: the boot-order page lists %u options", static_cast<uint32_t>(entries.size()));
+  DebugPrint("Setup: BootOrder of the boot-order page: %a", OrderText(BootOrderWords(cached)).c_str());
   return cached.empty() ? EFI_NOT_FOUND : EFI_SUCCESS;
 }
 
@@ -411,6 +434,7 @@ void FrontPages::BootOrderDragged() {
     return;
   }
   needs_.PendingOrder().Set(BootOrderBytes(*order), cached);
+  DebugPrint("Setup: the boot list was reordered; BootOrder waits for the way back");
 }
 
 void FrontPages::BbsMenuPageBuild() {
@@ -421,12 +445,13 @@ void FrontPages::BbsMenuPageBuild() {
   bbsData_.clear();
   bbsMenu_.TreePageFree(tree);
   const std::vector<StyleEntry> styles = ListPageStyles(false);
-  Result<BuiltPage> built = PageBuild({.records = kBbsTable, .kinds = kBbsKinds, .styles = styles}, needs_.Scale());
+  Result<BuiltPage> built = PageBuild({.records = kBbsTable, .kinds = kBbsKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the BBS menu page could not be built");
     return;
   }
   bbsMenu_ = std::move(*built);
+  ButtonsHearPresses(bbsMenu_);
 }
 
 void FrontPages::BbsMenuListBuild() {
@@ -460,6 +485,7 @@ void FrontPages::BbsMenuListBuild() {
   }
   list->RaiseTo(NodeUpdateLevel::Rebuild);
   tree.MarkChanged(*list);
+  DebugPrint("Setup: the BBS menu page lists %u devices", static_cast<uint32_t>(bbsEntries_.size()));
 }
 
 void FrontPages::FrontPageShow() {
@@ -470,6 +496,7 @@ void FrontPages::FrontPageShow() {
   tree.SetCurrentFocusItem(root->item.get());
   tree.MarkChanged(*root);
   tree.ShowPage(root, nullptr);
+  DebugPrint("Setup: the front page is shown");
 }
 
 void FrontPages::BootOrderPageShow() {

@@ -70,15 +70,15 @@ class FrontPagesTest : public dialog_fixture::DialogTest, public FrontPagesNeeds
       numbers.push_back(static_cast<uint16_t>(child->item->OwnData()->value));
     return numbers;
   }
-  // The icons of the strip, by the record each slot took (its handler tells it).
-  std::vector<ItemSubKind> IconKinds() {
-    std::vector<ItemSubKind> kinds;
+  // The icons of the strip, by the record each slot took (its label tells it).
+  std::vector<StringId> IconKinds() {
+    std::vector<StringId> kinds;
     SetupTreeNode* strip = nullptr;
     TreeForEach(*pages_.FrontRoot(), [&](SetupTreeNode& node) {
       if (node.objectId == kStrip) strip = &node;
     });
     for (SetupTreeNode* child = strip->firstChild.get(); child; child = child->nextSibling.get())
-      kinds.push_back(child->item->subKind);
+      kinds.push_back(child->item->OwnData()->FirstWord());
     return kinds;
   }
   void StoreLayout(std::vector<uint16_t> order) {
@@ -148,13 +148,13 @@ TEST_F(FrontPagesTest, TheIconsFollowAStoredOrderThatNamesEachOnce) {
   pages_.FrontPageBuild();
   ASSERT_NE(pages_.FrontRoot(), nullptr);
   EXPECT_EQ(OwnValues().tokens, kTableOrder) << "no FPLayoutOrder: the table's order";
-  EXPECT_EQ(IconKinds().front(), ItemSubKind{0x10032});
+  EXPECT_EQ(IconKinds().front(), Str::FrontEnterSetup);
 
   StoreLayout({kShellRecord, 5, 6, 8, 9});
   pages_.FrontPageBuild();
   EXPECT_EQ(OwnValues().tokens, (std::vector<uint16_t>{7, 5, 6, 8, 9}));
-  EXPECT_EQ(IconKinds(), (std::vector<ItemSubKind>{ItemSubKind{0x10034}, ItemSubKind{0x10032}, ItemSubKind{0x10033},
-                                                   ItemSubKind{0x10035}, ItemSubKind{0x10036}}));
+  EXPECT_EQ(IconKinds(), (std::vector<StringId>{Str::FrontShell, Str::FrontEnterSetup, Str::FrontLeaveSetup,
+                                                Str::FrontBootOrder, Str::FrontBbsMenu}));
   // Built again, the page still has its five icons, each once.
   pages_.FrontPageBuild();
   EXPECT_EQ(IconKinds().size(), 5u);
