@@ -287,10 +287,12 @@ std::vector<StyleEntry> ListPageStyles(bool bootOrder) {
         .With(attr::kFillNormal, kAccentFill);
     styles.Place(style::BootOrder(BootOrderStrip), kList).With(kStripAxis, kDown).With(kStripSpacing, 8);
     for (const uint32_t entry : {style::kEntryOther, style::kEntryUsb, style::kEntryCdrom, style::kEntryFloppy})
-      Tile(styles, entry, kEntry, kEntryFont).With(attr::kHAlign, 0).With(attr::kLabelLeft, kEntryTextLeft);
+      Tile(styles, entry, kEntry, kEntryFont).With(attr::kHAlign, 0).With(WidgetAttrInsetLeft, kEntryTextLeft);
   } else {
     styles.Place(style::Bbs(BbsList), kList).With(attr::kSpacingY, 8);
-    Tile(styles, style::kBbsEntry, kEntry, kEntryFont).With(attr::kHAlign, 0).With(attr::kLabelLeft, kEntryTextLeft);
+    Tile(styles, style::kBbsEntry, kEntry, kEntryFont)
+        .With(attr::kHAlign, 0)
+        .With(WidgetAttrInsetLeft, kEntryTextLeft);
   }
   return styles.Table();
 }
