@@ -81,38 +81,35 @@ std::optional<std::vector<uint16_t>> BootOrderShownReordered(std::span<const uin
   return reordered;
 }
 
-void BootListEntries::Build(SetupTree& tree, SetupTreeNode& list, std::span<const Entry> entries, const Styles& looks,
-                            std::span<const StyleEntry> styles, StyleScale scale) {
+void ListEntries::Start(SetupTree& tree, SetupTreeNode& list) {
   Free(tree);
   list_ = &list;
-  for (const Entry& entry : entries) {
-    auto data = std::make_unique<OwnItemData>();
-    data->value = entry.option;
-    auto item = std::make_unique<GuiItem>();
-    item->kind = GuiItemKind::Own;
-    item->subKind = kEntryItem;
-    item->data = data.get();
-    auto node = std::make_unique<SetupTreeNode>();
-    node->item = std::move(item);
-    node->valueFormat = kEntryFormat;
-    node->widgetType = WidgetTypeId::Button;
-    node->reportEdits = true;
-    switch (entry.deviceClass) {
-      case BootDeviceClass::Floppy: node->style = looks.floppy; break;
-      case BootDeviceClass::Cdrom: node->style = looks.cdrom; break;
-      case BootDeviceClass::Usb: node->style = looks.usb; break;
-      case BootDeviceClass::Other: node->style = looks.other; break;
-    }
-    node->RaiseTo(NodeUpdateLevel::Content);
-    TreeApplyStyles(*node, styles, scale);
-    entries_.push_back(&TreeAppendChild(list, std::move(node)));
-    data_.push_back(std::move(data));
-  }
-  // The list makes its widgets again, with the new entries among them.
-  list.RaiseTo(NodeUpdateLevel::Rebuild);
 }
 
-void BootListEntries::Free(SetupTree& tree) {
+void ListEntries::Add(ItemSubKind subKind, uint64_t value, NodeStyleId style, std::span<const StyleEntry> styles,
+                      StyleScale scale) {
+  if (!list_) return;
+  auto data = std::make_unique<OwnItemData>();
+  data->value = value;
+  auto item = std::make_unique<GuiItem>();
+  item->kind = GuiItemKind::Own;
+  item->subKind = subKind;
+  item->data = data.get();
+  auto node = std::make_unique<SetupTreeNode>();
+  node->item = std::move(item);
+  node->valueFormat = kEntryFormat;
+  node->widgetType = WidgetTypeId::Button;
+  node->reportEdits = true;
+  node->style = style;
+  node->RaiseTo(NodeUpdateLevel::Content);
+  TreeApplyStyles(*node, styles, scale);
+  entries_.push_back(&TreeAppendChild(*list_, std::move(node)));
+  data_.push_back(std::move(data));
+  // The list makes its widgets again, with the new entry among them.
+  list_->RaiseTo(NodeUpdateLevel::Rebuild);
+}
+
+void ListEntries::Free(SetupTree& tree) {
   if (list_) {
     for (SetupTreeNode* entry : entries_) tree.FreePage(TreeRemoveChild(*list_, *entry));
     list_->RaiseTo(NodeUpdateLevel::Rebuild);
@@ -120,4 +117,19 @@ void BootListEntries::Free(SetupTree& tree) {
   entries_.clear();
   data_.clear();
   list_ = nullptr;
+}
+
+void BootListFill(ListEntries& list, SetupTree& tree, SetupTreeNode& node, std::span<const BootListEntry> entries,
+                  const BootListLooks& looks, std::span<const StyleEntry> styles, StyleScale scale) {
+  list.Start(tree, node);
+  for (const BootListEntry& entry : entries) {
+    NodeStyleId style = looks.other;
+    switch (entry.deviceClass) {
+      case BootDeviceClass::Floppy: style = looks.floppy; break;
+      case BootDeviceClass::Cdrom: style = looks.cdrom; break;
+      case BootDeviceClass::Usb: style = looks.usb; break;
+      case BootDeviceClass::Other: break;
+    }
+    list.Add(kBootListEntryItem, entry.option, style, styles, scale);
+  }
 }

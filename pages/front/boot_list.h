@@ -36,31 +36,20 @@ std::vector<uint16_t> BootListShownOptions(std::span<const uint16_t> order, cons
 std::optional<std::vector<uint16_t>> BootOrderShownReordered(std::span<const uint16_t> order,
                                                              std::span<const uint16_t> dragged);
 
-// The entries of one boot list node: it makes them, owns their item records, and takes them out again.
-class BootListEntries {
+// The buttons that a page adds under one of its list nodes at run time: it makes them, owns their item records, and
+// takes them out again.
+class ListEntries {
  public:
-  // The entries' looks by device class.
-  struct Styles {
-    NodeStyleId floppy;
-    NodeStyleId other;
-    NodeStyleId cdrom;
-    NodeStyleId usb;
-  };
-  struct Entry {
-    uint16_t option = 0;
-    BootDeviceClass deviceClass = BootDeviceClass::Other;
-  };
-  // The own item of an entry: the framework shows the option's name, the first u16 of the item's value.
-  static constexpr ItemSubKind kEntryItem{0x10054};
+  ListEntries() = default;
+  ListEntries(const ListEntries&) = delete;
+  ListEntries& operator=(const ListEntries&) = delete;
 
-  BootListEntries() = default;
-  BootListEntries(const BootListEntries&) = delete;
-  BootListEntries& operator=(const BootListEntries&) = delete;
-
-  // Appends one entry a shown option under `list`, styled from `styles` (the page's table) and flagged for its
-  // content. The entries made before are taken out first.
-  void Build(SetupTree& tree, SetupTreeNode& list, std::span<const Entry> entries, const Styles& looks,
-             std::span<const StyleEntry> styles, StyleScale scale);
+  // Takes the earlier entries out and makes `list` the node that the next ones go under.
+  void Start(SetupTree& tree, SetupTreeNode& list);
+  // Appends a button of the own item `subKind` with `value`, styled from the page's table and flagged for its
+  // content; the list makes its widgets again.
+  void Add(ItemSubKind subKind, uint64_t value, NodeStyleId style, std::span<const StyleEntry> styles,
+           StyleScale scale);
   // Takes the entries out of their list and out of the tree's hands, and frees them with their records, once.
   void Free(SetupTree& tree);
   size_t Count() const { return entries_.size(); }
@@ -70,3 +59,19 @@ class BootListEntries {
   std::vector<SetupTreeNode*> entries_;
   std::vector<std::unique_ptr<OwnItemData>> data_;
 };
+
+// The entries of a boot list: one a shown option, in BootOrder's order, each with its device class's look.
+struct BootListEntry {
+  uint16_t option = 0;
+  BootDeviceClass deviceClass = BootDeviceClass::Other;
+};
+struct BootListLooks {
+  NodeStyleId floppy;
+  NodeStyleId other;
+  NodeStyleId cdrom;
+  NodeStyleId usb;
+};
+// The own item of a boot list's entry: the framework shows the option's name, the first u16 of the item's value.
+inline constexpr ItemSubKind kBootListEntryItem{0x10054};
+void BootListFill(ListEntries& list, SetupTree& tree, SetupTreeNode& node, std::span<const BootListEntry> entries,
+                  const BootListLooks& looks, std::span<const StyleEntry> styles, StyleScale scale);

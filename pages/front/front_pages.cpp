@@ -290,9 +290,7 @@ std::vector<StyleEntry> ListPageStyles(bool bootOrder) {
       Tile(styles, entry, kEntry, kEntryFont).With(attr::kHAlign, 0).With(WidgetAttrInsetLeft, kEntryTextLeft);
   } else {
     styles.Place(style::Bbs(BbsList), kList).With(attr::kSpacingY, 8);
-    Tile(styles, style::kBbsEntry, kEntry, kEntryFont)
-        .With(attr::kHAlign, 0)
-        .With(WidgetAttrInsetLeft, kEntryTextLeft);
+    Tile(styles, style::kBbsEntry, kEntry, kEntryFont).With(attr::kHAlign, 0).With(WidgetAttrInsetLeft, kEntryTextLeft);
   }
   return styles.Table();
 }
@@ -369,7 +367,8 @@ void FrontPages::FrontPageBuild() {
   std::vector<PageItemRecord> records(std::begin(kFrontTable), std::end(kFrontTable));
   for (size_t slot = 0; slot < icons.size(); ++slot) records[icons[slot]] = kFrontTable[order[slot]];
   const std::vector<StyleEntry> styles = FrontStyles();
-  Result<BuiltPage> built = PageBuild({.records = records, .kinds = kFrontKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
+  Result<BuiltPage> built = PageBuild(
+      {.records = records, .kinds = kFrontKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the front page could not be built");
     order.clear();
@@ -394,8 +393,9 @@ void FrontPages::BootOrderPageBuild() {
   bootList_.Free(tree);
   bootOrder_.TreePageFree(tree);
   const std::vector<StyleEntry> styles = ListPageStyles(true);
-  Result<BuiltPage> built =
-      PageBuild({.records = kBootOrderTable, .kinds = kBootOrderKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
+  Result<BuiltPage> built = PageBuild(
+      {.records = kBootOrderTable, .kinds = kBootOrderKinds, .styles = styles, .texts = PageTextRule::EveryText},
+      needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the boot-order page could not be built");
     return;
@@ -411,16 +411,16 @@ Status FrontPages::BootOrderListBuild() {
   if (!strip) return EFI_NOT_READY;
   const std::vector<uint8_t> cached = needs_.CachedBootOrder();
   const std::vector<uint16_t> shown = BootListShownOptions(BootOrderWords(cached), needs_.BootOptionRecords());
-  std::vector<BootListEntries::Entry> entries;
+  std::vector<BootListEntry> entries;
   for (const uint16_t number : shown) {
     const BootOption* option = needs_.BootOptionRecords().BootOptionFind(number);
     entries.push_back({number, option ? BootOptionDeviceClass(option->devicePath) : BootDeviceClass::Other});
   }
   const std::vector<StyleEntry> styles = ListPageStyles(true);
-  bootList_.Build(needs_.Tree(), *strip, entries,
-                  {NodeStyleId{style::kEntryFloppy}, NodeStyleId{style::kEntryOther}, NodeStyleId{style::kEntryCdrom},
-                   NodeStyleId{style::kEntryUsb}},
-                  styles, needs_.Scale());
+  BootListFill(bootList_, needs_.Tree(), *strip, entries,
+               {NodeStyleId{style::kEntryFloppy}, NodeStyleId{style::kEntryOther}, NodeStyleId{style::kEntryCdrom},
+                NodeStyleId{style::kEntryUsb}},
+               styles, needs_.Scale());
   needs_.Tree().MarkChanged(*strip);
   DebugPrint("Setup: the boot-order page lists %u options", static_cast<uint32_t>(entries.size()));
   DebugPrint("Setup: BootOrder of the boot-order page: %a", OrderText(BootOrderWords(cached)).c_str());
@@ -441,13 +441,11 @@ void FrontPages::BootOrderDragged() {
 
 void FrontPages::BbsMenuPageBuild() {
   SetupTree& tree = needs_.Tree();
-  for (SetupTreeNode* entry : bbsEntries_)
-    if (SetupTreeNode* list = bbsMenu_.Find(BbsList)) tree.FreePage(TreeRemoveChild(*list, *entry));
-  bbsEntries_.clear();
-  bbsData_.clear();
+  bbsList_.Free(tree);
   bbsMenu_.TreePageFree(tree);
   const std::vector<StyleEntry> styles = ListPageStyles(false);
-  Result<BuiltPage> built = PageBuild({.records = kBbsTable, .kinds = kBbsKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
+  Result<BuiltPage> built = PageBuild(
+      {.records = kBbsTable, .kinds = kBbsKinds, .styles = styles, .texts = PageTextRule::EveryText}, needs_.Scale());
   if (!built) {
     DebugPrint("Setup: the BBS menu page could not be built");
     return;
@@ -460,34 +458,17 @@ void FrontPages::BbsMenuListBuild() {
   SetupTreeNode* list = bbsMenu_.Find(BbsList);
   if (!list) return;
   SetupTree& tree = needs_.Tree();
-  for (SetupTreeNode* entry : bbsEntries_) tree.FreePage(TreeRemoveChild(*list, *entry));
-  bbsEntries_.clear();
-  bbsData_.clear();
+  bbsList_.Start(tree, *list);
   const std::vector<StyleEntry> styles = ListPageStyles(false);
   const size_t count = needs_.BootEntryCount();
   for (size_t entry = 0; entry < count; ++entry) {
     const String* name = needs_.BootEntryName(entry);
     if (!name) break;
-    auto data = std::make_unique<OwnItemData>();
-    data->value = uint64_t{needs_.NewString(*name)} | uint64_t{entry} << kBbsEntryIndexShift;
-    auto item = std::make_unique<GuiItem>();
-    item->kind = GuiItemKind::Own;
-    item->subKind = kBbsEntryItem;
-    item->data = data.get();
-    auto node = std::make_unique<SetupTreeNode>();
-    node->item = std::move(item);
-    node->valueFormat = kTextFormat;
-    node->widgetType = WidgetTypeId::Button;
-    node->reportEdits = true;
-    node->style = NodeStyleId{style::kBbsEntry};
-    node->RaiseTo(NodeUpdateLevel::Content);
-    TreeApplyStyles(*node, styles, needs_.Scale());
-    bbsEntries_.push_back(&TreeAppendChild(*list, std::move(node)));
-    bbsData_.push_back(std::move(data));
+    const uint64_t value = uint64_t{needs_.NewString(*name)} | uint64_t{entry} << kBbsEntryIndexShift;
+    bbsList_.Add(kBbsEntryItem, value, NodeStyleId{style::kBbsEntry}, styles, needs_.Scale());
   }
-  list->RaiseTo(NodeUpdateLevel::Rebuild);
   tree.MarkChanged(*list);
-  DebugPrint("Setup: the BBS menu page lists %u devices", static_cast<uint32_t>(bbsEntries_.size()));
+  DebugPrint("Setup: the BBS menu page lists %u devices", static_cast<uint32_t>(bbsList_.Count()));
 }
 
 void FrontPages::FrontPageShow() {
@@ -522,10 +503,7 @@ void FrontPages::BbsMenuPageShow() {
 
 void FrontPages::PagesFree(SetupTree& tree) {
   bootList_.Free(tree);
-  if (SetupTreeNode* list = bbsMenu_.Find(BbsList))
-    for (SetupTreeNode* entry : bbsEntries_) tree.FreePage(TreeRemoveChild(*list, *entry));
-  bbsEntries_.clear();
-  bbsData_.clear();
+  bbsList_.Free(tree);
   front_.TreePageFree(tree);
   bootOrder_.TreePageFree(tree);
   bbsMenu_.TreePageFree(tree);

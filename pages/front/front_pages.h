@@ -97,10 +97,8 @@ class FrontPages {
   BuiltPage front_;
   BuiltPage bootOrder_;
   BuiltPage bbsMenu_;
-  BootListEntries bootList_;
-  // The BBS menu page's entries and their records.
-  std::vector<SetupTreeNode*> bbsEntries_;
-  std::vector<std::unique_ptr<OwnItemData>> bbsData_;
+  ListEntries bootList_;
+  ListEntries bbsList_;
   // The front page was built: its icon order lies in the own values' tokens.
   bool orderLoaded_ = false;
 };
