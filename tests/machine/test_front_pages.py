@@ -30,6 +30,8 @@ ENTRY_GAP = 8
 BACK = (76, 104)
 
 DRAG_STEPS = 8
+NUDGES = 3
+NUDGE = 2
 # A tile's and an entry's fill, without the pointer or the focus on it.
 RAISED = (0x1C, 0x24, 0x30)
 
@@ -110,10 +112,16 @@ def test_the_front_page_and_a_drag_on_the_boot_order_page(folder):
         # Shown: 1, 3, 4 and what the board added after them; the hidden 2 is not. Option 4 goes to the top.
         assert listed == len(order) - 1
         before = machine.screendump()
+        # The pointer rests on the entry (it shows it) before the press, so that the press takes that entry.
         machine.pointer_move(*entry_centre(2))
+        machine.wait_for_screen(lambda image: entry_image(image, 2) != entry_image(before, 2), what="the hover look")
         machine.button("left", True)
         # Up one slot at a time: each neighbour passed moves down into the slot that the entry left.
         x, y = entry_centre(2)
+        # The first steps stay inside the entry: a press told late still lands on it.
+        for nudge in range(1, NUDGES + 1):
+            machine.pointer_move(x, y - nudge * NUDGE)
+        y -= NUDGES * NUDGE
         for slot in (1, 0):
             # The entry trails the pointer by the start of the drag: the pointer goes on to the slot's top.
             target = entry_centre(slot)[1] - ENTRY_HEIGHT // 2
