@@ -1,6 +1,7 @@
 #include "pages/setup_pages.h"
 
 #include "engine/setup_engine.h"
+#include "forms/text/all_languages_string.h"
 #include "gui/app/application.h"
 #include "gui/app/pointer_dispatcher.h"
 #include "gui/controls/root_control.h"
@@ -10,6 +11,7 @@
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "gui/view/screen.h"
 #include "pages/exit/change_list.h"
 #include "protocols/board_stores.h"
 #include "protocols/post_platform.h"
@@ -25,6 +27,10 @@ namespace {
 
 // A call whose unit is not part of this build: it is logged, and nothing else happens.
 void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this build", what); }
+
+// The built-in shell: a firmware-volume file of this name, else a file of this path on a file system.
+constexpr Guid kBuiltInShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
+constexpr StringView kRemovableShell = u"shell.efi";
 
 }  // namespace
 
@@ -42,7 +48,9 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       input_(input),
       usb_(engine.image()),
       profilePage_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this, popups_, bootMenu_),
+      front_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this, popups_, bootMenu_,
+               front_),
       dateTime_(*this),
       pinboard_(*this),
       search_(*this) {
@@ -55,6 +63,7 @@ SetupPages::~SetupPages() {
   search_.PageFree(setup_.Tree());
   pinboard_.PageFree(setup_.Tree());
   fanPage_.PageFree(setup_.Tree());
+  front_.PagesFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
   popups_.PagesFree(setup_.Tree());
   bootMenu_.PageFree(setup_.Tree());
@@ -64,9 +73,9 @@ SetupPages::~SetupPages() {
 
 // ---- GuiPageNeeds: the pages of later units.
 
-void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
-void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
-void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
+void SetupPages::FrontPageBuild() { front_.FrontPageBuild(); }
+void SetupPages::BootOrderPageBuild() { front_.BootOrderPageBuild(); }
+void SetupPages::BbsMenuPageBuild() { front_.BbsMenuPageBuild(); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
 void SetupPages::FavLoadOrDefault() {
   pinboard_.Load();
@@ -359,7 +368,7 @@ void SetupPages::PopupBackToMainPage() {
 }
 
 void SetupPages::BriskChoicesApply() { NotBuilt("the Brisk page's choices"); }
-void SetupPages::FrontPageOrderSave() { NotBuilt("the front page's layout"); }
+void SetupPages::FrontPageOrderSave() { front_.FrontPageOrderSave(); }
 
 Status SetupPages::SaveChangesGraphical() {
   SetupEngine::FormUnits* forms = engine_.forms();
@@ -572,3 +581,42 @@ Time SetupPages::Now() {
 
 void SetupPages::RunModalLoop() { GuiAppGet().RunModalLoop(); }
 void SetupPages::QuitModal() { GuiAppGet().QuitModal(); }
+// ---- FrontPagesNeeds.
+
+PageOwnValues& SetupPages::OwnValues() { return setup_.TreeLinks().OwnValues(); }
+BootOptions& SetupPages::BootOptionRecords() { return engine_.bootOptions(); }
+
+std::vector<uint8_t> SetupPages::CachedBootOrder() {
+  Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kBootOrder);
+  if (!cached) return {};
+  return std::vector<uint8_t>(cached->begin(), cached->end());
+}
+
+const String* SetupPages::BootOptionName(size_t entry) { return engine_.orderRows().BootOptionName(entry); }
+
+StringId SetupPages::NewString(StringView text) {
+  return HiiNewStringAllLanguages(engine_.hii(), engine_.engineHiiHandle(), text);
+}
+
+void SetupPages::EnterSetup() {
+  if (const Status entered = setup_.GuiSetupEnter(); Failed(entered))
+    DebugPrint("Setup: setup could not be entered from the front page: %r", entered);
+}
+
+void SetupPages::LeaveSetup() { GuiAppGet().Quit(); }
+
+void SetupPages::LaunchShell() {
+  // The shell draws on the screen: the picture and the mode of the setup come back when it returns.
+  const GuiScreenGeometry shown = setup_.Geometry();
+  GuiScreen& screen = GuiScreen::Get();
+  screen.Save();
+  BootLauncher& launcher = engine_.bootLauncher();
+  if (Failed(launcher.BootFromFilePath(kBuiltInShellFile)) && Failed(launcher.BootFromRemovable(kRemovableShell)))
+    DebugPrint("Setup: no shell could be started");
+  uint64_t width = shown.width;
+  uint64_t height = shown.height;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+  screen.Restore();
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), tree.CurrentFocusItem());
+}

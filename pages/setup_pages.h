@@ -17,11 +17,12 @@
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/board_info.h"
 #include "pages/pinboard/pinboard.h"
-#include "pages/search/search_page.h"
 #include "pages/popups/setting_popups.h"
 #include "pages/profiles/profile_page.h"
+#include "pages/search/search_page.h"
 
 class GuiSetup;
 class InputDialog;
@@ -40,7 +41,8 @@ class SetupPages final : public GuiPageNeeds,
                          PinSearchPages,
                          SettingPopupNeeds,
                          BootMenuPopupNeeds,
-                         ProfilePageNeeds {
+                         ProfilePageNeeds,
+                         FrontPagesNeeds {
  public:
   // `setup`, `dialogs` and `input` are only kept here: the pages use them once the graphical setup runs. Without the
   // text-input dialog the user-profile page saves nothing.
@@ -63,11 +65,15 @@ class SetupPages final : public GuiPageNeeds,
   GraphicalBootMenu& BootMenuPopup() { return bootMenu_; }
   ProfilePage& Profiles() { return profilePage_; }
   UsbFiles& Usb() override { return usb_; }
+  FrontPages& Front() { return front_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
   void BootOrderPageBuild() override;
   void BbsMenuPageBuild() override;
+  SetupTreeNode* FrontPageRoot() override { return front_.FrontRoot(); }
+  SetupTreeNode* BootOrderPageRoot() override { return front_.BootOrderRoot(); }
+  SetupTreeNode* BbsMenuPageRoot() override { return front_.BbsMenuRoot(); }
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
   std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
@@ -236,6 +242,18 @@ class SetupPages final : public GuiPageNeeds,
   Time Now() override;
   void RunModalLoop() override;
   void QuitModal() override;
+  // ---- FrontPagesNeeds.
+  PageOwnValues& OwnValues() override;
+  BootOptions& BootOptionRecords() override;
+  std::vector<uint8_t> CachedBootOrder() override;
+  PendingBootOrder& PendingOrder() override { return actions_.Actions().PendingOrder(); }
+  const String* BootOptionName(size_t entry) override;
+  StringId NewString(StringView text) override;
+  void EnterSetup() override;
+  void LeaveSetup() override;
+  void LaunchShell() override;
+  void AskBootOrderBack() override { actions_.Actions().ActionBootOrderBack(); }
+  void AskBbsMenuBack() override { actions_.Actions().ActionBbsMenuBack(); }
 
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
@@ -256,6 +274,7 @@ class SetupPages final : public GuiPageNeeds,
   InputDialog* input_;
   UsbFiles usb_;
   ProfilePage profilePage_;
+  FrontPages front_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;

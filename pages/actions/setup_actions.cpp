@@ -7,6 +7,7 @@
 #include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/system_tuning.h"
 #include "pages/popups/setting_popups.h"
 #include "uefi/debug.h"
@@ -20,7 +21,8 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                            ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage,
-                           PinSearchPages& pinSearch, SettingPopups& popups, GraphicalBootMenu& bootMenu)
+                           PinSearchPages& pinSearch, SettingPopups& popups, GraphicalBootMenu& bootMenu,
+                           FrontPages& front)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -31,11 +33,15 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       pinSearch_(pinSearch),
       popups_(popups),
       bootMenu_(bootMenu),
+      front_(front),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
 SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
   if (node && node == AdvPageRoot()) return SetupPageKind::Advanced;
+  if (node && node == front_.FrontRoot()) return SetupPageKind::Front;
+  if (node && node == front_.BootOrderRoot()) return SetupPageKind::BootOrder;
+  if (node && node == front_.BbsMenuRoot()) return SetupPageKind::BbsMenu;
   return SetupPageKind::Other;
 }
 
@@ -80,17 +86,21 @@ void SetupActions::WorkPageShowReloaded() {
 
 // Without a front page setup stays on the page it was on.
 void SetupActions::FrontPageMakeWork() {
-  NotBuilt("the front page");
-  WorkPageShow();
+  if (!front_.FrontRoot()) return WorkPageShow();
+  front_.FrontPageShow();
 }
-void SetupActions::FrontPageShow() { FrontPageMakeWork(); }
+void SetupActions::FrontPageShow() {
+  SetupTreeNode* root = front_.FrontRoot();
+  if (!root) return WorkPageShow();
+  setup_.Tree().ShowPage(root, root->item.get());
+}
 void SetupActions::BootOrderPageShow() {
-  NotBuilt("the boot-order page");
-  WorkPageShow();
+  if (!front_.BootOrderRoot()) return WorkPageShow();
+  front_.BootOrderPageShow();
 }
 void SetupActions::BbsMenuPageShow() {
-  NotBuilt("the BBS menu page");
-  WorkPageShow();
+  if (!front_.BbsMenuRoot()) return WorkPageShow();
+  front_.BbsMenuPageShow();
 }
 
 SetupTreeNode* SetupActions::FanPageRoot() { return fanPage_.Root(); }

@@ -1,7 +1,7 @@
 // The exit actions and the hot keys joined to the graphical setup: what they ask of the dialogs, the tree's pages,
 // the engine's commits and the update utility is answered here, and the pages hand the framework's key, action and
-// confirm-dialog calls to this unit. Where a page of a later unit is missing (the front, Brisk, fan and Pinboard
-// pages), its step says so in the debug log, and a dialog that would return to it returns to the work page.
+// confirm-dialog calls to this unit. Where a page of a later unit is missing (the Brisk and Pinboard pages), its
+// step says so in the debug log, and a dialog that would return to it returns to the work page.
 #pragma once
 
 #include "engine/unit_links.h"
@@ -11,6 +11,7 @@
 
 class ChangeLogPopups;
 class FanPage;
+class FrontPages;
 class GraphicalBootMenu;
 class SettingPopups;
 class GuiSetup;
@@ -38,7 +39,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, PinSearchPages& pinSearch,
-               SettingPopups& popups, GraphicalBootMenu& bootMenu);
+               SettingPopups& popups, GraphicalBootMenu& bootMenu, FrontPages& front);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -118,6 +119,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   PinSearchPages& pinSearch_;
   SettingPopups& popups_;
   GraphicalBootMenu& bootMenu_;
+  FrontPages& front_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};
