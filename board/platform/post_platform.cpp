@@ -68,6 +68,7 @@ Status BoardItemControlSeed() {
   if (existing || existing.status() != EFI_NOT_FOUND) return EFI_SUCCESS;
   std::array<uint8_t, kBoardItemControlSize> value{};
   value[kBoardItemKeyHint] = 1;
+  value[kBoardItemInternet] = 1;
   return kBoardItemControl.Write(kVariableNvBoot, value);
 }
 
