@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "resources/setup_strings.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/dialogs/dialog_look.h"
 
 namespace flash_page {
@@ -185,9 +186,14 @@ std::vector<StyleEntry> UpdatePageStyles() {
   constexpr Box kExitPanel{dialog_look::kScreenWidth - kMargin - 140, 716, 140, 40};
   constexpr uint32_t kPanelTextWidth = 240 - kIndent;
 
+  // Tab goes round the page's four controls in table order (Internet, drives, files, Exit), as do Left and Right;
+  // Up and Down move within a list and leave no control.
+  constexpr auto kTabRound = static_cast<uint32_t>(PageNavigation::LeftRightTab);
+
   DialogStyles styles;
   styles.Place(StyleOf(Root), kScreen)
       .With(widget_attr::kBackColor, kPageColor)
+      .With(attr::kNavigationMode, kTabRound)
       .Place(StyleOf(HeaderBand), {0, 0, dialog_look::kScreenWidth, kHeaderHeight})
       .With(widget_attr::kBackColor, kBandColor)
       .Place(StyleOf(HeaderLine), {0, kHeaderHeight, dialog_look::kScreenWidth, 2})

@@ -477,6 +477,7 @@ void FlashUtility::FlashUtilityExit() {
     needs_.Tree().ShowPage(needs_.WorkPage(), needs_.WorkItem());
     return;
   }
+  needs_.InetUpdateLeave();
   needs_.SetWorkPage(savedPage_, savedItem_);
   if (savedPage_) needs_.Tree().ShowPage(savedPage_, savedItem_);
   if (BootModeIs(kBootInRecoveryMode)) needs_.ResetCold();

@@ -500,6 +500,13 @@ void InternetUpdate::LinkDown() {
   }
 }
 
+void InternetUpdate::InetUpdateLeave() {
+  if (session_ == nullptr) return;
+  DebugPrint("Internet update: the utility is left; the PPPoE session ends");
+  if (connected_ && connectedType_ == InetConnection::Pppoe) LinkDown();
+  StopPppoe();
+}
+
 void InternetUpdate::InetUpdateShowFailure(InetFailure kind) {
   StringId headline = Str::InetConnectionFailed;
   StringId explanation = Str::InetCheckNetwork;

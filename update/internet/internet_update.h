@@ -168,6 +168,9 @@ class InternetUpdate {
   Status InetUpdateConnect();
   void InetUpdateShowFailure(InetFailure kind);
   void InetUpdateCheckIndex();
+  // The user leaves the update utility: a PPPoE session that is still up ends, so that its timer and keep-alives
+  // do not run on under the rest of setup. A cabled lease stays, as the firmware keeps its own.
+  void InetUpdateLeave();
 
   // The download's progress box.
   Status InetDownloadProgressBox(bool open);

@@ -136,6 +136,7 @@ class FlashUtilityTest : public dialog_fixture::DialogTest, public FlashUtilityN
   std::optional<uint8_t> CachedSetupByte(size_t) override { return cachedSetup_; }
   bool InetUpdateEnableNetworkStack() override { return true; }
   void InetUpdateSelectServer() override { steps_.push_back("internet"); }
+  void InetUpdateLeave() override { steps_.push_back("leave internet"); }
   void ResetCold() override { steps_.push_back("reset"); }
 
   std::string Msg(StringId title, StringId text) { return "#" + std::to_string(title) + " / #" + std::to_string(text); }
@@ -286,7 +287,9 @@ TEST_F(FlashUtilityTest, LeavingAsksAndGoesBackToThePageBefore) {
   answers_ = {true};
   utility_.FlashUtilityEscKey();
   EXPECT_EQ(workPage_, setupPage_.get());
-  EXPECT_EQ(steps_, (std::vector<std::string>(2, Msg(Str::FlashBoxTitle, Str::FlashLeaveQuestion))));
+  // Only a Yes leaves, and it ends what the Internet path keeps up.
+  const std::string leave = Msg(Str::FlashBoxTitle, Str::FlashLeaveQuestion);
+  EXPECT_EQ(steps_, (std::vector<std::string>{leave, leave, "leave internet"}));
 }
 
 // The HOB list of a flash-update boot with one capsule.
