@@ -195,7 +195,9 @@ Status FlashUtility::FlashBuildMethodPopup() {
   method_.TreePageFree(needs_.Tree());
   const std::vector<PageItemRecord> records = MethodPopupRecords(kHandlers, internetEnabled_);
   const std::vector<StyleEntry> styles = MethodPopupStyles();
-  method_ = TRY(PageBuild({.records = records, .kinds = MethodPopupKinds(), .styles = styles}, needs_.Scale()));
+  method_ = TRY(
+      PageBuild({.records = records, .kinds = MethodPopupKinds(), .styles = styles, .texts = PageTextRule::EveryText},
+                needs_.Scale()));
   for (const PageItemRecord& record : records) {
     if (OwnItemData* data = method_.DataOf(record.id); data && record.handler) data->onEvent = record.handler;
   }
@@ -492,6 +494,7 @@ void FlashUtility::FlashStorageButton() {
   constexpr uint64_t kStorage = 1;
   if (methodChoice_ != kStorage) {
     methodChoice_ = kStorage;
+    DebugPrint("Flash: the storage method is selected");
     return;
   }
   methodChoice_ = 0;
@@ -502,6 +505,7 @@ void FlashUtility::FlashInternetButton() {
   constexpr uint64_t kInternet = 2;
   if (methodChoice_ != kInternet) {
     methodChoice_ = kInternet;
+    DebugPrint("Flash: the Internet method is selected");
     return;
   }
   if (!needs_.InetUpdateEnableNetworkStack()) return;

@@ -291,9 +291,14 @@ std::vector<StyleEntry> PopupStyles() {
   }
   pair(FixedBack, FixedOk);
 
+  // The note's line icon, a file of the driver's firmware volume, before its title.
+  constexpr Guid kDownloadIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E105"_guid;
+  constexpr uint32_t kIconSide = 22;
+  constexpr int32_t kTitleIndent = 32;
   styles.Place(StyleOf(NotePanel), kPanel)
-      .Place(StyleOf(NoteImage), {0, 0, 0, 0})
-      .Text(StyleOf(NoteTitle), Box{0, 0, kWidth}, kTitleFontSize)
+      .Place(StyleOf(NoteImage), {0, 1, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kDownloadIcon)
+      .Text(StyleOf(NoteTitle), Box{kTitleIndent, 0, kWidth - kTitleIndent}, kTitleFontSize)
       .Text(StyleOf(NoteLatest), Box{0, 60, kWidth}, kBodyFontSize)
       .Text(StyleOf(NoteFileName), Box{0, 90, kWidth}, kTitleFontSize)
       .With(widget_attr::kTextColor, dialog_look::kAccent)
@@ -356,7 +361,8 @@ Status InternetPopup::Build(std::u16string& account, std::u16string& password,
   page_.TreePageFree(dialogs.Tree());
   const std::vector<PageObjectKind> kinds = PopupKinds();
   const std::vector<StyleEntry> styles = PopupStyles();
-  page_ = TRY(PageBuild({.records = kPopupTable, .kinds = kinds, .styles = styles}, dialogs.Scale()));
+  page_ = TRY(PageBuild({.records = kPopupTable, .kinds = kinds, .styles = styles, .texts = PageTextRule::EveryText},
+                        dialogs.Scale()));
   // Buttons of this kind report to their page's event callback.
   for (const uint32_t id : kButtons)
     if (OwnItemData* data = page_.DataOf(id)) data->onEvent = data->handler;

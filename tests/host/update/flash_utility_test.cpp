@@ -197,6 +197,34 @@ TEST_F(FlashUtilityTest, EntryListsTheRootWithItsCapsulesAndConsumesTheRequest) 
   EXPECT_EQ(strings_.count(Str::FlashCurrentModel), 0u);
 }
 
+TEST_F(FlashUtilityTest, WithTheInternetPathThePopupOffersBothMethodsByTheirTextsAndEachAsksTwice) {
+  std::array<uint8_t, kBoardItemControlSize> items{};
+  items[kBoardItemInternet] = 1;
+  ASSERT_EQ(kBoardItemControl.WriteAs(kVariableNvBoot, items), EFI_SUCCESS);
+  EXPECT_EQ(utility_.FlashUtilityEnter(), EFI_SUCCESS);
+  EXPECT_NE(utility_.Page().Find(InternetButton), nullptr);
+  ASSERT_TRUE(utility_.MethodPopup());
+  EXPECT_EQ(DialogTest::Tree().LastShown(), utility_.MethodPopup().Root());
+  // Each of the popup's texts and buttons shows its string.
+  const std::pair<uint32_t, StringId> texts[] = {{MethodTitle, Str::FlashMethodTitle},
+                                                 {MethodQuestion, Str::FlashMethodQuestion},
+                                                 {StorageMethod, Str::FlashViaStorage},
+                                                 {InternetMethod, Str::FlashViaInternet},
+                                                 {MethodNext, Str::FlashNext}};
+  for (const auto& [object, text] : texts) {
+    const OwnItemData* data = utility_.MethodPopup().DataOf(object);
+    ASSERT_NE(data, nullptr) << object;
+    EXPECT_EQ(data->value, text) << object;
+  }
+  // The first press selects, the second goes on; Next acts as the second press of the selected method.
+  utility_.FlashInternetButton();
+  EXPECT_EQ(utility_.MethodChoice(), 2u);
+  EXPECT_TRUE(steps_.empty());
+  utility_.FlashButtonEnterKey();
+  EXPECT_EQ(steps_, std::vector<std::string>{"internet"});
+  EXPECT_EQ(utility_.MethodChoice(), 0u);
+}
+
 TEST_F(FlashUtilityTest, AGoodCapsuleIsVerifiedConfirmedWrittenAndTheMachineResets) {
   stick_.WriteFile(u"\\up\\KESTRELON-0220.CAP", Ascii("GOOD capsule"));
   utility_.FlashUtilityEnter();

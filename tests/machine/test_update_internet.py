@@ -1,0 +1,120 @@
+"""The update utility's Internet path by keys on the real setup: entered by the request that the Internet path leaves,
+the utility offers its two methods; with the network stack off, "via Internet" asks to enable it and restarts into
+the utility once; then the network popup shows its connection-type, PPPoE and fixed-address panels, and a lease
+that never comes ends on the failure panel, whose OK goes back to the update page."""
+
+from qmp import (SETUP_PASSWORDS, SETUP_PASSWORDS_ATTRIBUTES, SETUP_PASSWORDS_LOGO_MODE, SETUP_PASSWORDS_SIZE,
+                 LOGO_SHOWN, Machine, board_settings, build_dir, write_variables)
+
+LOADER = build_dir() / "firmware" / "LoaderA.efi"
+RUNNING = build_dir() / "firmware" / "Kestrelon-0219.img"
+ENTER_UPDATE = ("EnterBriskUpdate", "96569704-fcf8-4d11-9972-95c0e1ff65b7")
+NETWORK_STACK = ("NetworkStackVar", "d1405d16-7afc-4695-bb12-41459d3695a2")
+NV_BOOT = 0x3
+# The update page's header band at a point that a popup's backdrop darkens.
+BAND = (0x1A, 0x1D, 0x20)
+BAND_PROBE = (10, 10)
+# The emulated machine is slow to draw the utility and to give up on a lease.
+UPDATE_BOUND = 240
+PANEL = r"Internet update: the {} panel shows"
+
+
+def asked_for_the_utility(folder):
+    """The variables of a machine that has started before, with the request to enter the utility at the next start."""
+    template = board_settings()[0]
+    variables = bytearray(template.read_bytes())
+    passwords = bytearray(SETUP_PASSWORDS_SIZE)
+    passwords[SETUP_PASSWORDS_LOGO_MODE] = LOGO_SHOWN
+    write_variables(variables, {SETUP_PASSWORDS: (SETUP_PASSWORDS_ATTRIBUTES, bytes(passwords)),
+                                ENTER_UPDATE: (NV_BOOT, b"\x01")})
+    path = folder / "asked-vars.fd"
+    path.write_bytes(bytes(variables))
+    return path
+
+
+def enter_the_method_popup(machine, after=0):
+    machine.wait_for_log(r"POST: hot-key wait", after=after, timeout=UPDATE_BOUND)
+    machine.send_key("delete")
+    return machine.wait_for_log(r"Flash: the method popup is up", after=after, timeout=UPDATE_BOUND)
+
+
+def choose_internet(machine):
+    """The popup's focus starts on "via Storage Device(s)": Right, then Enter twice, since its buttons ask twice."""
+    before = len(machine.log())
+    machine.press("right")
+    machine.press("ret")
+    machine.wait_for_log(r"Flash: the Internet method is selected", after=before)
+    machine.press("ret")
+    return before
+
+
+def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_panels(folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    with Machine(folder, kernel=LOADER, vars_from=asked_for_the_utility(folder), flash_from=RUNNING,
+                 lifetime=1200) as machine:
+        enter_the_method_popup(machine)
+        machine.wait_for_screen(lambda screen: screen.pixel(*BAND_PROBE) not in (BAND, (0, 0, 0)),
+                                what="the method popup over the update page")
+        machine.screendump("method-popup")
+        asked = choose_internet(machine)
+        machine.wait_for_log(r"Internet update: the network stack is off; asking to enable it", after=asked)
+        machine.screendump("enable-network")
+        restarted = len(machine.log())
+        machine.press("ret")  # Yes: the settings are written and the machine restarts into the utility
+        enter_the_method_popup(machine, after=restarted)
+        choose_internet(machine)
+        machine.wait_for_log(r"Internet update: the network popup is up", timeout=UPDATE_BOUND)
+        machine.screendump("connection-type")
+
+        # PPPoE asks twice too, then shows its panel with the focus on the account box.
+        at = len(machine.log())
+        machine.press("right")
+        machine.press("ret")
+        machine.wait_for_log(r"Internet update: PPPoE is selected", after=at)
+        machine.press("ret")
+        machine.wait_for_log(PANEL.format("PPPoE"), after=at)
+        machine.press_text("kestrel")
+        machine.press("tab")
+        machine.press_text("secret")
+        machine.screendump("pppoe")
+        # Back: past the password box to the panel's Back button.
+        at = len(machine.log())
+        machine.press("tab")
+        machine.press("ret")
+        machine.wait_for_log(PANEL.format("connection type"), after=at)
+
+        # Fixed IP, from the DHCP button that Back focuses: two to the right.
+        at = len(machine.log())
+        machine.press("right")
+        machine.press("right")
+        machine.press("ret")
+        machine.wait_for_log(r"Internet update: fixed address is selected", after=at)
+        machine.press("ret")
+        machine.wait_for_log(PANEL.format("fixed address"), after=at)
+        machine.press_text("198")
+        machine.press("tab")
+        machine.press_text("51")
+        machine.screendump("fixed-address")
+        # The panel's Back follows its sixteen octet boxes.
+        at = len(machine.log())
+        for _ in range(15):
+            machine.press("tab")
+        machine.press("ret")
+        machine.wait_for_log(PANEL.format("connection type"), after=at)
+
+        # DHCP on a network without a server: the lease never comes, and the failure panel says so.
+        at = len(machine.log())
+        machine.press("ret")
+        machine.wait_for_log(r"Internet update: DHCP is selected", after=at)
+        machine.press("ret")
+        machine.wait_for_log(PANEL.format("failure"), after=at, timeout=UPDATE_BOUND)
+        machine.screendump("failure")
+        machine.press("ret")  # OK: back to the update page
+        machine.wait_for_screen(lambda screen: screen.pixel(*BAND_PROBE) == BAND, what="the update page")
+        machine.screendump("update-page")
+        log = machine.log()
+    # The request was consumed by each entry, and the network stack is on now.
+    assert machine.variable(*ENTER_UPDATE) == b"\x00"
+    assert machine.variable(*NETWORK_STACK)[0] == 1
+    assert log.count("Flash: the method popup is up") == 2
+
