@@ -35,7 +35,10 @@ def asked_for_the_utility(folder):
 def enter_the_method_popup(machine, after=0):
     machine.wait_for_log(r"POST: hot-key wait", after=after, timeout=UPDATE_BOUND)
     machine.send_key("delete")
-    return machine.wait_for_log(r"Flash: the method popup is up", after=after, timeout=UPDATE_BOUND)
+    machine.wait_for_log(r"Flash: the method popup is up", after=after, timeout=UPDATE_BOUND)
+    machine.wait_for_log(r"Setup: ready", after=after, timeout=UPDATE_BOUND)
+    machine.wait_for_screen(lambda screen: screen.pixel(*BAND_PROBE) not in (BAND, (0, 0, 0)),
+                            what="the method popup over the update page")
 
 
 def choose_internet(machine):
@@ -48,13 +51,23 @@ def choose_internet(machine):
     return before
 
 
+def choose_connection(machine, connection, panel, rights):
+    """From the DHCP button, Right `rights` times to a connection type, Enter to select it and Enter again to go on
+    to its panel."""
+    at = len(machine.log())
+    for _ in range(rights):
+        machine.press("right")
+    machine.press("ret")
+    machine.wait_for_log(rf"Internet update: {connection} is selected", after=at)
+    machine.press("ret")
+    machine.wait_for_log(PANEL.format(panel), after=at, timeout=UPDATE_BOUND)
+
+
 def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_panels(folder):
     folder.mkdir(parents=True, exist_ok=True)
     with Machine(folder, kernel=LOADER, vars_from=asked_for_the_utility(folder), flash_from=RUNNING,
                  lifetime=1200) as machine:
         enter_the_method_popup(machine)
-        machine.wait_for_screen(lambda screen: screen.pixel(*BAND_PROBE) not in (BAND, (0, 0, 0)),
-                                what="the method popup over the update page")
         machine.screendump("method-popup")
         asked = choose_internet(machine)
         machine.wait_for_log(r"Internet update: the network stack is off; asking to enable it", after=asked)
@@ -67,12 +80,7 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.screendump("connection-type")
 
         # PPPoE asks twice too, then shows its panel with the focus on the account box.
-        at = len(machine.log())
-        machine.press("right")
-        machine.press("ret")
-        machine.wait_for_log(r"Internet update: PPPoE is selected", after=at)
-        machine.press("ret")
-        machine.wait_for_log(PANEL.format("PPPoE"), after=at)
+        choose_connection(machine, "PPPoE", "PPPoE", rights=1)
         machine.press_text("kestrel")
         machine.press("tab")
         machine.press_text("secret")
@@ -84,13 +92,7 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.wait_for_log(PANEL.format("connection type"), after=at)
 
         # Fixed IP, from the DHCP button that Back focuses: two to the right.
-        at = len(machine.log())
-        machine.press("right")
-        machine.press("right")
-        machine.press("ret")
-        machine.wait_for_log(r"Internet update: fixed address is selected", after=at)
-        machine.press("ret")
-        machine.wait_for_log(PANEL.format("fixed address"), after=at)
+        choose_connection(machine, "fixed address", "fixed address", rights=2)
         machine.press_text("198")
         machine.press("tab")
         machine.press_text("51")
@@ -103,11 +105,7 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.wait_for_log(PANEL.format("connection type"), after=at)
 
         # DHCP on a network without a server: the lease never comes, and the failure panel says so.
-        at = len(machine.log())
-        machine.press("ret")
-        machine.wait_for_log(r"Internet update: DHCP is selected", after=at)
-        machine.press("ret")
-        machine.wait_for_log(PANEL.format("failure"), after=at, timeout=UPDATE_BOUND)
+        choose_connection(machine, "DHCP", "failure", rights=0)
         machine.screendump("failure")
         machine.press("ret")  # OK: back to the update page
         machine.wait_for_screen(lambda screen: screen.pixel(*BAND_PROBE) == BAND, what="the update page")

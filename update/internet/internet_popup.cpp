@@ -6,6 +6,7 @@
 #include "gui/tree/widget_needs.h"
 #include "gui/view/view.h"
 #include "resources/setup_strings.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/dialogs/dialog_look.h"
 
 namespace {
@@ -239,6 +240,9 @@ std::vector<StyleEntry> PopupStyles() {
   constexpr int32_t kRowsTop = 110;
   constexpr int32_t kRowPitch = 46;
   constexpr int32_t kInset = 5;
+  constexpr uint32_t kCentred = 1;
+  // Tab goes round the shown panel's boxes and buttons, as do Left and Right; the other panels are hidden.
+  constexpr auto kTabRound = static_cast<uint32_t>(PageNavigation::LeftRightTab);
 
   dialog_look::DialogStyles styles;
   styles.Place(StyleOf(Root), {0, 0, dialog_look::kScreenWidth, dialog_look::kScreenHeight})
@@ -246,6 +250,7 @@ std::vector<StyleEntry> PopupStyles() {
       .Band(StyleOf(Band), kBandTop, kBandHeight);
   const auto header = [&](uint32_t panel, uint32_t title, uint32_t prompt) {
     styles.Place(StyleOf(panel), kPanel)
+        .With(attr::kNavigationMode, kTabRound)
         .Text(StyleOf(title), Box{0, 0, kWidth}, kTitleFontSize)
         .Text(StyleOf(prompt), Box{0, 36, kWidth}, kBodyFontSize);
   };
@@ -269,7 +274,8 @@ std::vector<StyleEntry> PopupStyles() {
   for (const auto [label, box, top] : {std::tuple{AccountLabel, AccountBox, 120}, {PasswordLabel, PasswordBox, 180}}) {
     styles.Text(StyleOf(label), Box{0, top + kInset, kFieldsLeft}, kBodyFontSize)
         .Entry(StyleOf(box), Box{kFieldsLeft, top, kWidth - kFieldsLeft, kFieldHeight}, kBodyFontSize, kLabelLeft)
-        .With(widget_attr::kInsetLeft, kInset);
+        .With(widget_attr::kInsetLeft, kInset)
+        .With(attr::kVAlign, kCentred);
   }
   pair(PppoeBack, PppoeOk);
 
@@ -280,7 +286,8 @@ std::vector<StyleEntry> PopupStyles() {
     styles.Text(StyleOf(RowLabel(row)), Box{0, top + kInset, kFieldsLeft}, kBodyFontSize);
     for (size_t octet = 0; octet < 4; ++octet) {
       const int32_t left = kFieldsLeft + static_cast<int32_t>(octet * (kOctetWidth + kDotWidth));
-      styles.Entry(StyleOf(OctetBox(row, octet)), Box{left, top, kOctetWidth, kFieldHeight}, kBodyFontSize, kLabelLeft);
+      styles.Entry(StyleOf(OctetBox(row, octet)), Box{left, top, kOctetWidth, kFieldHeight}, kBodyFontSize, kLabelLeft)
+          .With(attr::kVAlign, kCentred);
       if (octet < 3) {
         styles
             .Text(StyleOf(OctetDot(row, octet)), Box{left + static_cast<int32_t>(kOctetWidth), top + kInset, kDotWidth},
@@ -296,6 +303,7 @@ std::vector<StyleEntry> PopupStyles() {
   constexpr uint32_t kIconSide = 22;
   constexpr int32_t kTitleIndent = 32;
   styles.Place(StyleOf(NotePanel), kPanel)
+      .With(attr::kNavigationMode, kTabRound)
       .Place(StyleOf(NoteImage), {0, 1, kIconSide, kIconSide})
       .With(WidgetAttrImageFile, kDownloadIcon)
       .Text(StyleOf(NoteTitle), Box{kTitleIndent, 0, kWidth - kTitleIndent}, kTitleFontSize)
@@ -308,6 +316,7 @@ std::vector<StyleEntry> PopupStyles() {
   pair(NoteOk, NoteCancel);
 
   styles.Place(StyleOf(FailurePanel), kPanel)
+      .With(attr::kNavigationMode, kTabRound)
       .Text(StyleOf(FailureHeadline), Box{0, 0, kWidth}, kTitleFontSize)
       .Text(StyleOf(FailureText), Box{0, 60, kWidth}, kBodyFontSize)
       .Button(StyleOf(FailureOk), Box{kRightButton, kButtonsTop, kButton.width, kButton.height}, kBodyFontSize);

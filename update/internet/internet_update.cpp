@@ -167,9 +167,7 @@ void InternetUpdate::InetUpdateSelectServer() {
   if (connected_) InetUpdateCheckIndex();
 }
 
-namespace {
-
-const char* PanelName(InetPanel panel) {
+const char* InetPanelName(InetPanel panel) {
   switch (panel) {
     case InetPanel::ConnectionType: return "connection type";
     case InetPanel::Pppoe: return "PPPoE";
@@ -179,6 +177,8 @@ const char* PanelName(InetPanel panel) {
   }
   return "unknown";
 }
+
+namespace {
 
 const char* ConnectionName(InetConnection type) {
   switch (type) {
@@ -201,7 +201,7 @@ void InternetUpdate::ShowPopupAfresh() {
 }
 
 void InternetUpdate::ShowPanel(InetPanel panel, InetFocus focus) {
-  DebugPrint("Internet update: the %a panel shows", PanelName(panel));
+  DebugPrint("Internet update: the %a panel shows", InetPanelName(panel));
   popup_.ShowPanel(panel, focus, currentPanel_);
   currentPanel_ = panel;
 }
