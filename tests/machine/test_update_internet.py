@@ -17,6 +17,11 @@ BAND_PROBE = (10, 10)
 # The emulated machine is slow to draw the utility and to give up on a lease.
 UPDATE_BOUND = 240
 PANEL = r"Internet update: the {} panel shows"
+# Where the network popup's panels stand: the screen there changes with each panel.
+PANEL_AREA = (212, 244, 600, 380)
+# The PPPoE panel's account box and the fixed-address panel's first octet box.
+ACCOUNT_BOX = (414, 366, 396, 26)
+FIRST_OCTET_BOX = (414, 356, 60, 26)
 
 
 def asked_for_the_utility(folder):
@@ -59,8 +64,23 @@ def choose_connection(machine, connection, panel, rights):
         machine.press("right")
     machine.press("ret")
     machine.wait_for_log(rf"Internet update: {connection} is selected", after=at)
+    shown = machine.screendump().crop(*PANEL_AREA)
     machine.press("ret")
     machine.wait_for_log(PANEL.format(panel), after=at, timeout=UPDATE_BOUND)
+    return wait_for_change(machine, shown, f"the {panel} panel")
+
+
+def shows_text(screen, box):
+    """Something is drawn in the left half of the box's inside, against the fill at its right end."""
+    left, top, width, height = box
+    fill = screen.pixel(left + width - 4, top + height // 2)
+    inside = screen.crop(left + 4, top + 4, width // 2, height - 8)
+    return any(colour != fill for colour in inside.colours())
+
+
+def wait_for_change(machine, before, what):
+    """The panels' area drawn anew since `before`; gives the screen."""
+    return machine.wait_for_screen(lambda screen: screen.crop(*PANEL_AREA).colours() != before.colours(), what=what)
 
 
 def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_panels(folder):
@@ -84,6 +104,7 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.press_text("kestrel")
         machine.press("tab")
         machine.press_text("secret")
+        machine.wait_for_screen(lambda screen: shows_text(screen, ACCOUNT_BOX), what="the typed account")
         machine.screendump("pppoe")
         # Back: past the password box to the panel's Back button.
         at = len(machine.log())
@@ -96,6 +117,7 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.press_text("198")
         machine.press("tab")
         machine.press_text("51")
+        machine.wait_for_screen(lambda screen: shows_text(screen, FIRST_OCTET_BOX), what="the typed octet")
         machine.screendump("fixed-address")
         # The panel's Back follows its sixteen octet boxes.
         at = len(machine.log())

@@ -1,6 +1,7 @@
 #include "update/internet/internet_popup.h"
 
 #include "gui/app/application.h"
+#include "gui/nodes/control_nodes.h"
 #include "gui/nodes/own_fields.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/widget_needs.h"
@@ -75,6 +76,8 @@ constexpr ItemSubKind kAccountItem{0x10039};
 constexpr ItemSubKind kPasswordItem{0x1003A};
 constexpr uint32_t kFirstOctetItem = 0x1003B;
 constexpr NodeDataType kTextData{201};
+// An own 16-bit field: the tree gives such a box the range of its value slot, without which it takes no digit.
+constexpr NodeDataType kOctetData = node_data::kOwnField16;
 constexpr ValueFormatKind kAccountFormat{105};
 constexpr ValueFormatKind kPasswordFormat{114};
 constexpr ValueFormatKind kOctetFormat{111};
@@ -214,7 +217,7 @@ std::vector<PageObjectKind> PopupKinds() {
   uint32_t item = kFirstOctetItem;
   for (size_t row = 0; row < kInetAddressCount; ++row) {
     for (size_t octet = 0; octet < 4; ++octet) {
-      kinds.push_back({.id = OctetBox(row, octet), .subKind = ItemSubKind{item++}, .dataType = kTextData});
+      kinds.push_back({.id = OctetBox(row, octet), .subKind = ItemSubKind{item++}, .dataType = kOctetData});
     }
   }
   return kinds;
