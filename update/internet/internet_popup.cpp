@@ -244,6 +244,9 @@ std::vector<StyleEntry> PopupStyles() {
   constexpr int32_t kRowPitch = 46;
   constexpr int32_t kInset = 5;
   constexpr uint32_t kCentred = 1;
+  // The edit box's own attribute: the first digit typed replaces the octet shown, and leaving the box commits it.
+  constexpr int32_t kReportEachChange = 355;
+  constexpr uint32_t kOn = 1;
   // Tab goes round the shown panel's boxes and buttons, as do Left and Right; the other panels are hidden.
   constexpr auto kTabRound = static_cast<uint32_t>(PageNavigation::LeftRightTab);
 
@@ -290,7 +293,8 @@ std::vector<StyleEntry> PopupStyles() {
     for (size_t octet = 0; octet < 4; ++octet) {
       const int32_t left = kFieldsLeft + static_cast<int32_t>(octet * (kOctetWidth + kDotWidth));
       styles.Entry(StyleOf(OctetBox(row, octet)), Box{left, top, kOctetWidth, kFieldHeight}, kBodyFontSize, kLabelLeft)
-          .With(attr::kVAlign, kCentred);
+          .With(attr::kVAlign, kCentred)
+          .With(kReportEachChange, kOn);
       if (octet < 3) {
         styles
             .Text(StyleOf(OctetDot(row, octet)), Box{left + static_cast<int32_t>(kOctetWidth), top + kInset, kDotWidth},
