@@ -70,6 +70,21 @@ def choose_connection(machine, connection, panel, rights):
     return wait_for_change(machine, shown, f"the {panel} panel")
 
 
+def type_two_boxes_and_go_back(machine, first, second, first_box, name, tabs_to_back):
+    """Types into the focused box and the next, keeps the screen once the first shows its text, then Tab on to the
+    panel's Back and Enter."""
+    machine.press_text(first)
+    machine.press("tab")
+    machine.press_text(second)
+    machine.wait_for_screen(lambda screen: shows_text(screen, first_box), what=f"the text typed on the {name} panel")
+    machine.screendump(name)
+    at = len(machine.log())
+    for _ in range(tabs_to_back):
+        machine.press("tab")
+    machine.press("ret")
+    machine.wait_for_log(PANEL.format("connection type"), after=at)
+
+
 def shows_text(screen, box):
     """Something is drawn in the left half of the box's inside, against the fill at its right end."""
     left, top, width, height = box
@@ -99,32 +114,13 @@ def test_the_internet_path_enables_the_network_once_and_its_popup_shows_its_pane
         machine.wait_for_log(r"Internet update: the network popup is up", timeout=UPDATE_BOUND)
         machine.screendump("connection-type")
 
-        # PPPoE asks twice too, then shows its panel with the focus on the account box.
+        # PPPoE asks twice too, then shows its panel with the focus on the account box; its Back follows the
+        # password box.
         choose_connection(machine, "PPPoE", "PPPoE", rights=1)
-        machine.press_text("kestrel")
-        machine.press("tab")
-        machine.press_text("secret")
-        machine.wait_for_screen(lambda screen: shows_text(screen, ACCOUNT_BOX), what="the typed account")
-        machine.screendump("pppoe")
-        # Back: past the password box to the panel's Back button.
-        at = len(machine.log())
-        machine.press("tab")
-        machine.press("ret")
-        machine.wait_for_log(PANEL.format("connection type"), after=at)
-
-        # Fixed IP, from the DHCP button that Back focuses: two to the right.
+        type_two_boxes_and_go_back(machine, "kestrel", "secret", ACCOUNT_BOX, "pppoe", tabs_to_back=1)
+        # Fixed IP, from the DHCP button that Back focuses: two to the right. Its Back follows the sixteen octets.
         choose_connection(machine, "fixed address", "fixed address", rights=2)
-        machine.press_text("198")
-        machine.press("tab")
-        machine.press_text("51")
-        machine.wait_for_screen(lambda screen: shows_text(screen, FIRST_OCTET_BOX), what="the typed octet")
-        machine.screendump("fixed-address")
-        # The panel's Back follows its sixteen octet boxes.
-        at = len(machine.log())
-        for _ in range(15):
-            machine.press("tab")
-        machine.press("ret")
-        machine.wait_for_log(PANEL.format("connection type"), after=at)
+        type_two_boxes_and_go_back(machine, "198", "51", FIRST_OCTET_BOX, "fixed-address", tabs_to_back=15)
 
         # DHCP on a network without a server: the lease never comes, and the failure panel says so.
         choose_connection(machine, "DHCP", "failure", rights=0)
