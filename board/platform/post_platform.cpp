@@ -69,6 +69,7 @@ Status BoardItemControlSeed() {
   std::array<uint8_t, kBoardItemControlSize> value{};
   value[kBoardItemBootMenu] = 1;
   value[kBoardItemKeyHint] = 1;
+  value[kBoardItemInternet] = 1;
   return kBoardItemControl.Write(kVariableNvBoot, value);
 }
 
