@@ -90,6 +90,7 @@ constexpr uint16_t kLegacyDevOrderSize = 256;
 constexpr uint16_t kCountSize = sizeof(uint16_t);
 constexpr uint16_t kDynamicPageCountSize = 8;
 constexpr uint16_t kLanguageCodeSize = 16;
+constexpr uint8_t kLanguagePositionSize = sizeof(uint16_t);
 constexpr uint16_t kPasswordCharacters = 20;
 constexpr uint16_t kPasswordBytes = kPasswordCharacters * sizeof(char16_t);
 constexpr uint16_t kUserPasswordAt = 0;
@@ -219,12 +220,14 @@ class MainFormSet {
       set_.Text({.prompt = S::ProcessorName, .text = S::ProcessorNameValue});
       set_.Text({.prompt = S::TotalMemory, .text = S::TotalMemoryValue});
       set_.Subtitle({.prompt = S::SystemSettings});
-      // The language rows are the setup's own list of the firmware's languages.
+      // The language rows are the setup's own list of the firmware's languages. The question's value is a position
+      // in that list, as wide as the setup keeps it, so that every language's position fits the options.
       set_.SuppressIf(hii::EqIdVal(counter::kLanguages, kTemplate), [&] {
         set_.OneOf({.prompt = S::SystemLanguage,
                     .help = S::SystemLanguageHelp,
                     .varStore = kLanguage,
                     .offset = 0,
+                    .size = kLanguagePositionSize,
                     .options = {{.text = S::English, .value = 0, .standardDefault = true}}});
       });
       set_.Date({.prompt = S::SystemDate, .help = S::SystemDateHelp, .storage = hii::TimeStorage::RealTimeClock});

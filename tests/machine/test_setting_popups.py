@@ -2,7 +2,7 @@
 language popup, and a language picked there relabels the page at once; F4 opens the lighting popup, and OFF switches
 the board's lights off in the store that the next save writes."""
 
-from qmp import Machine, build_dir
+from qmp import GLOBAL_VARIABLE, Machine, build_dir
 from test_advanced_frame import MONITOR_TITLE, accent_in
 
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
@@ -56,3 +56,46 @@ def test_f4_opens_the_lighting_popup_and_off_switches_the_lights_off(folder):
         machine.wait_for_log(r"Setup: the lighting is switched off", after=opened)
         machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page again")
         machine.screendump("after-off")
+
+
+def pick_german(machine):
+    """Opens the language popup by its button and picks German; returns the top bar's label in English."""
+    before = machine.screendump("english").crop(*LANGUAGE_LABEL)
+    # The pointer's first reports may come before setup takes the pointer in: click until the popup opens.
+    opened = len(machine.log())
+    machine.wait_for_screen(lambda image: "the language popup is open" in machine.log()[opened:]
+                            or machine.click(*LANGUAGE_BUTTON), what="the language popup")
+    machine.pointer_move(*AWAY)
+    for _ in range(GERMAN_ROW):
+        machine.press("down")
+    machine.press("ret")
+    machine.wait_for_log(rf"Setup: the language is now the list's row {GERMAN_ROW}", after=opened)
+    return before
+
+
+def stored_in_german(folder, machine_folder):
+    """Picks German and stops the machine; returns it and the top bar's label in German."""
+    with Machine(machine_folder, kernel=LOADER) as machine:
+        enter_setup(machine)
+        english = pick_german(machine)
+        machine.wait_for_screen(lambda image: image.crop(*LANGUAGE_LABEL).colours() != english.colours(),
+                                what="the top bar in German")
+        german = machine.screendump("german").crop(*LANGUAGE_LABEL)
+        machine.quit()
+    return machine, german
+
+
+def test_the_language_picked_is_stored_at_once(folder):
+    # The pages drawn again in the new language keep it: the Main page's language row must not write the old one back.
+    machine, _ = stored_in_german(folder, folder)
+    assert machine.variable("PlatformLang", GLOBAL_VARIABLE) == b"de-DE\0"
+
+
+def pending_the_next_start_opens_setup_in_the_language_stored(folder):
+    machine, german = stored_in_german(folder, folder / "first")
+    with Machine(folder / "again", kernel=LOADER, vars_from=machine.vars_file) as again:
+        enter_setup(again)
+        again.wait_for_screen(lambda image: image.crop(*LANGUAGE_LABEL).colours() == german.colours(),
+                              what="setup in German after the restart")
+        again.quit()
+    assert again.variable("PlatformLang", GLOBAL_VARIABLE) == b"de-DE\0"
