@@ -10,6 +10,7 @@
 #include "board/seeds/board_defaults.h"
 #include "forms/compiled_setup_data.h"
 #include "forms/config/ifr_fields.h"
+#include "forms/parser/ifr_accessors.h"
 #include "protocols/board_stores.h"
 #include "tests/host/forms/expressions/expression_rig.h"
 #include "tests/host/forms/parser/parser_fixture.h"
@@ -232,3 +233,16 @@ TEST_F(MainFormSetTest, EveryActionRowGivesItsActionCode) {
 }
 
 }  // namespace
+
+// The engine keeps the language question's value as a position of two bytes, and its list of every language replaces
+// the row's options only where each option holds such a position: a narrower row keeps its one English option, and
+// showing it writes English back over any language picked.
+TEST_F(MainFormSetTest, TheLanguageRowHoldsALanguagePositionOfTheEnginesWidth) {
+  const HiiHandle list = PublishAndParse();
+  ASSERT_NE(list, nullptr);
+  const auto language = std::ranges::find_if(data.controls, [&](const Control& control) {
+    return control.hii == list && control.variable == engine_variable::kLanguage;
+  });
+  ASSERT_NE(language, data.controls.end());
+  EXPECT_EQ(IfrGetValueWidth(language->op.bytes), sizeof(uint16_t));
+}
