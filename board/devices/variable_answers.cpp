@@ -109,6 +109,11 @@ Status EFIAPI AnsweredSetVariable(const char16_t* name, const Guid* vendor, uint
       NameOf(name) == StringView(kTimeoutVariable.name)) {
     BoardTimeoutWritten({static_cast<const uint8_t*>(data), data ? size : 0});
   }
+  // It puts its own language back at every start as well; the board keeps the one chosen.
+  if (Succeeded(status) && name && vendor && *vendor == kPlatformLangVariable.vendor &&
+      NameOf(name) == StringView(kPlatformLangVariable.name)) {
+    BoardLanguageWritten({static_cast<const uint8_t*>(data), data ? size : 0});
+  }
   return status;
 }
 

@@ -12,6 +12,11 @@ constexpr uint32_t kPlatformSetupAttributes = kVariableNvBootRuntime;
 constexpr uint32_t kSetupPasswordsAttributes = kVariableNvBoot;
 constexpr uint32_t kTimeoutAttributes = kVariableNvBootRuntime;
 constexpr uint32_t kBoardTimeoutAttributes = kVariableNvBoot;
+constexpr uint32_t kPlatformLangAttributes = kVariableNvBootRuntime;
+constexpr uint32_t kBoardLanguageAttributes = kVariableNvBoot;
+// A language code as the setup keeps it: at least one character before the terminator, and no longer than its store.
+constexpr size_t kLanguageCodeSmallest = 2;
+constexpr size_t kLanguageCodeLargest = 16;
 constexpr uint32_t kDefaultStoresAttributes = kVariableNvBoot;
 constexpr uint8_t kNoticeRevision = 1;
 
@@ -92,6 +97,7 @@ Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant(Handle image) {
          SeedWhenMissing(kPlatformSetupVariable, kPlatformSetupAttributes, BoardPlatformSetupDefault()));
   Report(kBoardItemControl.name, BoardItemControlSeed());
   Report(kTimeoutVariable.name, TimeoutRestore());
+  Report(kPlatformLangVariable.name, LanguageRestore());
   if (const Result<std::vector<OwnSection>> sections = OwnFreeformSections(image); !sections) {
     DebugPrint("board: no sections of its own, so no default stores: %r", sections.status());
   } else if (const Result<size_t> stores = DefaultStoresSeed(*sections); !stores) {
@@ -110,4 +116,27 @@ Result<std::unique_ptr<BoardSeeds>> BoardSeeds::Plant(Handle image) {
 void BoardTimeoutWritten(Bytes value) {
   if (value.size() != sizeof(uint16_t)) return;
   (void)kBoardTimeoutVariable.Write(kBoardTimeoutAttributes, value);
+}
+
+namespace {
+
+bool LanguageCodeShaped(Bytes value) {
+  if (value.size() < kLanguageCodeSmallest || value.size() > kLanguageCodeLargest || value.back() != 0) return false;
+  return std::ranges::find(value.first(value.size() - 1), uint8_t{0}) == value.end() - 1;
+}
+
+}  // namespace
+
+void BoardLanguageWritten(Bytes value) {
+  if (!LanguageCodeShaped(value)) return;
+  (void)kBoardLanguageVariable.Write(kBoardLanguageAttributes, value);
+}
+
+Status LanguageRestore() {
+  const Result<PoolBuffer> kept = kBoardLanguageVariable.Read();
+  if (!kept) return kept.status() == EFI_NOT_FOUND ? EFI_SUCCESS : kept.status();
+  if (!LanguageCodeShaped(*kept)) return EFI_SUCCESS;
+  const Result<PoolBuffer> current = kPlatformLangVariable.Read();
+  if (current && std::ranges::equal(Bytes(*current), Bytes(*kept))) return EFI_SUCCESS;
+  return kPlatformLangVariable.Write(kPlatformLangAttributes, *kept);
 }

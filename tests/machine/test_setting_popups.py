@@ -91,7 +91,7 @@ def test_the_language_picked_is_stored_at_once(folder):
     assert machine.variable("PlatformLang", GLOBAL_VARIABLE) == b"de-DE\0"
 
 
-def pending_the_next_start_opens_setup_in_the_language_stored(folder):
+def test_the_next_start_opens_setup_in_the_language_stored(folder):
     machine, german = stored_in_german(folder, folder / "first")
     with Machine(folder / "again", kernel=LOADER, vars_from=machine.vars_file) as again:
         enter_setup(again)

@@ -83,6 +83,32 @@ OwnSection Section(const Guid& subtype, std::initializer_list<uint8_t> bytes) {
   return {subtype, *PoolBuffer::CopyOf(body)};
 }
 
+std::string PlatformLang() {
+  const Result<PoolBuffer> value = kPlatformLangVariable.Read();
+  return value ? std::string(reinterpret_cast<const char*>(value->data()), value->size()) : std::string();
+}
+
+// The firmware puts its own language into PlatformLang before the board starts; the language that the setup wrote
+// comes back, and what is no language code is not kept.
+TEST(BoardSeeds, TheLanguageWrittenComesBackOverTheFirmwares) {
+  HostFirmware firmware;
+  constexpr std::string_view kFirmwares{"en", 3};
+  ASSERT_EQ(kPlatformLangVariable.Write(kVariableNvBootRuntime, BytesOfElements(kFirmwares)), EFI_SUCCESS);
+  ASSERT_TRUE(BoardSeeds::Plant(nullptr));
+  EXPECT_EQ(PlatformLang(), kFirmwares) << "without a language of its own the board leaves the firmware's";
+
+  constexpr std::string_view kGerman{"de-DE", 6};
+  BoardLanguageWritten(BytesOfElements(kGerman));
+  for (const std::string_view garbage :
+       {std::string_view("ja-JP"), std::string_view("", 1), std::string_view("j\0a-JP", 7),
+        std::string_view("a-very-long-language", 21)}) {
+    BoardLanguageWritten(BytesOfElements(garbage));
+  }
+  ASSERT_EQ(kPlatformLangVariable.Write(kVariableNvBootRuntime, BytesOfElements(kFirmwares)), EFI_SUCCESS);
+  ASSERT_TRUE(BoardSeeds::Plant(nullptr));
+  EXPECT_EQ(PlatformLang(), kGerman);
+}
+
 TEST(BoardSeeds, TheDefaultStoresFollowTheDriversFile) {
   HostFirmware firmware;
   std::vector<OwnSection> sections;
