@@ -12,6 +12,7 @@
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
+#include "pages/brisk/brisk_page.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
@@ -28,7 +29,8 @@ class SetupPages final : public GuiPageNeeds,
                          BoardInfoNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
-                         DateTimeDialogNeeds {
+                         DateTimeDialogNeeds,
+                         BriskPageNeeds {
  public:
   // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
   SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
@@ -44,6 +46,7 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  BriskPage& Brisk() { return brisk_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
@@ -61,6 +64,8 @@ class SetupPages final : public GuiPageNeeds,
   void GuiPagesRefresh() override;
   void BriskPageRefresh() override;
   void AdvHeaderNextInfoItem() override { frame_.AdvHeaderNextInfoItem(); }
+  SetupTreeNode* BriskPageRoot() override { return brisk_.Root(); }
+  void BriskPageNextInfoItem(GuiItem& item) override;
   SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
   SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
   void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
@@ -137,7 +142,7 @@ class SetupPages final : public GuiPageNeeds,
   SetupEngine& Engine() override { return engine_; }
   std::span<const std::vector<uint8_t>> SetupPrevValues() override;
   void PopupBackToMainPage() override;
-  bool FromBriskPage() override { return false; }
+  bool FromBriskPage() override;
   void BriskChoicesApply() override;
   std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
   void FrontPageOrderSave() override;
@@ -162,6 +167,29 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- BriskPageNeeds.
+  std::optional<uint64_t> ProcessorTemperature() override;
+  String DimmLine(uint8_t slot) override;
+  String DiskLine(size_t line) override { return boardInfo_.DiskLineGet(line); }
+  bool SataLinesHidden() override;
+  std::optional<String> StringGet(StringId id) override;
+  MemoryProfileProtocol* MemoryProfiles() override { return boardInfo_.MemoryProfiles(); }
+  std::optional<TuningChoice> TuningProfileGet() override { return boardInfo_.Tuning().TuningProfileGet(); }
+  void TuningProfileSet(uint8_t profile) override { boardInfo_.Tuning().TuningProfileSet(profile); }
+  void TuningProfileCheck() override { boardInfo_.Tuning().TuningProfileCheck(); }
+  bool NoPowerSavingProfile() override;
+  std::vector<uint8_t> CachedBootOrder() override;
+  bool BootOptionListed(uint16_t option) override;
+  void PendingBootOrderSet(std::vector<uint8_t> order, std::vector<uint8_t> madeFrom) override;
+  void PendingBootOrderApply() override;
+  void FanPageOpen() override { fanPage_.FanPageOpen(); }
+  void DefaultsAsk() override { actions_.Actions().ActionLoadOptimizedDefaults(); }
+  void SaveAsk() override { actions_.HotKeys().SaveHotKey(); }
+  void SearchOpen() override { SearchHotKey(); }
+  void LumioOpen() override { LumioPopupOpen({}); }
+  void LanguageOpen() override { LangPopupOpen({}); }
+  void AdvancedPageShow() override;
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
 
@@ -174,6 +202,7 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  BriskPage brisk_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;

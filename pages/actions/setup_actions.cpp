@@ -4,6 +4,7 @@
 #include "engine/setup_engine.h"
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
+#include "pages/brisk/brisk_page.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
 #include "pages/info/system_tuning.h"
@@ -17,7 +18,7 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, BriskPage& brisk)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -25,11 +26,13 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       changeLog_(changeLog),
       tuning_(tuning),
       fanPage_(fanPage),
+      brisk_(brisk),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
 SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
   if (node && node == AdvPageRoot()) return SetupPageKind::Advanced;
+  if (node && node == brisk_.Root()) return SetupPageKind::Brisk;
   return SetupPageKind::Other;
 }
 
@@ -142,7 +145,16 @@ Status SetupActions::BootOrderWrite(Bytes order) {
 }
 
 void SetupActions::TuningProfileSync() { tuning_.TuningProfileSync(); }
-void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
+void SetupActions::BriskDefaultsShow() { brisk_.BriskDefaultsShow(); }
+SetupTreeNode* SetupActions::BriskPageRoot() { return brisk_.Root(); }
+
+void SetupActions::BriskBootOrderTake() {
+  std::optional<std::vector<uint8_t>> order = actions_.PendingOrder().Take(CachedBootOrder());
+  if (!order) return;
+  VariableCache& cache = engine_.variableCache();
+  if (const Status set = cache.VarCacheSetValue(engine_variable::kBootOrder, 0, *order); Failed(set))
+    DebugPrint("Setup: the dragged boot priority did not reach the cache: %r", set);
+}
 
 // ---- The hot keys of later pages.
 
@@ -163,8 +175,9 @@ void SetupActions::FanPageHotKey() {
 void SetupActions::AdvancedReturnItemKeep() {
   if (GuiPageNeeds* pages = setup_.Pages()) pages->AdvancedReturnItemSet(setup_.Tree().CurrentFocusItem());
 }
-void SetupActions::AdvancedReturnItemRestore() { NotBuilt("the Brisk page"); }
+// The Brisk page's way back shows the Advanced page with the item that was kept when the user left it.
+void SetupActions::AdvancedReturnItemRestore() {}
 void SetupActions::BriskPageRefresh() {
   if (GuiPageNeeds* pages = setup_.Pages()) pages->BriskPageRefresh();
 }
-void SetupActions::BriskToAdvanced() { NotBuilt("the Brisk page"); }
+void SetupActions::BriskToAdvanced() { brisk_.BriskToAdvanced(); }

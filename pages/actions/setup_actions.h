@@ -9,6 +9,7 @@
 #include "pages/actions/exit_actions.h"
 #include "pages/actions/hot_keys.h"
 
+class BriskPage;
 class ChangeLogPopups;
 class FanPage;
 class GuiSetup;
@@ -21,12 +22,15 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage);
+               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, BriskPage& brisk);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
   ExitActions& Actions() { return actions_; }
   GraphicalHotKeys& HotKeys() { return hotKeys_; }
+  // A boot priority dragged on the Brisk page goes into the cached BootOrder, when the cache still holds the order
+  // that it was dragged from.
+  void BriskBootOrderTake();
 
  private:
   SetupPageKind KindOf(const SetupTreeNode* node);
@@ -53,7 +57,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BootOrderPageShow() override;
   void BbsMenuPageShow() override;
   SetupTreeNode* AdvPageRoot() override;
-  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  SetupTreeNode* BriskPageRoot() override;
   SetupTreeNode* FanPageRoot() override;
   SetupTreeNode* PinboardPageRoot() override { return nullptr; }
   void TreeMarkChanged(SetupTreeNode& root) override;
@@ -87,8 +91,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void AdvancedReturnItemRestore() override;
   void BriskPageRefresh() override;
   void BriskToAdvanced() override;
-  // Only the Brisk page drags a boot priority, and without it none is ever pending.
-  void BriskBootOrderApply() override {}
+  void BriskBootOrderApply() override { BriskBootOrderTake(); }
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -97,6 +100,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   ChangeLogPopups& changeLog_;
   SystemTuning& tuning_;
   FanPage& fanPage_;
+  BriskPage& brisk_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};
