@@ -48,7 +48,7 @@ constexpr uint32_t VoltageValue = 0xB827;
 constexpr uint32_t BoardTemperatureLabel = 0xB828;
 constexpr uint32_t BoardTemperatureValue = 0xB829;
 constexpr uint32_t DramCard = 0xB82C;
-constexpr uint32_t DimmLine = 0xB82E;
+constexpr uint32_t DimmLine = 0xB834;  // and the next three
 constexpr uint32_t ProfileCard = 0xB830;
 constexpr uint32_t ProfileLabel = 0xB831;
 constexpr uint32_t ProfileDropDown = 0xB832;
@@ -66,6 +66,7 @@ constexpr uint32_t ChartTitle = 0xB851;
 constexpr uint32_t ChartFrame = 0xB852;
 constexpr uint32_t FanChart = static_cast<uint32_t>(style::kFanChart);
 constexpr uint32_t Ventra = 0xB854;
+constexpr uint32_t FanChartPoint = static_cast<uint32_t>(style::kFanChartPoint);
 constexpr uint32_t LowerPanel = 0xB856;
 constexpr uint32_t TuningPanel = 0xB858;
 constexpr uint32_t TuningHelp = 0xB85A;
@@ -179,6 +180,7 @@ constexpr PageItemRecord kTable[] = {
     {.id = ProfileDropDown,
      .parent = ProfileCard,
      .widget = W::DropDown,
+     .format = ValueFormatKind{106},
      .style = NodeStyleId{id::ProfileDropDown},
      .handler = Pending},
     Item(ProfileText, ProfileCard, W::Text, id::ProfileText, Str::BriskProfileText),
@@ -421,6 +423,8 @@ void ThirdColumn(DialogStyles& styles) {
       .With(widget_attr::kBackColor, kRaisedColor);
   styles.Place(id::FanChart, {kMargin + static_cast<int32_t>((kWideInner - kBriskChartWidth) / 2),
                               kFrameTop + static_cast<int32_t>(kChartInset), kBriskChartWidth, kBriskChartHeight});
+  constexpr uint32_t kPointSide = 1;
+  styles.Place(id::FanChartPoint, {0, 0, kPointSide, kPointSide});
   PageButton(styles, id::Ventra, {kMargin, static_cast<int32_t>(kColumnsHeight) - kMargin - 36, kWideInner, 36});
 }
 

@@ -83,6 +83,7 @@ enum Object : uint32_t {
   FanLabel = 45191,
   FanValue = 45192,
   BootEntry = 45193,
+  FanChartPoint = 45194,
 };
 
 // The style ids that the page finds its nodes by.
@@ -92,6 +93,7 @@ inline constexpr NodeStyleId kFanRow{0xB84D};
 inline constexpr NodeStyleId kFanLabel{0xB84F};
 inline constexpr NodeStyleId kFanValue{0xB850};
 inline constexpr NodeStyleId kFanChart{0xB853};
+inline constexpr NodeStyleId kFanChartPoint{0xB855};
 inline constexpr NodeStyleId kTuningName{0xB869};
 inline constexpr NodeStyleId kBootList{0xB870};
 inline constexpr NodeStyleId kBootEntry{0xB87D};

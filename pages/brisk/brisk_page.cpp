@@ -60,6 +60,14 @@ void AttrSet(SetupTreeNode& node, int32_t attribute, uint32_t value) {
   NodeAttrAppend(node.attributes, attribute, bytes);
 }
 
+// The CPU fan's record, the first of the fan table, with every curve in the small chart's pixels.
+FanCurveBlock BriskChartBlock(const FanControl& control) {
+  FanCurveBlock block = control.CurrentBlocks().front();
+  for (FanCurve* curve : {&block.standard, &block.turbo, &block.silent, &block.fullSpeed, &block.manual})
+    FanCurveToChart(*curve, kBriskChartWidth, kBriskChartHeight);
+  return block;
+}
+
 CHorizontalScrollContainer* StripOf(const SetupTreeNode* node) {
   TreeWidget* widget = node ? node->Widget() : nullptr;
   return widget ? static_cast<CHorizontalScrollContainer*>(static_cast<CWidgetBase*>(widget)) : nullptr;
@@ -174,8 +182,12 @@ void BriskPage::FanRowsBuild() {
       node->item->data = &data;
       TreeAppendChild(group, std::move(node));
     }
-    if (std::optional<String> reading = needs_.InfoItemGet(entry.item)) needs_.StringSet(entry.value, *reading);
   }
+  // Each value starts with its reading, so that the page never waits a round for it.
+  for (const RotatingEntry& entry : rotation)
+    if (std::optional<String> reading = needs_.InfoItemGet(entry.item)) needs_.StringSet(entry.value, *reading);
+  if (std::optional<String> temperature = needs_.InfoItemGet(kProcessorTemperatureText))
+    needs_.StringSet(Str::BriskCpuTemperatureValue, *temperature);
   TreeApplyStyles(*holder, styles_, needs_.Scale());
 }
 
@@ -183,12 +195,11 @@ void BriskPage::FanRowsBuild() {
 void BriskPage::FanChartBuild() {
   SetupTreeNode* panel = Node(FanPanel);
   if (!panel) return;
-  const FanControl& control = needs_.Fans();
-  if (control.CurrentBlocks().empty()) return;
-  FanCurveBlock block = control.CurrentBlocks().front();
-  for (FanCurve* curve : {&block.standard, &block.turbo, &block.silent, &block.fullSpeed, &block.manual})
-    FanCurveToChart(*curve, kBriskChartWidth, kBriskChartHeight);
+  const FanCurveBlock block = BriskChartBlock(needs_.Fans());
   auto chart = OwnNode(W::FanCurveChart, FanChart, style::kFanChart, ItemSubKind::None);
+  // The chart draws over its points, which this page never shows: the curve is edited on the fan page.
+  for (size_t point = 0; point < kFanCurvePoints; ++point)
+    TreeAppendChild(*chart, OwnNode(W::Button, FanChartPoint, style::kFanChartPoint, ItemSubKind::None));
   SetupTreeNode& node = TreeAppendChild(*panel, std::move(chart));
   TreeApplyStyles(node, styles_, needs_.Scale());
   auto blockAttr = std::make_unique<NodeAttr>();
@@ -197,6 +208,21 @@ void BriskPage::FanChartBuild() {
   blockAttr->data.assign(bytes, bytes + sizeof(block));
   blockAttr->next = std::move(node.attributes);
   node.attributes = std::move(blockAttr);
+}
+
+// The chart draws the curve of the CPU fan's mode, as its record stands now.
+void BriskPage::BriskFanChartShow() {
+  SetupTreeNode* node = page_.Find(FanChart);
+  TreeWidget* widget = node ? node->Widget() : nullptr;
+  if (!widget) return;
+  auto& chart = static_cast<CFanCurveChart&>(static_cast<CWidgetBase&>(*widget));
+  const FanCurveBlock block = BriskChartBlock(needs_.Fans());
+  chart.CurveBlock() = block;
+  FanChartSetMode(chart, block.mode);
+  chart.SetFanOff(block.fanOff != 0);
+  for (SetupTreeNode* point = node->firstChild.get(); point; point = point->nextSibling.get())
+    if (CView* view = point->View()) view->SetVisible(false);
+  if (CView* view = chart.GetView()) view->Invalidate();
 }
 
 void BriskPage::Refresh(SetupTreeNode* node) {
@@ -229,6 +255,7 @@ void BriskPage::BriskPageRefresh() {
     strip->SetItemIds(options);
     strip->Reset();
   }
+  BriskFanChartShow();
   BriskTuningShow();
   if (SetupTreeNode* first = Node(ProfileDropDown)) needs_.FocusNode(*first);
   shownBefore_ = true;
@@ -289,6 +316,8 @@ void BriskPage::BriskBootListBuild() {
   }
   TreeApplyStyles(*list, styles_, needs_.Scale());
   list->RaiseTo(NodeUpdateLevel::Rebuild);
+  DebugPrint("Setup: the Brisk boot list shows %u of %u entries", static_cast<uint32_t>(shownSlots_.size()),
+             static_cast<uint32_t>(order.size()));
 }
 
 void BriskPage::BriskBootListFree() {
@@ -335,7 +364,6 @@ void BriskPage::MemoryDropDownSetup() {
   SetupTreeNode* node = Node(ProfileDropDown);
   if (!node || !node->item) return;
   memoryChoice_ = std::make_unique<OwnChoiceData>();
-  memoryChoice_->title = Str::BriskOvertune;
   memoryChoice_->onSelect = [](GuiItem& item, uint64_t) {
     auto* const* choice = std::get_if<OwnChoiceData*>(&item.data);
     if (gPage && choice && *choice) gPage->BriskMemProfileChanged((*choice)->selection);

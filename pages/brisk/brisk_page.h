@@ -115,6 +115,7 @@ class BriskPage {
  private:
   void FanRowsBuild();
   void FanChartBuild();
+  void BriskFanChartShow();
   void MemoryDropDownSetup();
   void Refresh(SetupTreeNode* node);
   SetupTreeNode* Node(uint32_t objectId) const { return page_.Find(objectId); }
