@@ -151,9 +151,14 @@ SetupTreeNode* SetupActions::BriskPageRoot() { return brisk_.Root(); }
 void SetupActions::BriskBootOrderTake() {
   std::optional<std::vector<uint8_t>> order = actions_.PendingOrder().Take(CachedBootOrder());
   if (!order) return;
+  // The cache takes BootOrder one row at a time, each row's option trading places with the one that held it: so the
+  // rows are set from the first, and each ends with its dragged option.
   VariableCache& cache = engine_.variableCache();
-  if (const Status set = cache.VarCacheSetValue(engine_variable::kBootOrder, 0, *order); Failed(set))
-    DebugPrint("Setup: the dragged boot priority did not reach the cache: %r", set);
+  Status set = EFI_SUCCESS;
+  for (uint32_t at = 0; at + 1 < order->size() && Succeeded(set); at += sizeof(uint16_t))
+    set = cache.VarCacheSetValue(engine_variable::kBootOrder, at, Bytes(*order).subspan(at, sizeof(uint16_t)));
+  if (Succeeded(set) && CachedBootOrder() != *order) set = EFI_ABORTED;
+  DebugPrint("Setup: the dragged boot priority goes into the cached BootOrder: %r", set);
 }
 
 // ---- The hot keys of later pages.

@@ -9,6 +9,7 @@
 #include "protocols/board_info.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/format.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/charts/chart_attributes.h"
 #include "widgets/charts/fan_curve_chart.h"
@@ -249,12 +250,7 @@ void BriskPage::BriskPageRefresh() {
   tree.SetCurrentRoot(root);
   tree.SetCurrentFocusItem(root->item.get());
   tree.ShowPage(root, nullptr);
-  // The strip names each entry by its option, whatever its place.
-  if (CHorizontalScrollContainer* strip = StripOf(Node(BootList))) {
-    const std::vector<uint16_t> options = BootListOptions();
-    strip->SetItemIds(options);
-    strip->Reset();
-  }
+  if (CHorizontalScrollContainer* strip = StripOf(Node(BootList))) strip->Reset();
   BriskFanChartShow();
   BriskTuningShow();
   if (SetupTreeNode* first = Node(ProfileDropDown)) needs_.FocusNode(*first);
@@ -278,11 +274,8 @@ void BriskPage::BriskDefaultsShow() {
   BriskTuningShow();
   BriskBootListFree();
   BriskBootListBuild();
-  if (CHorizontalScrollContainer* strip = StripOf(Node(BootList))) {
-    needs_.Tree().BuildWidgets(*Node(BootList));
-    strip->SetItemIds(BootListOptions());
-    strip->Reset();
-  }
+  if (SetupTreeNode* list = Node(BootList)) needs_.Tree().ApplyUpdates(*list);
+  if (CHorizontalScrollContainer* strip = StripOf(Node(BootList))) strip->Reset();
 }
 
 void BriskPage::BriskPageNextInfoItem() {
@@ -330,21 +323,21 @@ void BriskPage::BriskBootListFree() {
 }
 
 std::vector<uint16_t> BriskPage::BootListOptions() const {
-  std::vector<uint16_t> options;
+  // The entries in the strip's slot order once they have views (their places may still be moving there), else in
+  // the list's order.
   const SetupTreeNode* list = Node(BootList);
-  // The entries in the order that their views stand in, once the strip has them; else in the list's order.
-  if (const CHorizontalScrollContainer* strip = StripOf(list); strip && strip->Strip()) {
-    for (const Ref<CView>& view : strip->Strip()->Children()) {
-      for (const SetupTreeNode* entry = list->firstChild.get(); entry; entry = entry->nextSibling.get()) {
-        if (entry->View() != view.Get() || !entry->item) continue;
-        if (const OwnItemData* data = entry->item->OwnData()) options.push_back(data->FirstWord());
-      }
-    }
-    if (!options.empty()) return options;
-  }
+  std::vector<const SetupTreeNode*> entries;
   for (const SetupTreeNode* entry = list ? list->firstChild.get() : nullptr; entry; entry = entry->nextSibling.get())
-    if (entry->item)
-      if (const OwnItemData* data = entry->item->OwnData()) options.push_back(data->FirstWord());
+    if (entry->item && entry->item->OwnData()) entries.push_back(entry);
+  if (const CHorizontalScrollContainer* strip = StripOf(list); strip && strip->Strip()) {
+    std::vector<const SetupTreeNode*> slotted;
+    for (const CView* view : strip->Layout().Order(*strip->Strip()))
+      for (const SetupTreeNode* entry : entries)
+        if (entry->View() == view) slotted.push_back(entry);
+    if (slotted.size() == entries.size()) entries = std::move(slotted);
+  }
+  std::vector<uint16_t> options;
+  for (const SetupTreeNode* entry : entries) options.push_back(entry->item->OwnData()->FirstWord());
   return options;
 }
 
@@ -355,7 +348,9 @@ void BriskPage::BriskBootListReordered(std::span<const uint16_t> dragged) {
     return;
   }
   needs_.PendingBootOrderSet(BootOrderBytes(*order), BootOrderBytes(listOrder_));
-  DebugPrint("Setup: the Brisk boot priority was dragged");
+  String shown;
+  for (const uint16_t option : dragged) shown += StrFormat(u" %04x", option);
+  DebugPrint("Setup: the Brisk boot priority was dragged to%s", shown);
 }
 
 // ---- The memory profile.
