@@ -108,3 +108,36 @@ def test_a_dragged_boot_priority_keeps_the_hidden_option_in_its_place(folder):
     # The firmware adds its own options again at the start after the reset; ours keep the dragged order.
     assert [number for number in numbers if number in (1, 2, 3, 4)] == [4, 2, 1, 3]
     assert len(set(numbers)) == len(numbers)
+
+
+# The memory profile's drop-down and the description beneath it.
+PROFILE_DROP_DOWN = (176, 486)
+PROFILE_TEXT = (32, 505, 288, 22)
+# Where the list opens, over the description.
+PROFILE_LIST = (34, 500, 284, 40)
+OPEN_LIST = (34, 398, 284, 64)
+
+
+def test_the_memory_profile_drop_down_chooses_a_profile_at_once(folder):
+    with Machine(folder, kernel=LOADER) as machine:
+        machine.wait_for_log(r"POST: hot-key wait")
+        machine.send_key("delete")
+        machine.wait_for_log(r"Setup: ready")
+        machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page")
+        machine.press("f7")
+        machine.wait_for_screen(brisk_shown, what="the Brisk page")
+        closed = machine.screendump("profile-disabled")
+        before = closed.crop(*PROFILE_TEXT).colours()
+        machine.click(*PROFILE_DROP_DOWN)
+        machine.wait_for_screen(lambda image: image.crop(*PROFILE_LIST).colours() != closed.crop(*PROFILE_LIST).colours(),
+                                what="the drop-down's list")
+        machine.screendump("profile-list")
+        machine.press("up")
+        machine.press("up")
+        machine.press("ret")
+        # The board hears the choice before anything is saved, and the description follows it.
+        machine.wait_for_log(r"board: memory profile 0 chosen")
+        machine.wait_for_screen(lambda image: image.crop(*PROFILE_TEXT).colours() != before
+                                and image.crop(*OPEN_LIST).colours() == closed.crop(*OPEN_LIST).colours(),
+                                what="the list closed and the profile's description")
+        machine.screendump("profile-1")
