@@ -271,6 +271,11 @@ Status EFIAPI BoardForms::RouteConfig(const HiiConfigAccessProtocol* self, const
 Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction action, QuestionId question, IfrType,
                                    IfrTypeValue* value, BrowserActionRequest* request) {
   if (request) *request = BrowserActionRequest::None;
+  // A reading is the chip's, not a setting: it has no default to load.
+  if (question >= question::kFirstReading && question < question::kFirstReading + reading::Count) {
+    const bool loadsDefault = action == BrowserAction::DefaultStandard || action == BrowserAction::DefaultManufacturing;
+    return loadsDefault ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  }
   const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
                     question == question::kLightingOn || question == question::kFanTuning;
   if (!ours) return EFI_UNSUPPORTED;

@@ -687,12 +687,13 @@ class MainFormSet {
                   .defaults = {{.value = standard}, {.store = kManufacturingStore, .value = standard}}});
   }
 
-  // A reading that the driver answers afresh each second.
+  // A reading that the driver answers afresh each second. Its driver is called for the defaults, so that loading
+  // them leaves the reading as the chip gave it.
   void Reading(uint16_t index, StringId prompt) {
     set_.Numeric({.question = static_cast<uint16_t>(question::kFirstReading + index),
                   .prompt = prompt,
                   .help = S::ReadingHelp,
-                  .flags = flag::ReadOnly,
+                  .flags = static_cast<uint8_t>(flag::ReadOnly | flag::Callback),
                   .varStore = kReadings,
                   .offset = static_cast<uint16_t>(index * sizeof(uint16_t)),
                   .size = 2,

@@ -9,14 +9,12 @@
 
 namespace {
 
-// The secure-boot warning's message, in the engine's own strings.
-constexpr StringId kSecureBootWarningString = 73;
-
+// The titles and messages in the engine's own strings.
 constexpr std::array<ConfirmMessage, 4> kConfirmMessages = {{
-    {u"Save & Exit Setup", u"Save configuration and exit?"},
-    {u"Exit Without Saving", u"Quit without saving?"},
-    {u"Save & reset", u"Save configuration and reset?"},
-    {u"WARNING", nullptr, kSecureBootWarningString},
+    {.title = 40, .message = 42},  // "Save & Exit Setup" / "Save configuration and exit?"
+    {.title = 48, .message = 49},  // "Exit Without Saving" / "Quit without saving?"
+    {.title = 43, .message = 45},  // "Save & reset" / "Save configuration and reset?"
+    {.title = 72, .message = 73},  // "WARNING" / the secure-boot shell notice
 }};
 
 // What a yes of each confirmation runs, as the exit page's action table numbers them.

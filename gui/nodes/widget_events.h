@@ -68,10 +68,10 @@ class WidgetEventSink {
 // The confirmations that an activation asks for before it acts.
 enum class ConfirmKind : uint8_t { SaveAndExit, ExitWithoutSaving, SaveAndReset, SecureBootWarning };
 // What a confirmation shows: its title and its message, a text or an engine string.
+// Both ids are strings of the engine's own package, so the dialog speaks the language of the moment.
 struct ConfirmMessage {
-  const char16_t* title = nullptr;
-  const char16_t* message = nullptr;  // null: `messageString` of the engine's own strings
-  StringId messageString = 0;
+  StringId title = 0;
+  StringId message = 0;
 };
 const ConfirmMessage& ConfirmMessageOf(ConfirmKind kind);
 

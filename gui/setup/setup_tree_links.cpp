@@ -71,15 +71,8 @@ void GuiSetupTree::ConfirmDialogShow(const ConfirmMessage& message, uint32_t act
   GuiWidgetNeeds* dialogs = parts_.dialogs;
   if (!dialogs) return;
   MsgBoxRecord record;
-  // The confirm dialog shows strings of the program's own package: the texts go under two ids kept for them.
-  confirmTitle_ = EngineTextSet(engine_, confirmTitle_, message.title ? StringView(message.title) : StringView());
-  record.title = confirmTitle_;
-  if (message.message) {
-    confirmMessage_ = EngineTextSet(engine_, confirmMessage_, message.message);
-    record.message = confirmMessage_;
-  } else {
-    record.message = message.messageString;
-  }
+  record.title = message.title;
+  record.message = message.message;
   dialogs->DlgConfirmSetup(record, action);
   SetupTreeNode* root = dialogs->DlgConfirmRoot();
   tree_.ShowPage(root, root ? root->item.get() : nullptr);

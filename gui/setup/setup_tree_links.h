@@ -160,9 +160,6 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   ControlTemplates templates_;
   PageOwnValues ownValues_;
   PagePathLimit pathLimit_;
-  // The ids under which the confirm dialog's texts are kept; 0 until first used.
-  StringId confirmTitle_ = 0;
-  StringId confirmMessage_ = 0;
   NodeValues values_;
   SetupTree tree_;
   WidgetEvents events_;

@@ -447,6 +447,8 @@ bool AdvFormPages::ShowSteps(SetupTreeNode& row, SetupTreeNode& updateRoot) {
 
   previous_ = current_;
   current_ = &row;
+  // The tree refreshes the values of its current tab page after an edit, on the timer and for the way back.
+  tree.SetCurrentTab(&row);
   const bool formChanged = currentForm_ != page->form;
   currentForm_ = page->form;
   if (CView* view = row.View()) {

@@ -117,7 +117,8 @@ class ChangeListBuilder {
   }
 
   void Examine(const Control& control) {
-    if (!ListedType(control.type) || !Shown(control)) return;
+    // A read-only question is a reading, which moves by itself and is never the user's change.
+    if (!ListedType(control.type) || control.flags.readOnly || !Shown(control)) return;
     const std::optional<ValueTexts> texts = TextsOf(control);
     if (!texts || texts->previous == texts->current) return;
     const String prompt = TrimmedPrompt(

@@ -104,7 +104,7 @@ def test_another_drivers_boxes_are_graphical_while_setup_runs_and_give_what_was_
         # that names only the percentage.
         machine.wait_for_log(r"setup boxes: progress at 40, waiting for a key")
         screens.settled("progress-box", progress_box)
-        machine.press("spc")
+        machine.send_key("spc")  # read by the driver that shows the box
         machine.wait_for_log(r"setup boxes: progress goes on past 40")
 
         # The progress box stays up while its driver asks from inside it; the inner box answers alone.

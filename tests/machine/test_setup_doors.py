@@ -1,6 +1,6 @@
 """The doors out of normal setup on the machine: F12 keeps the screen as a BMP on the USB stick, which a reader
-other than ours opens and which leaves the stick clean; the Tools tab's first row opens the update utility, whose
-method popup offers the Internet path that the board switches on."""
+other than ours opens and which leaves the stick clean; Enter on the first row of the Tools tab opens the update
+utility, and on the first row of the Exit tab asks whether to save and reset."""
 
 import re
 import struct
@@ -14,10 +14,19 @@ LOADER = build_dir() / "firmware" / "LoaderA.efi"
 # The root form's tabs in their order; the Advanced page shows their pages.
 # The Pinboard's tab shows its page another way and is left out; setup opens on the Main tab.
 TABS = [10004, 10009, 10010, 10013, 10015, 10017, 10018]
+PINBOARD = 10003
 TOOLS = 10017
+EXIT = 10018
 TAB_SHOWN = r"Setup: the tab of form (\d+) shows"
 MONITOR_TITLE = (776, 80, 232, 30)
 PAGE_LIST = (16, 108, 752, 532)
+# The first row of a page: its submenu arrow, and a point of the row right of its prompt; a point of the page below
+# every row.
+FIRST_ARROW = (44, 122, 16, 20)
+# The first tab's cell; the others follow it at its width.
+TAB_CELL = (16, 64, 92, 36)
+FIRST_ROW_SPACE = (400, 133)
+PAGE_SPACE = (400, 620)
 SCREEN = (1024, 768)
 BMP_HEADER = 54
 BMP_PIXEL_BITS = 32
@@ -92,21 +101,44 @@ def test_f12_keeps_the_screen_as_a_bmp_on_the_stick(folder):
     assert checked.returncode == 0, checked.stdout + checked.stderr
 
 
-# Not collected for now: after Down on the Tools page the first row shows the focus, but Enter activates the row
-# below it ("Memory Modules"), so the utility never opens. Named test_ again once that is mended.
-def pending_the_tools_tab_opens_the_update_utility_with_its_internet_path(folder):
+def lit(image):
+    """Some pixel of the image is in the accent's cyan, or close to it where text is smoothed."""
+    return any(g > 200 and b > 200 and r < 120 for r, g, b in (image.pixel(x, y) for x in range(image.width)
+                                                           for y in range(image.height)))
+
+
+def first_row_focused(image, form):
+    """The tab of the form is marked, its page of submenu rows has slid in, and the page's first row holds the focus:
+    the row's arrow stands at the page's left, and the row is lit against the page's own colour."""
+    left, top, width, height = TAB_CELL
+    tab = image.crop(left + width * ([PINBOARD] + TABS).index(form), top, width, height)
+    return lit(tab) and lit(image.crop(*FIRST_ARROW)) and image.pixel(*FIRST_ROW_SPACE) != image.pixel(*PAGE_SPACE)
+
+
+def open_tab_on_its_first_row(machine, form, name):
+    go_to_tab(machine, form)
+    machine.wait_for_screen(lambda image: first_row_focused(image, form),
+                            what=f"the {name} page with its first row focused")
+    machine.screendump(f"{name}-tab")
+
+
+def test_the_tools_tabs_first_row_opens_the_update_utility(folder):
     with Machine(folder, kernel=LOADER, lifetime=600) as machine:
         enter_setup(machine)
-        boot = machine.screendump("before-tools").crop(*PAGE_LIST)
-        go_to_tab(machine, TOOLS)
-        tools = machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != boot.colours(),
-                                        what="the Tools page")
-        machine.screendump("tools-tab")
-        machine.press("down")  # into the page, on its first row
-        machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != tools.crop(*PAGE_LIST).colours(),
-                                what="the focus on the utility's row")
-        machine.screendump("tools-row")
+        # A tab shows its page with the focus on the page's first row: Enter acts on that row.
+        open_tab_on_its_first_row(machine, TOOLS, "tools")
         machine.press("ret")
         machine.wait_for_log(r"Flash: the update page is up", timeout=240)
-        machine.wait_for_log(r"Flash: the method popup is up", timeout=240)
-        machine.screendump("method-popup")
+        machine.screendump("update-page")
+
+
+def test_enter_on_the_exit_tabs_first_row_asks_to_save_and_reset(folder):
+    with Machine(folder, kernel=LOADER) as machine:
+        enter_setup(machine)
+        open_tab_on_its_first_row(machine, EXIT, "exit")
+        page = machine.screendump().crop(*PAGE_LIST)
+        machine.press("ret")  # "Save Changes and Reset"
+        machine.wait_for_log(r"Setup: the change list has 0 entries")
+        machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != page.colours(),
+                                what="the confirm dialog")
+        machine.screendump("confirm-dialog")

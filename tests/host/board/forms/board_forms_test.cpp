@@ -167,4 +167,25 @@ TEST_F(BoardFormsTest, FanTuningKeepsEachFansLowestRunningDutyAndItsControl) {
             EFI_UNSUPPORTED);
 }
 
+TEST_F(BoardFormsTest, AReadingKeepsItsValueWhenTheDefaultsLoad) {
+  ASSERT_TRUE(forms_);
+  HiiConfigAccessProtocol* access = Access();
+  ASSERT_NE(access, nullptr);
+  IfrTypeValue value{};
+  BrowserActionRequest request = BrowserActionRequest::Reset;
+  const QuestionId last = board_forms::question::kFirstReading + board_forms::reading::Count - 1;
+  for (const QuestionId reading : {board_forms::question::kFirstReading, last}) {
+    // Handled: the engine writes no default of its own over the chip's value.
+    EXPECT_EQ(access->Callback(access, BrowserAction::DefaultStandard, reading, IfrType::Num16, &value, &request),
+              EFI_SUCCESS);
+    EXPECT_EQ(access->Callback(access, BrowserAction::DefaultManufacturing, reading, IfrType::Num16, &value, &request),
+              EFI_SUCCESS);
+    EXPECT_EQ(access->Callback(access, BrowserAction::Changed, reading, IfrType::Num16, &value, &request),
+              EFI_UNSUPPORTED);
+  }
+  EXPECT_EQ(request, BrowserActionRequest::None);
+  EXPECT_EQ(access->Callback(access, BrowserAction::DefaultStandard, last + 1, IfrType::Num16, &value, &request),
+            EFI_UNSUPPORTED);
+}
+
 }  // namespace

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The confirm titles in the engine's own strings: "Save & reset" and "WARNING".
+constexpr StringId kSaveAndResetTitle = 43;
+constexpr StringId kWarningTitle = 72;
+
 using namespace nodes_test;
 
 class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEventNeeds {
@@ -74,7 +78,7 @@ class RecordingSpecialNeeds final : public SpecialActionNeeds, public WidgetEven
   std::vector<String> paths;
   String goodPath;
   std::vector<uint16_t> actionsRun;
-  std::vector<std::pair<std::u16string, uint32_t>> confirmed;
+  std::vector<std::pair<StringId, uint32_t>> confirmed;
 };
 
 class SpecialActionTest : public ::testing::Test {
@@ -93,7 +97,7 @@ TEST_F(SpecialActionTest, ABootEntryWaitsForAPendingResetAndReturnsToItsScreen) 
   needs.record = {.flags = special_record::kRunsAction, .actionCode = 1};
   needs.resetPending = true;
   EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
-  EXPECT_EQ(needs.confirmed, (std::vector<std::pair<std::u16string, uint32_t>>{{u"Save & reset", 9}}));
+  EXPECT_EQ(needs.confirmed, (std::vector<std::pair<StringId, uint32_t>>{{kSaveAndResetTitle, 9}}));
   EXPECT_EQ(needs.log, "") << "no boot while a reset is pending";
 
   needs.resetPending = false;
@@ -107,7 +111,7 @@ TEST_F(SpecialActionTest, APathListTriesEachPathAndWarnsOfSecureBootWhenAllFail)
   EXPECT_TRUE(actions.GuiSpecialAction(submenu, item));
   EXPECT_EQ(needs.paths, (std::vector<String>{u"\\a.efi", u"\\b.efi"}));
   ASSERT_EQ(needs.confirmed.size(), 1u);
-  EXPECT_EQ(needs.confirmed[0], (std::pair<std::u16string, uint32_t>{u"WARNING", 20}));
+  EXPECT_EQ(needs.confirmed[0], (std::pair<StringId, uint32_t>{kWarningTitle, 20}));
 
   needs.confirmed.clear();
   needs.paths.clear();

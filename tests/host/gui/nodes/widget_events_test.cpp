@@ -18,6 +18,9 @@ namespace {
 using namespace nodes_test;
 
 constexpr VariableIndex kStore = 30;
+// The confirm messages in the engine's own strings: "Save configuration and exit?" and "Quit without saving?".
+constexpr StringId kSaveAndExitMessage = 42;
+constexpr StringId kExitWithoutSavingMessage = 49;
 
 class RecordingEventNeeds final : public WidgetEventNeeds {
  public:
@@ -28,7 +31,7 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
     password.push_back(erase ? u'\b' : character);
   }
   void ConfirmDialogShow(const ConfirmMessage& message, uint32_t action) override {
-    confirmed.emplace_back(message.message ? message.message : u"", action);
+    confirmed.emplace_back(message.message, action);
   }
   void ModalQuit() override { ++modalQuits; }
   void ClearDialogDone() override { ++dialogDoneCleared; }
@@ -54,7 +57,7 @@ class RecordingEventNeeds final : public WidgetEventNeeds {
   int hotKeys = 0;
   bool modal = false;
   std::u16string password;
-  std::vector<std::pair<std::u16string, uint32_t>> confirmed;
+  std::vector<std::pair<StringId, uint32_t>> confirmed;
   int modalQuits = 0;
   int dialogDoneCleared = 0;
   SetupTreeNode* popupRoot = nullptr;
@@ -378,8 +381,8 @@ TEST_F(WidgetEventsTest, ActivatingSaveOrBackAsksOrMovesUpAPage) {
 
   child.parent = 1;  // a page right under the advanced page: going back leaves setup
   events.OnWidgetEvent(back, {WidgetEventCode::Activated, {}});
-  EXPECT_EQ(needs.confirmed, (std::vector<std::pair<std::u16string, uint32_t>>{{u"Save configuration and exit?", 15},
-                                                                               {u"Quit without saving?", 2}}));
+  EXPECT_EQ(needs.confirmed,
+            (std::vector<std::pair<StringId, uint32_t>>{{kSaveAndExitMessage, 15}, {kExitWithoutSavingMessage, 2}}));
 }
 
 TEST_F(WidgetEventsTest, EndingADialogQuitsTheModalLoopOnlyWhenOneIsUp) {

@@ -479,6 +479,7 @@ TEST_F(FormPagesTest, ATabShowsItsPageBuildingItOnceAndHidingTheOthers) {
   pages_.AdvShowTabPage(tuning);
   SetupTreeNode* row = pages_.FavRowFind(adv_form::kTuning);
   EXPECT_EQ(pages_.CurrentPage(), row);
+  EXPECT_EQ(tree_.CurrentTab(), row) << "an edit on the page refreshes this page's values";
   EXPECT_EQ(pages_.CurrentForm(), adv_form::kTuning);
   EXPECT_EQ(tree_.LastFormId(), adv_form::kTuning);
   EXPECT_TRUE(row->HasWidget());
@@ -493,6 +494,7 @@ TEST_F(FormPagesTest, ATabShowsItsPageBuildingItOnceAndHidingTheOthers) {
   pages_.AdvShowTabPage(*Tab(kAdvancedForm)->item);
   EXPECT_FALSE(Visible(row));
   EXPECT_TRUE(Visible(pages_.FavRowFind(kAdvancedForm)));
+  EXPECT_EQ(tree_.CurrentTab(), pages_.FavRowFind(kAdvancedForm));
   EXPECT_EQ(pages_.PreviousPage(), row);
 
   // Showing it again finds the row that is there and brings it up to date.
@@ -533,6 +535,7 @@ TEST_F(FormPagesTest, TheSlideInWaitsForTheSetupByteAndForAFrameThatPicksTheTabI
 TEST_F(FormPagesTest, ASubmenusPageHeadsItselfWithTheWayBackAndMarksItsTab) {
   const PageIndex sub = PageOf(kSubForm).index;
   SetupTreeNode* row = pages_.FavRowShow(sub);
+  EXPECT_EQ(tree_.CurrentTab(), row) << "the submenu's page is the one whose values an edit refreshes";
   SetupTreeNode* heading = Content(row)->firstChild.get();
   ASSERT_EQ(heading->item->subKind, ItemSubKind::Page) << "the heading names the page, for the rebinding";
   EXPECT_EQ(heading->style, adv_style::kParentHeader);

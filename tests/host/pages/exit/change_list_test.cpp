@@ -115,6 +115,17 @@ TEST_F(ChangeListTest, NothingChangedGivesNoLinesAndTheNoChangesText) {
   EXPECT_FALSE(log.pending());
 }
 
+TEST_F(ChangeListTest, AReadingThatMovedIsNoChange) {
+  Add(kAdvancedForm, 0, ControlType::Numeric, Numeric(2, kUnsignedDisplay));
+  bare_.engine.setupData().controls.back().flags.readOnly = true;
+  Add(kAdvancedForm, 0, ControlType::Numeric, Numeric(3, kUnsignedDisplay));
+  std::vector<uint8_t> before(kSetupSize, 0), now(kSetupSize, 0);
+  before[2] = 32;
+  now[2] = 33;
+  now[3] = 4;
+  EXPECT_EQ(Changes(before, now), (std::vector<String>{u"Boot Logo [0]->[4]"}));
+}
+
 TEST_F(ChangeListTest, APreviousCopyShorterThanTheQuestionReadsAsZero) {
   Add(kAdvancedForm, 0, ControlType::Numeric, Numeric(12, kUnsignedDisplay));
   std::vector<uint8_t> now(kSetupSize, 0);
