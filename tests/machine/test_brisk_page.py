@@ -21,20 +21,26 @@ def brisk_shown(image):
     return accent_in(image, BRISK_TITLE) and not accent_in(image, MONITOR_TITLE)
 
 
-def test_f7_goes_to_the_brisk_page_and_back(folder):
-    with Machine(folder, kernel=LOADER) as machine:
+# The first reading of the processor's temperature, past where an "N/A" would end.
+TEMPERATURE_TAIL = (70, 250, 60, 36)
+PANEL = (0x15, 0x1B, 0x23)
+
+
+def test_setup_opens_on_the_brisk_page_with_its_readings_and_f7_goes_to_advanced_and_back(folder):
+    with Machine(folder, kernel=LOADER, brisk=True) as machine:
         machine.wait_for_log(r"POST: hot-key wait")
         machine.send_key("delete")
         machine.wait_for_log(r"Setup: ready")
-        machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page")
-        machine.press("f7")
         machine.wait_for_log(r"Setup: the Brisk page is shown")
         machine.wait_for_screen(brisk_shown, what="the Brisk page")
+        machine.wait_for_screen(lambda image: set(image.crop(*TEMPERATURE_TAIL).colours()) != {PANEL},
+                                what="the processor's temperature")
         machine.screendump("brisk")
         machine.press("f7")
         machine.wait_for_log(r"Setup: the Advanced page is shown from the Brisk page")
-        machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page again")
-
+        machine.wait_for_screen(lambda image: accent_in(image, MONITOR_TITLE), what="the Advanced page")
+        machine.press("f7")
+        machine.wait_for_screen(brisk_shown, what="the Brisk page again")
 
 GLOBAL_VARIABLE = "8be4df61-93ca-11d2-aa0d-00e098032b8c"
 LOAD_OPTION_ACTIVE = 0x1
