@@ -4,6 +4,7 @@
 
 #include "pages/fans/fan_chart_scale.h"
 #include "pages/page_look.h"
+#include "pages/page_styles.h"
 #include "resources/setup_strings.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/charts/chart_attributes.h"
@@ -17,6 +18,11 @@ using dialog_look::Box;
 using dialog_look::DialogStyles;
 namespace attr = dialog_look::attr;
 using W = WidgetTypeId;
+using page_styles::PageItem;
+using page_styles::PendingButton;
+using page_styles::PendingHandler;
+using page_styles::QuietButton;
+using page_styles::RaisedButton;
 
 // The page's own styles, beside the named ones of brisk_layout::style.
 namespace id {
@@ -84,12 +90,6 @@ constexpr uint32_t BottomSeparator = 0xB887;
 using namespace page_look;
 constexpr uint32_t kOn = 1;
 
-constexpr int32_t kGrid = 8;
-constexpr int32_t kMargin = 2 * kGrid;
-constexpr uint32_t kHeaderHeight = 56;
-constexpr uint32_t kBottomHeight = 40;
-constexpr int32_t kBottomTop = 768 - static_cast<int32_t>(kBottomHeight);
-constexpr int32_t kBodyTop = static_cast<int32_t>(kHeaderHeight) + kGrid;
 // Three columns of cards over the boot priority band.
 constexpr uint32_t kColumnWidth = 320;
 constexpr int32_t kColumnLeft[] = {kMargin, kMargin + 320 + kGrid, kMargin + 2 * (320 + kGrid)};
@@ -120,120 +120,101 @@ constexpr uint32_t kTuningHeight = kColumnsHeight - kDramHeight - kSataHeight - 
 constexpr Guid kLogoFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B741"_guid;
 constexpr Guid kClockIconFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B743"_guid;
 
-constexpr PageItemRecord Item(uint32_t object, uint32_t parent, WidgetTypeId widget, uint32_t styleId,
-                              StringId text = 0) {
-  return {.id = object,
-          .parent = parent,
-          .widget = widget,
-          .text = text,
-          .format = text ? kTextFormat : ValueFormatKind::None,
-          .style = NodeStyleId{styleId}};
-}
-
-// A handler for each button, which brisk_page.cpp replaces with its own after the build; the records carry one so
-// that the builder keeps their kinds and marks them as reporting.
-void Pending(GuiItem&, uint64_t) {}
-constexpr PageItemRecord ButtonItem(uint32_t object, uint32_t parent, uint32_t styleId, StringId text) {
-  PageItemRecord record = Item(object, parent, W::Button, styleId, text);
-  record.handler = Pending;
-  return record;
-}
-
 constexpr PageItemRecord kTable[] = {
-    Item(Root, 0, W::PageContainer, id::Root),
-    Item(MainPanel, Root, W::PageContainer, id::MainPanel),
-    Item(Backdrop, MainPanel, W::StateImage, id::Backdrop),
-    Item(HeaderBand, MainPanel, W::StateImage, id::HeaderBand),
-    Item(Logo, MainPanel, W::StateImage, id::Logo),
-    Item(Title, MainPanel, W::Text, id::Title, Str::BriskTitle),
-    Item(Header, MainPanel, W::PageContainer, id::Header),
-    Item(ClockIcon, Header, W::StateImage, id::ClockIcon),
-    Item(ClockPanel, Header, W::PageContainer, id::ClockPanel),
-    {.id = Clock, .parent = ClockPanel, .widget = W::Clock, .style = NodeStyleId{id::Clock}, .handler = Pending},
-    Item(HeaderButtons, Header, W::HorizontalList, id::HeaderButtons),
-    ButtonItem(Language, HeaderButtons, id::Language, Str::LanguageName),
-    ButtonItem(Search, HeaderButtons, id::Search, Str::SearchButton),
-    ButtonItem(Lighting, HeaderButtons, id::Lighting, Str::LumioButton),
+    PageItem(Root, 0, W::PageContainer, id::Root),
+    PageItem(MainPanel, Root, W::PageContainer, id::MainPanel),
+    PageItem(Backdrop, MainPanel, W::StateImage, id::Backdrop),
+    PageItem(HeaderBand, MainPanel, W::StateImage, id::HeaderBand),
+    PageItem(Logo, MainPanel, W::StateImage, id::Logo),
+    PageItem(Title, MainPanel, W::Text, id::Title, Str::BriskTitle),
+    PageItem(Header, MainPanel, W::PageContainer, id::Header),
+    PageItem(ClockIcon, Header, W::StateImage, id::ClockIcon),
+    PageItem(ClockPanel, Header, W::PageContainer, id::ClockPanel),
+    {.id = Clock, .parent = ClockPanel, .widget = W::Clock, .style = NodeStyleId{id::Clock}, .handler = PendingHandler},
+    PageItem(HeaderButtons, Header, W::HorizontalList, id::HeaderButtons),
+    PendingButton(Language, HeaderButtons, id::Language, Str::LanguageName),
+    PendingButton(Search, HeaderButtons, id::Search, Str::SearchButton),
+    PendingButton(Lighting, HeaderButtons, id::Lighting, Str::LumioButton),
 
     // The first column: the system, the processor's temperature, the voltage and the memory profile.
-    Item(InfoPanel, MainPanel, W::PageContainer, id::Panel),
-    Item(SystemCard, InfoPanel, W::PageContainer, id::SystemCard),
-    Item(SystemTitle, SystemCard, W::Text, id::CardTitle, Str::BriskInformation),
-    Item(BoardLine, SystemCard, W::Text, id::InfoLine, Str::BriskBoardLine),
-    Item(ProcessorLine, SystemCard, W::Text, id::InfoLine + 1, Str::BriskProcessorLine),
-    Item(SpeedLine, SystemCard, W::Text, id::InfoLine + 2, Str::BriskSpeedLine),
-    Item(MemoryLine, SystemCard, W::Text, id::InfoLine + 3, Str::BriskMemoryLine),
+    PageItem(InfoPanel, MainPanel, W::PageContainer, id::Panel),
+    PageItem(SystemCard, InfoPanel, W::PageContainer, id::SystemCard),
+    PageItem(SystemTitle, SystemCard, W::Text, id::CardTitle, Str::BriskInformation),
+    PageItem(BoardLine, SystemCard, W::Text, id::InfoLine, Str::BriskBoardLine),
+    PageItem(ProcessorLine, SystemCard, W::Text, id::InfoLine + 1, Str::BriskProcessorLine),
+    PageItem(SpeedLine, SystemCard, W::Text, id::InfoLine + 2, Str::BriskSpeedLine),
+    PageItem(MemoryLine, SystemCard, W::Text, id::InfoLine + 3, Str::BriskMemoryLine),
     {.id = TemperatureCard,
      .parent = InfoPanel,
      .widget = W::PageContainer,
      .style = NodeStyleId{id::TemperatureCard},
-     .handler = Pending},
-    Item(TemperatureLabel, TemperatureCard, W::Text, id::TemperatureLabel, Str::BriskCpuTemperature),
-    Item(TemperatureValue, TemperatureCard, W::Text, id::TemperatureValue, Str::BriskCpuTemperatureValue),
-    Item(VoltageCard, InfoPanel, W::PageContainer, id::VoltageCard),
-    Item(VoltageLabel, VoltageCard, W::Text, id::VoltageLabel, Str::BriskCoreVoltage),
-    Item(VoltageValue, VoltageCard, W::Text, id::VoltageValue, Str::BriskCoreVoltageValue),
-    Item(BoardTemperatureLabel, VoltageCard, W::Text, id::BoardTemperatureLabel, Str::BriskBoardTemperature),
-    Item(BoardTemperatureValue, VoltageCard, W::Text, id::BoardTemperatureValue, Str::BriskBoardTemperatureValue),
-    Item(ProfileCard, InfoPanel, W::PageContainer, id::ProfileCard),
-    Item(ProfileLabel, ProfileCard, W::Text, id::ProfileLabel, Str::BriskOvertune),
+     .handler = PendingHandler},
+    PageItem(TemperatureLabel, TemperatureCard, W::Text, id::TemperatureLabel, Str::BriskCpuTemperature),
+    PageItem(TemperatureValue, TemperatureCard, W::Text, id::TemperatureValue, Str::BriskCpuTemperatureValue),
+    PageItem(VoltageCard, InfoPanel, W::PageContainer, id::VoltageCard),
+    PageItem(VoltageLabel, VoltageCard, W::Text, id::VoltageLabel, Str::BriskCoreVoltage),
+    PageItem(VoltageValue, VoltageCard, W::Text, id::VoltageValue, Str::BriskCoreVoltageValue),
+    PageItem(BoardTemperatureLabel, VoltageCard, W::Text, id::BoardTemperatureLabel, Str::BriskBoardTemperature),
+    PageItem(BoardTemperatureValue, VoltageCard, W::Text, id::BoardTemperatureValue, Str::BriskBoardTemperatureValue),
+    PageItem(ProfileCard, InfoPanel, W::PageContainer, id::ProfileCard),
+    PageItem(ProfileLabel, ProfileCard, W::Text, id::ProfileLabel, Str::BriskOvertune),
     {.id = ProfileDropDown,
      .parent = ProfileCard,
      .widget = W::DropDown,
      .format = ValueFormatKind{106},
      .style = NodeStyleId{id::ProfileDropDown},
-     .handler = Pending},
-    Item(ProfileText, ProfileCard, W::Text, id::ProfileText, Str::BriskProfileText),
+     .handler = PendingHandler},
+    PageItem(ProfileText, ProfileCard, W::Text, id::ProfileText, Str::BriskProfileText),
 
     // The second column: the memory modules, the disks and the tuning profile.
-    Item(StoragePanel, MainPanel, W::PageContainer, id::Panel + 1),
-    Item(DramCard, StoragePanel, W::PageContainer, id::DramCard),
-    Item(DramTitle, DramCard, W::Text, id::CardTitle, Str::BriskDramStatus),
-    Item(DimmLine, DramCard, W::Text, id::DimmLine, Str::BriskDimm1),
-    Item(DimmLine + 1, DramCard, W::Text, id::DimmLine + 1, Str::BriskDimm2),
-    Item(DimmLine + 2, DramCard, W::Text, id::DimmLine + 2, Str::BriskDimm3),
-    Item(DimmLine + 3, DramCard, W::Text, id::DimmLine + 3, Str::BriskDimm4),
-    Item(SataCard, StoragePanel, W::PageContainer, id::SataCard),
-    Item(SataTitle, SataCard, W::Text, id::CardTitle, Str::BriskSataInformation),
-    Item(SataList, SataCard, W::VerticalList, id::SataList),
-    Item(SataLine, SataList, W::Text, id::SataLine, Str::BriskSata1),
-    Item(SataLine + 1, SataList, W::Text, id::SataLine, Str::BriskSata2),
-    Item(SataLine + 2, SataList, W::Text, id::SataLine, Str::BriskSata3),
-    Item(SataLine + 3, SataList, W::Text, id::SataLine, Str::BriskSata4),
-    Item(SataLine + 4, SataList, W::Text, id::SataLine, Str::BriskSata5),
-    Item(TuningPanel, StoragePanel, W::PageContainer, id::TuningPanel),
-    Item(TuningTitle, TuningPanel, W::Text, id::CardTitle, Str::BriskTuningTitle),
-    Item(TuningHelp, TuningPanel, W::Text, id::TuningHelp, Str::BriskTuningHelp),
-    ButtonItem(TuningPrevious, TuningPanel, id::Arrow, Str::BriskPrevious),
-    ButtonItem(TuningName, TuningPanel, id::TuningName, Str::BriskTuningName),
-    ButtonItem(TuningNext, TuningPanel, id::Arrow + 1, Str::BriskNext),
+    PageItem(StoragePanel, MainPanel, W::PageContainer, id::Panel + 1),
+    PageItem(DramCard, StoragePanel, W::PageContainer, id::DramCard),
+    PageItem(DramTitle, DramCard, W::Text, id::CardTitle, Str::BriskDramStatus),
+    PageItem(DimmLine, DramCard, W::Text, id::DimmLine, Str::BriskDimm1),
+    PageItem(DimmLine + 1, DramCard, W::Text, id::DimmLine + 1, Str::BriskDimm2),
+    PageItem(DimmLine + 2, DramCard, W::Text, id::DimmLine + 2, Str::BriskDimm3),
+    PageItem(DimmLine + 3, DramCard, W::Text, id::DimmLine + 3, Str::BriskDimm4),
+    PageItem(SataCard, StoragePanel, W::PageContainer, id::SataCard),
+    PageItem(SataTitle, SataCard, W::Text, id::CardTitle, Str::BriskSataInformation),
+    PageItem(SataList, SataCard, W::VerticalList, id::SataList),
+    PageItem(SataLine, SataList, W::Text, id::SataLine, Str::BriskSata1),
+    PageItem(SataLine + 1, SataList, W::Text, id::SataLine, Str::BriskSata2),
+    PageItem(SataLine + 2, SataList, W::Text, id::SataLine, Str::BriskSata3),
+    PageItem(SataLine + 3, SataList, W::Text, id::SataLine, Str::BriskSata4),
+    PageItem(SataLine + 4, SataList, W::Text, id::SataLine, Str::BriskSata5),
+    PageItem(TuningPanel, StoragePanel, W::PageContainer, id::TuningPanel),
+    PageItem(TuningTitle, TuningPanel, W::Text, id::CardTitle, Str::BriskTuningTitle),
+    PageItem(TuningHelp, TuningPanel, W::Text, id::TuningHelp, Str::BriskTuningHelp),
+    PendingButton(TuningPrevious, TuningPanel, id::Arrow, Str::BriskPrevious),
+    PendingButton(TuningName, TuningPanel, id::TuningName, Str::BriskTuningName),
+    PendingButton(TuningNext, TuningPanel, id::Arrow + 1, Str::BriskNext),
 
     // The third column: the fans.
-    Item(FanPanel, MainPanel, W::PageContainer, id::FanPanel),
-    Item(FanTitle, FanPanel, W::Text, id::CardTitle, Str::BriskFanProfile),
-    Item(FanList, FanPanel, W::VerticalList, id::FanList),
-    Item(FanRows, FanList, W::Group, id::FanRows),
-    Item(ChartTitle, FanPanel, W::Text, id::ChartTitle, Str::FanNameCpu),
-    Item(ChartFrame, FanPanel, W::StateImage, id::ChartFrame),
-    ButtonItem(Ventra, FanPanel, id::Ventra, Str::BriskVentraControl),
+    PageItem(FanPanel, MainPanel, W::PageContainer, id::FanPanel),
+    PageItem(FanTitle, FanPanel, W::Text, id::CardTitle, Str::BriskFanProfile),
+    PageItem(FanList, FanPanel, W::VerticalList, id::FanList),
+    PageItem(FanRows, FanList, W::Group, id::FanRows),
+    PageItem(ChartTitle, FanPanel, W::Text, id::ChartTitle, Str::FanNameCpu),
+    PageItem(ChartFrame, FanPanel, W::StateImage, id::ChartFrame),
+    PendingButton(Ventra, FanPanel, id::Ventra, Str::BriskVentraControl),
 
     // The band beneath: the boot priority.
-    Item(LowerPanel, MainPanel, W::PageContainer, id::LowerPanel),
-    Item(BootPanel, LowerPanel, W::PageContainer, id::BootPanel),
-    Item(BootTitle, BootPanel, W::Text, id::CardTitle, Str::BriskBootPriority),
-    Item(BootHint, BootPanel, W::Text, id::QuietLine, Str::BriskBootHint),
+    PageItem(LowerPanel, MainPanel, W::PageContainer, id::LowerPanel),
+    PageItem(BootPanel, LowerPanel, W::PageContainer, id::BootPanel),
+    PageItem(BootTitle, BootPanel, W::Text, id::CardTitle, Str::BriskBootPriority),
+    PageItem(BootHint, BootPanel, W::Text, id::QuietLine, Str::BriskBootHint),
     {.id = BootList,
      .parent = BootPanel,
      .widget = W::HorizontalScroll,
      .style = NodeStyleId{id::BootList},
-     .handler = Pending},
+     .handler = PendingHandler},
 
-    Item(BottomBar, MainPanel, W::Group, id::BottomBar),
-    ButtonItem(Defaults, BottomBar, id::BarButton, Str::BriskDefaults),
-    Item(BottomSeparator, BottomBar, W::StateImage, id::BottomSeparator),
-    ButtonItem(Save, BottomBar, id::BarButton + 1, Str::BriskSaveExit),
-    Item(BottomSeparator, BottomBar, W::StateImage, id::BottomSeparator),
-    ButtonItem(ToAdvanced, BottomBar, id::BarButton, Str::BriskAdvancedMode),
+    PageItem(BottomBar, MainPanel, W::Group, id::BottomBar),
+    PendingButton(Defaults, BottomBar, id::BarButton, Str::BriskDefaults),
+    PageItem(BottomSeparator, BottomBar, W::StateImage, id::BottomSeparator),
+    PendingButton(Save, BottomBar, id::BarButton + 1, Str::BriskSaveExit),
+    PageItem(BottomSeparator, BottomBar, W::StateImage, id::BottomSeparator),
+    PendingButton(ToAdvanced, BottomBar, id::BarButton, Str::BriskAdvancedMode),
 };
 
 constexpr PageObjectKind Kind(uint32_t object, ItemSubKind subKind, bool reports = false) {
@@ -257,42 +238,6 @@ constexpr PageObjectKind kKinds[] = {
     Kind(Save, kOwnActionButton),
     Kind(ToAdvanced, kOwnActionButton),
 };
-
-// A button: light text on a raised fill that takes the accent with the pointer or the focus.
-DialogStyles& PageButton(DialogStyles& styles, uint32_t style, Box box, uint32_t fontSize = kBodyFont) {
-  return styles.Place(style, box)
-      .With(widget_attr::kFontSize, fontSize)
-      .With(widget_attr::kTextColor, kTextColor)
-      .With(attr::kTextHover, kAccent)
-      .With(attr::kTextFocused, kScreenColor)
-      .With(attr::kTextHoverFocused, kScreenColor)
-      .With(attr::kHAlign, kOn)
-      .With(attr::kVAlign, kOn)
-      .With(attr::kDrawFill, kOn)
-      .With(attr::kFillNormal, kRaisedColor)
-      .With(attr::kFillHover, kAccentFill)
-      .With(attr::kFillFocused, kAccent)
-      .With(attr::kFillHoverFocused, kAccent)
-      .With(WidgetAttrReportHover, kOn);
-}
-
-// A quiet button of the header or the bottom bar: light text that turns to the accent, on a faint accent fill.
-void BarButton(DialogStyles& styles, uint32_t style, Box box) {
-  styles.Place(style, box)
-      .With(widget_attr::kFontSize, kBodyFont)
-      .With(widget_attr::kTextColor, kTextColor)
-      .With(attr::kTextHover, kAccent)
-      .With(attr::kTextFocused, kAccent)
-      .With(attr::kTextHoverFocused, kAccent)
-      .With(attr::kHAlign, kOn)
-      .With(attr::kVAlign, kOn)
-      .With(attr::kDrawFill, kOn)
-      .With(attr::kFillNormal, kPanelColor)
-      .With(attr::kFillHover, kAccentFill)
-      .With(attr::kFillFocused, kAccentFill)
-      .With(attr::kFillHoverFocused, kAccentFill)
-      .With(WidgetAttrReportHover, kOn);
-}
 
 DialogStyles& Card(DialogStyles& styles, uint32_t style, Box box) {
   return styles.Place(style, box).With(widget_attr::kBackColor, kPanelColor);
@@ -323,9 +268,9 @@ void HeaderStyles(DialogStyles& styles) {
       .With(WidgetAttrReportHover, kOn);
   constexpr int32_t kButtonsLeft = 640;
   styles.Place(id::HeaderButtons, {kButtonsLeft, 14, kScreenWidth - kButtonsLeft - kMargin + 8, kButtonHeight});
-  BarButton(styles, id::Language, {0, 0, 96, kButtonHeight});
-  BarButton(styles, id::Search, {0, 0, 104, kButtonHeight});
-  BarButton(styles, id::Lighting, {0, 0, 152, kButtonHeight});
+  QuietButton(styles, id::Language, {0, 0, 96, kButtonHeight});
+  QuietButton(styles, id::Search, {0, 0, 104, kButtonHeight});
+  QuietButton(styles, id::Lighting, {0, 0, 152, kButtonHeight});
 }
 
 void FirstColumn(DialogStyles& styles) {
@@ -394,13 +339,13 @@ void SecondColumn(DialogStyles& styles) {
   Line(styles, id::TuningHelp, kFirstLine, kQuietText, kSmallFont).With(WidgetAttrWrapText, kOn);
   constexpr uint32_t kArrowSide = 40;
   constexpr int32_t kChooserTop = static_cast<int32_t>(kTuningHeight) - kMargin - static_cast<int32_t>(kArrowSide);
-  PageButton(styles, id::Arrow, {kMargin, kChooserTop, kArrowSide, kArrowSide}, kTitleFont);
-  PageButton(
+  RaisedButton(styles, id::Arrow, {kMargin, kChooserTop, kArrowSide, kArrowSide}, kTitleFont);
+  RaisedButton(
       styles, id::TuningName,
       {kMargin + static_cast<int32_t>(kArrowSide + kGrid), kChooserTop, kInner - 2 * (kArrowSide + kGrid), kArrowSide},
       kTitleFont);
-  PageButton(styles, id::Arrow + 1,
-             {kMargin + static_cast<int32_t>(kInner - kArrowSide), kChooserTop, kArrowSide, kArrowSide}, kTitleFont);
+  RaisedButton(styles, id::Arrow + 1,
+               {kMargin + static_cast<int32_t>(kInner - kArrowSide), kChooserTop, kArrowSide, kArrowSide}, kTitleFont);
 }
 
 void ThirdColumn(DialogStyles& styles) {
@@ -425,7 +370,7 @@ void ThirdColumn(DialogStyles& styles) {
                               kFrameTop + static_cast<int32_t>(kChartInset), kBriskChartWidth, kBriskChartHeight});
   constexpr uint32_t kPointSide = 1;
   styles.Place(id::FanChartPoint, {0, 0, kPointSide, kPointSide});
-  PageButton(styles, id::Ventra, {kMargin, static_cast<int32_t>(kColumnsHeight) - kMargin - 36, kWideInner, 36});
+  RaisedButton(styles, id::Ventra, {kMargin, static_cast<int32_t>(kColumnsHeight) - kMargin - 36, kWideInner, 36});
 }
 
 void BootBand(DialogStyles& styles) {
@@ -441,15 +386,15 @@ void BootBand(DialogStyles& styles) {
              {kMargin, static_cast<int32_t>(kBandHeight - kListHeight) - 12, kBandWidth - 2 * kMargin, kListHeight})
       .With(kOrientation, kStripAlong)
       .With(kSpacing, kGrid);
-  PageButton(styles, id::BootEntry, {0, 0, 232, kListHeight});
+  RaisedButton(styles, id::BootEntry, {0, 0, 232, kListHeight});
 }
 
 void BottomBarStyles(DialogStyles& styles) {
   styles.Place(id::BottomBar, {0, kBottomTop, dialog_look::kScreenWidth, kBottomHeight})
       .With(widget_attr::kBackColor, kPanelColor)
       .With(attr::kSpacingX, kGrid);
-  BarButton(styles, id::BarButton, {kMargin, 6, 184, kButtonHeight});
-  BarButton(styles, id::BarButton + 1, {0, 6, 184, kButtonHeight});
+  QuietButton(styles, id::BarButton, {kMargin, 6, 184, kButtonHeight});
+  QuietButton(styles, id::BarButton + 1, {0, 6, 184, kButtonHeight});
   styles.Place(id::BottomSeparator, {0, 12, 1, 16}).With(widget_attr::kBackColor, kLineColor);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/tree/setup_tree.h"
 #include "pages/fans/fan_chart_scale.h"
 #include "pages/page_look.h"
+#include "pages/page_styles.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "widgets/base/widget_attributes.h"
@@ -19,6 +20,7 @@ using dialog_look::Box;
 using dialog_look::DialogStyles;
 namespace attr = dialog_look::attr;
 using W = WidgetTypeId;
+using page_styles::PageItem;
 
 enum Object : uint32_t {
   Root = 40960,
@@ -134,41 +136,31 @@ void FanClicked(GuiItem& item, uint64_t) {
   if (OwnItemData* data = item.OwnData(); data && gPage) gPage->FanPageFanButton(data->value >> kFanIndexShift);
 }
 
-constexpr PageItemRecord Item(uint32_t id, uint32_t parent, WidgetTypeId widget, uint32_t styleId, StringId text = 0,
-                              ItemCallback handler = nullptr) {
-  return {.id = id,
-          .parent = parent,
-          .widget = widget,
-          .text = text,
-          .format = text ? kTextFormat : ValueFormatKind::None,
-          .style = NodeStyleId{styleId},
-          .handler = handler};
-}
-
 constexpr PageItemRecord kTable[] = {
-    Item(Root, 0, W::PageContainer, style::Root),
-    Item(Backdrop, Root, W::StateImage, style::Backdrop),
-    Item(Backdrop, Root, W::StateImage, style::Panel),
-    Item(ChartFrame, Root, W::StateImage, style::ChartFrame),
-    Item(Title, Root, W::Text, style::Title, Str::FanPageTitle),
-    Item(Help, Root, W::Text, style::Help, Str::FanPageHelp),
-    Item(FanColumn, Root, W::PageContainer, style::FanColumn),
-    Item(FanList, FanColumn, W::VerticalList, style::FanList),
-    Item(SwitchHolder, Root, W::PageContainer, style::SwitchHolder),
-    Item(VariantSwitch, SwitchHolder, W::Switch, style::VariantSwitch, 0, SwitchChanged),
-    Item(ChartArea, Root, W::PageContainer, style::ChartArea),
-    Item(BottomPanel, Root, W::PageContainer, style::BottomPanel),
-    Item(ModeRow, BottomPanel, W::PageContainer, style::ModeRow),
-    Item(StandardButton, ModeRow, W::Button, style::ModeButton, Str::FanModeStandard, ModeClicked<FanMode::Standard>),
-    Item(SilentButton, ModeRow, W::Button, style::ModeButton + 1, Str::FanModeSilent, ModeClicked<FanMode::Silent>),
-    Item(TurboButton, ModeRow, W::Button, style::ModeButton + 2, Str::FanModeTurbo, ModeClicked<FanMode::Turbo>),
-    Item(FullSpeedButton, ModeRow, W::Button, style::ModeButton + 3, Str::FanModeFullSpeed,
-         ModeClicked<FanMode::FullSpeed>),
-    Item(ManualButton, ModeRow, W::Button, style::ModeButton + 4, Str::FanModeManual, ModeClicked<FanMode::Manual>),
-    Item(ButtonRow, BottomPanel, W::PageContainer, style::ButtonRow),
-    Item(UndoButton, ButtonRow, W::Button, style::Undo, Str::FanPageUndo, UndoClicked),
-    Item(ApplyButton, ButtonRow, W::Button, style::Apply, Str::FanPageApply, ApplyClicked),
-    Item(ExitButton, ButtonRow, W::Button, style::Exit, Str::FanPageExit, ExitClicked),
+    PageItem(Root, 0, W::PageContainer, style::Root),
+    PageItem(Backdrop, Root, W::StateImage, style::Backdrop),
+    PageItem(Backdrop, Root, W::StateImage, style::Panel),
+    PageItem(ChartFrame, Root, W::StateImage, style::ChartFrame),
+    PageItem(Title, Root, W::Text, style::Title, Str::FanPageTitle),
+    PageItem(Help, Root, W::Text, style::Help, Str::FanPageHelp),
+    PageItem(FanColumn, Root, W::PageContainer, style::FanColumn),
+    PageItem(FanList, FanColumn, W::VerticalList, style::FanList),
+    PageItem(SwitchHolder, Root, W::PageContainer, style::SwitchHolder),
+    PageItem(VariantSwitch, SwitchHolder, W::Switch, style::VariantSwitch, 0, SwitchChanged),
+    PageItem(ChartArea, Root, W::PageContainer, style::ChartArea),
+    PageItem(BottomPanel, Root, W::PageContainer, style::BottomPanel),
+    PageItem(ModeRow, BottomPanel, W::PageContainer, style::ModeRow),
+    PageItem(StandardButton, ModeRow, W::Button, style::ModeButton, Str::FanModeStandard,
+             ModeClicked<FanMode::Standard>),
+    PageItem(SilentButton, ModeRow, W::Button, style::ModeButton + 1, Str::FanModeSilent, ModeClicked<FanMode::Silent>),
+    PageItem(TurboButton, ModeRow, W::Button, style::ModeButton + 2, Str::FanModeTurbo, ModeClicked<FanMode::Turbo>),
+    PageItem(FullSpeedButton, ModeRow, W::Button, style::ModeButton + 3, Str::FanModeFullSpeed,
+             ModeClicked<FanMode::FullSpeed>),
+    PageItem(ManualButton, ModeRow, W::Button, style::ModeButton + 4, Str::FanModeManual, ModeClicked<FanMode::Manual>),
+    PageItem(ButtonRow, BottomPanel, W::PageContainer, style::ButtonRow),
+    PageItem(UndoButton, ButtonRow, W::Button, style::Undo, Str::FanPageUndo, UndoClicked),
+    PageItem(ApplyButton, ButtonRow, W::Button, style::Apply, Str::FanPageApply, ApplyClicked),
+    PageItem(ExitButton, ButtonRow, W::Button, style::Exit, Str::FanPageExit, ExitClicked),
 };
 
 constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind, bool reports = false) {
@@ -187,23 +179,6 @@ constexpr PageObjectKind kKinds[] = {
     Kind(ExitButton, kOwnActionButton),
 };
 
-// A button of the page: light text on a raised fill that takes the accent with the pointer or the focus.
-DialogStyles& PageButton(DialogStyles& styles, uint32_t id, Box box) {
-  return styles.Place(id, box)
-      .With(widget_attr::kFontSize, kBodyFont)
-      .With(widget_attr::kTextColor, kTextColor)
-      .With(attr::kTextHover, kAccent)
-      .With(attr::kTextFocused, kScreenColor)
-      .With(attr::kTextHoverFocused, kScreenColor)
-      .With(attr::kHAlign, kOn)
-      .With(attr::kVAlign, kOn)
-      .With(attr::kDrawFill, kOn)
-      .With(attr::kFillNormal, kRaisedColor)
-      .With(attr::kFillHover, kAccentFill)
-      .With(attr::kFillFocused, kAccent)
-      .With(attr::kFillHoverFocused, kAccent);
-}
-
 std::vector<StyleEntry> PageStyles() {
   DialogStyles styles;
   constexpr uint32_t kWidth = dialog_look::kScreenWidth, kHeight = dialog_look::kScreenHeight;
@@ -217,7 +192,7 @@ std::vector<StyleEntry> PageStyles() {
       .With(WidgetAttrWrapText, kOn);
   styles.Place(style::FanColumn, {133, 239, 128, 332});
   styles.Place(style::FanList, {0, 0, 128, 332}).With(attr::kSpacingY, 8);
-  PageButton(styles, style::FanButton, {0, 0, 128, 29});
+  page_styles::RaisedButton(styles, style::FanButton, {0, 0, 128, 29});
   styles.Place(style::SwitchHolder, {331, 197, 496, 37});
   styles.Place(style::VariantSwitch, {303, 8, 188, 25})
       .With(widget_attr::kFontSize, kBodyFont)
@@ -226,12 +201,14 @@ std::vector<StyleEntry> PageStyles() {
   styles.Place(style::BottomPanel, {331, 530, 496, 150});
   styles.Place(style::ModeRow, {0, 0, 496, 60});
   for (size_t i = 0; i < kModeButtons.size(); ++i)
-    PageButton(styles, style::ModeButton + static_cast<uint32_t>(i),
-               {kModeButtons[i].left, 11, kModeButtonWidth, kModeButtonHeight});
+    page_styles::RaisedButton(styles, style::ModeButton + static_cast<uint32_t>(i),
+                              {kModeButtons[i].left, 11, kModeButtonWidth, kModeButtonHeight});
   styles.Place(style::ButtonRow, {0, 76, 496, kActionHeight});
-  PageButton(styles, style::Undo, {0, 0, kActionWidth, kActionHeight});
-  PageButton(styles, style::Apply, {static_cast<int32_t>(kActionWidth) + 8, 0, kActionWidth, kActionHeight});
-  PageButton(styles, style::Exit, {496 - static_cast<int32_t>(kActionWidth), 0, kActionWidth, kActionHeight});
+  page_styles::RaisedButton(styles, style::Undo, {0, 0, kActionWidth, kActionHeight});
+  page_styles::RaisedButton(styles, style::Apply,
+                            {static_cast<int32_t>(kActionWidth) + 8, 0, kActionWidth, kActionHeight});
+  page_styles::RaisedButton(styles, style::Exit,
+                            {496 - static_cast<int32_t>(kActionWidth), 0, kActionWidth, kActionHeight});
   return styles.Table();
 }
 
