@@ -2,24 +2,6 @@
 
 #include <algorithm>
 
-std::vector<uint16_t> BootOrderWords(Bytes order) {
-  std::vector<uint16_t> words;
-  words.reserve(order.size() / sizeof(uint16_t));
-  for (size_t at = 0; at + 1 < order.size(); at += sizeof(uint16_t))
-    words.push_back(static_cast<uint16_t>(order[at] | order[at + 1] << 8));
-  return words;
-}
-
-std::vector<uint8_t> BootOrderBytes(std::span<const uint16_t> order) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(order.size() * sizeof(uint16_t));
-  for (const uint16_t option : order) {
-    bytes.push_back(static_cast<uint8_t>(option));
-    bytes.push_back(static_cast<uint8_t>(option >> 8));
-  }
-  return bytes;
-}
-
 std::vector<size_t> BootOrderShownSlots(std::span<const uint16_t> order,
                                         const std::function<bool(uint16_t option)>& shown) {
   std::vector<size_t> slots;

@@ -10,14 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "pages/front/boot_list.h"
 #include "uefi/base.h"
 
 // The placeholder that BootOrder keeps for a disabled option.
 inline constexpr uint16_t kBootOrderPlaceholder = 0xFFFF;
-
-// BootOrder's entries; an odd last byte is no entry.
-std::vector<uint16_t> BootOrderWords(Bytes order);
-std::vector<uint8_t> BootOrderBytes(std::span<const uint16_t> order);
 
 // The places of `order` whose option `shown` accepts, the placeholder never, in order.
 std::vector<size_t> BootOrderShownSlots(std::span<const uint16_t> order,
