@@ -272,6 +272,16 @@ TEST_F(EditBoxTest, AStringThatReportsEachChangeHandsPlusOnWithTheInputFlag) {
   EXPECT_EQ(box.LabelText(), u"abc");
 }
 
+// Once an entry is being typed, a sign is a character of it: an asset tag keeps its dash.
+TEST_F(EditBoxTest, AStringThatReportsEachChangeKeepsASignTypedIntoAnEntry) {
+  CEditBoxWidget& box = Text(0, 16, u"old", true);
+  Type(u"KS-0042");
+  EXPECT_EQ(box.LabelText(), u"KS-0042");
+  Focus().Unset(*box.GetView());
+  ASSERT_EQ(edits_.edits.size(), 1u);
+  EXPECT_EQ(edits_.edits[0], TextBytes(u"KS-0042"));
+}
+
 TEST_F(EditBoxTest, BackspaceOnAnEmptyFieldIsNotTaken) {
   CEditBoxWidget& box = Text(0, 4, u"");
   Backspace();
