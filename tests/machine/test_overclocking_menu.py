@@ -1,10 +1,13 @@
 """The overclocking form set in the setup of both driver pairs: "ZEB Overclocking" is listed under the Advanced tab
 among the firmware's own form sets, Enter on it shows the warning, and Accept opens the menu of its build; a voltage
-typed there by keys and saved is in TXR_SETUP after the reset."""
+typed there by keys and saved is in TXR_SETUP after the reset, and the processor's configuration service gets the calls
+of its build, in order; loading the defaults keeps every link of the menu."""
 
+import re
 import struct
 
 from qmp import Machine, build_dir
+from test_setup_changes import OPTIMIZED_DEFAULTS, answer_ok
 from test_setup_doors import ADVANCED, PAGE_LIST, enter_setup, go_to_tab, lit
 
 # After the overclocking form set the firmware lists five of its own, down to the last row of the tab.
@@ -20,6 +23,13 @@ SOC_VOLTAGE_LINK = {"a": 4, "b": 5}
 TXR_SETUP_GUID = "5ed15dc0-edef-4161-9151-6014c4cc630c"
 SOC_VOLTAGE_AT = 344  # a 32-bit little-endian number of millivolts; 0 keeps the processor's own
 SOC_MILLIVOLTS = 1100
+# What the board's configuration service logs for the save of that voltage alone (its identifier is 72, 0x48): the
+# first build passes it as a numbered parameter and its SoC mode always; the second sets it through the typed setters
+# of group 2 between begin and end, its SoC mode only when not Auto (the default here is 0, off).
+SOC_VOLTAGE_CALLS = {
+    "a": ["parameter 27 size 1 value 48", "parameter 28 size 1 value 0", "commit"],
+    "b": ["begin", "group 2", "set8 2 4cad640c 48", "switch 2 8a109d3f 0", "commit", "end"],
+}
 
 
 def loader(pair):
@@ -46,8 +56,11 @@ def open_the_menu(machine, pair):
     machine.press("ret")
     machine.wait_for_screen(lambda image: image.crop(*PAGE_LIST).colours() != row.crop(*PAGE_LIST).colours()
                             and arrows(image) < MENU_LINKS[pair], what="the overclocking warning")
-    machine.screendump("warning")
-    machine.press("ret")  # Accept
+    warning = machine.screendump("warning")
+    # The page opens with the focus on its path back to the Advanced tab; Accept is the row below.
+    machine.press("down")
+    changed(machine, warning, "the focus on Accept")
+    machine.press("ret")
     return machine.wait_for_screen(lambda image: arrows(image) == MENU_LINKS[pair], what="the overclocking menu")
 
 
@@ -74,8 +87,7 @@ def keeps_a_voltage_typed_and_saved(folder, pair):
         screen = changed(machine, screen, "the SoC voltage's page")
         machine.press("down")  # into its field
         screen = changed(machine, screen, "the focus in the field")
-        # What is typed goes after what the field shows: its "0" goes first.
-        machine.press("backspace")
+        # What is typed takes the place of the "0" that the field shows.
         machine.press_text(str(SOC_MILLIVOLTS))
         machine.press("ret")
         machine.screendump("typed")
@@ -85,8 +97,18 @@ def keeps_a_voltage_typed_and_saved(folder, pair):
         machine.wait_for_log(r"ZebConfig: commit")
         machine.wait_for_log(r"POST: hot-key wait", after=len(machine.log()))
         machine.quit()
+    assert re.findall(r"ZebConfig: (.*)", machine.log()) == SOC_VOLTAGE_CALLS[pair]
     stored = machine.variable("TXR_SETUP", TXR_SETUP_GUID)
     assert struct.unpack_from("<I", stored, SOC_VOLTAGE_AT)[0] == SOC_MILLIVOLTS
+
+
+def keeps_its_links_after_the_defaults(folder, pair):
+    with Machine(folder, kernel=loader(pair), processor=pair) as machine:
+        enter_setup(machine)
+        open_the_menu(machine, pair)
+        answer_ok(machine, "f5", OPTIMIZED_DEFAULTS)
+        machine.wait_for_screen(lambda image: arrows(image) == MENU_LINKS[pair], what="every link after the defaults")
+        machine.screendump("defaults")
 
 
 def test_the_first_build_lists_the_overclocking_form_set_under_advanced_and_opens_its_menu(folder):
@@ -103,3 +125,11 @@ def test_the_first_build_keeps_a_soc_voltage_typed_by_keys_and_saved(folder):
 
 def test_the_second_build_keeps_a_soc_voltage_typed_by_keys_and_saved(folder):
     keeps_a_voltage_typed_and_saved(folder, "b")
+
+
+def test_the_first_builds_menu_keeps_its_links_after_the_defaults(folder):
+    keeps_its_links_after_the_defaults(folder, "a")
+
+
+def test_the_second_builds_menu_keeps_its_links_after_the_defaults(folder):
+    keeps_its_links_after_the_defaults(folder, "b")
