@@ -6,7 +6,7 @@ of its build, in order; loading the defaults keeps every link of the menu."""
 import re
 import struct
 
-from qmp import Machine, build_dir
+from qmp import DEFAULT_WAIT, Machine, build_dir, wait_until
 from test_setup_changes import OPTIMIZED_DEFAULTS, answer_ok
 from test_setup_doors import ADVANCED, PAGE_LIST, enter_setup, go_to_tab, lit
 
@@ -18,8 +18,10 @@ MENU_FIRST_ROW_TOP, ROW_PITCH, ROWS_AT_MOST = 223, 35, 10
 # The menu's links in each build: the second build adds the Eco and LN2 modes and the VDDG voltages, and has no
 # graphics overclocking.
 MENU_LINKS = {"a": 6, "b": 8}
-# How many rows down the menu's "SoC Voltage" link lies from the page's heading, in each build.
+# How many rows down the menu's "SoC Voltage" and "DDR and Meshlane Frequency/Timings" links lie from the page's path,
+# in each build.
 SOC_VOLTAGE_LINK = {"a": 4, "b": 5}
+DDR_AND_MESHLANE_LINK = {"a": 2, "b": 1}
 TXR_SETUP_GUID = "5ed15dc0-edef-4161-9151-6014c4cc630c"
 SOC_VOLTAGE_AT = 344  # a 32-bit little-endian number of millivolts; 0 keeps the processor's own
 SOC_MILLIVOLTS = 1100
@@ -102,6 +104,71 @@ def keeps_a_voltage_typed_and_saved(folder, pair):
     assert struct.unpack_from("<I", stored, SOC_VOLTAGE_AT)[0] == SOC_MILLIVOLTS
 
 
+# The memory's calls for its overclock enabled, the lowest memory clock (667 MHz, code 0x14) and Tcl and Trcdrd at
+# 8 clocks, all else at Auto; then the SoC mode as for every save.
+MEMORY_CALLS = {
+    "a": ["parameter 22 size 1 value 1", "parameter 12 size 1 value 14", "parameter 13 size 1 value 8",
+          "parameter 14 size 1 value 8", "parameter 28 size 1 value 0", "commit"],
+    "b": ["begin", "group 2", "set8 2 593292be 1", "set8 2 e0604ce9 14", "set8 2 b2d12c4e 8", "set8 2 b22e12f7 8",
+          "switch 2 8a109d3f 0", "commit", "end"],
+}
+MEMORY_OVERCLOCK_AT, MEMORY_CLOCK_AT, TCL_AT, TRCDRD_AT = 76, 77, 78, 79
+
+
+def step(machine, key, what):
+    """`key` once the page has settled, and the page's change that it makes."""
+    before = settled(machine)
+    machine.press(key)
+    return changed(machine, before, what)
+
+
+def settled(machine):
+    last = [machine.screendump()]
+
+    def still():
+        image = machine.screendump()
+        same, last[0] = image.crop(*PAGE_LIST).rgb == last[0].crop(*PAGE_LIST).rgb, image
+        return same
+    wait_until(still, DEFAULT_WAIT, "the page to settle")
+    return last[0]
+
+
+def choose_next(machine, what):
+    """Enter opens the focused row's list, Down goes to the choice after the current one and Enter takes it."""
+    step(machine, "ret", f"the list of {what}")
+    step(machine, "down", f"the next choice of {what}")
+    step(machine, "ret", f"{what} chosen")
+
+
+def keeps_a_memory_clock_and_two_timings(folder, pair):
+    with Machine(folder, kernel=loader(pair), processor=pair) as machine:
+        enter_setup(machine)
+        open_the_menu(machine, pair)
+        for _ in range(DDR_AND_MESHLANE_LINK[pair]):
+            step(machine, "down", "the focus on the memory's link")
+        step(machine, "ret", "the DDR and Meshlane page")
+        step(machine, "down", "the focus on DDR Frequency and Timings")
+        step(machine, "ret", "the DDR page")
+        step(machine, "down", "the focus on DRAM Timing Configuration")
+        step(machine, "ret", "the DRAM timing page")
+        step(machine, "down", "the focus on Overclock")
+        choose_next(machine, "Overclock")  # Enabled: the clock and timings show
+        for what in ("the memory clock", "Tcl", "Trcdrd"):
+            step(machine, "down", f"the focus on {what}")
+            choose_next(machine, what)
+        machine.screendump("timings")
+        machine.press("f10")
+        machine.wait_for_log(r"Setup: the change list has \d+ entries")
+        machine.screendump("change-list")
+        machine.press("ret")  # Ok
+        machine.wait_for_log(r"ZebConfig: commit")
+        machine.wait_for_log(r"POST: hot-key wait", after=len(machine.log()))
+        machine.quit()
+    assert re.findall(r"ZebConfig: (.*)", machine.log()) == MEMORY_CALLS[pair]
+    stored = machine.variable("TXR_SETUP", TXR_SETUP_GUID)
+    assert list(stored[MEMORY_OVERCLOCK_AT:TRCDRD_AT + 1]) == [1, 0x14, 8, 8]
+
+
 def keeps_its_links_after_the_defaults(folder, pair):
     with Machine(folder, kernel=loader(pair), processor=pair) as machine:
         enter_setup(machine)
@@ -133,3 +200,11 @@ def test_the_first_builds_menu_keeps_its_links_after_the_defaults(folder):
 
 def test_the_second_builds_menu_keeps_its_links_after_the_defaults(folder):
     keeps_its_links_after_the_defaults(folder, "b")
+
+
+def test_the_first_build_passes_a_memory_clock_and_two_timings_chosen_by_keys(folder):
+    keeps_a_memory_clock_and_two_timings(folder, "a")
+
+
+def test_the_second_build_passes_a_memory_clock_and_two_timings_chosen_by_keys(folder):
+    keeps_a_memory_clock_and_two_timings(folder, "b")
