@@ -169,6 +169,48 @@ def keeps_a_memory_clock_and_two_timings(folder, pair):
     assert list(stored[MEMORY_OVERCLOCK_AT:TRCDRD_AT + 1]) == [1, 0x14, 8, 8]
 
 
+# The second build's menu: its ECO Mode link, with Surgeline Overdrive below it. A page's value boxes stand in one
+# column, one a row from the first row below the page's heading.
+ECO_MODE_LINK = 2
+VALUE_BOX_X, FIRST_VALUE_Y, VALUE_PITCH, VALUES_AT_MOST = 640, 237, 38, 10
+PAGE_GROUND = (20, 600)
+# Surgeline Overdrive (Advanced), its limits (Manual) and the power, current and peak current limits that Eco sets.
+SGO_ROWS_UNDER_ECO = 5
+
+
+def value_boxes(image):
+    ground = image.pixel(*PAGE_GROUND)
+    return sum(image.pixel(VALUE_BOX_X, FIRST_VALUE_Y + VALUE_PITCH * row) != ground for row in range(VALUES_AT_MOST))
+
+
+def test_an_eco_mode_chosen_sets_the_surgeline_overdrive_limits_before_any_save(folder):
+    with Machine(folder, kernel=loader("b"), processor="b") as machine:
+        enter_setup(machine)
+        open_the_menu(machine, "b")
+        for _ in range(ECO_MODE_LINK + 1):
+            step(machine, "down", "the focus on the next link")
+        step(machine, "ret", "the Surgeline Overdrive page")
+        before = value_boxes(settled(machine))
+        machine.screendump("surgeline-overdrive-before")
+        # Back by the page's path, which holds the focus, to the menu, whose focus is where it was.
+        step(machine, "ret", "the menu")
+        step(machine, "up", "the focus on ECO Mode")
+        step(machine, "ret", "the ECO Mode page")
+        step(machine, "down", "the focus on ECO Mode's choice")
+        choose_next(machine, "the 65 W Eco mode")
+        machine.screendump("eco-mode")
+        step(machine, "up", "the focus on the page's path")
+        step(machine, "ret", "the menu")
+        step(machine, "down", "the focus on Surgeline Overdrive")
+        step(machine, "ret", "the Surgeline Overdrive page")
+        after = value_boxes(settled(machine))
+        machine.screendump("surgeline-overdrive-after")
+        assert machine.log().count("ZebConfig:") == 0, "nothing was saved"
+        machine.quit()
+    assert before == 1
+    assert after >= SGO_ROWS_UNDER_ECO
+
+
 def keeps_its_links_after_the_defaults(folder, pair):
     with Machine(folder, kernel=loader(pair), processor=pair) as machine:
         enter_setup(machine)
