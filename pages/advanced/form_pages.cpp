@@ -279,6 +279,16 @@ bool AdvFormPages::IsSeparator(const Control& control) {
   return text && StringView(*text) == kSeparatorText;
 }
 
+void AdvFormPages::ControlRowAppend(SetupTreeNode& content, const Page& page, const Control& control, bool hover) {
+  ControlRowAdd(content, page, control);
+  SetupTreeNode* row = content.firstChild.get();
+  while (row && row->nextSibling) row = row->nextSibling.get();
+  if (!row) return;
+  if (!hover) row->item->rowListener = nullptr;
+  TreeApplyStyles(*row, DefaultStyleTable(), needs_.Scale());
+  TreeApplyStyles(*row, AdvFormPageStyles(), needs_.Scale());
+}
+
 void AdvFormPages::ControlRowAdd(SetupTreeNode& content, const Page& page, const Control& control) {
   const ItemState state = RowState(needs_.EvalCondition(control));
   auto row = PartOf(control, ItemSubKind::ControlRow, WidgetTypeId::Group, RowStyle(control), state);
