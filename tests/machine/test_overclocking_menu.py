@@ -78,6 +78,17 @@ def changed(machine, before, what):
                                    what=what)
 
 
+def save_and_reset(machine):
+    """F10 and Ok: the settings go to the processor's configuration service, and the machine is stopped once it has
+    reset and come back to the hot-key wait of its next start."""
+    machine.press("f10")
+    machine.wait_for_log(r"Setup: the change list has \d+ entries")
+    machine.press("ret")  # Ok
+    machine.wait_for_log(r"ZebConfig: commit")
+    machine.wait_for_log(r"POST: hot-key wait", after=len(machine.log()))
+    machine.quit()
+
+
 def keeps_a_voltage_typed_and_saved(folder, pair):
     with Machine(folder, kernel=loader(pair), processor=pair) as machine:
         enter_setup(machine)
@@ -93,12 +104,7 @@ def keeps_a_voltage_typed_and_saved(folder, pair):
         machine.press_text(str(SOC_MILLIVOLTS))
         machine.press("ret")
         machine.screendump("typed")
-        machine.press("f10")
-        machine.wait_for_log(r"Setup: the change list has \d+ entries")
-        machine.press("ret")  # Ok
-        machine.wait_for_log(r"ZebConfig: commit")
-        machine.wait_for_log(r"POST: hot-key wait", after=len(machine.log()))
-        machine.quit()
+        save_and_reset(machine)
     assert re.findall(r"ZebConfig: (.*)", machine.log()) == SOC_VOLTAGE_CALLS[pair]
     stored = machine.variable("TXR_SETUP", TXR_SETUP_GUID)
     assert struct.unpack_from("<I", stored, SOC_VOLTAGE_AT)[0] == SOC_MILLIVOLTS
@@ -157,13 +163,7 @@ def keeps_a_memory_clock_and_two_timings(folder, pair):
             step(machine, "down", f"the focus on {what}")
             choose_next(machine, what)
         machine.screendump("timings")
-        machine.press("f10")
-        machine.wait_for_log(r"Setup: the change list has \d+ entries")
-        machine.screendump("change-list")
-        machine.press("ret")  # Ok
-        machine.wait_for_log(r"ZebConfig: commit")
-        machine.wait_for_log(r"POST: hot-key wait", after=len(machine.log()))
-        machine.quit()
+        save_and_reset(machine)
     assert re.findall(r"ZebConfig: (.*)", machine.log()) == MEMORY_CALLS[pair]
     stored = machine.variable("TXR_SETUP", TXR_SETUP_GUID)
     assert list(stored[MEMORY_OVERCLOCK_AT:TRCDRD_AT + 1]) == [1, 0x14, 8, 8]
