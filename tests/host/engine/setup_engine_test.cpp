@@ -501,6 +501,34 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   EXPECT_EQ(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
 }
 
+// The Boot page's rows are made from the counts in the variable cache: the counts that the enumeration stores are
+// the ones that the cache holds once it is built from storage.
+TEST_F(SetupEngineTest, TheCacheCountsTheOptionsThatTheEnumerationFound) {
+  WithFont();
+  boot_test::FakeCollation collation;
+  installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
+  for (uint16_t number : {1, 2, 3}) {
+    const String file = StrFormat(StringView(u"f%u"), number);
+    firmware_.variables().Seed(boot_test::OptionName(number), kGlobalVariableGuid, kVariableNvBootRuntime,
+                               boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
+  }
+  const String driver = u"d1";
+  firmware_.variables().Seed(u"Driver0001", kGlobalVariableGuid, kVariableNvBootRuntime,
+                             boot_test::LoadOption(load_option::kActive, driver, boot_test::TargetPath(driver).bytes()));
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
+  VariableCache& cache = engine_->variableCache();
+  ASSERT_EQ(cache.VarCacheBuild(nullptr), EFI_SUCCESS);
+
+  constexpr VariableIndex kBootOptionCount = 11, kBootEntryCount = 12, kDriverOptionCount = 22;
+  for (const auto& [index, count] : {std::pair{kBootOptionCount, 3}, std::pair{kBootEntryCount, 3},
+                                     std::pair{kDriverOptionCount, 1}}) {
+    uint16_t value = 0;
+    EXPECT_EQ(cache.VarCacheGetValue(index, 0, MutableBytesOf(value)), EFI_SUCCESS) << index;
+    EXPECT_EQ(value, count) << index;
+  }
+}
+
 TEST_F(SetupEngineTest, TheLoadDefaultsHookLoadsTheDefaultsThatItIsHanded) {
   WithFont();
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
