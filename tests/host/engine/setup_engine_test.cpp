@@ -513,16 +513,17 @@ TEST_F(SetupEngineTest, TheCacheCountsTheOptionsThatTheEnumerationFound) {
                                boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
   }
   const String driver = u"d1";
-  firmware_.variables().Seed(u"Driver0001", kGlobalVariableGuid, kVariableNvBootRuntime,
-                             boot_test::LoadOption(load_option::kActive, driver, boot_test::TargetPath(driver).bytes()));
+  firmware_.variables().Seed(
+      u"Driver0001", kGlobalVariableGuid, kVariableNvBootRuntime,
+      boot_test::LoadOption(load_option::kActive, driver, boot_test::TargetPath(driver).bytes()));
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
   ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
   VariableCache& cache = engine_->variableCache();
   ASSERT_EQ(cache.VarCacheBuild(nullptr), EFI_SUCCESS);
 
   constexpr VariableIndex kBootOptionCount = 11, kBootEntryCount = 12, kDriverOptionCount = 22;
-  for (const auto& [index, count] : {std::pair{kBootOptionCount, 3}, std::pair{kBootEntryCount, 3},
-                                     std::pair{kDriverOptionCount, 1}}) {
+  for (const auto& [index, count] :
+       {std::pair{kBootOptionCount, 3}, std::pair{kBootEntryCount, 3}, std::pair{kDriverOptionCount, 1}}) {
     uint16_t value = 0;
     EXPECT_EQ(cache.VarCacheGetValue(index, 0, MutableBytesOf(value)), EFI_SUCCESS) << index;
     EXPECT_EQ(value, count) << index;
