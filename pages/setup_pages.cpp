@@ -8,6 +8,7 @@
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "pages/advanced/form_page_styles.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
@@ -194,7 +195,10 @@ void SetupPages::AddTemplateRows(SetupTreeNode& content, const Control& control)
 }
 
 void SetupPages::SyncPageControls(SetupTreeNode& pageRow, const Page& page) {
-  setup_.TreeLinks().Values().SyncPageControls(pageRow, page);
+  NodeValues& values = setup_.TreeLinks().Values();
+  values.SyncPageControls(pageRow, page);
+  // Rows made again for a template take the form pages' looks, as the page's first rows did.
+  if (values.PageRebuilt()) AdvFormPageStylesApply(pageRow, Scale());
 }
 
 std::optional<String> SetupPages::HiiString(HiiHandle hii, StringId id) {
