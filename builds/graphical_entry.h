@@ -9,6 +9,7 @@
 
 #include "builds/update_link.h"
 #include "engine/post/post_needs.h"
+#include "engine/services/setup_services_needs.h"
 #include "gui/setup/graphical_setup.h"
 #include "pages/setup_pages.h"
 #include "widgets/base/widget_table.h"
@@ -17,7 +18,7 @@
 #include "widgets/editors/setup_editor_needs.h"
 #include "widgets/overlay/overlay_window_widget.h"
 
-class GraphicalSetup final : DialogNeeds {
+class GraphicalSetup final : DialogNeeds, ServiceDialogs {
  public:
   explicit GraphicalSetup(SetupEngine& engine);
   GraphicalSetup(const GraphicalSetup&) = delete;
@@ -38,6 +39,15 @@ class GraphicalSetup final : DialogNeeds {
   PageOwnValues& OwnValues() override { return setup_.TreeLinks().OwnValues(); }
   void PointerVisible(bool visible) override;
   void ConfirmAction(uint32_t action, bool accepted) override;
+
+  // ---- ServiceDialogs: what other drivers inside setup reach through the setup services.
+  uint32_t EditInputFlags() override { return 0; }
+  Status DlgInputBox(HiiHandle hii, StringId title, StringId prompt, char16_t* buffer, size_t size) override;
+  void DlgMessageBoxText(StringView title, StringView message, uint8_t type) override;
+  Status UsbFsListScan() override { return pages_.Usb().UsbFsListScan(); }
+  size_t UsbFsListCount() override { return pages_.Usb().List().UsbCount(); }
+  void UsbFsListFree() override { pages_.Usb().UsbFsListFree(); }
+  void ProfilePageRun(void* callback) override;
 
   SetupEngine& engine_;
   WidgetFactory widgets_;

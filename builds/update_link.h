@@ -52,6 +52,7 @@ class UpdateLink final : public GuiUpdateNeeds,
   std::optional<uint8_t> CachedSetupByte(size_t offset) override;
   bool InetUpdateEnableNetworkStack() override { return internet_.InetUpdateEnableNetworkStack(); }
   void InetUpdateSelectServer() override { internet_.InetUpdateSelectServer(); }
+  void InetUpdateLeave() override { internet_.InetUpdateLeave(); }
   void ResetCold() override { FlashResetMachine(); }
 
   // ---- ScreenshotNeeds.

@@ -148,6 +148,8 @@ class SetupEngine {
   BootMenu& bootMenu() { return bootMenu_; }
   LegacyDeviceOrder& legacyOrder() { return legacyOrder_; }
   LanguageTable& languages() { return languages_; }
+  // The graphical setup's dialogs and user-profile page, for the setup services; null takes them away again.
+  void ServiceDialogsAttach(ServiceDialogs* dialogs) { serviceDialogs_.Attach(dialogs); }
   OrderOptionLists& optionLists() { return optionLists_; }
   VariableCache& variableCache() { return variableCache_; }
   VariableDefaults& variableDefaults() { return variableDefaults_; }
@@ -293,7 +295,7 @@ class SetupEngine {
   std::optional<FormUnits> forms_;
 
   // What other drivers reach inside setup, and what the platform hooks keep.
-  NoServiceDialogs serviceDialogs_;
+  ServiceDialogsLink serviceDialogs_;
   EngineServiceDefaults serviceDefaults_{*this};
   SetupServices services_{{setupData_, variableCache_, strings_, serviceDialogs_, serviceDefaults_}};
   PlatformHookState platformHooks_;

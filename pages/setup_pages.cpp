@@ -1,27 +1,41 @@
 #include "pages/setup_pages.h"
 
 #include "engine/setup_engine.h"
+#include "forms/text/all_languages_string.h"
 #include "gui/app/application.h"
 #include "gui/app/pointer_dispatcher.h"
 #include "gui/controls/root_control.h"
+#include "gui/nodes/control_nodes.h"
+#include "gui/nodes/own_fields.h"
 #include "gui/setup/engine_text.h"
 #include "gui/setup/graphical_setup.h"
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
+#include "gui/view/screen.h"
 #include "pages/advanced/form_page_styles.h"
+#include "pages/exit/change_list.h"
+#include "protocols/board_stores.h"
+#include "protocols/post_platform.h"
 #include "protocols/setup_variables.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
+#include "uefi/graphics_output.h"
+#include "uefi/handles.h"
 #include "uefi/system_table.h"
+#include "widgets/dialogs/input_dialog.h"
 
 namespace {
 
 // A call whose unit is not part of this build: it is logged, and nothing else happens.
 void NotBuilt(std::string_view what) { DebugPrint("Setup: %a is not part of this build", what); }
 
+// The built-in shell: a firmware-volume file of this name, else a file of this path on a file system.
+constexpr Guid kBuiltInShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
+constexpr StringView kRemovableShell = u"shell.efi";
+
 }  // namespace
 
-SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs)
+SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -30,27 +44,45 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       changeLog_(*this),
       boardInfo_(*this),
       fanPage_(*this),
-      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_),
-      dateTime_(*this) {
+      popups_(*this),
+      bootMenu_(*this),
+      input_(input),
+      usb_(engine.image()),
+      profilePage_(*this),
+      front_(*this),
+      actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this, popups_, bootMenu_,
+               front_),
+      dateTime_(*this),
+      pinboard_(*this),
+      search_(*this) {
   setup_.TreeLinks().Values().SetValueNeeds(this);
 }
 
 // The setup outlives its pages: they leave its tree before they go.
 SetupPages::~SetupPages() {
   setup_.TreeLinks().Values().SetValueNeeds(nullptr);
+  search_.PageFree(setup_.Tree());
+  pinboard_.PageFree(setup_.Tree());
   fanPage_.PageFree(setup_.Tree());
+  front_.PagesFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
+  popups_.PagesFree(setup_.Tree());
+  bootMenu_.PageFree(setup_.Tree());
+  profilePage_.PageFree(setup_.Tree());
   frame_.PagesFree(setup_.Tree());
 }
 
 // ---- GuiPageNeeds: the pages of later units.
 
-void SetupPages::FrontPageBuild() { NotBuilt("the front page"); }
-void SetupPages::BootOrderPageBuild() { NotBuilt("the boot-order page"); }
-void SetupPages::BbsMenuPageBuild() { NotBuilt("the BBS menu page"); }
+void SetupPages::FrontPageBuild() { front_.FrontPageBuild(); }
+void SetupPages::BootOrderPageBuild() { front_.BootOrderPageBuild(); }
+void SetupPages::BbsMenuPageBuild() { front_.BbsMenuPageBuild(); }
 void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
-void SetupPages::FavLoadOrDefault() { formPages_.FavLoadOrDefault(); }
-void SetupPages::FavInit() { NotBuilt("the Pinboard"); }
+void SetupPages::FavLoadOrDefault() {
+  pinboard_.Load();
+  formPages_.FavLoadOrDefault();
+}
+void SetupPages::FavInit() { pinboard_.FavInit(); }
 void SetupPages::TreePageFree(SetupTreeNode*) { NotBuilt("freeing a page by its root"); }
 void SetupPages::GuiPagesRefresh() { actions_.Actions().GuiPagesRefresh(); }
 
@@ -162,7 +194,7 @@ void SetupPages::AdvShowTabPage(GuiItem& tab) { formPages_.AdvShowTabPage(tab); 
 void SetupPages::PinTabShow(GuiItem& tab) { formPages_.PinTabShow(tab); }
 void SetupPages::SlideSuppress(bool suppress) { slideSuppressed_ = suppress; }
 void SetupPages::PinTopBarButton(GuiItem&, const uint16_t* event) {
-  if (!event) NotBuilt("the Pinboard");
+  if (!event) pinboard_.PinPageOpen();
 }
 void SetupPages::FanPageOpen(GuiItem&, const uint16_t* event) {
   if (!event) fanPage_.FanPageOpen();
@@ -175,9 +207,9 @@ void SetupPages::FanPageLeave() {
   }
 }
 void SetupPages::HelpHotKey() { actions_.HotKeys().HelpHotKey(); }
-void SetupPages::SearchHotKey() { NotBuilt("Search"); }
-void SetupPages::LangPopupOpen(ScreenBox) { NotBuilt("the language popup"); }
-void SetupPages::LumioPopupOpen(ScreenBox) { NotBuilt("the lighting popup"); }
+void SetupPages::SearchHotKey() { search_.SearchOpen(); }
+void SetupPages::LangPopupOpen(ScreenBox under) { popups_.LangPopupOpen(under); }
+void SetupPages::LumioPopupOpen(ScreenBox under) { popups_.LumioPopupOpen(under); }
 
 // ---- The form pages' engine, application and frame.
 
@@ -220,9 +252,10 @@ std::optional<uint8_t> SetupPages::SetupVariableByte(size_t offset) {
   return static_cast<const uint8_t*>(buffer)[offset];
 }
 
+// A stored list that is no list of records counts as none, so that the defaults take its place.
 bool SetupPages::PinListStored() {
-  // A read into no room answers with the size of a stored variable.
-  return kPinList.ReadInto({}).status() == EFI_BUFFER_TOO_SMALL;
+  pinboard_.Load();
+  return pinboard_.Table().Stored();
 }
 
 // The tree keeps the engine's current page, which the widget events and the actions read.
@@ -244,7 +277,90 @@ std::optional<uint8_t> SetupPages::CurrentValueIndicator(const Control& control)
   return boardInfo_.CurrentValueIndicator(control.question);
 }
 
-void SetupPages::FavTabRowsBuild(SetupTreeNode&) { NotBuilt("the Pinboard's rows"); }
+void SetupPages::FavTabRowsBuild(SetupTreeNode& content) {
+  const SetupData& setup = engine_.setupData();
+  for (const PinRecord& record : pinboard_.Table().Records()) {
+    const Page* page = GuiFindPageRecordByGuid(setup, record.form, kMainFormSet);
+    const Control* control = page ? PinControlOf(setup, *page, record) : nullptr;
+    if (!control || CompareValue(*control) == kTemplateCompareValue) continue;
+    formPages_.ControlRowAppend(content, *page, *control, true);
+    DebugPrint("Setup: the Pinboard tab shows the setting at %u of form %u", static_cast<uint32_t>(record.key),
+               static_cast<uint32_t>(record.form));
+  }
+}
+
+std::optional<Bytes> SetupPages::PinboardRecords() {
+  if (!pinboard_.Table().Loaded()) return std::nullopt;
+  pinBytes_ = PinListBytes(pinboard_.Table().Records());
+  return Bytes(pinBytes_);
+}
+
+// ---- The Pinboard's and Search's neighbours.
+
+const SetupData& SetupPages::PinData() { return engine_.setupData(); }
+
+std::vector<FormId> SetupPages::PinTabForms() {
+  std::vector<FormId> forms;
+  for (const AdvTab& tab : frame_.Tabs()) forms.push_back(tab.formId);
+  return forms;
+}
+
+void SetupPages::PinGoTo(const Page& page, const Control& control) {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* root = frame_.Root();
+  if (!root) return;
+  formPages_.SetPinboardMode(false);
+  tree.ShowPage(root, nullptr);
+  SetupTreeNode* row = formPages_.FavRowShow(page.index);
+  if (!row) return;
+  CView* target = nullptr;
+  TreeForEach(*row, [&](SetupTreeNode& node) {
+    if (target || !node.item || node.item->subKind != ItemSubKind::Value) return;
+    if (node.item->EngineControl() == &control) target = node.View();
+  });
+  if (target) GuiAppGet().SetFocus(*target);
+  DebugPrint("Setup: the Pinboard went to form %u", static_cast<uint32_t>(page.form));
+}
+
+std::optional<String> SetupPages::EnglishPrompt(const Control& control) {
+  Result<String> text = engine_.strings().HiiGetStringPlatformLang(control.hii, control.prompt, "en-US");
+  if (!text) text = engine_.strings().HiiGetStringPlatformLang(control.hii, control.prompt);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+PageOwnValues::TextField& SetupPages::QueryField() {
+  constexpr ItemSubKind kQueryField{0x1004B};
+  return setup_.TreeLinks().OwnValues().texts[OwnTextField(kQueryField).value_or(0)];
+}
+
+void SetupPages::Notice(StringId title, StringView text) {
+  const String titleText = title ? SetupString(title) : String();
+  const String message(text);
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(titleText.c_str(), message.c_str(), kOkBox, nullptr);
+}
+
+String SetupPages::SetupString(StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id).ValueOr(String{});
+}
+
+PageIndex SetupPages::CurrentFormPage() { return setup_.Tree().CurrentPageIndex(); }
+void SetupPages::SetCurrentFormPage(PageIndex page) { setup_.Tree().SetCurrentPageIndex(page); }
+
+bool SetupPages::PinSearchEscape() {
+  const SetupTreeNode* shown = setup_.Tree().LastShown();
+  if (!shown) return false;
+  if (shown == search_.Root() && search_.Open()) {
+    search_.SearchClose();
+    return true;
+  }
+  if (shown == pinboard_.Root()) {
+    pinboard_.PinLeave();
+    return true;
+  }
+  return false;
+}
 
 // ---- The change log's popups and their save.
 
@@ -256,7 +372,7 @@ void SetupPages::PopupBackToMainPage() {
 }
 
 void SetupPages::BriskChoicesApply() { NotBuilt("the Brisk page's choices"); }
-void SetupPages::FrontPageOrderSave() { NotBuilt("the front page's layout"); }
+void SetupPages::FrontPageOrderSave() { front_.FrontPageOrderSave(); }
 
 Status SetupPages::SaveChangesGraphical() {
   SetupEngine::FormUnits* forms = engine_.forms();
@@ -302,3 +418,209 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+
+// ---- The language and lighting popups.
+
+std::vector<String> SetupPages::LanguageNames() {
+  std::vector<String> names;
+  for (const LanguageRecord& language : engine_.languages().Languages()) names.push_back(language.name);
+  return names;
+}
+
+std::optional<uint16_t> SetupPages::LanguagePosition() {
+  uint16_t position = 0;
+  if (Failed(engine_.variableCache().VarCacheGetValue(engine_variable::kLanguage, 0, MutableBytesOf(position))))
+    return std::nullopt;
+  return position;
+}
+
+// The cache turns the position into the language's code and stores it at once; the string lookups follow it.
+void SetupPages::LanguageChoose(uint16_t position) {
+  VariableCache& cache = engine_.variableCache();
+  const Status stored = cache.VarCacheSetValue(engine_variable::kLanguage, 0, BytesOf(position));
+  if (Failed(stored)) DebugPrint("Setup: the language could not be stored: %r", stored);
+  (void)cache.VarCacheSetValueRaw(engine_variable::kLanguage, 0, BytesOf(position));
+  if (engine_.setupData().variables.size() > 1) setup_.TreeLinks().AdoptCachedLanguage();
+}
+
+MutableBytes SetupPages::CachedVariable(const Variable& variable) {
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (Failed(engine_.services().SvcFindVariable(variable.name, &variable.vendor, &buffer, &size)) || !buffer) return {};
+  return {static_cast<uint8_t*>(buffer), size};
+}
+
+// The lighting belongs to the platform's Setup variable: without it in the cache the popup does nothing.
+MutableBytes SetupPages::LightingStore() {
+  if (CachedVariable(kPlatformSetupVariable).size() < kPlatformSetupSize) return {};
+  return CachedVariable(kSetupLedDataVariable);
+}
+
+String SetupPages::OwnString(StringId id) {
+  return engine_.strings().HiiGetStringPlatformLang(engine_.engineHiiHandle(), id).ValueOr(String{});
+}
+
+// The Advanced page comes back with the item that it is to be shown with, another page with its work item; every
+// page is drawn again, in the language that may have changed.
+void SetupPages::PopupBackToWorkPage() {
+  SetupTree& tree = setup_.Tree();
+  SetupTreeNode* work = tree.CurrentRoot();
+  if (!work) return;
+  GuiItem* focus = work == frame_.Root() ? formPages_.AdvPageFocusItem() : tree.CurrentFocusItem();
+  tree.ShowPage(work, focus);
+  tree.RefreshAllPages();
+  tree.MarkChanged(*work);
+  tree.ApplyUpdates(*work);
+}
+
+std::optional<ScreenBox> SetupPages::LightingButton() {
+  SetupTree& tree = setup_.Tree();
+  if (!frame_.Root() || tree.LastShown() != frame_.Root()) return std::nullopt;
+  SetupTreeNode* button = TreeFindByStyle(frame_.Root(), adv_style::kLightingButton);
+  return button ? NodeBox(*button) : std::nullopt;
+}
+
+// ---- The graphical boot menu.
+
+size_t SetupPages::BootEntryCount() { return engine_.bootOptions().BootEntryCount(); }
+
+bool SetupPages::BootEntryIsDisabled(size_t entry) {
+  constexpr bool kAsEdited = true;
+  return engine_.orderRows().BootEntryDisabled(entry, kAsEdited);
+}
+
+String SetupPages::BootEntryName(size_t entry) {
+  const String* name = engine_.orderRows().BootOptionName(entry);
+  return name ? *name : String{};
+}
+
+Status SetupPages::BootLaunchEntry(size_t entry) { return engine_.bootLauncher().BootLaunchEntry(entry); }
+
+bool SetupPages::BootMenuKeyAllowed() {
+  const Result<PoolBuffer> switches = kBoardItemControl.Read();
+  return switches && switches->size() > kBoardItemBootMenu && (*switches)[kBoardItemBootMenu] != 0;
+}
+
+// Before a boot the pointer stops its transfers and the screen is kept; a boot that returns gets both back.
+void SetupPages::ScreenKeep() {
+  bootScreen_ = {};
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.Suspend(&protocol);
+    protocol.Release(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  const GraphicsModeInformation* info = gop && gop->mode ? gop->mode->info : nullptr;
+  if (!info) return;
+  const size_t pixels = size_t{info->horizontalResolution} * info->verticalResolution;
+  Result<PoolBuffer> saved = PoolBuffer::Allocate(pixels * sizeof(BltPixel));
+  if (!saved) return;
+  if (Failed(gop->Blt(gop, reinterpret_cast<BltPixel*>(saved->data()), BltOperation::VideoToBltBuffer, 0, 0, 0, 0,
+                      info->horizontalResolution, info->verticalResolution, 0)))
+    return;
+  bootScreen_ = *std::move(saved);
+  bootScreenWidth_ = info->horizontalResolution;
+  bootScreenHeight_ = info->verticalResolution;
+}
+
+void SetupPages::ScreenRestore() {
+  if (GuiPointerObject* pointer = setup_.Pointer()) {
+    constexpr uint32_t kPositionAndButtons = 3;
+    OwnPointerProtocol& protocol = pointer->Protocol();
+    protocol.SetReportMask(&protocol, kPositionAndButtons);
+    protocol.Resume(&protocol);
+  }
+  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
+  if (!gop || bootScreen_.empty()) return;
+  uint64_t width = bootScreenWidth_;
+  uint64_t height = bootScreenHeight_;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+  const GraphicsModeInformation* info = gop->mode ? gop->mode->info : nullptr;
+  if (info && info->horizontalResolution == bootScreenWidth_ && info->verticalResolution == bootScreenHeight_) {
+    gop->Blt(gop, reinterpret_cast<BltPixel*>(bootScreen_.data()), BltOperation::BufferToVideo, 0, 0, 0, 0,
+             bootScreenWidth_, bootScreenHeight_, 0);
+  }
+  bootScreen_ = {};
+}
+
+void SetupPages::ShowWorkPage(bool withItem) {
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), withItem ? tree.CurrentFocusItem() : nullptr);
+}
+
+// ---- The user-profile page.
+
+void SetupPages::SetOwnString(StringId id, StringView text) { EngineTextSet(engine_, id, text); }
+
+void SetupPages::MessageOk(StringView title, StringView message) {
+  constexpr uint8_t kOkBox = 0;
+  dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kOkBox, nullptr);
+}
+
+bool SetupPages::AskYesNo(StringView title, StringView message) {
+  constexpr uint8_t kYesNoBox = 2;
+  constexpr uint8_t kYes = 0;
+  uint8_t chosen = 1;
+  if (Failed(dialogs_.DlgMessageBoxText(String(title).c_str(), String(message).c_str(), kYesNoBox, &chosen)))
+    return false;
+  return chosen == kYes;
+}
+
+std::optional<String> SetupPages::AskName(StringId title, StringId prompt, size_t limit) {
+  if (!input_) return std::nullopt;
+  std::vector<char16_t> buffer(limit + 1, u'\0');
+  if (Failed(input_->DlgInputBox(engine_.engineHiiHandle(), title, prompt, buffer))) return std::nullopt;
+  return String(buffer.data());
+}
+
+std::vector<String> SetupPages::SettingsLines() { return SettingsListBuild(engine_); }
+
+KeyCodeData SetupPages::LastKey() { return GuiAppGet().KeyRecord(); }
+
+Time SetupPages::Now() {
+  Time now{};
+  if (Failed(ClockRead(now))) now = {};
+  return now;
+}
+
+void SetupPages::RunModalLoop() { GuiAppGet().RunModalLoop(); }
+void SetupPages::QuitModal() { GuiAppGet().QuitModal(); }
+// ---- FrontPagesNeeds.
+
+PageOwnValues& SetupPages::OwnValues() { return setup_.TreeLinks().OwnValues(); }
+BootOptions& SetupPages::BootOptionRecords() { return engine_.bootOptions(); }
+
+std::vector<uint8_t> SetupPages::CachedBootOrder() {
+  Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kBootOrder);
+  if (!cached) return {};
+  return std::vector<uint8_t>(cached->begin(), cached->end());
+}
+
+const String* SetupPages::BootOptionName(size_t entry) { return engine_.orderRows().BootOptionName(entry); }
+
+StringId SetupPages::NewString(StringView text) {
+  return HiiNewStringAllLanguages(engine_.hii(), engine_.engineHiiHandle(), text);
+}
+
+void SetupPages::EnterSetup() {
+  if (const Status entered = setup_.GuiSetupEnter(); Failed(entered))
+    DebugPrint("Setup: setup could not be entered from the front page: %r", entered);
+}
+
+void SetupPages::LeaveSetup() { GuiAppGet().Quit(); }
+
+void SetupPages::LaunchShell() {
+  // The shell draws on the screen: the picture and the mode of the setup come back when it returns.
+  const GuiScreenGeometry shown = setup_.Geometry();
+  GuiScreen& screen = GuiScreen::Get();
+  screen.Save();
+  BootLauncher& launcher = engine_.bootLauncher();
+  if (Failed(launcher.BootFromFilePath(kBuiltInShellFile)) && Failed(launcher.BootFromRemovable(kRemovableShell)))
+    DebugPrint("Setup: no shell could be started");
+  uint64_t width = shown.width;
+  uint64_t height = shown.height;
+  engine_.logo().gop().GopSetClosestMode(width, height);
+  screen.Restore();
+  SetupTree& tree = setup_.Tree();
+  tree.ShowPage(tree.CurrentRoot(), tree.CurrentFocusItem());
+}

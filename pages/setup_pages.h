@@ -12,13 +12,20 @@
 #include "pages/actions/setup_actions.h"
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/board_info.h"
+#include "pages/pinboard/pinboard.h"
+#include "pages/popups/setting_popups.h"
+#include "pages/profiles/profile_page.h"
+#include "pages/search/search_page.h"
 
 class GuiSetup;
+class InputDialog;
 class SetupEngine;
 
 class SetupPages final : public GuiPageNeeds,
@@ -28,10 +35,18 @@ class SetupPages final : public GuiPageNeeds,
                          BoardInfoNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
-                         DateTimeDialogNeeds {
+                         DateTimeDialogNeeds,
+                         PinboardNeeds,
+                         SearchPageNeeds,
+                         PinSearchPages,
+                         SettingPopupNeeds,
+                         BootMenuPopupNeeds,
+                         ProfilePageNeeds,
+                         FrontPagesNeeds {
  public:
-  // `setup` and `dialogs` are only kept here: the pages use them once the graphical setup runs.
-  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs);
+  // `setup`, `dialogs` and `input` are only kept here: the pages use them once the graphical setup runs. Without the
+  // text-input dialog the user-profile page saves nothing.
+  SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, InputDialog* input = nullptr);
   SetupPages(const SetupPages&) = delete;
   SetupPages& operator=(const SetupPages&) = delete;
   ~SetupPages();
@@ -44,11 +59,21 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  Pinboard& PinboardUnit() { return pinboard_; }
+  SearchPage& Search() { return search_; }
+  SettingPopups& Popups() { return popups_; }
+  GraphicalBootMenu& BootMenuPopup() { return bootMenu_; }
+  ProfilePage& Profiles() { return profilePage_; }
+  UsbFiles& Usb() override { return usb_; }
+  FrontPages& Front() { return front_; }
 
   // ---- GuiPageNeeds.
   void FrontPageBuild() override;
   void BootOrderPageBuild() override;
   void BbsMenuPageBuild() override;
+  SetupTreeNode* FrontPageRoot() override { return front_.FrontRoot(); }
+  SetupTreeNode* BootOrderPageRoot() override { return front_.BootOrderRoot(); }
+  SetupTreeNode* BbsMenuPageRoot() override { return front_.BbsMenuRoot(); }
   void AdvPageBuild() override { frame_.AdvPageBuild(); }
   SetupTreeNode* AdvPageRoot() override { return frame_.Root(); }
   std::span<SetupTreeNode* const> AdvPageNodes() override { return formPages_.PageRows(); }
@@ -127,10 +152,10 @@ class SetupPages final : public GuiPageNeeds,
   SetupTreeNode* TabRow() override;
   bool SlideInSuppressed() override { return slideSuppressed_; }
   std::optional<uint8_t> CurrentValueIndicator(const Control& control) override;
-  bool PinChanged() override { return false; }
-  void PinChangedClear() override {}
-  std::vector<PinRecord>& PinRecords() override { return pinRecords_; }
-  bool PinRecoverDefault() override { return false; }
+  bool PinChanged() override { return pinboard_.Table().Changed(); }
+  void PinChangedClear() override { pinboard_.Table().ClearChanged(); }
+  std::vector<PinRecord>& PinRecords() override { return pinboard_.Table().Records(); }
+  bool PinRecoverDefault() override { return pinboard_.RecoveringDefaults(); }
   void FavTabRowsBuild(SetupTreeNode& content) override;
 
   // ---- ChangeLogPopupNeeds.
@@ -139,7 +164,7 @@ class SetupPages final : public GuiPageNeeds,
   void PopupBackToMainPage() override;
   bool FromBriskPage() override { return false; }
   void BriskChoicesApply() override;
-  std::optional<Bytes> PinboardRecords() override { return std::nullopt; }
+  std::optional<Bytes> PinboardRecords() override;
   void FrontPageOrderSave() override;
   Status SaveChangesGraphical() override;
   void SaveFailedNotice(Status failure) override;
@@ -162,8 +187,78 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- PinboardNeeds.
+  const SetupData& PinData() override;
+  std::vector<FormId> PinTabForms() override;
+  void PinDefaultsBuild() override { formPages_.FavLoadOrDefault(); }
+  void PinGoTo(const Page& page, const Control& control) override;
+  void PinLeave() override { PopupBackToMainPage(); }
+  void PinNotice(StringId title, StringId text) override { Notice(title, text); }
+
+  // ---- SearchPageNeeds.
+  std::optional<String> EnglishPrompt(const Control& control) override;
+  const SetupData& SearchData() override { return PinData(); }
+  void ResultRowAdd(SetupTreeNode& list, const Page& page, const Control& control) override {
+    formPages_.ControlRowAppend(list, page, control, false);
+  }
+  PageOwnValues::TextField& QueryField() override;
+  void Notice(StringId title, StringView text) override;
+  String SetupString(StringId id) override;
+  PageIndex CurrentFormPage() override;
+  void SetCurrentFormPage(PageIndex page) override;
+
+  // ---- PinSearchPages: the keys and the buttons that open and close the two pages.
+  void PinPageOpen() override { pinboard_.PinPageOpen(); }
+  void SearchOpen() override { search_.SearchOpen(); }
+  SetupTreeNode* PinboardRoot() override { return pinboard_.Root(); }
+  bool PinSearchEscape() override;
+  // ---- SettingPopupNeeds.
+  std::vector<String> LanguageNames() override;
+  std::optional<uint16_t> LanguagePosition() override;
+  void LanguageChoose(uint16_t position) override;
+  MutableBytes LightingStore() override;
+  String OwnString(StringId id) override;
+  void PopupBackToWorkPage() override;
+  std::optional<ScreenBox> LightingButton() override;
+
+  // ---- BootMenuPopupNeeds.
+  size_t BootEntryCount() override;
+  bool BootEntryIsDisabled(size_t entry) override;
+  String BootEntryName(size_t entry) override;
+  Status BootLaunchEntry(size_t entry) override;
+  bool BootMenuKeyAllowed() override;
+  void ScreenKeep() override;
+  void ScreenRestore() override;
+  void MessageOk(StringId title, StringId message) override { Notice(title, message); }
+  void ShowWorkPage(bool withItem) override;
+
+  // ---- ProfilePageNeeds.
+  void SetOwnString(StringId id, StringView text) override;
+  void MessageOk(StringView title, StringView message) override;
+  bool AskYesNo(StringView title, StringView message) override;
+  std::optional<String> AskName(StringId title, StringId prompt, size_t limit) override;
+  std::vector<String> SettingsLines() override;
+  KeyCodeData LastKey() override;
+  Time Now() override;
+  void RunModalLoop() override;
+  void QuitModal() override;
+  // ---- FrontPagesNeeds.
+  PageOwnValues& OwnValues() override;
+  BootOptions& BootOptionRecords() override;
+  std::vector<uint8_t> CachedBootOrder() override;
+  PendingBootOrder& PendingOrder() override { return actions_.Actions().PendingOrder(); }
+  const String* BootOptionName(size_t entry) override;
+  StringId NewString(StringView text) override;
+  void EnterSetup() override;
+  void LeaveSetup() override;
+  void LaunchShell() override;
+  void AskBootOrderBack() override { actions_.Actions().ActionBootOrderBack(); }
+  void AskBbsMenuBack() override { actions_.Actions().ActionBbsMenuBack(); }
+
   // A message box with one Ok, of the setup's own strings.
   void Notice(StringId title, StringId text);
+  // The cached variable, as the setup services find it; empty when the cache has none.
+  MutableBytes CachedVariable(const Variable& variable);
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -174,11 +269,23 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  SettingPopups popups_;
+  GraphicalBootMenu bootMenu_;
+  InputDialog* input_;
+  UsbFiles usb_;
+  ProfilePage profilePage_;
+  FrontPages front_;
   SetupActions actions_;
   // The item that the Advanced page focuses when the user comes back from the Brisk page.
   GuiItem* returnItem_ = nullptr;
   bool slideSuppressed_ = false;
-  // The Pinboard's records; the Pinboard that fills them is not part of this build.
-  std::vector<PinRecord> pinRecords_;
   DateTimeDialog dateTime_;
+  Pinboard pinboard_;
+  SearchPage search_;
+  // The bytes of the Pinboard's records as the last save stored them.
+  std::vector<uint8_t> pinBytes_;
+  // The screen as it was when the boot menu booted an entry; empty when it could not be kept.
+  PoolBuffer bootScreen_;
+  uint32_t bootScreenWidth_ = 0;
+  uint32_t bootScreenHeight_ = 0;
 };

@@ -112,13 +112,15 @@ inline constexpr size_t kVentraSilentOffsets = 64;
 inline constexpr size_t kVentraOffsetsPerVariant = 5;
 inline constexpr size_t kVentraConfigSize = 74;
 
-// "SetupLedData": the lighting switch and its zones.
+// "SetupLedData": the lighting switch and its zones. The setup's lighting popup writes the switch and keeps its copy
+// equal to it.
 inline constexpr Variable kSetupLedDataVariable{u"SetupLedData", kBoardStoreVendor};
 namespace setup_led {
 inline constexpr size_t kLightingOn = 0;
 inline constexpr size_t kEffect = 1;
 inline constexpr size_t kBrightness = 2;
-inline constexpr size_t kColour = 3;  // red, green, blue
+inline constexpr size_t kLightingOnCopy = 3;
+inline constexpr size_t kColour = 4;  // red, green, blue
 inline constexpr size_t kSize = 8;
 }  // namespace setup_led
 

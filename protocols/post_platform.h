@@ -49,10 +49,11 @@ struct PlatformResetRequestProtocol {
 };
 static_assert(sizeof(PlatformResetRequestProtocol) == 2);
 
-// The board's item switches (the variable "SIBoardItemControl"): byte 7 shows the press-key hint on the logo screen,
-// byte 24 offers the update utility's Internet path.
+// The board's item switches (the variable "SIBoardItemControl"): byte 1 lets F8 open the boot menu in setup, byte 7
+// shows the press-key hint on the logo screen, byte 24 offers the update utility's Internet path.
 inline constexpr Guid kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
 inline constexpr Variable kBoardItemControl{u"SIBoardItemControl", kBoardItemControlGuid};
 inline constexpr size_t kBoardItemControlSize = 35;
+inline constexpr size_t kBoardItemBootMenu = 1;
 inline constexpr size_t kBoardItemKeyHint = 7;
 inline constexpr size_t kBoardItemInternet = 24;

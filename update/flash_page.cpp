@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "resources/setup_strings.h"
+#include "widgets/containers/group_container.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/dialogs/dialog_look.h"
 
 namespace flash_page {
@@ -55,9 +57,19 @@ constexpr uint32_t kHelpFont = 12;
 constexpr Box kScreen{0, 0, dialog_look::kScreenWidth, dialog_look::kScreenHeight};
 constexpr int32_t kMargin = 32;
 constexpr uint32_t kContentWidth = dialog_look::kScreenWidth - 2 * kMargin;
-constexpr int32_t kIndent = 12;
-constexpr uint32_t kMarkWidth = 4;
 constexpr uint32_t kLineHeight = 24;
+constexpr uint32_t kOff = 0;
+
+// The line icons before the headings, files of the driver's firmware volume, and the indent of the text beside them.
+constexpr Guid kFlashChipIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E101"_guid;
+constexpr Guid kUsbDriveIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E102"_guid;
+constexpr Guid kCapsuleFileIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E103"_guid;
+constexpr Guid kHelpIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E104"_guid;
+constexpr uint32_t kIconSide = 20;
+constexpr int32_t kIndent = 28;
+// The lists' headings stand over their rows' text; the file panel keeps its content off its edge.
+constexpr int32_t kListLabelIndent = 12;
+constexpr int32_t kPanelInset = 8;
 
 constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind = ItemSubKind::None, bool reports = false,
                               NodeDataType data = kPageData) {
@@ -147,6 +159,7 @@ std::vector<PageItemRecord> UpdatePageRecords(const Handlers& handlers, bool int
 std::vector<PageItemRecord> MethodPopupRecords(const Handlers& handlers, bool internet) {
   std::vector<PageItemRecord> records = {
       Record(MethodRoot, 0, WidgetTypeId::PopupPage),
+      Picture(MethodBackdrop, MethodRoot),
       Picture(MethodBand, MethodRoot),
       Record(MethodContent, MethodRoot, WidgetTypeId::Group),
       Text(MethodTitle, MethodContent, Str::FlashMethodTitle),
@@ -183,11 +196,17 @@ std::vector<StyleEntry> UpdatePageStyles() {
   constexpr Box kHelpPanel{kMargin, 620, kContentWidth, 64};
   constexpr Box kInternetPanel{kMargin + 720, kInfoTop, 240, 36};
   constexpr Box kExitPanel{dialog_look::kScreenWidth - kMargin - 140, 716, 140, 40};
-  constexpr uint32_t kPanelTextWidth = 240 - kIndent;
+  constexpr int32_t kPanelText = kPanelInset + kIndent;
+  constexpr uint32_t kPanelTextWidth = kFilePanel.width - kPanelText - kPanelInset;
+
+  // Tab goes round the page's four controls in table order (Internet, drives, files, Exit), as do Left and Right;
+  // Up and Down move within a list and leave no control.
+  constexpr auto kTabRound = static_cast<uint32_t>(PageNavigation::LeftRightTab);
 
   DialogStyles styles;
   styles.Place(StyleOf(Root), kScreen)
       .With(widget_attr::kBackColor, kPageColor)
+      .With(attr::kNavigationMode, kTabRound)
       .Place(StyleOf(HeaderBand), {0, 0, dialog_look::kScreenWidth, kHeaderHeight})
       .With(widget_attr::kBackColor, kBandColor)
       .Place(StyleOf(HeaderLine), {0, kHeaderHeight, dialog_look::kScreenWidth, 2})
@@ -195,8 +214,8 @@ std::vector<StyleEntry> UpdatePageStyles() {
       .Place(StyleOf(FooterBand), {0, kFooterTop, dialog_look::kScreenWidth, dialog_look::kScreenHeight - kFooterTop})
       .With(widget_attr::kBackColor, kBandColor)
       .Text(StyleOf(Title), {kMargin, 18, kContentWidth - 260}, kTitleFont)
-      .Place(StyleOf(FlashMark), {kMargin, kInfoTop + 2, kMarkWidth, 22})
-      .With(widget_attr::kBackColor, kAccent)
+      .Place(StyleOf(FlashMark), {kMargin, kInfoTop + 2, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kFlashChipIcon)
       .Text(StyleOf(FlashHeading), {kMargin + kIndent, kInfoTop, 400}, kHeadingFont)
       .Text(StyleOf(CurrentModel), {kMargin + kIndent, kInfoTop + 32, 660}, kBodyFont)
       .With(widget_attr::kTextColor, kMutedText)
@@ -210,31 +229,35 @@ std::vector<StyleEntry> UpdatePageStyles() {
       .Place(StyleOf(InternetSeparator), {kMargin, kSeparatorTop, kContentWidth, 1})
       .With(widget_attr::kBackColor, dialog_look::kSeparatorColor)
       .Place(StyleOf(StoragePanel), {kMargin, kStorageTop, kContentWidth, 28})
-      .Place(StyleOf(StorageIcon), {0, 3, kMarkWidth, 22})
-      .With(widget_attr::kBackColor, kAccent)
+      .Place(StyleOf(StorageIcon), {0, 3, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kUsbDriveIcon)
       .Text(StyleOf(StorageHeading), {kIndent, 0, 500}, kHeadingFont)
-      .Text(StyleOf(DriveHeading), {kDriveBox.left + kIndent, kListHeadingTop, kDriveBox.width}, kBodyFont)
+      .Text(StyleOf(DriveHeading), {kDriveBox.left + kListLabelIndent, kListHeadingTop, kDriveBox.width}, kBodyFont)
       .With(widget_attr::kTextColor, kAccent)
-      .Text(StyleOf(FolderHeading), {kFileBox.left + kIndent, kListHeadingTop, kFileBox.width}, kBodyFont)
+      .Text(StyleOf(FolderHeading), {kFileBox.left + kListLabelIndent, kListHeadingTop, kFileBox.width}, kBodyFont)
       .With(widget_attr::kTextColor, kAccent)
       .Place(StyleOf(DriveHolder), kDriveBox)
       .With(widget_attr::kBackColor, kPanelColor)
       .Place(StyleOf(FileHolder), kFileBox)
       .With(widget_attr::kBackColor, kPanelColor);
   for (const auto [list, box] : {std::pair{DriveList, kDriveBox}, std::pair{FileList, kFileBox}}) {
-    styles.List(StyleOf(list), {0, 0, box.width, box.height}, kBodyFont);
+    // The list draws no box of its own: its holder is the panel, and the focused list shows its row in the accent.
+    styles.List(StyleOf(list), {0, 0, box.width, box.height}, kBodyFont)
+        .With(attr::kDrawFrame, kOff)
+        .With(attr::kDrawFill, kOff)
+        .With(attr::kDrawShadow, kOff);
   }
   styles.Place(StyleOf(FilePanel), kFilePanel)
       .With(widget_attr::kBackColor, kPanelColor)
-      .Place(StyleOf(FileIcon), {0, 4, kMarkWidth, 20})
-      .With(widget_attr::kBackColor, kAccent)
-      .Text(StyleOf(FileHeading), {kIndent, 2, kPanelTextWidth}, kHeadingFont)
-      .Text(StyleOf(NewModel), {kIndent, 40, kPanelTextWidth}, kBodyFont)
-      .Text(StyleOf(NewVersion), {kIndent, 40 + kLineHeight, kPanelTextWidth}, kBodyFont)
-      .Text(StyleOf(NewDate), {kIndent, 40 + 2 * kLineHeight, kPanelTextWidth}, kBodyFont)
+      .Place(StyleOf(FileIcon), {kPanelInset, 4, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kCapsuleFileIcon)
+      .Text(StyleOf(FileHeading), {kPanelText, 2, kPanelTextWidth}, kHeadingFont)
+      .Text(StyleOf(NewModel), {kPanelText, 40, kPanelTextWidth}, kBodyFont)
+      .Text(StyleOf(NewVersion), {kPanelText, 40 + kLineHeight, kPanelTextWidth}, kBodyFont)
+      .Text(StyleOf(NewDate), {kPanelText, 40 + 2 * kLineHeight, kPanelTextWidth}, kBodyFont)
       .Place(StyleOf(HelpPanel), kHelpPanel)
-      .Place(StyleOf(HelpIcon), {0, 4, kMarkWidth, 20})
-      .With(widget_attr::kBackColor, kAccent)
+      .Place(StyleOf(HelpIcon), {0, 4, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kHelpIcon)
       .Text(StyleOf(HelpHeading), {kIndent, 2, 400}, kHeadingFont)
       .Text(StyleOf(HelpKeys), {kIndent, 34, kContentWidth - kIndent}, kHelpFont)
       .With(widget_attr::kTextColor, kMutedText)
@@ -253,15 +276,18 @@ std::vector<StyleEntry> MethodPopupStyles() {
   constexpr uint32_t kButtonHeight = 40;
   DialogStyles styles;
   styles.Place(StyleOf(MethodRoot), kScreen)
+      .Backdrop(StyleOf(MethodBackdrop))
       .Band(StyleOf(MethodBand), kBandTop, kBandHeight)
-      .Place(StyleOf(MethodContent), {256, kBandTop + 16, kWidth, 180})
-      .With(attr::kSpacingY, 8)
+      .Place(StyleOf(MethodContent), {256, kBandTop + 24, kWidth, 180})
+      .With(attr::kSpacingY, 16)
       .Text(StyleOf(MethodTitle), {0, 0, kWidth}, kHeadingFont)
       .Text(StyleOf(MethodQuestion), {0, 0, kWidth}, kBodyFont)
       .Place(StyleOf(MethodSeparator), {0, 0, kWidth, 1})
       .With(widget_attr::kBackColor, dialog_look::kSeparatorColor)
       .Place(StyleOf(MethodButtons), {0, 0, kWidth, kButtonHeight})
       .With(attr::kSpacingX, 32)
+      // Left and Right go between the two methods; Down goes on to Next.
+      .With(GroupAttrFlowMode, static_cast<uint32_t>(GroupFlowMode::KeepTab))
       .Button(StyleOf(StorageMethod), {0, 0, kButtonWidth, kButtonHeight}, kBodyFont)
       .Place(StyleOf(InternetMark), {0, 0, 0, 0})
       .Button(StyleOf(InternetMethod), {0, 0, kButtonWidth, kButtonHeight}, kBodyFont)

@@ -53,6 +53,7 @@ enum Object : uint32_t {
   ExitButton = 0xAB024,
 
   MethodRoot = 0xAB025,
+  MethodBackdrop = 0xAB026,  // dims the update page behind the popup
   MethodBand = 0xAB027,
   MethodContent = 0xAB028,
   MethodTitle = 0xAB029,

@@ -195,7 +195,9 @@ Status FlashUtility::FlashBuildMethodPopup() {
   method_.TreePageFree(needs_.Tree());
   const std::vector<PageItemRecord> records = MethodPopupRecords(kHandlers, internetEnabled_);
   const std::vector<StyleEntry> styles = MethodPopupStyles();
-  method_ = TRY(PageBuild({.records = records, .kinds = MethodPopupKinds(), .styles = styles}, needs_.Scale()));
+  method_ = TRY(
+      PageBuild({.records = records, .kinds = MethodPopupKinds(), .styles = styles, .texts = PageTextRule::EveryText},
+                needs_.Scale()));
   for (const PageItemRecord& record : records) {
     if (OwnItemData* data = method_.DataOf(record.id); data && record.handler) data->onEvent = record.handler;
   }
@@ -477,6 +479,7 @@ void FlashUtility::FlashUtilityExit() {
     needs_.Tree().ShowPage(needs_.WorkPage(), needs_.WorkItem());
     return;
   }
+  needs_.InetUpdateLeave();
   needs_.SetWorkPage(savedPage_, savedItem_);
   if (savedPage_) needs_.Tree().ShowPage(savedPage_, savedItem_);
   if (BootModeIs(kBootInRecoveryMode)) needs_.ResetCold();
@@ -491,6 +494,7 @@ void FlashUtility::FlashStorageButton() {
   constexpr uint64_t kStorage = 1;
   if (methodChoice_ != kStorage) {
     methodChoice_ = kStorage;
+    DebugPrint("Flash: the storage method is selected");
     return;
   }
   methodChoice_ = 0;
@@ -501,6 +505,7 @@ void FlashUtility::FlashInternetButton() {
   constexpr uint64_t kInternet = 2;
   if (methodChoice_ != kInternet) {
     methodChoice_ = kInternet;
+    DebugPrint("Flash: the Internet method is selected");
     return;
   }
   if (!needs_.InetUpdateEnableNetworkStack()) return;

@@ -50,6 +50,8 @@ class FlashUtilityNeeds {
   // The Internet path.
   virtual bool InetUpdateEnableNetworkStack() = 0;
   virtual void InetUpdateSelectServer() = 0;
+  // The utility is left: what the Internet path keeps up for it ends.
+  virtual void InetUpdateLeave() = 0;
   // Resets the machine; does not come back on the machine.
   virtual void ResetCold() = 0;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/forms/board_strings.h"
+#include "board/forms/user_profiles.h"
 #include "hii/browser_action.h"
 #include "protocols/board_stores.h"
 #include "uefi/debug.h"
@@ -71,6 +72,7 @@ constexpr uint32_t kLightingColour = 0x1CECFE;  // the setup's accent
 std::array<uint8_t, setup_led::kSize> LedDefault() {
   std::array<uint8_t, setup_led::kSize> store{};
   store[setup_led::kLightingOn] = 1;
+  store[setup_led::kLightingOnCopy] = 1;
   store[setup_led::kBrightness] = kLightingBrightness;
   for (size_t byte = 0; byte < 3; ++byte) store[setup_led::kColour + byte] = (kLightingColour >> (8 * byte)) & 0xFF;
   return store;
@@ -277,11 +279,14 @@ Status EFIAPI BoardForms::Callback(const HiiConfigAccessProtocol*, BrowserAction
     return loadsDefault ? EFI_SUCCESS : EFI_UNSUPPORTED;
   }
   const bool ours = question == question::kCpuFanProfile || question == question::kFanControlType ||
-                    question == question::kLightingOn || question == question::kFanTuning;
+                    question == question::kLightingOn || question == question::kFanTuning ||
+                    question == question::kUserProfile;
   if (!ours) return EFI_UNSUPPORTED;
   DebugPrint("board: callback %a for question %x, value %x", hii::BrowserActionName(action), uint32_t{question},
              value ? value->u64 : 0);
   if (question == question::kFanTuning && action == BrowserAction::Changed) return FanTuningRun();
+  // A page that could not open has told the user why.
+  if (question == question::kUserProfile && action == BrowserAction::Changed) (void)UserProfileLaunch();
   return EFI_SUCCESS;
 }
 

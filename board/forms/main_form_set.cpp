@@ -801,6 +801,11 @@ class MainFormSet {
   void ToolsForms() {
     set_.Form({.id = form::kTools, .title = S::ToolsTab}, [&] {
       ExitAction(exit_action::kFlashUtility, S::FlashUtility, S::FlashUtilityHelp);
+      // The board's driver opens the setup's user-profile page when this is taken.
+      set_.Action({.question = question::kUserProfile,
+                   .prompt = S::UserProfile,
+                   .help = S::UserProfileHelp,
+                   .flags = flag::Callback});
       Link(form::kMemoryInformation, S::MemoryInformation, 0);
       Link(form::kLighting, S::LightingMenu, 0);
       set_.CheckBox({.prompt = S::StartInBrisk, .varStore = kSetup, .offset = board_setup::kStartInBrisk});

@@ -80,6 +80,7 @@ inline constexpr uint16_t kCpuFanProfile = 0x3001;
 inline constexpr uint16_t kFanControlType = 0x3002;
 inline constexpr uint16_t kLightingOn = 0x3003;
 inline constexpr uint16_t kFanTuning = 0x3004;
+inline constexpr uint16_t kUserProfile = 0x3005;
 inline constexpr uint16_t kFirstReading = 0x3100;
 }  // namespace question
 

@@ -67,7 +67,9 @@ Status BoardItemControlSeed() {
   const Result<PoolBuffer> existing = kBoardItemControl.Read();
   if (existing || existing.status() != EFI_NOT_FOUND) return EFI_SUCCESS;
   std::array<uint8_t, kBoardItemControlSize> value{};
+  value[kBoardItemBootMenu] = 1;
   value[kBoardItemKeyHint] = 1;
+  value[kBoardItemInternet] = 1;
   return kBoardItemControl.Write(kVariableNvBoot, value);
 }
 

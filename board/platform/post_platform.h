@@ -18,7 +18,7 @@ std::array<uint8_t, kEdidBlockSize> BoardEdidBlock(uint16_t width, uint16_t heig
 inline constexpr char kBoardFirmwareVersion[] = "1.04.0312.2026";
 static_assert(sizeof(kBoardFirmwareVersion) == kFirmwareVersionTextSize + 1);
 
-// Writes the item switches when they do not exist yet, with the key hint on.
+// Writes the item switches when they do not exist yet, with the key hint and the Internet update on.
 Status BoardItemControlSeed();
 
 // The firmware under the board publishes a boot logo table of its own logo before the board starts; this takes it

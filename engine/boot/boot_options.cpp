@@ -302,6 +302,11 @@ uint16_t BootOptions::BootEntryCount() const {
   return static_cast<uint16_t>(count);
 }
 
+bool BootOptions::BootOptionListed(uint16_t number) const {
+  return std::any_of(boot_.begin(), boot_.end(),
+                     [&](const BootOption& option) { return option.number == number && !option.hidden(); });
+}
+
 bool BootOptions::OptionSwitchedOff(OrderKind kind, uint16_t number) const {
   const std::vector<BootOption>& options = Options(kind);
   return std::any_of(options.begin(), options.end(), [&](const BootOption& option) {

@@ -92,6 +92,8 @@ class BootOptions {
   const std::vector<KeyOption>& keyOptions() const { return keys_; }
 
   size_t OptionCount(OrderKind kind) const { return Options(kind).size(); }
+  // True for a boot option that exists and is not hidden: the boot lists of the pages show it.
+  bool BootOptionListed(uint16_t number) const;
   // True for an option that exists and is neither active nor hidden.
   bool OptionSwitchedOff(OrderKind kind, uint16_t number) const;
   uint16_t OrderDisabledMarker(OrderKind kind) const { return kind == OrderKind::Boot ? bootMarker_ : driverMarker_; }

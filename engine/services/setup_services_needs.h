@@ -48,3 +48,25 @@ class NoServiceDialogs final : public ServiceDialogs {
   void UsbFsListFree() override {}
   void ProfilePageRun(void*) override {}
 };
+
+// The dialogs that the services use: none until the graphical setup attaches its own, and none again once it goes.
+class ServiceDialogsLink final : public ServiceDialogs {
+ public:
+  void Attach(ServiceDialogs* dialogs) { dialogs_ = dialogs ? dialogs : &none_; }
+
+  uint32_t EditInputFlags() override { return dialogs_->EditInputFlags(); }
+  Status DlgInputBox(HiiHandle hii, StringId title, StringId prompt, char16_t* buffer, size_t size) override {
+    return dialogs_->DlgInputBox(hii, title, prompt, buffer, size);
+  }
+  void DlgMessageBoxText(StringView title, StringView message, uint8_t type) override {
+    dialogs_->DlgMessageBoxText(title, message, type);
+  }
+  Status UsbFsListScan() override { return dialogs_->UsbFsListScan(); }
+  size_t UsbFsListCount() override { return dialogs_->UsbFsListCount(); }
+  void UsbFsListFree() override { dialogs_->UsbFsListFree(); }
+  void ProfilePageRun(void* callback) override { dialogs_->ProfilePageRun(callback); }
+
+ private:
+  NoServiceDialogs none_;
+  ServiceDialogs* dialogs_ = &none_;
+};

@@ -54,6 +54,10 @@ class GuiPageNeeds {
   virtual void FrontPageBuild() = 0;
   virtual void BootOrderPageBuild() = 0;
   virtual void BbsMenuPageBuild() = 0;
+  // Their roots; null while a page is not built.
+  virtual SetupTreeNode* FrontPageRoot() { return nullptr; }
+  virtual SetupTreeNode* BootOrderPageRoot() { return nullptr; }
+  virtual SetupTreeNode* BbsMenuPageRoot() { return nullptr; }
   virtual void AdvPageBuild() = 0;
   virtual SetupTreeNode* AdvPageRoot() = 0;
   // The Advanced page's rows of engine pages, and whether a row waits for its removal.

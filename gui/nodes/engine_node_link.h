@@ -20,6 +20,7 @@ class EngineNodeLink final : public NodeEngine {
   Status WriteValueRaw(VariableIndex variable, uint32_t offset, Bytes value) override;
   std::vector<uint8_t> VariableCopy(VariableIndex variable) override;
   std::optional<String> BootOptionDisplayName(uint16_t number) override;
+  bool BootOptionListed(uint16_t number) override { return engine_.bootOptions().BootOptionListed(number); }
   Result<OptionList> Options(const Control& control) override;
   Result<String> GetString(HiiHandle hii, StringId id) override;
   Status GetTime(Time& now) override;

@@ -35,6 +35,8 @@ class NodeEngine {
   virtual std::vector<uint8_t> VariableCopy(VariableIndex variable) = 0;
   // The name under which the boot option of `number` is listed; none when no such option exists.
   virtual std::optional<String> BootOptionDisplayName(uint16_t number) = 0;
+  // Whether the boot lists of the pages show the option of `number`: it exists and is not hidden.
+  virtual bool BootOptionListed(uint16_t number) = 0;
 
   // The options that a one-of offers now.
   virtual Result<OptionList> Options(const Control& control) = 0;

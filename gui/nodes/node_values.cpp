@@ -93,7 +93,7 @@ enum class OwnValueKind {
   PagePath,        // the path of titles down to the item's page
   ControlString,   // a string of the bound control's package list, shown without its colour sequences
   PageValue,       // a text field, date or time field, slot or token list of the pages' own values
-  BootOrderCopy,   // a copy of the cached BootOrder, one u16 for each option
+  BootOrderCopy,   // the options of the cached BootOrder that a boot list shows, each once
   BootOptionName,  // the listed name of the boot option whose number is the first u16 of the item's value
   KeptText,        // the text that a page handed over
 };
@@ -315,10 +315,15 @@ std::vector<uint8_t> NodeValues::OwnValue(GuiItem& item) {
       if (!own || !own->control) return {};
       return TextBytes(StrStripEscapes(Text(own->control->hii, own->FirstWord())));
     case OwnValueKind::BootOrderCopy: {
+      // The list's entries are the options that it shows, once each, in BootOrder's order: each entry takes the
+      // number of its own option, and a drag reports the shown options alone.
       const std::vector<uint8_t> order = engine_.VariableCopy(engine_variable::kBootOrder);
       std::vector<uint16_t> numbers;
-      for (size_t at = 0; at + 1 < order.size(); at += sizeof(uint16_t))
-        numbers.push_back(static_cast<uint16_t>(order[at] | order[at + 1] << 8));
+      for (size_t at = 0; at + 1 < order.size(); at += sizeof(uint16_t)) {
+        const auto number = static_cast<uint16_t>(order[at] | order[at + 1] << 8);
+        if (engine_.BootOptionListed(number) && std::ranges::find(numbers, number) == numbers.end())
+          numbers.push_back(number);
+      }
       return ListRecordBytes(numbers);
     }
     case OwnValueKind::BootOptionName: {

@@ -42,6 +42,7 @@ constexpr char16_t kLastPrintable = 0x7E;
 
 // Own items whose page builders take their keys themselves.
 constexpr uint32_t kOwnKeyItems[] = {0x1001C, 0x41006, 0x41007};
+constexpr ItemSubKind kOwnControlTextRow{0x41001};
 bool TakesKeys(ItemSubKind subKind) {
   return std::ranges::find(kOwnKeyItems, static_cast<uint32_t>(subKind)) != std::end(kOwnKeyItems);
 }
@@ -214,6 +215,11 @@ void WidgetEvents::OnKey(GuiItem& item, const KeyTyped& key, bool erase) {
     if (erase || (key.character >= kFirstPrintable && key.character <= kLastPrintable))
       needs_.PasswordTypeChar(item, key.character, erase);
   const bool screenshot = key.scan == ScanCode::F12;
+  // A row that shows a control's prompt on a page of our own hears the keys that no widget took, such as Delete,
+  // before they go on as hot keys.
+  if (item.kind == GuiItemKind::Own && item.subKind == kOwnControlTextRow)
+    if (const OwnItemData* own = item.OwnData(); own && own->onEvent)
+      own->onEvent(item, uint64_t{static_cast<uint16_t>(key.scan)} << kOwnKeyScanShift | key.character);
   if (item.kind == GuiItemKind::Own && TakesKeys(item.subKind)) {
     if (const OwnItemData* own = item.OwnData(); own && own->onEvent) own->onEvent(item, 0);
   } else if (!screenshot && !needs_.ModalDialogUp()) {

@@ -182,6 +182,8 @@ class WidgetEvents final : public WidgetEventSink {
 // The fields of a date and time record that an own date/time page edits. A field's `onEvent` hears of an edit
 // beginning with `kOwnFieldEditBegins`, and of a value stored into the record with 0.
 inline constexpr uint64_t kOwnFieldEditBegins = 1;
+// A key that a control's prompt row of an own page hears: the scan code above this many bits, the character below.
+inline constexpr unsigned kOwnKeyScanShift = 16;
 enum class TimeField : uint8_t { Year, Month, Day, Hour, Minute, Second };
 // Sets one field and keeps the record a valid date: the year within 1998-2097, the month 1-12, the day within the
 // month (after a change of month or year too); an hour, minute or second past its end wraps to 0.

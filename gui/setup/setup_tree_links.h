@@ -66,9 +66,9 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
 
  private:
   // ---- TreePageNeeds.
-  SetupTreeNode* FrontPageRoot() override { return nullptr; }
-  SetupTreeNode* BootOrderPageRoot() override { return nullptr; }
-  SetupTreeNode* BbsMenuPageRoot() override { return nullptr; }
+  SetupTreeNode* FrontPageRoot() override { return parts_.pages ? parts_.pages->FrontPageRoot() : nullptr; }
+  SetupTreeNode* BootOrderPageRoot() override { return parts_.pages ? parts_.pages->BootOrderPageRoot() : nullptr; }
+  SetupTreeNode* BbsMenuPageRoot() override { return parts_.pages ? parts_.pages->BbsMenuPageRoot() : nullptr; }
   SetupTreeNode* AdvPageRoot() override { return parts_.pages ? parts_.pages->AdvPageRoot() : nullptr; }
   std::span<SetupTreeNode* const> AdvPageNodes() override {
     return parts_.pages ? parts_.pages->AdvPageNodes() : std::span<SetupTreeNode* const>{};

@@ -71,5 +71,6 @@ void GraphicalHotKeys::SaveHotKey() {
 
 void GraphicalHotKeys::EscapeHotKey() {
   if (On(SetupPageKind::Advanced)) return actions_.ActionAdvancedExit();
+  if (needs_.FeaturePageEscape()) return;
   needs_.WorkPageShow();
 }

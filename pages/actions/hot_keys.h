@@ -22,6 +22,8 @@ class HotKeyNeeds {
   virtual void SearchHotKey() = 0;      // F9
   virtual void ScreenshotHotKey() = 0;  // F12
   virtual void FanPageHotKey() = 0;     // F6: the fan page
+  // ESC on a feature page that ESC closes (Search, the Pinboard): true when it closed one.
+  virtual bool FeaturePageEscape() = 0;
 
   // ---- F7 between the Advanced and the Brisk page: the Advanced page's work item is kept while the Brisk page is
   // up, and is the work item again when the user comes back.

@@ -4,9 +4,12 @@
 #include "engine/setup_engine.h"
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
+#include "pages/bootmenu/graphical_boot_menu.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
+#include "pages/front/front_pages.h"
 #include "pages/info/system_tuning.h"
+#include "pages/popups/setting_popups.h"
 #include "uefi/debug.h"
 
 namespace {
@@ -17,7 +20,9 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 }  // namespace
 
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage)
+                           ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage,
+                           PinSearchPages& pinSearch, SettingPopups& popups, GraphicalBootMenu& bootMenu,
+                           FrontPages& front)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -25,11 +30,18 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       changeLog_(changeLog),
       tuning_(tuning),
       fanPage_(fanPage),
+      pinSearch_(pinSearch),
+      popups_(popups),
+      bootMenu_(bootMenu),
+      front_(front),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
 SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
   if (node && node == AdvPageRoot()) return SetupPageKind::Advanced;
+  if (node && node == front_.FrontRoot()) return SetupPageKind::Front;
+  if (node && node == front_.BootOrderRoot()) return SetupPageKind::BootOrder;
+  if (node && node == front_.BbsMenuRoot()) return SetupPageKind::BbsMenu;
   return SetupPageKind::Other;
 }
 
@@ -74,17 +86,21 @@ void SetupActions::WorkPageShowReloaded() {
 
 // Without a front page setup stays on the page it was on.
 void SetupActions::FrontPageMakeWork() {
-  NotBuilt("the front page");
-  WorkPageShow();
+  if (!front_.FrontRoot()) return WorkPageShow();
+  front_.FrontPageShow();
 }
-void SetupActions::FrontPageShow() { FrontPageMakeWork(); }
+void SetupActions::FrontPageShow() {
+  SetupTreeNode* root = front_.FrontRoot();
+  if (!root) return WorkPageShow();
+  setup_.Tree().ShowPage(root, root->item.get());
+}
 void SetupActions::BootOrderPageShow() {
-  NotBuilt("the boot-order page");
-  WorkPageShow();
+  if (!front_.BootOrderRoot()) return WorkPageShow();
+  front_.BootOrderPageShow();
 }
 void SetupActions::BbsMenuPageShow() {
-  NotBuilt("the BBS menu page");
-  WorkPageShow();
+  if (!front_.BbsMenuRoot()) return WorkPageShow();
+  front_.BbsMenuPageShow();
 }
 
 SetupTreeNode* SetupActions::FanPageRoot() { return fanPage_.Root(); }
@@ -146,10 +162,23 @@ void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
 
 // ---- The hot keys of later pages.
 
-void SetupActions::PinHotKey() { NotBuilt("the Pinboard"); }
-void SetupActions::LumioHotKey() { NotBuilt("the lighting popup"); }
-void SetupActions::BootMenuHotKey() { NotBuilt("the graphical boot menu"); }
-void SetupActions::SearchHotKey() { NotBuilt("Search"); }
+// F3 opens the Pinboard from the Advanced page only.
+void SetupActions::PinHotKey() {
+  if (DisplayedPageKind() == SetupPageKind::Advanced) pinSearch_.PinPageOpen();
+}
+// F4 opens the lighting popup from the Advanced and Brisk pages only, F8 the boot menu from the Brisk page only.
+void SetupActions::LumioHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) popups_.LumioHotKey();
+}
+void SetupActions::BootMenuHotKey() {
+  if (DisplayedPageKind() == SetupPageKind::Brisk) bootMenu_.BootMenuHotKey();
+}
+// F9 opens Search from the Advanced and Brisk pages only.
+void SetupActions::SearchHotKey() {
+  const SetupPageKind shown = DisplayedPageKind();
+  if (shown == SetupPageKind::Advanced || shown == SetupPageKind::Brisk) pinSearch_.SearchOpen();
+}
 void SetupActions::ScreenshotHotKey() {
   if (GuiUpdateNeeds* update = setup_.Update()) return update->ScreenshotHotKey();
   NotBuilt("the screenshot");

@@ -1,7 +1,7 @@
 // The exit actions and the hot keys joined to the graphical setup: what they ask of the dialogs, the tree's pages,
 // the engine's commits and the update utility is answered here, and the pages hand the framework's key, action and
-// confirm-dialog calls to this unit. Where a page of a later unit is missing (the front, Brisk, fan and Pinboard
-// pages), its step says so in the debug log, and a dialog that would return to it returns to the work page.
+// confirm-dialog calls to this unit. Where a page of a later unit is missing (the Brisk and Pinboard pages), its
+// step says so in the debug log, and a dialog that would return to it returns to the work page.
 #pragma once
 
 #include "engine/unit_links.h"
@@ -11,17 +11,35 @@
 
 class ChangeLogPopups;
 class FanPage;
+class FrontPages;
+class GraphicalBootMenu;
+class SettingPopups;
 class GuiSetup;
 class GuiWidgetNeeds;
 class SetupEngine;
 class SystemTuning;
+
+// The Pinboard's and Search's pages, which F3, F9 and ESC open and close.
+class PinSearchPages {
+ public:
+  virtual void PinPageOpen() = 0;
+  virtual void SearchOpen() = 0;
+  // Null until the Pinboard page is built.
+  virtual SetupTreeNode* PinboardRoot() = 0;
+  // ESC on the Pinboard or the Search page closes it; false on every other page.
+  virtual bool PinSearchEscape() = 0;
+
+ protected:
+  ~PinSearchPages() = default;
+};
 
 class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
  public:
   // `commit` answers the saves' needs, which the pages share with the change log's popups; `tuning` is the board
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
-               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage);
+               ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, PinSearchPages& pinSearch,
+               SettingPopups& popups, GraphicalBootMenu& bootMenu, FrontPages& front);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
@@ -55,7 +73,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   SetupTreeNode* AdvPageRoot() override;
   SetupTreeNode* BriskPageRoot() override { return nullptr; }
   SetupTreeNode* FanPageRoot() override;
-  SetupTreeNode* PinboardPageRoot() override { return nullptr; }
+  SetupTreeNode* PinboardPageRoot() override { return pinSearch_.PinboardRoot(); }
   void TreeMarkChanged(SetupTreeNode& root) override;
   void TreeRefreshAllPages() override;
   void GuiPrepareExitMenu() override;
@@ -81,6 +99,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void LumioHotKey() override;
   void BootMenuHotKey() override;
   void SearchHotKey() override;
+  bool FeaturePageEscape() override { return pinSearch_.PinSearchEscape(); }
   void ScreenshotHotKey() override;
   void FanPageHotKey() override;
   void AdvancedReturnItemKeep() override;
@@ -97,6 +116,10 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   ChangeLogPopups& changeLog_;
   SystemTuning& tuning_;
   FanPage& fanPage_;
+  PinSearchPages& pinSearch_;
+  SettingPopups& popups_;
+  GraphicalBootMenu& bootMenu_;
+  FrontPages& front_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

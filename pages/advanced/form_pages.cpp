@@ -278,15 +278,21 @@ bool AdvFormPages::IsSeparator(const Control& control) {
   return text && StringView(*text) == kSeparatorText;
 }
 
+void AdvFormPages::ControlRowAppend(SetupTreeNode& content, const Page& page, const Control& control, bool hover) {
+  ControlRowAdd(content, page, control);
+  SetupTreeNode* row = content.firstChild.get();
+  while (row && row->nextSibling) row = row->nextSibling.get();
+  if (!row) return;
+  if (!hover) row->item->rowListener = nullptr;
+  TreeApplyStyles(*row, DefaultStyleTable(), needs_.Scale());
+  TreeApplyStyles(*row, AdvFormPageStyles(), needs_.Scale());
+}
+
 void AdvFormPages::ControlRowAdd(SetupTreeNode& content, const Page& page, const Control& control) {
   const ItemState state = RowState(needs_.EvalCondition(control));
   auto row = PartOf(control, ItemSubKind::ControlRow, WidgetTypeId::Group, RowStyle(control), state);
   row->reportEdits = true;
   row->item->rowListener = this;
-
-  if (control.type == ControlType::Submenu)
-    TreeAppendChild(*row,
-                    PartOf(control, ItemSubKind::None, WidgetTypeId::StateImage, adv_style::kSubmenuArrow, state));
 
   const bool separator = IsSeparator(control);
   SetupTreeNode* prompt = nullptr;
@@ -303,6 +309,10 @@ void AdvFormPages::ControlRowAdd(SetupTreeNode& content, const Page& page, const
     prompt = &TreeAppendChild(*row, std::move(node));
   }
 
+  // The arrow follows the prompt, so that every prompt starts at the row's left.
+  if (control.type == ControlType::Submenu)
+    TreeAppendChild(*row,
+                    PartOf(control, ItemSubKind::None, WidgetTypeId::StateImage, adv_style::kSubmenuArrow, state));
   IndicatorsAdd(*row, *prompt, page, control, state);
 
   const bool noValue = separator || IsSubtitleOp(control) || control.type == ControlType::Submenu ||

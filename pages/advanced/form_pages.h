@@ -153,6 +153,9 @@ class AdvFormPages final : RowListener {
   void FavLoadOrDefault();
   // Clears the current and previous page and the page history: for a frame built anew.
   void Reset();
+  // Appends the live row of a control, as these pages make it, with its styles: for the rows that the Pinboard tab
+  // and Search show. `hover` keeps the help box in step with the pointer over the row.
+  void ControlRowAppend(SetupTreeNode& content, const Page& page, const Control& control, bool hover);
 
   // ---- Showing.
   // The handler of a tab: the Pinboard's for its form, the plain one for every other.

@@ -21,6 +21,16 @@ constexpr FormId kListedOutsideForm = 0x7000;
 constexpr size_t kOptionValueBuffer = 16;
 constexpr size_t kNumberBuffer = 8;
 
+// The settings list skips these pages, and looks only at the board's main form set.
+constexpr FormId kSettingsListSkipForms[] = {10083, 10005, 10082, 10039, 10025, 10022, 10023,
+                                             10024, 10262, 10278, 10027, 10028, 10505};
+
+bool PageListed(const SetupData& data, const Page& page) {
+  if (page.hii == nullptr || page.form == 0 || page.flags.outsideTop) return false;
+  if (page.formSet >= data.formSets.size() || data.formSets[page.formSet].guid != kChangeLogFormSets[0]) return false;
+  return std::ranges::find(kSettingsListSkipForms, page.form) == std::end(kSettingsListSkipForms);
+}
+
 bool PageExamined(const SetupData& data, const Page& page) {
   if (page.hii == nullptr || page.form == 0) return false;
   if (page.flags.outsideTop && page.form != kListedOutsideForm) return false;
@@ -91,13 +101,16 @@ struct ValueTexts {
 
 class ChangeListBuilder {
  public:
-  ChangeListBuilder(SetupEngine& engine, std::span<const std::vector<uint8_t>> previous)
-      : engine_(engine), values_(engine, previous) {}
+  // Without `previous` the builder lists every setting with its current value.
+  ChangeListBuilder(SetupEngine& engine, std::optional<std::span<const std::vector<uint8_t>>> previous)
+      : engine_(engine),
+        values_(engine, previous.value_or(std::span<const std::vector<uint8_t>>())),
+        settingsList_(!previous) {}
 
   std::vector<String> Build() {
     const SetupData& data = engine_.setupData();
     for (const Page& page : data.pages) {
-      if (!PageExamined(data, page)) continue;
+      if (settingsList_ ? !PageListed(data, page) : !PageExamined(data, page)) continue;
       for (const ControlIndex index : page.controls) {
         if (index < data.controls.size()) Examine(data.controls[index]);
       }
@@ -120,9 +133,14 @@ class ChangeListBuilder {
     // A read-only question is a reading, which moves by itself and is never the user's change.
     if (!ListedType(control.type) || control.flags.readOnly || !Shown(control)) return;
     const std::optional<ValueTexts> texts = TextsOf(control);
-    if (!texts || texts->previous == texts->current) return;
+    if (!texts) return;
     const String prompt = TrimmedPrompt(
         engine_.strings().HiiGetStringPlatformLang(control.hii, IfrGetPrompt(control.op.bytes)).ValueOr(String()));
+    if (settingsList_) {
+      lines_.push_back(StrFormat(StringView(u"%s [%s]"), prompt, StrStripEscapes(texts->current)));
+      return;
+    }
+    if (texts->previous == texts->current) return;
     String line = ChangeLineFormat(prompt, StrStripEscapes(texts->previous), StrStripEscapes(texts->current));
     if (std::ranges::find(lines_, line) == lines_.end()) lines_.push_back(std::move(line));
   }
@@ -173,6 +191,7 @@ class ChangeListBuilder {
 
   SetupEngine& engine_;
   ValueReader values_;
+  bool settingsList_;
   std::vector<String> lines_;
 };
 
@@ -202,3 +221,5 @@ std::vector<String> ChangeLogBuild(ChangeLogText& log, SetupEngine& engine,
   log.Rebuild(lines, lines.empty() ? std::nullopt : FirmwareClock());
   return lines;
 }
+
+std::vector<String> SettingsListBuild(SetupEngine& engine) { return ChangeListBuilder(engine, std::nullopt).Build(); }

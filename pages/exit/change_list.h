@@ -24,3 +24,7 @@ std::vector<String> ChangeListBuild(SetupEngine& engine, std::span<const std::ve
 // Builds the list and makes the change log's text of it, stamped with the firmware clock.
 std::vector<String> ChangeLogBuild(ChangeLogText& log, SetupEngine& engine,
                                    std::span<const std::vector<uint8_t>> previous);
+
+// "prompt [value]" for every listed one-of, checkbox, numeric and string of the board's main form set that is shown,
+// in page order, with its current value; pages of values that the user does not set are left out.
+std::vector<String> SettingsListBuild(SetupEngine& engine);

@@ -26,6 +26,7 @@ enum Object : uint32_t {
   ChartFrame = 40963,
   FanColumn = 40965,
   FanList = 40966,
+  OptimizeButton = 40967,
   Title = 40989,
   Help = 40990,
   SwitchHolder = 40971,
@@ -55,6 +56,7 @@ constexpr uint32_t Panel = 0xA802;
 constexpr uint32_t ChartFrame = 0xA803;
 constexpr uint32_t FanColumn = 0xA805;
 constexpr uint32_t FanList = 0xA806;
+constexpr uint32_t Optimize = 0xA807;
 constexpr uint32_t FanButton = 0xA809;
 constexpr uint32_t SwitchHolder = 0xA80B;
 constexpr uint32_t VariantSwitch = 0xA80C;
@@ -78,6 +80,11 @@ constexpr ItemSubKind kPageRoot{0x1001B};
 constexpr ItemSubKind kSwitchItem{0x41003};
 constexpr uint64_t kSwitchValueMask = 0xFF;
 constexpr uint32_t kFullDuty = 255;
+// The fan-tuning service outside this program calibrates the fans when this appears on a handle.
+constexpr Guid kFanOptimizeSignal = "11E1E16E-6536-45B2-B4BD-1BD92C0516DC"_guid;
+// The fan buttons' list lies below Optimize All in the fan column.
+constexpr int32_t kFanListTop = 45;
+constexpr uint32_t kOptimizeHeight = 30;
 
 // ---- The look: the pages' colours.
 using namespace page_look;
@@ -125,8 +132,14 @@ void SwitchChanged(GuiItem& item, uint64_t) {
   if (OwnItemData* data = item.OwnData(); data && gPage)
     gPage->FanPageSwitchChanged((data->value & kSwitchValueMask) != 0);
 }
+void OptimizeClicked(GuiItem&, uint64_t) {
+  if (gPage) gPage->FanPageOptimizeAll();
+}
 void ExitClicked(GuiItem&, uint64_t) {
   if (gPage) gPage->FanPageExit();
+}
+void ChartEdited(GuiItem&, uint64_t) {
+  if (gPage) gPage->FanPageChartEdited();
 }
 // A fan button's record keeps its place in the fan table beside its label's string id.
 constexpr unsigned kFanIndexShift = 32;
@@ -153,6 +166,7 @@ constexpr PageItemRecord kTable[] = {
     Item(Title, Root, W::Text, style::Title, Str::FanPageTitle),
     Item(Help, Root, W::Text, style::Help, Str::FanPageHelp),
     Item(FanColumn, Root, W::PageContainer, style::FanColumn),
+    Item(OptimizeButton, FanColumn, W::Button, style::Optimize, Str::FanPageOptimizeAll, OptimizeClicked),
     Item(FanList, FanColumn, W::VerticalList, style::FanList),
     Item(SwitchHolder, Root, W::PageContainer, style::SwitchHolder),
     Item(VariantSwitch, SwitchHolder, W::Switch, style::VariantSwitch, 0, SwitchChanged),
@@ -182,6 +196,7 @@ constexpr PageObjectKind kKinds[] = {
     Kind(TurboButton, kOwnActionButton),
     Kind(FullSpeedButton, kOwnActionButton),
     Kind(ManualButton, kOwnActionButton),
+    Kind(OptimizeButton, kOwnActionButton),
     Kind(UndoButton, kOwnActionButton),
     Kind(ApplyButton, kOwnActionButton),
     Kind(ExitButton, kOwnActionButton),
@@ -195,10 +210,12 @@ DialogStyles& PageButton(DialogStyles& styles, uint32_t id, Box box) {
       .With(attr::kTextHover, kAccent)
       .With(attr::kTextFocused, kScreenColor)
       .With(attr::kTextHoverFocused, kScreenColor)
+      .With(attr::kTextSelected, dialog_look::kGreyed)
       .With(attr::kHAlign, kOn)
       .With(attr::kVAlign, kOn)
       .With(attr::kDrawFill, kOn)
       .With(attr::kFillNormal, kRaisedColor)
+      .With(attr::kFillSelected, kRaisedColor)
       .With(attr::kFillHover, kAccentFill)
       .With(attr::kFillFocused, kAccent)
       .With(attr::kFillHoverFocused, kAccent);
@@ -216,7 +233,8 @@ std::vector<StyleEntry> PageStyles() {
       .With(widget_attr::kTextColor, kQuietText)
       .With(WidgetAttrWrapText, kOn);
   styles.Place(style::FanColumn, {133, 239, 128, 332});
-  styles.Place(style::FanList, {0, 0, 128, 332}).With(attr::kSpacingY, 8);
+  PageButton(styles, style::Optimize, {0, 0, 128, kOptimizeHeight});
+  styles.Place(style::FanList, {0, kFanListTop, 128, 332 - kFanListTop}).With(attr::kSpacingY, 8);
   PageButton(styles, style::FanButton, {0, 0, 128, 29});
   styles.Place(style::SwitchHolder, {331, 197, 496, 37});
   styles.Place(style::VariantSwitch, {303, 8, 188, 25})
@@ -271,6 +289,32 @@ void Invalidate(CFanCurveChart& chart) {
   if (CView* view = chart.GetView()) view->Invalidate();
 }
 
+// A fan's record as its chart draws it, with the Manual points kept inside what its variant can run and the last
+// at full duty.
+FanCurveBlock ChartBlockOf(const FanCurveBlock& current) {
+  FanCurveBlock block = current;
+  for (size_t i = 0; i < kFanCurvePoints; ++i) {
+    block.manual.x[i] = std::max(block.manual.x[i], block.firstManualTemperature);
+    block.manual.y[i] = std::max(block.manual.y[i], block.minimumDuty);
+  }
+  block.manual.y[kFanCurvePoints - 1] = kFullDuty;
+  FanBlockToChart(block);
+  return block;
+}
+
+// Whether the Manual points lie elsewhere than the stored Manual curve, compared in the fan's own terms.
+bool FanChartChanged(const CFanCurveChart& chart, const FanCurveBlock& stored) {
+  const std::array<int32_t, 2 * kFanCurvePoints> points = FanChartGetPoints(chart);
+  FanCurve live;
+  for (size_t i = 0; i < kFanCurvePoints; ++i) {
+    live.x[i] = static_cast<uint32_t>(std::max(points[i], 0));
+    live.y[i] = static_cast<uint32_t>(std::max(points[kFanCurvePoints + i], 0));
+  }
+  const FanCurve now = FanChartToCurve(live);
+  const FanCurve before = FanChartToCurve(stored.manual);
+  return !std::ranges::equal(now.x, before.x) || !std::ranges::equal(now.y, before.y);
+}
+
 }  // namespace
 
 FanPage::FanPage(FanPageNeeds& needs) : needs_(needs) { gPage = this; }
@@ -318,6 +362,7 @@ void FanPage::FanPageOpen() {
   if (!fans_.empty() && fans_.front().button) needs_.FocusNode(*fans_.front().button);
   ShowChart(current_);
   ShowSwitch();
+  UndoApplyDisable(true);
 }
 
 void FanPage::AddFans() {
@@ -346,6 +391,15 @@ void FanPage::AddFans() {
     FanCurveBlock block = current;
     FanBlockToChart(block);
     auto chart = PlainNode(W::FanCurveChart, Chart, style::Chart);
+    // The chart reports the end of each drag as an activation, which goes to its handler.
+    OwnItemData& chartData = *fanData_.emplace_back(std::make_unique<OwnItemData>());
+    chartData.value = kFanTable[fan].name;
+    chartData.handler = ChartEdited;
+    chart->reportEdits = true;
+    chart->item = std::make_unique<GuiItem>();
+    chart->item->kind = GuiItemKind::Own;
+    chart->item->subKind = kOwnActionButton;
+    chart->item->data = &chartData;
     for (size_t point = 0; point < kFanCurvePoints; ++point)
       TreeAppendChild(*chart, PlainNode(W::Button, ChartPoint, style::FirstPoint + static_cast<uint32_t>(point)));
     SetupTreeNode& chartNode = TreeAppendChild(*area, std::move(chart));
@@ -402,14 +456,7 @@ void FanPage::FanPageSwitchChanged(bool pwm) {
   chart->SetControlVariant(variant);
   // The other variant's curves, with its Manual points kept inside what that variant can run.
   if (const FanCurveBlock* current = control.CurrentBlock(chart->FanType())) {
-    FanCurveBlock block = *current;
-    for (size_t i = 0; i < kFanCurvePoints; ++i) {
-      block.manual.x[i] = std::max(block.manual.x[i], block.firstManualTemperature);
-      block.manual.y[i] = std::max(block.manual.y[i], block.minimumDuty);
-    }
-    block.manual.y[kFanCurvePoints - 1] = kFullDuty;
-    FanBlockToChart(block);
-    chart->CurveBlock() = block;
+    chart->CurveBlock() = ChartBlockOf(*current);
     FanChartRestorePoints(*chart);
   }
   Invalidate(*chart);
@@ -445,6 +492,7 @@ void FanPage::FanPageModeButton(FanMode mode) {
     }
   }
   Invalidate(*chart);
+  UndoApplyDisable(!(mode == FanMode::Manual && chart->Edited() && FanChartChanged(*chart, chart->CurveBlock())));
   ApplyCurrent();
 }
 
@@ -454,15 +502,66 @@ void FanPage::FanPageApply() {
   if (chart->Mode() == FanMode::Manual) FanChartSavePoints(*chart);
   ApplyCurrent();
   FocusMode(chart->Mode());
+  UndoApplyDisable(true);
   Invalidate(*chart);
 }
 
 void FanPage::FanPageUndo() {
   CFanCurveChart* chart = CurrentChart();
   if (!chart) return;
-  FanChartRestorePoints(*chart);
+  if (chart->Mode() == FanMode::Manual) FanChartRestorePoints(*chart);
   FocusMode(chart->Mode());
+  UndoApplyDisable(true);
   Invalidate(*chart);
+}
+
+void FanPage::FanPageOptimizeAll() {
+  optimizeSignal_.Uninstall();
+  if (Result<InstalledProtocol> signal = InstalledProtocol::Install(kFanOptimizeSignal, nullptr)) {
+    optimizeSignal_ = std::move(*signal);
+    DebugPrint("fans: calibration asked for");
+  } else {
+    DebugPrint("Setup: the fan-tuning signal was not installed: %r", signal.status());
+  }
+  FanControl& control = needs_.Fans();
+  control.FanDataLoad();
+  needs_.Tree().ShowPage(page_.Root(), nullptr);
+  for (size_t fan = 0; fan < fans_.size() && fan < control.FanCount(); ++fan) {
+    CFanCurveChart* chart = ChartOf(fans_[fan].chart);
+    if (!chart) continue;
+    const FanCurveBlock& current = control.CurrentBlocks()[fan];
+    chart->CurveBlock() = ChartBlockOf(current);
+    FanChartSetMode(*chart, current.mode);
+    chart->SetFanOff(current.fanOff != 0);
+    chart->SetControlVariant(current.controlVariant);
+    FanChartRestorePoints(*chart);
+    Invalidate(*chart);
+  }
+  ShowSwitch();
+  UndoApplyDisable(true);
+  if (CFanCurveChart* chart = CurrentChart()) FocusMode(chart->Mode());
+}
+
+void FanPage::FanPageChartEdited() {
+  CFanCurveChart* chart = CurrentChart();
+  if (!chart) return;
+  UndoApplyDisable(!FanChartChanged(*chart, chart->CurveBlock()));
+}
+
+void FanPage::UndoApplyDisable(bool disable) {
+  for (const uint32_t object : {UndoButton, ApplyButton}) {
+    SetupTreeNode* node = page_.Find(object);
+    TreeWidget* widget = node ? node->Widget() : nullptr;
+    if (!widget) continue;
+    const ItemState state = disable ? ItemState::Disabled : ItemState::Normal;
+    // The item keeps the state too, so that a later refresh of the page shows the same.
+    if (node->item) node->item->state = state;
+    widget->SetState(state);
+    if (CView* view = node->View()) {
+      view->SetPointerEnabled(!disable);
+      view->Invalidate();
+    }
+  }
 }
 
 void FanPage::ApplyCurrent() {

@@ -9,6 +9,7 @@
 
 #include "gui/nodes/style_table.h"
 #include "pages/fans/fan_control.h"
+#include "uefi/handles.h"
 #include "widgets/layout/page_layout.h"
 
 class CFanCurveChart;
@@ -46,6 +47,10 @@ class FanPage {
   void FanPageSwitchChanged(bool pwm);
   void FanPageApply();
   void FanPageUndo();
+  // Asks the fan-tuning service to calibrate the fans, then shows every fan's freshly loaded record.
+  void FanPageOptimizeAll();
+  // The end of a drag on the chosen fan's chart: Undo and Apply are there for a curve that differs from the stored.
+  void FanPageChartEdited();
   void FanPageExit() { needs_.FanPageLeave(); }
 
   // Frees the tree, as the setup's end does.
@@ -64,6 +69,8 @@ class FanPage {
   void ShowSwitch();
   // Stores and programs what the chosen fan's chart shows.
   void ApplyCurrent();
+  // Undo and Apply, greyed and deaf to the pointer while there is nothing to take back or to store.
+  void UndoApplyDisable(bool disable);
 
   FanPageNeeds& needs_;
   BuiltPage page_;
@@ -71,5 +78,7 @@ class FanPage {
   // The fan buttons' and charts' own records, which the page's items name.
   std::vector<std::unique_ptr<OwnItemData>> fanData_;
   std::vector<FanNodes> fans_;
+  // The signal that the fan-tuning service watches for; installed anew at each Optimize All.
+  InstalledProtocol optimizeSignal_;
   size_t current_ = 0;
 };

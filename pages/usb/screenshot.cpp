@@ -3,21 +3,13 @@
 #include <cstring>
 
 #include "gui/tree/setup_tree.h"
+#include "pages/popups/list_popup.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
 #include "uefi/system_table.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/dialogs/dialog_look.h"
 
 namespace {
-
-using dialog_look::Box;
-using dialog_look::ButtonRecord;
-using dialog_look::DialogStyles;
-using dialog_look::PictureRecord;
-using dialog_look::TextRecord;
-namespace attr = dialog_look::attr;
 
 // The BMP file's two headers, little-endian as the machine is.
 #pragma pack(push, 1)
@@ -48,22 +40,6 @@ constexpr int kCenturyStart = 2000;
 // The file name is formatted into a buffer of this many characters, its terminator included.
 constexpr size_t kFileNameLimit = 100;
 
-enum PopupObject : uint32_t {
-  Root = 40960,
-  Backdrop = 40961,
-  Band = 40962,
-  Content = 40963,
-  Title = 40964,
-  Separator = 40966,
-  List = 40967,
-  Cancel = 40969,
-};
-// Each object's style is its id plus this.
-constexpr uint32_t kStyleOffset = 16;
-constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
-
-constexpr ValueFormatKind kOptionText{106};
-constexpr NodeDataType kPopupData{202};
 constexpr ItemSubKind kPopupRoot{0x41008};
 constexpr ItemSubKind kDriveList{0x10029};
 // What the drive list reports for a key that it did not use.
@@ -79,59 +55,6 @@ void CancelPressed(GuiItem&, uint64_t) {
 }
 void RootEvent(GuiItem&, uint64_t) {
   if (gScreenshots) gScreenshots->ScreenshotPopupRootCallback();
-}
-
-constexpr PageItemRecord kDrivePopup[] = {
-    {.id = Root, .widget = WidgetTypeId::PopupPage, .style = NodeStyleId{Styled(Root)}},
-    PictureRecord(Backdrop, Root, Styled(Backdrop)),
-    PictureRecord(Band, Root, Styled(Band)),
-    {.id = Content, .parent = Root, .widget = WidgetTypeId::Group, .style = NodeStyleId{Styled(Content)}},
-    TextRecord(Title, Content, Styled(Title), Str::ScreenCaptureSelectDrive),
-    {.id = Separator, .parent = Content, .widget = WidgetTypeId::Shape, .style = NodeStyleId{Styled(Separator)}},
-    {.id = List,
-     .parent = Content,
-     .widget = WidgetTypeId::OptionList,
-     .format = kOptionText,
-     .style = NodeStyleId{Styled(List)}},
-    ButtonRecord(Cancel, Root, Styled(Cancel), confirm_strings::kCancel, CancelPressed),
-};
-
-constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind = ItemSubKind::None, bool reports = false) {
-  return {.id = id, .subKind = subKind, .dataType = kPopupData, .reportEdits = reports};
-}
-constexpr PageObjectKind kDrivePopupKinds[] = {
-    Kind(Root, kPopupRoot, true),
-    Kind(Backdrop),
-    Kind(Band),
-    Kind(Content),
-    Kind(Title, kOwnTextById),
-    Kind(Separator),
-    Kind(List, kDriveList, true),
-    Kind(Cancel, kOwnTextById, true),
-};
-
-// The geometry of the "Save & reset" popup: the same band, content group and Cancel button.
-std::vector<StyleEntry> DrivePopupStyles() {
-  constexpr uint32_t kWidth = 512;
-  constexpr uint32_t kTitleFontSize = 18;
-  constexpr uint32_t kBodyFontSize = 14;
-  constexpr int32_t kBandTop = 229;
-  constexpr uint32_t kBandHeight = 410;
-  constexpr Box kContent{256, 239, kWidth, 340};
-  constexpr Box kListBox{0, 0, kWidth, 300};
-  constexpr Box kCancelButton{638, 594, 130, 35};
-  DialogStyles styles;
-  styles.Place(Styled(Root), {0, 0, dialog_look::kScreenWidth, dialog_look::kScreenHeight})
-      .Backdrop(Styled(Backdrop))
-      .Band(Styled(Band), kBandTop, kBandHeight)
-      .Place(Styled(Content), kContent)
-      .With(attr::kSpacingY, 5)
-      .Text(Styled(Title), Box{0, 0, kWidth}, kTitleFontSize)
-      .Place(Styled(Separator), {0, 0, kWidth, 10})
-      .With(widget_attr::kBackColor, dialog_look::kSeparatorColor)
-      .List(Styled(List), kListBox, kBodyFontSize)
-      .Button(Styled(Cancel), kCancelButton, kBodyFontSize);
-  return styles.Table();
 }
 
 }  // namespace
@@ -180,11 +103,13 @@ Screenshots::~Screenshots() {
 }
 
 Result<BuiltPage> Screenshots::ScreenshotDrivePopupBuild() {
-  const std::vector<StyleEntry> styles = DrivePopupStyles();
-  BuiltPage page =
-      TRY(PageBuild({.records = kDrivePopup, .kinds = kDrivePopupKinds, .styles = styles}, needs_.Scale()));
-  if (SetupTreeNode* list = page.Find(List)) list->item->data = &drives_;
-  if (OwnItemData* root = page.DataOf(Root)) root->onEvent = RootEvent;
+  BuiltPage page = TRY(list_popup::ListPopupBuild({.title = Str::ScreenCaptureSelectDrive,
+                                                   .rootKind = kPopupRoot,
+                                                   .rootReports = true,
+                                                   .listKind = kDriveList,
+                                                   .cancel = CancelPressed},
+                                                  drives_, needs_.Scale()));
+  if (OwnItemData* root = page.DataOf(list_popup::Root)) root->onEvent = RootEvent;
   return page;
 }
 

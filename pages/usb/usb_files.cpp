@@ -1,6 +1,7 @@
 #include "pages/usb/usb_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "uefi/bytes.h"
 #include "uefi/device_path.h"
@@ -222,4 +223,23 @@ void StrTrimChar(String& text, char16_t c) {
     return;
   }
   text = text.substr(first, text.find_last_not_of(c) - first + 1);
+}
+
+Result<FileInfo> UsbFileInfo(FileProtocol& file) {
+  InfoBuffer record(kFileInfoDefaultSize);
+  TRY(record.GetInfo(file));
+  return record.Info();
+}
+
+Status UsbFileRename(FileProtocol& file, StringView name) {
+  InfoBuffer record(kFileInfoDefaultSize);
+  TRY(record.GetInfo(file));
+  const FileInfo info = TRY(record.Info());
+  const size_t nameBytes = (name.size() + 1) * sizeof(char16_t);
+  std::vector<uint8_t> renamed(sizeof(FileInfo) + nameBytes, 0);
+  FileInfo changed = info;
+  changed.size = renamed.size();
+  std::memcpy(renamed.data(), &changed, sizeof changed);
+  std::memcpy(renamed.data() + sizeof(FileInfo), name.data(), name.size() * sizeof(char16_t));
+  return file.SetInfo(&file, &kFileInfoGuid, renamed.size(), renamed.data());
 }

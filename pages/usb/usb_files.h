@@ -82,6 +82,11 @@ Result<PoolBuffer> UsbFileReadAll(FileProtocol& file, size_t infoSizeHint = 0);
 // fails with EFI_VOLUME_FULL, so that no caller takes a cut file for a whole one. A longer file keeps its tail.
 Result<size_t> UsbFileWrite(FileProtocol& file, Bytes data);
 
+// The file's information record: its size, times and attributes.
+Result<FileInfo> UsbFileInfo(FileProtocol& file);
+// Gives the open file the name `name` (no path) in its directory; the file system refuses a name that is taken.
+Status UsbFileRename(FileProtocol& file, StringView name);
+
 // The volume number of a path "fs<N>:..."; all ones when it has more digits than 64 bits hold.
 uint64_t UsbFsIndexFromPath(StringView path);
 // Removes every leading and trailing `c`.

@@ -21,6 +21,31 @@ PANEL_COLUMN = 900
 PANEL_BOTTOM_ROW = 705
 GAP_ROW = 723
 BOTTOM_BAR_ROW = 750
+# The focused language drop-down on the Main tab: its frame's left column and a row through its middle, columns
+# through its text, and how far a pixel may stray from the box's fill before it counts as text.
+LANGUAGE_FRAME_COLUMN = 449
+LANGUAGE_MIDDLE_ROW = 351
+LANGUAGE_TEXT_COLUMNS = range(455, 520)
+LANGUAGE_FIRST_ROW, LANGUAGE_LAST_ROW = 330, 370
+TEXT_CONTRAST = 24
+
+
+def text_gaps(image):
+    """The blank rows above and below the language drop-down's text inside its frame."""
+    frame = image.pixel(LANGUAGE_FRAME_COLUMN, LANGUAGE_MIDDLE_ROW)
+    column = LANGUAGE_TEXT_COLUMNS[0]
+    edges = [row for row in range(LANGUAGE_FIRST_ROW, LANGUAGE_LAST_ROW) if image.pixel(column, row) == frame]
+    assert len(edges) >= 2, "the drop-down's frame above and below its text"
+    inside = list(range(edges[0] + 1, edges[-1]))
+    fill = image.pixel(column, inside[0])
+
+    def has_text(row):
+        return any(sum(abs(a - b) for a, b in zip(image.pixel(x, row), fill)) > TEXT_CONTRAST
+                   for x in LANGUAGE_TEXT_COLUMNS)
+
+    text = [row for row in inside if has_text(row)]
+    assert text, "the box shows its text"
+    return text[0] - inside[0], inside[-1] - text[-1]
 
 
 def scaled(box, factor):
@@ -43,3 +68,6 @@ def test_on_another_screen_size_the_frame_scales_to_fill_it(folder):
         # The monitor panel ends where its scaled bottom is, and the bottom bar lies below it, on the screen.
         column = [image.pixel(PANEL_COLUMN, round(row * factor)) for row in (PANEL_BOTTOM_ROW, GAP_ROW, BOTTOM_BAR_ROW)]
         assert column == [PANEL, column[1], PANEL] and column[1] != PANEL, column
+        # The language drop-down's text lies whole inside its scaled box, in its middle.
+        above, below = text_gaps(image)
+        assert below >= 1 and abs(above - below) <= 1, (above, below)

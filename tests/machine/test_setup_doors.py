@@ -15,17 +15,18 @@ LOADER = build_dir() / "firmware" / "LoaderA.efi"
 # The Pinboard's tab shows its page another way and is left out; setup opens on the Main tab.
 TABS = [10004, 10009, 10010, 10013, 10015, 10017, 10018]
 PINBOARD = 10003
+ADVANCED = 10010
 TOOLS = 10017
 EXIT = 10018
 TAB_SHOWN = r"Setup: the tab of form (\d+) shows"
 MONITOR_TITLE = (776, 80, 232, 30)
 PAGE_LIST = (16, 108, 752, 532)
-# The first row of a page: its submenu arrow, and a point of the row right of its prompt; a point of the page below
-# every row.
-FIRST_ARROW = (44, 122, 16, 20)
 # The first tab's cell; the others follow it at its width.
 TAB_CELL = (16, 64, 92, 36)
-FIRST_ROW_SPACE = (400, 133)
+# The first row of a page, where a submenu's arrow stands, and a point of the row between its prompt and the arrow; a
+# point of the page below every row.
+FIRST_ROW = (32, 122, 704, 20)
+FIRST_ROW_SPACE = (300, 133)
 PAGE_SPACE = (400, 620)
 SCREEN = (1024, 768)
 BMP_HEADER = 54
@@ -108,11 +109,11 @@ def lit(image):
 
 
 def first_row_focused(image, form):
-    """The tab of the form is marked, its page of submenu rows has slid in, and the page's first row holds the focus:
-    the row's arrow stands at the page's left, and the row is lit against the page's own colour."""
+    """The tab of the form is marked, its page of submenu rows is shown, and the page's first row holds the focus: the
+    row has its arrow, and it is lit against the page's own colour."""
     left, top, width, height = TAB_CELL
     tab = image.crop(left + width * ([PINBOARD] + TABS).index(form), top, width, height)
-    return lit(tab) and lit(image.crop(*FIRST_ARROW)) and image.pixel(*FIRST_ROW_SPACE) != image.pixel(*PAGE_SPACE)
+    return lit(tab) and lit(image.crop(*FIRST_ROW)) and image.pixel(*FIRST_ROW_SPACE) != image.pixel(*PAGE_SPACE)
 
 
 def open_tab_on_its_first_row(machine, form, name):

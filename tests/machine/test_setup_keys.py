@@ -1,6 +1,7 @@
 """The hot keys of the graphical setup on the board, by keys alone: F10 opens "Save & reset" with the change list,
 F1 shows the general help, F2 and F5 ask before they load the previous values or the defaults, F7 asks for the Brisk
-page, and ESC asks "Quit without saving?" and, answered with Ok, stays in setup."""
+page, and ESC asks "Quit without saving?" and, answered with Ok, goes on to the front page, whose first tile enters
+setup again."""
 
 import re
 
@@ -72,9 +73,12 @@ def test_the_hot_keys_of_the_advanced_page_by_keys(folder):
         machine.screendump("escape-asks")
         machine.press("ret")
         machine.wait_for_log(rf"Setup: action {ADVANCED_EXIT} accepted")
-        machine.wait_for_screen(dialog_gone, what="the Advanced page after ESC")
+        machine.wait_for_log(r"Setup: the front page is shown")
+        machine.wait_for_screen(lambda image: image.pixel(*BAND_AT) != BAND, what="the front page")
         machine.screendump("after-escape")
-        # Setup is still there: F1 asks once more.
+        # Setup is still there: the front page's first tile, which has the focus, enters it, and F1 asks once more.
+        machine.press("ret")
+        machine.wait_for_screen(dialog_gone, what="the Advanced page from the front page")
         machine.press("f1")
         wait_for_count(machine, rf"Setup: the confirm dialog asks for action {INFORMATION}(?!\d)", 2)
         assert "POST: booting" not in machine.log()

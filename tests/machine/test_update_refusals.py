@@ -1,5 +1,5 @@
 """The update utility refuses what it must not flash, read from the USB drive on a recovery boot: a driver without the
-build's signature never runs, a signed driver with a bad payload is not a proper firmware, and a chip that refuses the
+build's signature, or altered after signing, never runs, a signed driver with a bad payload is not a proper firmware, and a chip that refuses the
 write leaves the utility usable. The chip is untouched in every case."""
 
 import subprocess
@@ -31,6 +31,7 @@ def open_the_stick(machine):
     machine.send_key("delete")
     machine.wait_for_log(r"Setup: ready", timeout=UPDATE_BOUND)
     machine.wait_for_screen(lambda screen: screen.pixel(10, 10) == BAND, what="the update page")
+    # The page opens with the focus on its first control, the Internet button; Tab goes on to the drive list.
     machine.press("tab")
     machine.press("down")
     machine.wait_for_screen(lambda screen: screen.crop(40, 336, 230, 20).count(ACCENT) > 0,
@@ -48,10 +49,23 @@ def read_the_file(machine, name):
     return before
 
 
+def altered_capsule():
+    """The marker driver, signed with the build's key and stored unpacked, with one byte of its code changed after
+    signing."""
+    capsule = bytearray((MARKED / "stored.cap").read_bytes())
+    driver = (MARKED / "marker_signed.efi").read_bytes()
+    at = capsule.find(driver)
+    assert at > 0 and capsule.find(driver, at + 1) < 0
+    capsule[at + len(driver) // 4] ^= 0x01
+    return bytes(capsule)
+
+
 def test_a_driver_without_the_builds_signature_never_runs_by_file(folder):
-    for name in ("unsigned", "untrusted"):
+    capsules = {name: (MARKED / f"{name}.cap").read_bytes() for name in ("unsigned", "untrusted")}
+    capsules["altered"] = altered_capsule()
+    for name, capsule in capsules.items():
         with Machine(folder / name, kernel=LOADER, boot_mode=RECOVERY, flash_from=RUNNING, lifetime=600,
-                     usb_files={f"{name.upper()}.CAP": (MARKED / f"{name}.cap").read_bytes()}) as machine:
+                     usb_files={f"{name.upper()}.CAP": capsule}) as machine:
             open_the_stick(machine)
             read_the_file(machine, f"{name.upper()}.CAP")
             machine.wait_for_log(r"Flash: the image's driver does not run: Security Violation", timeout=UPDATE_BOUND)
@@ -110,9 +124,10 @@ def test_a_failing_write_says_so_and_the_keys_work_again(folder):
         machine.press("ret")  # Ok
         machine.wait_for_screen(lambda screen: screen.pixel(*BOX_PROBE) == page_colour, what="the box gone")
         machine.screendump("after-the-box")
-        # The input is unlocked: the page is back with the focus in the drive list, the stick can be listed again
-        # and its file asked about again.
+        # The input is unlocked: the page is back with the focus on its first control, Tab reaches the drive list,
+        # the stick can be listed again and its file asked about again.
         listed = len(machine.log())
+        machine.press("tab")
         machine.press("down")
         machine.press("ret")
         machine.wait_for_log(r"Flash: fs1:\\ lists 1 files and 0 folders", after=listed)

@@ -1,11 +1,13 @@
 #include "update/internet/internet_popup.h"
 
 #include "gui/app/application.h"
+#include "gui/nodes/control_nodes.h"
 #include "gui/nodes/own_fields.h"
 #include "gui/tree/setup_tree.h"
 #include "gui/tree/widget_needs.h"
 #include "gui/view/view.h"
 #include "resources/setup_strings.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/dialogs/dialog_look.h"
 
 namespace {
@@ -74,6 +76,8 @@ constexpr ItemSubKind kAccountItem{0x10039};
 constexpr ItemSubKind kPasswordItem{0x1003A};
 constexpr uint32_t kFirstOctetItem = 0x1003B;
 constexpr NodeDataType kTextData{201};
+// An own 16-bit field: the tree gives such a box the range of its value slot, without which it takes no digit.
+constexpr NodeDataType kOctetData = node_data::kOwnField16;
 constexpr ValueFormatKind kAccountFormat{105};
 constexpr ValueFormatKind kPasswordFormat{114};
 constexpr ValueFormatKind kOctetFormat{111};
@@ -213,7 +217,7 @@ std::vector<PageObjectKind> PopupKinds() {
   uint32_t item = kFirstOctetItem;
   for (size_t row = 0; row < kInetAddressCount; ++row) {
     for (size_t octet = 0; octet < 4; ++octet) {
-      kinds.push_back({.id = OctetBox(row, octet), .subKind = ItemSubKind{item++}, .dataType = kTextData});
+      kinds.push_back({.id = OctetBox(row, octet), .subKind = ItemSubKind{item++}, .dataType = kOctetData});
     }
   }
   return kinds;
@@ -239,6 +243,12 @@ std::vector<StyleEntry> PopupStyles() {
   constexpr int32_t kRowsTop = 110;
   constexpr int32_t kRowPitch = 46;
   constexpr int32_t kInset = 5;
+  constexpr uint32_t kCentred = 1;
+  // The edit box's own attribute: the first digit typed replaces the octet shown, and leaving the box commits it.
+  constexpr int32_t kReportEachChange = 355;
+  constexpr uint32_t kOn = 1;
+  // Tab goes round the shown panel's boxes and buttons, as do Left and Right; the other panels are hidden.
+  constexpr auto kTabRound = static_cast<uint32_t>(PageNavigation::LeftRightTab);
 
   dialog_look::DialogStyles styles;
   styles.Place(StyleOf(Root), {0, 0, dialog_look::kScreenWidth, dialog_look::kScreenHeight})
@@ -246,6 +256,7 @@ std::vector<StyleEntry> PopupStyles() {
       .Band(StyleOf(Band), kBandTop, kBandHeight);
   const auto header = [&](uint32_t panel, uint32_t title, uint32_t prompt) {
     styles.Place(StyleOf(panel), kPanel)
+        .With(attr::kNavigationMode, kTabRound)
         .Text(StyleOf(title), Box{0, 0, kWidth}, kTitleFontSize)
         .Text(StyleOf(prompt), Box{0, 36, kWidth}, kBodyFontSize);
   };
@@ -269,7 +280,8 @@ std::vector<StyleEntry> PopupStyles() {
   for (const auto [label, box, top] : {std::tuple{AccountLabel, AccountBox, 120}, {PasswordLabel, PasswordBox, 180}}) {
     styles.Text(StyleOf(label), Box{0, top + kInset, kFieldsLeft}, kBodyFontSize)
         .Entry(StyleOf(box), Box{kFieldsLeft, top, kWidth - kFieldsLeft, kFieldHeight}, kBodyFontSize, kLabelLeft)
-        .With(widget_attr::kInsetLeft, kInset);
+        .With(widget_attr::kInsetLeft, kInset)
+        .With(attr::kVAlign, kCentred);
   }
   pair(PppoeBack, PppoeOk);
 
@@ -280,7 +292,9 @@ std::vector<StyleEntry> PopupStyles() {
     styles.Text(StyleOf(RowLabel(row)), Box{0, top + kInset, kFieldsLeft}, kBodyFontSize);
     for (size_t octet = 0; octet < 4; ++octet) {
       const int32_t left = kFieldsLeft + static_cast<int32_t>(octet * (kOctetWidth + kDotWidth));
-      styles.Entry(StyleOf(OctetBox(row, octet)), Box{left, top, kOctetWidth, kFieldHeight}, kBodyFontSize, kLabelLeft);
+      styles.Entry(StyleOf(OctetBox(row, octet)), Box{left, top, kOctetWidth, kFieldHeight}, kBodyFontSize, kLabelLeft)
+          .With(attr::kVAlign, kCentred)
+          .With(kReportEachChange, kOn);
       if (octet < 3) {
         styles
             .Text(StyleOf(OctetDot(row, octet)), Box{left + static_cast<int32_t>(kOctetWidth), top + kInset, kDotWidth},
@@ -291,9 +305,15 @@ std::vector<StyleEntry> PopupStyles() {
   }
   pair(FixedBack, FixedOk);
 
+  // The note's line icon, a file of the driver's firmware volume, before its title.
+  constexpr Guid kDownloadIcon = "9C3E51A7-4D20-4B8E-8F16-0A7D2C59E105"_guid;
+  constexpr uint32_t kIconSide = 22;
+  constexpr int32_t kTitleIndent = 32;
   styles.Place(StyleOf(NotePanel), kPanel)
-      .Place(StyleOf(NoteImage), {0, 0, 0, 0})
-      .Text(StyleOf(NoteTitle), Box{0, 0, kWidth}, kTitleFontSize)
+      .With(attr::kNavigationMode, kTabRound)
+      .Place(StyleOf(NoteImage), {0, 1, kIconSide, kIconSide})
+      .With(WidgetAttrImageFile, kDownloadIcon)
+      .Text(StyleOf(NoteTitle), Box{kTitleIndent, 0, kWidth - kTitleIndent}, kTitleFontSize)
       .Text(StyleOf(NoteLatest), Box{0, 60, kWidth}, kBodyFontSize)
       .Text(StyleOf(NoteFileName), Box{0, 90, kWidth}, kTitleFontSize)
       .With(widget_attr::kTextColor, dialog_look::kAccent)
@@ -303,6 +323,7 @@ std::vector<StyleEntry> PopupStyles() {
   pair(NoteOk, NoteCancel);
 
   styles.Place(StyleOf(FailurePanel), kPanel)
+      .With(attr::kNavigationMode, kTabRound)
       .Text(StyleOf(FailureHeadline), Box{0, 0, kWidth}, kTitleFontSize)
       .Text(StyleOf(FailureText), Box{0, 60, kWidth}, kBodyFontSize)
       .Button(StyleOf(FailureOk), Box{kRightButton, kButtonsTop, kButton.width, kButton.height}, kBodyFontSize);
@@ -356,7 +377,8 @@ Status InternetPopup::Build(std::u16string& account, std::u16string& password,
   page_.TreePageFree(dialogs.Tree());
   const std::vector<PageObjectKind> kinds = PopupKinds();
   const std::vector<StyleEntry> styles = PopupStyles();
-  page_ = TRY(PageBuild({.records = kPopupTable, .kinds = kinds, .styles = styles}, dialogs.Scale()));
+  page_ = TRY(PageBuild({.records = kPopupTable, .kinds = kinds, .styles = styles, .texts = PageTextRule::EveryText},
+                        dialogs.Scale()));
   // Buttons of this kind report to their page's event callback.
   for (const uint32_t id : kButtons)
     if (OwnItemData* data = page_.DataOf(id)) data->onEvent = data->handler;

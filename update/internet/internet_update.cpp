@@ -128,6 +128,7 @@ bool InternetUpdate::InetUpdateEnableNetworkStack() {
       ((*setup)[kSetupNetworkMode] == kNetworkModeEnabled || (*setup)[kSetupNetworkOff] != kNetworkOffSet)) {
     return true;
   }
+  DebugPrint("Internet update: the network stack is off; asking to enable it");
   if (!needs_.ConfirmNetworkStackEnable()) return false;
   // Without the platform's settings there is nothing to turn the network on in.
   if (!setup) {
@@ -166,14 +167,41 @@ void InternetUpdate::InetUpdateSelectServer() {
   if (connected_) InetUpdateCheckIndex();
 }
 
+const char* InetPanelName(InetPanel panel) {
+  switch (panel) {
+    case InetPanel::ConnectionType: return "connection type";
+    case InetPanel::Pppoe: return "PPPoE";
+    case InetPanel::FixedAddress: return "fixed address";
+    case InetPanel::Note: return "note";
+    case InetPanel::Failure: return "failure";
+  }
+  return "unknown";
+}
+
+namespace {
+
+const char* ConnectionName(InetConnection type) {
+  switch (type) {
+    case InetConnection::Dhcp: return "DHCP";
+    case InetConnection::Pppoe: return "PPPoE";
+    case InetConnection::Fixed: return "fixed address";
+    case InetConnection::None: return "none";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
 void InternetUpdate::ShowPopupAfresh() {
   typeChoice_ = InetConnection::None;
   popup_.ShowPopup();
+  DebugPrint("Internet update: the network popup is up");
   for (const InetPanel panel : kOtherPanels) popup_.HidePanel(panel);
   currentPanel_ = InetPanel::ConnectionType;
 }
 
 void InternetUpdate::ShowPanel(InetPanel panel, InetFocus focus) {
+  DebugPrint("Internet update: the %a panel shows", InetPanelName(panel));
   popup_.ShowPanel(panel, focus, currentPanel_);
   currentPanel_ = panel;
 }
@@ -181,6 +209,7 @@ void InternetUpdate::ShowPanel(InetPanel panel, InetFocus focus) {
 void InternetUpdate::TypeButton(InetConnection type) {
   if (typeChoice_ != type) {
     typeChoice_ = type;
+    DebugPrint("Internet update: %a is selected", ConnectionName(type));
     return;
   }
   typeChoice_ = InetConnection::None;
@@ -498,6 +527,13 @@ void InternetUpdate::LinkDown() {
     needs_.SetInternetButtonOnline(false);
     connected_ = false;
   }
+}
+
+void InternetUpdate::InetUpdateLeave() {
+  if (session_ == nullptr) return;
+  DebugPrint("Internet update: the utility is left; the PPPoE session ends");
+  if (connected_ && connectedType_ == InetConnection::Pppoe) LinkDown();
+  StopPppoe();
 }
 
 void InternetUpdate::InetUpdateShowFailure(InetFailure kind) {

@@ -25,6 +25,9 @@ enum class InetConnection : uint8_t { None = 0, Dhcp = 1, Pppoe = 2, Fixed = 3 }
 // The popup's panels, each a page of its own under the popup's root.
 enum class InetPanel : uint8_t { ConnectionType, Pppoe, FixedAddress, Note, Failure };
 
+// The panel's name, for the log.
+const char* InetPanelName(InetPanel panel);
+
 // Where a panel puts the focus when it is shown.
 enum class InetFocus : uint8_t { DhcpButton, AccountBox, FirstOctetBox, NoteOk, FailureOk };
 
@@ -168,6 +171,9 @@ class InternetUpdate {
   Status InetUpdateConnect();
   void InetUpdateShowFailure(InetFailure kind);
   void InetUpdateCheckIndex();
+  // The user leaves the update utility: a PPPoE session that is still up ends, so that its timer and keep-alives
+  // do not run on under the rest of setup. A cabled lease stays, as the firmware keeps its own.
+  void InetUpdateLeave();
 
   // The download's progress box.
   Status InetDownloadProgressBox(bool open);

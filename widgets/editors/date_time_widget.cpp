@@ -236,6 +236,7 @@ void CDateTimeWidget::SetValueText(std::span<const uint8_t> bytes) {
   const CView& label = *valueLabel_->GetView();
   if (label.GetAutoHeight()) view.SetHeight(valueText_.empty() ? 0 : label.GetHeight() + 2 * ContentTop());
   if (label.GetAutoWidth()) view.SetWidth(valueText_.empty() ? 0 : label.GetWidth() + 2 * ContentLeft());
+  CentreLabel(*valueLabel_);
 }
 
 void CDateTimeWidget::SetState(ItemState state) {
@@ -498,6 +499,7 @@ void CDateTimeWidget::OnHeightChanged() {
     return;
   }
   if (!label.GetAutoHeight()) label.SetHeight(InnerView().GetHeight());
+  CentreLabel(*valueLabel_);
 }
 
 // ---- Attributes.
@@ -614,4 +616,5 @@ void CDateTimeWidget::ApplyAttributes(const NodeAttr& first) {
     InnerView().SetHeight(view.GetHeight());
     panel.SetHeight(view.GetHeight());
   }
+  CentreLabel(*valueLabel_);
 }

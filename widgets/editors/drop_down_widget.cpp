@@ -143,6 +143,7 @@ void CDropDownWidget::SetValueText(std::span<const uint8_t> bytes) {
   else
     ApplyColouredEntry(option);
   if (!made.empty()) valueLabel_->SetText(displayText_);
+  CentreLabel(*valueLabel_);
   ApplyStateLook();
 }
 
@@ -331,6 +332,7 @@ void CDropDownWidget::LayOutParts() {
   list.SetWidth(width);
   list.SetHeight(ListHeight());
   for (size_t i = 0; i < kSavedColors; ++i) savedText_[i] = colors_.text[LookIndex(kSavedLooks[i])];
+  CentreLabel(*valueLabel_);
 }
 
 int32_t CDropDownWidget::ListTop() const { return GetView()->GetHeight() + Scaled(kListGapBelow); }
@@ -449,4 +451,5 @@ void CDropDownWidget::OnHeightChanged() {
   FitContentHeight();
   CView& label = *valueLabel_->GetView();
   if (!label.GetAutoHeight()) label.SetHeight(InnerView().GetHeight());
+  CentreLabel(*valueLabel_);
 }

@@ -35,3 +35,10 @@ void CValueEditor::OnBlur() {
   CWidgetBase::OnBlur();
   ApplyStateLook();
 }
+
+void CValueEditor::CentreLabel(CTextLabel& label) {
+  CView* view = label.GetView();
+  if (!view || label.verticalAlign != LabelVerticalAlign::Centre) return;
+  // The box is the editor's own view: the inner view may reach past it.
+  view->SetTop((GetView()->GetHeight() - view->GetHeight()) / 2 - InnerView().GetTop());
+}

@@ -33,4 +33,7 @@ class CValueEditor : public CWidgetBase {
 
   // Greyed and hidden editors take no pointer.
   bool Ignored() const { return GetState() != ItemState::Normal; }
+  // A one-line value label fits its height to its text and is taller than a box styled lower than that: a label
+  // that centres its text keeps it in the middle of the editor's box, above and below alike.
+  void CentreLabel(CTextLabel& label);
 };

@@ -40,17 +40,6 @@ void Log(std::string_view format, const Arguments&... arguments) {
   DebugWrite("inet-check: " + StrFormat(format, arguments...) + '\n');
 }
 
-const char* PanelName(InetPanel panel) {
-  switch (panel) {
-    case InetPanel::ConnectionType: return "connection type";
-    case InetPanel::Pppoe: return "PPPoE";
-    case InetPanel::FixedAddress: return "fixed address";
-    case InetPanel::Note: return "note";
-    case InetPanel::Failure: return "failure";
-  }
-  return "?";
-}
-
 class LoggedPopup : public InetPopupView {
  public:
   Status Build(std::u16string& account, std::u16string& password,
@@ -62,7 +51,7 @@ class LoggedPopup : public InetPopupView {
   }
   void ShowPopup() override {}
   void ShowWorkPage() override {}
-  void ShowPanel(InetPanel panel, InetFocus, InetPanel) override { Log("panel %a", PanelName(panel)); }
+  void ShowPanel(InetPanel panel, InetFocus, InetPanel) override { Log("panel %a", InetPanelName(panel)); }
   void HidePanel(InetPanel) override {}
   void ShowDownloadingLine(bool) override {}
   void CommitEdits(InetPanel panel) override {

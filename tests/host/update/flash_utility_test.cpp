@@ -136,6 +136,7 @@ class FlashUtilityTest : public dialog_fixture::DialogTest, public FlashUtilityN
   std::optional<uint8_t> CachedSetupByte(size_t) override { return cachedSetup_; }
   bool InetUpdateEnableNetworkStack() override { return true; }
   void InetUpdateSelectServer() override { steps_.push_back("internet"); }
+  void InetUpdateLeave() override { steps_.push_back("leave internet"); }
   void ResetCold() override { steps_.push_back("reset"); }
 
   std::string Msg(StringId title, StringId text) { return "#" + std::to_string(title) + " / #" + std::to_string(text); }
@@ -194,6 +195,34 @@ TEST_F(FlashUtilityTest, EntryListsTheRootWithItsCapsulesAndConsumesTheRequest) 
   EXPECT_FALSE(utility_.MethodPopup());
   // The running firmware's lines stay empty without a resident driver.
   EXPECT_EQ(strings_.count(Str::FlashCurrentModel), 0u);
+}
+
+TEST_F(FlashUtilityTest, WithTheInternetPathThePopupOffersBothMethodsByTheirTextsAndEachAsksTwice) {
+  std::array<uint8_t, kBoardItemControlSize> items{};
+  items[kBoardItemInternet] = 1;
+  ASSERT_EQ(kBoardItemControl.WriteAs(kVariableNvBoot, items), EFI_SUCCESS);
+  EXPECT_EQ(utility_.FlashUtilityEnter(), EFI_SUCCESS);
+  EXPECT_NE(utility_.Page().Find(InternetButton), nullptr);
+  ASSERT_TRUE(utility_.MethodPopup());
+  EXPECT_EQ(DialogTest::Tree().LastShown(), utility_.MethodPopup().Root());
+  // Each of the popup's texts and buttons shows its string.
+  const std::pair<uint32_t, StringId> texts[] = {{MethodTitle, Str::FlashMethodTitle},
+                                                 {MethodQuestion, Str::FlashMethodQuestion},
+                                                 {StorageMethod, Str::FlashViaStorage},
+                                                 {InternetMethod, Str::FlashViaInternet},
+                                                 {MethodNext, Str::FlashNext}};
+  for (const auto& [object, text] : texts) {
+    const OwnItemData* data = utility_.MethodPopup().DataOf(object);
+    ASSERT_NE(data, nullptr) << object;
+    EXPECT_EQ(data->value, text) << object;
+  }
+  // The first press selects, the second goes on; Next acts as the second press of the selected method.
+  utility_.FlashInternetButton();
+  EXPECT_EQ(utility_.MethodChoice(), 2u);
+  EXPECT_TRUE(steps_.empty());
+  utility_.FlashButtonEnterKey();
+  EXPECT_EQ(steps_, std::vector<std::string>{"internet"});
+  EXPECT_EQ(utility_.MethodChoice(), 0u);
 }
 
 TEST_F(FlashUtilityTest, AGoodCapsuleIsVerifiedConfirmedWrittenAndTheMachineResets) {
@@ -286,7 +315,9 @@ TEST_F(FlashUtilityTest, LeavingAsksAndGoesBackToThePageBefore) {
   answers_ = {true};
   utility_.FlashUtilityEscKey();
   EXPECT_EQ(workPage_, setupPage_.get());
-  EXPECT_EQ(steps_, (std::vector<std::string>(2, Msg(Str::FlashBoxTitle, Str::FlashLeaveQuestion))));
+  // Only a Yes leaves, and it ends what the Internet path keeps up.
+  const std::string leave = Msg(Str::FlashBoxTitle, Str::FlashLeaveQuestion);
+  EXPECT_EQ(steps_, (std::vector<std::string>{leave, leave, "leave internet"}));
 }
 
 // The HOB list of a flash-update boot with one capsule.

@@ -48,7 +48,7 @@ TEST(PostPlatform, TheFirmwareVersionRecordIsTheBoardsText) {
   EXPECT_EQ(version->GetRecord(3, Out(text), &size), EFI_NOT_FOUND);
 }
 
-TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintOn) {
+TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintAndTheInternetUpdateOn) {
   HostFirmware firmware;
   const Variable& control = kBoardItemControl;
   ASSERT_EQ(BoardItemControlSeed(), EFI_SUCCESS);
@@ -56,7 +56,8 @@ TEST(PostPlatform, TheItemSwitchesAreSeededOnceWithTheKeyHintOn) {
   ASSERT_TRUE(seeded);
   ASSERT_EQ(seeded->size(), kBoardItemControlSize);
   EXPECT_EQ((*seeded)[kBoardItemKeyHint], 1);
-  EXPECT_EQ((*seeded)[kBoardItemInternet], 0);
+  EXPECT_EQ((*seeded)[kBoardItemBootMenu], 1);
+  EXPECT_EQ((*seeded)[kBoardItemInternet], 1);
 
   // A value that the user or the setup changed stays as it is.
   std::vector<uint8_t> changed(kBoardItemControlSize, 0);

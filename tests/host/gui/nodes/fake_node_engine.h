@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "gui/nodes/node_engine.h"
@@ -43,6 +44,7 @@ class FakeNodeEngine final : public NodeEngine {
     if (found == bootNames.end()) return std::nullopt;
     return found->second;
   }
+  bool BootOptionListed(uint16_t number) override { return !unlistedBoot.contains(number); }
   Result<OptionList> Options(const Control& control) override {
     const auto found = options.find(&control);
     if (found == options.end()) return EFI_NOT_FOUND;
@@ -96,6 +98,8 @@ class FakeNodeEngine final : public NodeEngine {
   std::map<const Control*, OptionList> options;
   std::map<StringId, String> strings;
   std::map<uint16_t, String> bootNames;
+  // Boot options that the pages' boot lists leave out.
+  std::set<uint16_t> unlistedBoot;
   Time clock{.year = 2026, .month = 12, .day = 29, .hour = 6, .minute = 0, .second = 0};
   Status setTimeStatus = EFI_SUCCESS;
   Status updateStatus = EFI_SUCCESS;

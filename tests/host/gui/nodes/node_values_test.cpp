@@ -334,6 +334,10 @@ TEST_F(PageValuesTest, TheBootListItemsShowTheOrderTheNamedOptionAndTheKeptText)
   };
   // The list record that the boot-priority strip takes: tag 202, a byte count, the option numbers.
   EXPECT_EQ(valueOf(0x10053, nullptr), (std::vector<uint8_t>{202, 0, 0, 0, 3, 3, 0, 1, 0, 2, 0}));
+  // A hidden option has no entry in the list, and no entry takes its number.
+  engine.unlistedBoot.insert(1);
+  EXPECT_EQ(valueOf(0x10053, nullptr), (std::vector<uint8_t>{202, 0, 0, 0, 2, 3, 0, 2, 0}));
+  engine.unlistedBoot.clear();
   pages.tokens = std::vector<uint16_t>(300, 7);
   const std::vector<uint8_t> tokens = valueOf(0x10031, nullptr);
   EXPECT_EQ(tokens[4], 255) << "the count is a byte: a longer list shows its first entries";

@@ -25,6 +25,7 @@ class KeySteps final : public HotKeyNeeds {
   void SearchHotKey() override { steps_.Step("search"); }
   void ScreenshotHotKey() override { steps_.Step("screenshot"); }
   void FanPageHotKey() override { steps_.Step("fan page"); }
+  bool FeaturePageEscape() override { return false; }
   void AdvancedReturnItemKeep() override { steps_.Step("keep item"); }
   void AdvancedReturnItemRestore() override { steps_.Step("restore item"); }
   void BriskPageRefresh() override { steps_.Step("to brisk"); }

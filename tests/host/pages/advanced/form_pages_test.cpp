@@ -339,7 +339,7 @@ TEST_F(FormPagesTest, EachControlGetsTheRowOfItsType) {
   using W = WidgetTypeId;
   const Case cases[] = {
       {kNoBoxes, NodeStyleId{0x10000}, {W::Text, W::DropDown}, NodeStyleId{0x1000B}},
-      {kSubmenu, NodeStyleId{0x10022}, {W::StateImage, W::Button}, NodeStyleId{0x10002}},
+      {kSubmenu, NodeStyleId{0x10022}, {W::Button, W::StateImage}, NodeStyleId{0x10002}},
       {kPassword, NodeStyleId{0x10000}, {W::Button}, NodeStyleId{0x10002}},
       {kDate, NodeStyleId{0x10021}, {W::Text, W::Date}, NodeStyleId{0x10001}},
   };
@@ -351,7 +351,7 @@ TEST_F(FormPagesTest, EachControlGetsTheRowOfItsType) {
     EXPECT_EQ(row->style, c.rowStyle);
     EXPECT_TRUE(row->reportEdits);
     EXPECT_EQ(PartWidgets(row), c.parts);
-    const SetupTreeNode* prompt = c.question == kSubmenu ? row->firstChild->nextSibling.get() : row->firstChild.get();
+    const SetupTreeNode* prompt = row->firstChild.get();
     EXPECT_EQ(prompt->style, c.promptStyle);
     EXPECT_EQ(prompt->reportEdits, prompt->widgetType == W::Button);
   }

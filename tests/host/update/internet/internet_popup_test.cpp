@@ -3,6 +3,7 @@
 // take their texts, and the buttons reach the flow.
 #include "update/internet/internet_popup.h"
 
+#include "gui/nodes/control_nodes.h"
 #include "gui/nodes/own_fields.h"
 #include "gui/view/view.h"
 #include "resources/setup_strings.h"
@@ -97,6 +98,15 @@ TEST_F(InternetPopupTest, OnePanelAtATimeWithTheFocusWhereTheFlowAsks) {
 
   // The boxes start from what the flow held.
   EXPECT_EQ(ownValues_.texts[*OwnTextField(ItemSubKind{0x10039})].text, u"earlier");
+  // Each octet box is a number field of its own value slot, which gives it the slot's range to type digits in.
+  constexpr uint32_t kRowRecords = 8;
+  for (uint32_t row = 0; row < 4; ++row) {
+    for (uint32_t octet = 0; octet < 4; ++octet) {
+      const SetupTreeNode* box = FindShown(kFirstOctetBox + row * kRowRecords + 2 * octet);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->dataType, node_data::kOwnField16) << row << " " << octet;
+    }
+  }
 }
 
 TEST_F(InternetPopupTest, TheBoxesHandOverWhatWasTypedOnEnter) {

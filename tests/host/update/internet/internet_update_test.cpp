@@ -493,6 +493,31 @@ TEST(InternetUpdate, PppoeStopsItsClientOnEveryFailedAttempt) {
   }
 }
 
+TEST(InternetUpdate, LeavingTheUtilityEndsAPppoeSessionThatIsStillUp) {
+  {
+    Rig rig;
+    rig.OpenAndPress(&InternetUpdate::InetPppoeButton);
+    (void)rig.flow.InetUpdateCheckIp4Config();
+    ASSERT_TRUE(rig.flow.Connected());
+    ASSERT_EQ(rig.popup.shown, InetPanel::Note);
+    rig.flow.InetUpdateLeave();
+    EXPECT_EQ(rig.net.stops, 1u);
+    EXPECT_EQ(rig.net.pppoeEnds, 1u);
+    EXPECT_FALSE(rig.flow.Connected());
+    EXPECT_FALSE(rig.needs.online);
+    // Left again, nothing is up any more.
+    rig.flow.InetUpdateLeave();
+    EXPECT_EQ(rig.net.stops, 1u);
+  }
+  // A cabled lease stays as it is.
+  Rig rig;
+  rig.OpenAndPress(&InternetUpdate::InetCableButton);
+  ASSERT_TRUE(rig.flow.Connected());
+  rig.flow.InetUpdateLeave();
+  EXPECT_TRUE(rig.flow.Connected());
+  EXPECT_EQ(rig.net.cableStops, 0u);
+}
+
 TEST(InternetUpdate, AFixedAddressIsUsedAsTypedAndATimedOutLookupIsRetriedTwice) {
   for (const bool answers : {true, false}) {
     SCOPED_TRACE(answers);

@@ -285,3 +285,13 @@ TEST_F(DropDownTest, ADropDownThatGoesWhileOpenLeavesTheRefreshRunning) {
 }
 
 }  // namespace
+
+TEST_F(DropDownTest, TheValueTextSitsInTheMiddleOfTheBox) {
+  CDropDownWidget& box = DropDown(Numbered(3), 2);
+  const CView& label = *box.ValueLabel().GetView();
+  const CView& view = *box.GetView();
+  // In the box's own coordinates; the label lies in the inner view, which starts below the box's top margin.
+  const int32_t labelTop = label.GetAbsoluteY() - view.GetAbsoluteY();
+  const int32_t labelMiddle2 = 2 * labelTop + label.GetHeight();
+  EXPECT_NEAR(labelMiddle2, view.GetHeight(), 1) << "label from " << labelTop << ", " << label.GetHeight() << " high";
+}
