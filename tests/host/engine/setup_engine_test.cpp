@@ -131,6 +131,16 @@ class SetupEngineTest : public testing::Test {
 
   void WithFont() { installed_.push_back(*InstalledProtocol::Install(*font_.protocol())); }
 
+  // Stores an active Boot#### or Driver#### option for each number, each loading a file of its own.
+  void SeedActiveOptions(StringView kind, std::initializer_list<uint16_t> numbers) {
+    for (const uint16_t number : numbers) {
+      const String file = StrFormat(StringView(u"f%u"), number);
+      firmware_.variables().Seed(
+          String(kind) + StrFormat(StringView(u"%04X"), number), kGlobalVariableGuid, kVariableNvBootRuntime,
+          boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
+    }
+  }
+
   ImageRun Start(std::vector<std::vector<uint8_t>> sections) {
     const std::vector<uint8_t> volume = fv_pack::Volume({{kDriverFile, FfsFileType::Driver, std::move(sections)}});
     const Handle device = *HostHii::Of(firmware_).AddVolume(volume);
@@ -467,11 +477,7 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   WithFont();
   boot_test::FakeCollation collation;
   installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
-  for (uint16_t number : {1, 2, 3}) {
-    const String file = StrFormat(StringView(u"f%u"), number);
-    firmware_.variables().Seed(boot_test::OptionName(number), kGlobalVariableGuid, kVariableNvBootRuntime,
-                               boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
-  }
+  SeedActiveOptions(u"Boot", {1, 2, 3});
   firmware_.variables().Seed(u"BootOrder", kGlobalVariableGuid, kVariableNvBootRuntime, boot_test::Order({2, 3, 1}));
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
   ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
@@ -507,15 +513,8 @@ TEST_F(SetupEngineTest, TheCacheCountsTheOptionsThatTheEnumerationFound) {
   WithFont();
   boot_test::FakeCollation collation;
   installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
-  for (uint16_t number : {1, 2, 3}) {
-    const String file = StrFormat(StringView(u"f%u"), number);
-    firmware_.variables().Seed(boot_test::OptionName(number), kGlobalVariableGuid, kVariableNvBootRuntime,
-                               boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
-  }
-  const String driver = u"d1";
-  firmware_.variables().Seed(
-      u"Driver0001", kGlobalVariableGuid, kVariableNvBootRuntime,
-      boot_test::LoadOption(load_option::kActive, driver, boot_test::TargetPath(driver).bytes()));
+  SeedActiveOptions(u"Boot", {1, 2, 3});
+  SeedActiveOptions(u"Driver", {1});
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
   ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
   VariableCache& cache = engine_->variableCache();
