@@ -19,9 +19,8 @@ BOOT_ORDER = ("BootOrder", GLOBAL_VARIABLE)
 # row a boot option.
 BOOT_PAGE_ROWS = (133, 171, 209, 247, 282, 352, 390, 428)
 FIRST_OPTION_ROW = 5
-# A drop-down's list opens just below its box; the box's text starts at its left.
+# A drop-down's list opens just below its box.
 LIST_X, LIST_BELOW_ROW = 612, 29
-BOX_TEXT_X = 452
 
 
 def boot_order(data):
@@ -63,7 +62,7 @@ def choose_below(machine, y, key):
     machine.press(key)
     machine.press("ret")
     machine.wait_for_screen(lambda image: image.pixel(*below) == before.pixel(*below)
-                            and value_box(image, y, BOX_TEXT_X) != value_box(before, y, BOX_TEXT_X),
+                            and value_box(image, y) != value_box(before, y),
                             what="the list closed on the choice")
 
 

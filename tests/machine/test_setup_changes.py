@@ -31,17 +31,16 @@ BOOT_ROWS = (133, 171, 209)
 NUMLOCK_ROW = 1
 MAIN_ROWS = (413, 527)  # the language and the asset tag; the date and time rows take no keyboard focus
 ASSET_TAG_ROW = 1
-TOOLS_ROWS = (133, 168, 203, 238, 273)
-PAGE_SLIDE_ROW = 4
+TOOLS_ROWS = (133, 168, 203, 238, 273, 308, 343)
+PAGE_SLIDE_ROW = 5
 ASSET_TAG_OFFSET = 0x80
 ASSET_TAG = "KS-0042"
-# The drop-down's list opens below its box, at the page's right.
+# The drop-down's list opens below its box.
 LIST_FIRST_ROW = (612, 200)
 # The On and Off halves of a switch on the Tools page's row of the page slide.
-SWITCH_AT = (450, 263, 180, 20)
-# The text of a value box: on the Boot page, and on the Main page.
-VALUE_TEXT_X = 590
-MAIN_BOX_X = 452
+SWITCH_AT = (450, 298, 180, 20)
+# The text of a value box, which every form page puts on the same grid.
+VALUE_TEXT_X = 452
 VALUE_TEXT_WIDTH = 150
 VALUE_TEXT_HALF = 10
 
@@ -213,7 +212,7 @@ def test_a_string_and_a_checkbox_changed_by_keys_are_saved_by_f10_and_logged(fol
         machine.press_text(ASSET_TAG)
         machine.press("ret")
         tag_row = MAIN_ROWS[ASSET_TAG_ROW]
-        machine.wait_for_screen(lambda image: value_box(image, tag_row, MAIN_BOX_X) != value_box(before, tag_row, MAIN_BOX_X),
+        machine.wait_for_screen(lambda image: value_box(image, tag_row) != value_box(before, tag_row),
                                 what="the asset tag in its box")
         machine.screendump("asset-tag")
         # The page slide's switch: Enter turns it over.
@@ -231,7 +230,8 @@ def test_a_string_and_a_checkbox_changed_by_keys_are_saved_by_f10_and_logged(fol
     assert tag == ASSET_TAG + "\0"
     lines = change_log_lines(machine)
     assert any(line.startswith(f"Asset Tag [") and line.endswith(f"->[{ASSET_TAG}]") for line in lines), lines
-    assert any(line.startswith("Turn off page animation [") for line in lines), lines
+    # The switch was on (a checked box) and is off now.
+    assert "Turn off page animation [Enabled]->[Disabled]" in lines, lines
 
 
 TUNING = 10009
