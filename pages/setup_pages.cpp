@@ -12,6 +12,7 @@
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
 #include "gui/view/screen.h"
+#include "pages/advanced/form_page_styles.h"
 #include "pages/advanced/platform_checks.h"
 #include "pages/brisk/brisk_layout.h"
 #include "pages/exit/change_list.h"
@@ -235,7 +236,10 @@ void SetupPages::AddTemplateRows(SetupTreeNode& content, const Control& control)
 }
 
 void SetupPages::SyncPageControls(SetupTreeNode& pageRow, const Page& page) {
-  setup_.TreeLinks().Values().SyncPageControls(pageRow, page);
+  NodeValues& values = setup_.TreeLinks().Values();
+  values.SyncPageControls(pageRow, page);
+  // Rows made again for a template take the form pages' looks, as the page's first rows did.
+  if (values.PageRebuilt()) AdvFormPageStylesApply(pageRow, Scale());
 }
 
 std::optional<String> SetupPages::HiiString(HiiHandle hii, StringId id) {

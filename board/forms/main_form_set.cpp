@@ -49,8 +49,10 @@ enum Store : hii::VarStoreId {
 };
 
 // The lists that the setup expands a template over, by the GUIDs of the variables that count them.
-constexpr Guid kBootListGuid = "C5B92543-44AC-4924-A770-1738FC7B4EC0"_guid;
-constexpr Guid kDriverListGuid = "36CA94E2-4ADF-4395-8699-2EE021BF803F"_guid;
+// The boot and driver counts are the variables that the setup stores at each enumeration of the options.
+constexpr Guid kBootManagerGuid = "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid;
+constexpr Guid kBootNowCountGuid = "052E6EB0-F240-42C5-8309-45874545C6B4"_guid;
+constexpr Guid kDriverManagerGuid = "C0B4FB05-15E5-4588-9FE9-B3D39C067715"_guid;
 constexpr Guid kLegacyGroupsGuid = "7D742DF1-7CC2-43BC-A736-750DAE5B5F4B"_guid;
 constexpr Guid kLanguagesGuid = "CD37B66A-D257-47B6-922F-8A5407861CDC"_guid;
 constexpr Guid kDiskStateGuid = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
@@ -161,9 +163,9 @@ class MainFormSet {
     set_.VarStore(hii::VarStoreInfo{
         .id = kReadings, .guid = kReadingsStoreGuid, .name = kReadingsStoreName, .size = kReadingsStoreSize});
     Efi(kPasswords, kSetupPasswordsGuid, "KYRLYNSetup", kSetupPasswordsSize);
-    Efi(kBootOptionCount, kBootListGuid, "BootOptionCount", kCountSize);
-    Efi(kBootEntryCount, kBootListGuid, "BootEntryCount", kCountSize);
-    Efi(kDriverOptionCount, kDriverListGuid, "DriverOptionCount", kCountSize);
+    Efi(kBootOptionCount, kBootManagerGuid, "BootManager", kCountSize);
+    Efi(kBootEntryCount, kBootNowCountGuid, "BootNowCount", kCountSize);
+    Efi(kDriverOptionCount, kDriverManagerGuid, "DriverManager", kCountSize);
     Efi(kLegacyDeviceCount, kLegacyGroupsGuid, "LegacyDeviceCount", kCountSize);
     Efi(kLanguageCodes, kLanguagesGuid, "PlatformLangCodes", kCountSize);
     Efi(kDiskState, kDiskStateGuid, "IDESecDev", kDiskStateSize);

@@ -212,7 +212,9 @@ void ControlTemplates::AddControlNodes(SetupTreeNode*& node, const Control& cont
   if (record->flags & special_record::kCallDriverBeforeExpanding) templates_.CallDriverFirst(control, *record);
   if (compare->variable == kHandleListVariable) templates_.ReloadVariable(compare->variable);
 
-  const uint16_t count = InstanceCount(*compare);
+  // A row that deletes an option offers every option of the list itself: one row stands for the whole list.
+  const bool deletesOptions = control.variable == kBootOptionDeleteList || control.variable == kDriverOptionDeleteList;
+  const uint16_t count = deletesOptions ? std::min<uint16_t>(InstanceCount(*compare), 1) : InstanceCount(*compare);
   const bool oneOf = OpOf(control) == hii::IfrOp::OneOf;
   uint16_t skipped = 0;
   for (uint16_t index = 0; index < count && node; ++index) {

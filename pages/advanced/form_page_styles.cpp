@@ -136,3 +136,8 @@ std::span<const StyleEntry> AdvFormPageStyles() {
   }();
   return table;
 }
+
+void AdvFormPageStylesApply(SetupTreeNode& node, StyleScale scale) {
+  TreeApplyStyles(node, DefaultStyleTable(), scale);
+  TreeApplyStyles(node, AdvFormPageStyles(), scale);
+}

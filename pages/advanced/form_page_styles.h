@@ -7,4 +7,8 @@
 
 #include "gui/nodes/style_table.h"
 
+struct SetupTreeNode;
+
 std::span<const StyleEntry> AdvFormPageStyles();
+// Gives `node` and everything under it the default looks and then these, as a form page's rows are first made.
+void AdvFormPageStylesApply(SetupTreeNode& node, StyleScale scale);

@@ -224,8 +224,7 @@ SetupTreeNode* AdvFormPages::RowBuild(const Page& page) {
   SetupTreeNode& added = TreeAppendChild(*list, std::move(row));
   rows_.push_back(&added);
   memories_.push_back({.row = &added});
-  TreeApplyStyles(added, DefaultStyleTable(), needs_.Scale());
-  TreeApplyStyles(added, AdvFormPageStyles(), needs_.Scale());
+  AdvFormPageStylesApply(added, needs_.Scale());
   return &added;
 }
 
@@ -558,8 +557,7 @@ bool AdvFormPages::PinRowsRebuild(SetupTreeNode& row, SetupTreeNode& content, Fo
   old.reset();
   SetupTreeNode& fresh = ContentAdd(row, *page);
   needs_.FavTabRowsBuild(fresh);
-  TreeApplyStyles(fresh, DefaultStyleTable(), needs_.Scale());
-  TreeApplyStyles(fresh, AdvFormPageStyles(), needs_.Scale());
+  AdvFormPageStylesApply(fresh, needs_.Scale());
   if (built) {
     tree.BuildWidgets(fresh);
     tree.ApplyAll(fresh, SetupTree::ApplyMode::Attributes);

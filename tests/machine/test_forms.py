@@ -15,7 +15,7 @@ DRIVER_HEALTH_CLASS = "F22FC20C-8CF4-45EB-8E06-AD4E50B95DD3"
 # The board's own form set holds the setup's tabs; every other setup form set is an outside one.
 MAIN_FORM_SET = "7B59104A-C00D-4158-87FF-F04D6396A915"
 ENGINE_LISTS_UNFILLED = ("BootOrder", "DriverOrder", "LegacyDevOrder", "BootOptionDelete", "DriverOptionDelete",
-                         "BootOptionCount", "BootEntryCount", "LegacyDeviceCount", "DriverOptionCount",
+                         "BootManager", "BootNowCount", "LegacyDeviceCount", "DriverManager",
                          "DrvHealthCtrlCnt")
 FORM_SET_LINE = rf"{NAME}: form set (\S+) of class (\S+) of list ([0-9a-f]+) \"([^\"]*)\": (\d+) pages, (\d+) controls"
 

@@ -35,13 +35,12 @@ TOOLS_ROWS = (133, 168, 203, 238, 273, 308)
 PAGE_SLIDE_ROW = 5
 ASSET_TAG_OFFSET = 0x80
 ASSET_TAG = "KS-0042"
-# The drop-down's list opens below its box, at the page's right.
+# The drop-down's list opens below its box.
 LIST_FIRST_ROW = (612, 200)
 # The On and Off halves of a switch on the Tools page's row of the page slide.
 SWITCH_AT = (450, 298, 180, 20)
-# The text of a value box: on the Boot page, and on the Main page.
-VALUE_TEXT_X = 590
-MAIN_BOX_X = 452
+# The text of a value box, which every form page puts on the same grid.
+VALUE_TEXT_X = 452
 VALUE_TEXT_WIDTH = 150
 VALUE_TEXT_HALF = 10
 
@@ -213,7 +212,7 @@ def test_a_string_and_a_checkbox_changed_by_keys_are_saved_by_f10_and_logged(fol
         machine.press_text(ASSET_TAG)
         machine.press("ret")
         tag_row = MAIN_ROWS[ASSET_TAG_ROW]
-        machine.wait_for_screen(lambda image: value_box(image, tag_row, MAIN_BOX_X) != value_box(before, tag_row, MAIN_BOX_X),
+        machine.wait_for_screen(lambda image: value_box(image, tag_row) != value_box(before, tag_row),
                                 what="the asset tag in its box")
         machine.screendump("asset-tag")
         # The page slide's switch: Enter turns it over.
@@ -231,4 +230,45 @@ def test_a_string_and_a_checkbox_changed_by_keys_are_saved_by_f10_and_logged(fol
     assert tag == ASSET_TAG + "\0"
     lines = change_log_lines(machine)
     assert any(line.startswith(f"Asset Tag [") and line.endswith(f"->[{ASSET_TAG}]") for line in lines), lines
-    assert any(line.startswith("Turn off page animation [") for line in lines), lines
+    # The switch was on (a checked box) and is off now.
+    assert "Turn off page animation [Enabled]->[Disabled]" in lines, lines
+
+
+TUNING = 10009
+OCMR_SETTINGS = ("OcmrSettings", "c05fba7d-7a92-49e0-bcee-233b14dca803")
+MEMORY_PROFILE_OFFSET, MANUAL_TUNING = 0, 1
+BASE_CLOCK_OFFSET, BASE_CLOCK_STEP = 0x52, 5
+
+
+def test_a_numeric_changed_by_keys_is_saved_by_f10_and_logged(folder):
+    # Manual tuning shows the base clock, the row below the tuner, which the Tuning tab focuses first.
+    with Machine(folder / "first", kernel=LOADER) as machine:
+        machine.wait_for_log(r"POST: hand-over")
+    ocmr = bytearray(machine.variable(*OCMR_SETTINGS))
+    ocmr[MEMORY_PROFILE_OFFSET] = MANUAL_TUNING
+    setup = bytearray(machine.variable(*PLATFORM_SETUP))
+    setup[NO_PAGE_SLIDE_OFFSET] = 1
+    clock = int.from_bytes(setup[BASE_CLOCK_OFFSET:BASE_CLOCK_OFFSET + 2], "little")
+    image = bytearray(machine.vars_file.read_bytes())
+    write_variables(image, {PLATFORM_SETUP: (SETUP_ATTRIBUTES, bytes(setup)), OCMR_SETTINGS: (7, bytes(ocmr))})
+    seeded = folder / "manual.fd"
+    seeded.write_bytes(image)
+
+    with Machine(folder / "changes", kernel=LOADER, vars_from=seeded, lifetime=600) as machine:
+        enter_setup(machine)
+        go_to_tab(machine, TUNING)
+        image = settled(machine)
+        machine.press("down")
+        machine.wait_for_screen(lambda now: now.rgb != image.rgb, what="the focus on the base clock")
+        image = settled(machine)
+        machine.screendump("base-clock-focused")
+        # Plus steps the field's number; Enter takes it.
+        machine.press_text("+")
+        machine.wait_for_screen(lambda now: now.rgb != image.rgb, what="the base clock a step up")
+        machine.press("ret")
+        machine.screendump("base-clock-up")
+        save_and_reset(machine, changes=1)
+    stored = machine.variable(*PLATFORM_SETUP)
+    assert int.from_bytes(stored[BASE_CLOCK_OFFSET:BASE_CLOCK_OFFSET + 2], "little") == clock + BASE_CLOCK_STEP
+    lines = change_log_lines(machine)
+    assert f"BCLK Frequency [{clock}]->[{clock + BASE_CLOCK_STEP}]" in lines, lines

@@ -131,6 +131,16 @@ class SetupEngineTest : public testing::Test {
 
   void WithFont() { installed_.push_back(*InstalledProtocol::Install(*font_.protocol())); }
 
+  // Stores an active Boot#### or Driver#### option for each number, each loading a file of its own.
+  void SeedActiveOptions(StringView kind, std::initializer_list<uint16_t> numbers) {
+    for (const uint16_t number : numbers) {
+      const String file = StrFormat(StringView(u"f%u"), number);
+      firmware_.variables().Seed(
+          String(kind) + StrFormat(StringView(u"%04X"), number), kGlobalVariableGuid, kVariableNvBootRuntime,
+          boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
+    }
+  }
+
   ImageRun Start(std::vector<std::vector<uint8_t>> sections) {
     const std::vector<uint8_t> volume = fv_pack::Volume({{kDriverFile, FfsFileType::Driver, std::move(sections)}});
     const Handle device = *HostHii::Of(firmware_).AddVolume(volume);
@@ -467,11 +477,7 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   WithFont();
   boot_test::FakeCollation collation;
   installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
-  for (uint16_t number : {1, 2, 3}) {
-    const String file = StrFormat(StringView(u"f%u"), number);
-    firmware_.variables().Seed(boot_test::OptionName(number), kGlobalVariableGuid, kVariableNvBootRuntime,
-                               boot_test::LoadOption(load_option::kActive, file, boot_test::TargetPath(file).bytes()));
-  }
+  SeedActiveOptions(u"Boot", {1, 2, 3});
   firmware_.variables().Seed(u"BootOrder", kGlobalVariableGuid, kVariableNvBootRuntime, boot_test::Order({2, 3, 1}));
   ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
   ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
@@ -499,6 +505,28 @@ TEST_F(SetupEngineTest, ASaveKeepsTheBootOptionsAndADiscardBringsBackADeletedOne
   ASSERT_EQ(save.SaveChangesGraphical(), EFI_SUCCESS);
   EXPECT_EQ(stored(), boot_test::Order({2, 1}));
   EXPECT_EQ(firmware_.variables().Find(u"Boot0003", kGlobalVariableGuid), nullptr);
+}
+
+// The Boot page's rows are made from the counts in the variable cache: the counts that the enumeration stores are
+// the ones that the cache holds once it is built from storage.
+TEST_F(SetupEngineTest, TheCacheCountsTheOptionsThatTheEnumerationFound) {
+  WithFont();
+  boot_test::FakeCollation collation;
+  installed_.push_back(*InstalledProtocol::Install(UnicodeCollationProtocol::kGuid, &collation.protocol()));
+  SeedActiveOptions(u"Boot", {1, 2, 3});
+  SeedActiveOptions(u"Driver", {1});
+  ASSERT_EQ(StartWithSetupData().status, EFI_SUCCESS);
+  ASSERT_EQ(engine_->bootOptions().BootOptionsEnumerate(), EFI_SUCCESS);
+  VariableCache& cache = engine_->variableCache();
+  ASSERT_EQ(cache.VarCacheBuild(nullptr), EFI_SUCCESS);
+
+  constexpr VariableIndex kBootOptionCount = 11, kBootEntryCount = 12, kDriverOptionCount = 22;
+  for (const auto& [index, count] :
+       {std::pair{kBootOptionCount, 3}, std::pair{kBootEntryCount, 3}, std::pair{kDriverOptionCount, 1}}) {
+    uint16_t value = 0;
+    EXPECT_EQ(cache.VarCacheGetValue(index, 0, MutableBytesOf(value)), EFI_SUCCESS) << index;
+    EXPECT_EQ(value, count) << index;
+  }
 }
 
 TEST_F(SetupEngineTest, TheLoadDefaultsHookLoadsTheDefaultsThatItIsHanded) {

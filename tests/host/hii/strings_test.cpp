@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "forms/parser/ifr_accessors.h"
 #include "hii/package.h"
 #include "hii/string_file.h"
 #include "resources/setup_strings.h"
@@ -218,6 +219,9 @@ TEST(SetupStrings, ThePackageListHoldsNineLanguagesInOrder) {
     languages.push_back(read.language);
     EXPECT_FALSE(read.strings.at(read.languageName).empty());
     greetings[read.language] = read.strings.at(Str::Greeting);
+    // A checkbox's two option texts, which the change list reads by these ids.
+    for (const StringId id : {kStrEnabled, kStrDisabled})
+      EXPECT_TRUE(read.strings.contains(id) && !read.strings.at(id).empty()) << read.language << " has no text " << id;
   }
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(languages,

@@ -131,6 +131,23 @@ TEST_F(TemplatesTest, EachInstanceIsARowOfACopyWithItsNumberPromptAndPlace) {
   EXPECT_EQ(first.firstChild->nextSibling->item->instance.get(), instances[0]);
 }
 
+// A row that deletes a boot or driver option lists every option: a template of it is one row, none without options.
+TEST_F(TemplatesTest, AnOptionDeleteTemplateIsOneRowWhateverTheCount) {
+  for (const VariableIndex variable : {kBootOptionDeleteList, kDriverOptionDeleteList}) {
+    for (const auto& [options, rows] : {std::pair{3, 1u}, std::pair{1, 1u}, std::pair{0, 0u}}) {
+      Control control = Template();
+      control.variable = variable;
+      fake.variables[kListVariable] = Le(options, 2);
+      SetupTreeNode page;
+      SetupTreeNode* at = &page;
+      templates.AddControlNodes(at, control, TemplateMode::Append);
+      size_t made = 0;
+      for (SetupTreeNode* row = page.firstChild.get(); row; row = row->nextSibling.get()) ++made;
+      EXPECT_EQ(made, rows) << "variable " << variable << " with " << options << " options";
+    }
+  }
+}
+
 TEST_F(TemplatesTest, RebindingGivesTheExistingRowsTheNewInstances) {
   const Control control = Template();
   fake.variables[kListVariable] = Le(2, 2);
