@@ -1,6 +1,7 @@
 #include "gui/view/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/kit/blur.h"
 #include "gui/kit/picture.h"
@@ -304,9 +305,21 @@ void CView::Invalidate() {
   Renderer().Invalidate(*this);
 }
 
+void CView::InvalidateArea(const RectF& area) {
+  if (area.IsEmpty()) return;
+  // Whole pixels: the surface is cleared and composed by them.
+  const RectF pixels{std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom)};
+  const bool wholePending = needsRepaint_ && !damage_;
+  if (wholePending) return;
+  const RectF damage = needsRepaint_ ? damage_->Union(pixels) : pixels;
+  Renderer().Invalidate(*this);
+  damage_ = damage;
+}
+
 void CView::MarkForRepaint() {
   FireListeners(ViewEvent::MarkedForRepaint);
   needsRepaint_ = true;
+  damage_.reset();
 }
 
 void CView::InvalidateAncestorImages(CView* view) {
