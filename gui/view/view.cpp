@@ -1,7 +1,6 @@
 #include "gui/view/view.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "gui/kit/blur.h"
 #include "gui/kit/picture.h"
@@ -16,6 +15,16 @@ constexpr uint32_t kOpaqueAlpha = 255;
 constexpr size_t kListenerTableStep = 100;
 
 RenderManager& Renderer() { return RenderManager::Get(); }
+
+// The pixel edges at or beyond a coordinate, without the maths library (it is called inside the library guard only).
+float PixelDown(float value) {
+  const auto whole = static_cast<float>(static_cast<int32_t>(value));
+  return whole > value ? whole - 1 : whole;
+}
+float PixelUp(float value) {
+  const auto whole = static_cast<float>(static_cast<int32_t>(value));
+  return whole < value ? whole + 1 : whole;
+}
 
 }  // namespace
 
@@ -308,7 +317,7 @@ void CView::Invalidate() {
 void CView::InvalidateArea(const RectF& area) {
   if (area.IsEmpty()) return;
   // Whole pixels: the surface is cleared and composed by them.
-  const RectF pixels{std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom)};
+  const RectF pixels{PixelDown(area.left), PixelDown(area.top), PixelUp(area.right), PixelUp(area.bottom)};
   const bool wholePending = needsRepaint_ && !damage_;
   if (wholePending) return;
   const RectF damage = needsRepaint_ ? damage_->Union(pixels) : pixels;
