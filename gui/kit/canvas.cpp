@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -171,15 +172,32 @@ void Canvas::ClipPolygon(std::span<const PointF> points) {
   });
 }
 
-void Canvas::Erase(Pixel pixel) {
+void Canvas::Erase(Pixel pixel) { EraseRect({0, 0, width_, height_}, pixel); }
+
+void Canvas::EraseRect(const RectI& area, Pixel pixel) {
   if (!cairo_) return;
+  const int32_t left = std::max(area.x, 0);
+  const int32_t top = std::max(area.y, 0);
+  const int32_t right = std::min(area.x + area.width, width_);
+  const int32_t bottom = std::min(area.y + area.height, height_);
+  if (left >= right || top >= bottom) return;
   WithLibraries([&] {
     cairo_surface_t* surface = cairo_get_target(cairo_);
     cairo_surface_flush(surface);
     auto* data = reinterpret_cast<Pixel*>(cairo_image_surface_get_data(surface));
-    const size_t count = size_t(width_) * size_t(height_);
-    for (size_t i = 0; i < count; ++i) data[i] = pixel;
-    cairo_surface_mark_dirty(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface)) / sizeof(Pixel);
+    const size_t count = static_cast<size_t>(right - left);
+    // Clear (the usual case) is a byte fill, a row at a time.
+    const bool byteFill = pixel == 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      Pixel* row = data + static_cast<size_t>(y) * stride + static_cast<size_t>(left);
+      if (byteFill) {
+        std::memset(row, 0, count * sizeof(Pixel));
+      } else {
+        std::fill_n(row, count, pixel);
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
   });
 }
 

@@ -65,6 +65,8 @@ class Canvas {
 
   // Every pixel of the bitmap, whatever the clip, becomes `pixel`.
   void Erase(Pixel pixel);
+  // The same for the pixels of `area` that lie in the bitmap.
+  void EraseRect(const RectI& area, Pixel pixel);
   // Paints the clip with a colour (ARGB, not premultiplied), blended over what is there.
   void FillPaint(uint32_t argb);
   void FillRect(const RectF& rect, uint32_t argb);

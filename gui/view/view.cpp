@@ -16,6 +16,16 @@ constexpr size_t kListenerTableStep = 100;
 
 RenderManager& Renderer() { return RenderManager::Get(); }
 
+// The pixel edges at or beyond a coordinate, without the maths library (it is called inside the library guard only).
+float PixelDown(float value) {
+  const auto whole = static_cast<float>(static_cast<int32_t>(value));
+  return whole > value ? whole - 1 : whole;
+}
+float PixelUp(float value) {
+  const auto whole = static_cast<float>(static_cast<int32_t>(value));
+  return whole < value ? whole + 1 : whole;
+}
+
 }  // namespace
 
 // ---- Construction and destruction.
@@ -304,9 +314,21 @@ void CView::Invalidate() {
   Renderer().Invalidate(*this);
 }
 
+void CView::InvalidateArea(const RectF& area) {
+  if (area.IsEmpty()) return;
+  // Whole pixels: the surface is cleared and composed by them.
+  const RectF pixels{PixelDown(area.left), PixelDown(area.top), PixelUp(area.right), PixelUp(area.bottom)};
+  const bool wholePending = needsRepaint_ && !damage_;
+  if (wholePending) return;
+  const RectF damage = needsRepaint_ ? damage_->Union(pixels) : pixels;
+  Renderer().Invalidate(*this);
+  damage_ = damage;
+}
+
 void CView::MarkForRepaint() {
   FireListeners(ViewEvent::MarkedForRepaint);
   needsRepaint_ = true;
+  damage_.reset();
 }
 
 void CView::InvalidateAncestorImages(CView* view) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -189,6 +190,12 @@ class CView : public RefCounted {
   void AddDirtyArea();
   // The view's content must be painted again.
   void Invalidate();
+  // Only `area` of the content changed (in the view's own pixels, which its scale does not touch): the next paint draws
+  // that part of the surface again, inside a clip, and composes only it; the rest of the surface stays. The caller
+  // vouches that nothing else changed since the last paint. Without a surface, or with a whole repaint pending, it is
+  // the same as `Invalidate`.
+  void InvalidateArea(const RectF& area);
+  // Marked for a whole repaint; a part marked before is forgotten.
   void MarkForRepaint();
   void InvalidateSubtreeImage() { subtreeImageValid_ = false; }
   bool NeedsRepaint() const { return needsRepaint_; }
@@ -405,6 +412,9 @@ class CView : public RefCounted {
   size_t IndexOfChild(const CView& child) const;
   void ShowPicture(Ref<Picture> picture);
   void PaintContent();
+  // The part of the surface that the next paint must draw again: the whole view unless only an area was invalidated
+  // and the surface is there to keep the rest.
+  std::optional<RectI> DamagedPart() const;
   void RenderSubtreeImage();
   // The parts of `source` (this view's surface or subtree image) that lie in the dirty rectangles and `area`.
   void CompositeBitmap(Canvas& canvas, const Bitmap& source, std::span<RectF> dirty, const RectF& area, int32_t offsetX,
@@ -451,6 +461,9 @@ class CView : public RefCounted {
   float scale_ = 1.0f;
 
   bool needsRepaint_ = false;
+  // With `needsRepaint_`, the only part of the content that changed (whole pixels, in view coordinates); none
+  // repaints the whole.
+  std::optional<RectF> damage_;
   bool subtreeImageValid_ = false;
   bool cacheSubtree_ = false;
   bool focusable_ = false;

@@ -11,6 +11,11 @@ namespace {
 constexpr Pixel kTransparent = 0;
 constexpr uint8_t kOpaqueAlpha = 255;
 
+RectF ToRectF(const RectI& rect) {
+  return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.x + rect.width),
+          static_cast<float>(rect.y + rect.height)};
+}
+
 RectI SourceIn(const RectF& area, int32_t originX, int32_t originY) {
   return {static_cast<int32_t>(area.left - originX), static_cast<int32_t>(area.top - originY),
           static_cast<int32_t>(area.Width()), static_cast<int32_t>(area.Height())};
@@ -36,6 +41,7 @@ bool CView::IsOffScreen() {
 void CView::DropSurface() {
   if (surface_) {
     needsRepaint_ = true;
+    damage_.reset();
     surface_.reset();
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->DropSurface();
@@ -57,8 +63,17 @@ void CView::Paint() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->Paint();
 }
 
+std::optional<RectI> CView::DamagedPart() const {
+  if (!damage_ || !surface_) return std::nullopt;
+  const RectF part = damage_->Intersection({0, 0, static_cast<float>(width_), static_cast<float>(height_)});
+  return RectI{static_cast<int32_t>(part.left), static_cast<int32_t>(part.top), static_cast<int32_t>(part.Width()),
+               static_cast<int32_t>(part.Height())};
+}
+
 void CView::PaintContent() {
-  if (width_ <= 0 || height_ <= 0) {
+  const std::optional<RectI> part = DamagedPart();
+  damage_.reset();
+  if (width_ <= 0 || height_ <= 0 || (part && part->IsEmpty())) {
     // Nothing to paint, and nothing on the screen to change.
     needsRepaint_ = false;
     return;
@@ -72,8 +87,10 @@ void CView::PaintContent() {
   // Marked opaque by the view, or filled with an opaque colour before anything else is drawn.
   surface_->SetOpaque(opaqueSurface_ || PixelAlpha(backColor_) == kOpaqueAlpha);
   Canvas& canvas = surface_->GetCanvas();
-  if (!keepSurfaceContent_) canvas.Erase(kTransparent);
+  if (!keepSurfaceContent_) part ? canvas.EraseRect(*part, kTransparent) : canvas.Erase(kTransparent);
   canvas.Save();
+  // A part is drawn as the whole would be, and only its pixels change.
+  if (part) canvas.ClipRect(ToRectF(*part));
   if (scale_ != 1.0f) canvas.Scale(scale_, scale_);
   if (backColor_ != 0) canvas.FillPaint(backColor_);
   if (showImage_ && image_) {
@@ -87,7 +104,13 @@ void CView::PaintContent() {
     control->Draw(canvas);
   }
   canvas.Restore();
-  AddDirtyArea();
+  // A turned view's part is not where it lies on the screen, nor is a shadow inside the view: both compose whole.
+  if (part && rotation_ == 0 && !shadow_) {
+    RenderManager::Get().AddDirtyArea(
+        ToRectF(*part).Offset(static_cast<float>(absoluteX_), static_cast<float>(absoluteY_)));
+  } else {
+    AddDirtyArea();
+  }
   needsRepaint_ = false;
   InvalidateAncestorImages(this);
 }

@@ -13,6 +13,11 @@ constexpr size_t kFirstMarginParam = 2;
 
 int32_t Scaled(int32_t value, double factor) { return static_cast<int32_t>(value * factor); }
 
+// How far the drawn line reaches from its centre line: half the stroke in the middle, up to the kit's limit of ten
+// half strokes where a sharp join is mitred, and a pixel for the smoothing.
+constexpr float kMiterReach = 10.0f;
+constexpr float kLineReach = kMiterReach * CFanCurveChart::kStrokeWidth / 2 + 1;
+
 PointF At(int32_t x, int32_t y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
 }  // namespace
@@ -20,9 +25,11 @@ PointF At(int32_t x, int32_t y) { return {static_cast<float>(x), static_cast<flo
 CFanCurveChart::CFanCurveChart(CView& parent) : CWidgetBase(parent) {
   CView& layer = CView::Create(InnerView());
   layer_ = &layer;
-  layout_ = MakeRef<FanPointLayout>(layer);
+  layout_ = MakeRef<FanPointLayout>(layer, static_cast<FanPointLayout::Owner&>(*this));
   layer.SetLayoutObject(layout_);
 }
+
+CFanCurveChart::~CFanCurveChart() { layout_->ForgetOwner(); }
 
 void CFanCurveChart::OnWidthChanged() {
   CWidgetBase::OnWidthChanged();
@@ -87,6 +94,7 @@ FanCurve CFanCurveChart::PointCurve() const {
 }
 
 void CFanCurveChart::Draw(Canvas& canvas) {
+  drawn_.reset();
   CWidgetBase::Draw(canvas);
   if (!GetView() || layout_->Points().empty()) return;
   if (mode_ != FanMode::Manual) {
@@ -94,9 +102,38 @@ void CFanCurveChart::Draw(Canvas& canvas) {
       canvas.DrawPolyline(CurveLine(*curve), kStrokeWidth, kCurveColor);
     return;
   }
-  canvas.DrawPolyline(ManualLine(block_.manual), kStrokeWidth, kStoredCurveColor);
-  if (layout_->Points().size() >= kFanCurvePoints)
-    canvas.DrawPolyline(ManualLine(PointCurve()), kStrokeWidth, kLiveCurveColor);
+  const std::array<PointF, 8> stored = ManualLine(block_.manual);
+  canvas.DrawPolyline(stored, kStrokeWidth, kStoredCurveColor);
+  if (layout_->Points().size() < kFanCurvePoints) return;
+  const std::array<PointF, 8> live = ManualLine(PointCurve());
+  canvas.DrawPolyline(live, kStrokeWidth, kLiveCurveColor);
+  drawn_ = DrawnLines{.mode = mode_, .stored = stored, .live = live};
+}
+
+std::optional<RectF> CFanCurveChart::ChangedArea() const {
+  if (!drawn_ || mode_ != FanMode::Manual || drawn_->mode != mode_ || layout_->Points().size() < kFanCurvePoints ||
+      drawn_->stored != ManualLine(block_.manual))
+    return std::nullopt;
+  const std::array<PointF, 8> live = ManualLine(PointCurve());
+  const auto hull = [](const PointF& a, const PointF& b) {
+    return RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  RectF area;
+  for (size_t i = 0; i + 1 < live.size(); ++i) {
+    const PointF& was = drawn_->live[i];
+    const PointF& wasNext = drawn_->live[i + 1];
+    if (was == live[i] && wasNext == live[i + 1]) continue;
+    // A straight segment has no area: the outset takes up its width and the joins at its ends.
+    area = area.Union(hull(was, wasNext).Outset(kLineReach)).Union(hull(live[i], live[i + 1]).Outset(kLineReach));
+  }
+  return area;
+}
+
+void CFanCurveChart::OnPointsMoved() {
+  CView* view = GetView();
+  if (!view) return;
+  if (const std::optional<RectF> area = ChangedArea()) return view->InvalidateArea(*area);
+  view->Invalidate();
 }
 
 void CFanCurveChart::OnLeftUp(const PointerAt&) {
@@ -116,7 +153,7 @@ void CFanCurveChart::OnLeftUp(const PointerAt&) {
 
 void FanChartSetMode(CFanCurveChart& chart, FanMode mode) {
   chart.mode_ = mode;
-  const std::vector<CView*> points = chart.layout_->Points();
+  const FanPointLayout::PointList points = chart.layout_->Points();
   for (CView* point : points) point->SetVisible(false);
   const bool manual = mode == FanMode::Manual;
   // The inner points only: the first and last stay where the curve begins and ends.
@@ -126,7 +163,7 @@ void FanChartSetMode(CFanCurveChart& chart, FanMode mode) {
 
 std::array<int32_t, 2 * kFanCurvePoints> FanChartGetPoints(const CFanCurveChart& chart) {
   std::array<int32_t, 2 * kFanCurvePoints> out{};
-  const std::vector<CView*> points = chart.PointLayout().Points();
+  const FanPointLayout::PointList points = chart.PointLayout().Points();
   for (size_t i = 0; i < points.size() && i < kFanCurvePoints; ++i) {
     out[i] = points[i]->GetLeft();
     out[kFanCurvePoints + i] = points[i]->GetTop();
@@ -135,7 +172,7 @@ std::array<int32_t, 2 * kFanCurvePoints> FanChartGetPoints(const CFanCurveChart&
 }
 
 void FanChartSavePoints(CFanCurveChart& chart) {
-  const std::vector<CView*> points = chart.layout_->Points();
+  const FanPointLayout::PointList points = chart.layout_->Points();
   for (size_t i = 0; i < points.size() && i < kFanCurvePoints; ++i) {
     chart.block_.manual.x[i] = static_cast<uint32_t>(points[i]->GetLeft());
     chart.block_.manual.y[i] = static_cast<uint32_t>(points[i]->GetTop());
@@ -147,7 +184,7 @@ void FanChartSavePoints(CFanCurveChart& chart) {
 
 void FanChartRestorePoints(CFanCurveChart& chart) {
   if (chart.mode_ != FanMode::Manual) return;
-  const std::vector<CView*> points = chart.layout_->Points();
+  const FanPointLayout::PointList points = chart.layout_->Points();
   // The stored curve is in order already: the rules would only push the points about while they go back one by one.
   chart.layout_->SetDragEnabled(false);
   for (size_t i = 0; i < points.size() && i < kFanCurvePoints; ++i) {

@@ -6,12 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "widgets/base/widget.h"
 #include "widgets/charts/fan_curve_block.h"
 #include "widgets/charts/fan_point_layout.h"
 
-class CFanCurveChart final : public CWidgetBase {
+class CFanCurveChart final : public CWidgetBase, private FanPointLayout::Owner {
  public:
   static constexpr float kStrokeWidth = 2.0f;
   static constexpr uint32_t kCurveColor = 0xFFF2B700;
@@ -19,6 +20,7 @@ class CFanCurveChart final : public CWidgetBase {
   static constexpr uint32_t kLiveCurveColor = 0xFFFF0000;
 
   explicit CFanCurveChart(CView& parent);
+  ~CFanCurveChart() override;
 
   void Draw(Canvas& canvas) override;
   void OnLeftUp(const PointerAt& event) override;
@@ -56,6 +58,18 @@ class CFanCurveChart final : public CWidgetBase {
   // The live curve, from where the points lie now.
   FanCurve PointCurve() const;
 
+  // A point moved: the chart paints again where the live line changed, or whole when more than the line did.
+  void OnPointsMoved() override;
+  // What the last paint drew, to find out where a move changed the picture.
+  struct DrawnLines {
+    FanMode mode = FanMode::Manual;
+    std::array<PointF, 8> stored{};
+    std::array<PointF, 8> live{};
+  };
+  // The area of the view that the live line covered before and covers now, where they differ; none when more than
+  // the live line changed since the last paint.
+  std::optional<RectF> ChangedArea() const;
+
   WeakRef<CView> layer_;
   Ref<FanPointLayout> layout_;
   int32_t originX_ = 0;
@@ -66,6 +80,7 @@ class CFanCurveChart final : public CWidgetBase {
   FanControlVariant controlVariant_ = FanControlVariant::Pwm;
   uint32_t fanType_ = 0;
   bool edited_ = false;
+  std::optional<DrawnLines> drawn_;
 };
 
 // Draws the curve of `mode`; only the Manual mode shows its inner points and lets them be dragged.

@@ -73,7 +73,7 @@ void FanPointLayout::OnChildAdded(CView&, CView& child) {
   }
   child.AddListener(MakeRef<PointListener>(*this, child, true), kLeftChanged);
   child.AddListener(MakeRef<PointListener>(*this, child, false), kTopChanged);
-  order_.emplace_back(&child);
+  if (order_.size() < kMaximumPoints) order_.emplace_back(&child);
   child.SetVisible(false);
 }
 
@@ -84,15 +84,15 @@ void FanPointLayout::OnChildRemoved(CView&, CView& child) {
   std::erase_if(order_, [&](const WeakRef<CView>& point) { return point.Get() == &child || !point.Get(); });
 }
 
-std::vector<CView*> FanPointLayout::Points() const {
-  std::vector<CView*> points;
+FanPointLayout::PointList FanPointLayout::Points() const {
+  PointList points;
   for (const WeakRef<CView>& point : order_)
-    if (CView* view = point.Get()) points.push_back(view);
+    if (CView* view = point.Get()) points.views_[points.count_++] = view;
   return points;
 }
 
 std::optional<size_t> FanPointLayout::IndexOf(const CView& moved) const {
-  const std::vector<CView*> points = Points();
+  const PointList points = Points();
   const auto found = std::find(points.begin(), points.end(), &moved);
   if (found == points.end()) return std::nullopt;
   return static_cast<size_t>(found - points.begin());
@@ -102,7 +102,7 @@ void FanPointLayout::KeepOrderX(CView& moved) {
   if (keeping_ || !dragEnabled_ || !layer_.Get() || !moved.GetVisible()) return;
   const std::optional<size_t> at = IndexOf(moved);
   if (!at) return;
-  const std::vector<CView*> p = Points();
+  const PointList p = Points();
   const size_t i = *at;
   auto left = [&](size_t k) { return p[k]->GetLeft(); };
   auto right = [&](size_t k) { return p[k]->GetLeft() + p[k]->GetWidth(); };
@@ -124,7 +124,7 @@ void FanPointLayout::KeepOrderX(CView& moved) {
   keeping_ = true;
   if (target && PixelsOf(*target) != moved.GetLeft()) moved.SetLeft(PixelsOf(*target));
   keeping_ = false;
-  RepaintChart();
+  if (owner_) owner_->OnPointsMoved();
   ShowReadout(moved);
 }
 
@@ -133,7 +133,7 @@ void FanPointLayout::KeepOrderY(CView& moved) {
   if (keeping_ || !dragEnabled_ || !layer) return;
   const std::optional<size_t> at = IndexOf(moved);
   if (!at) return;
-  const std::vector<CView*> p = Points();
+  const PointList p = Points();
   const size_t i = *at;
   const size_t last = p.size() - 1;
   keeping_ = true;
@@ -170,16 +170,8 @@ void FanPointLayout::KeepOrderY(CView& moved) {
     }
   }
   keeping_ = false;
-  RepaintChart();
+  if (owner_) owner_->OnPointsMoved();
   ShowReadout(moved);
-}
-
-void FanPointLayout::RepaintChart() const {
-  CView* layer = layer_.Get();
-  if (!layer) return;
-  for (CView* view = layer; view; view = view->GetParent()) {
-    if (view->GetControl()) return view->Invalidate();
-  }
 }
 
 void FanPointLayout::ShowReadout(CView& moved) const {
@@ -194,11 +186,15 @@ void FanPointLayout::ShowReadout(CView& moved) const {
   const int32_t y = cursor->GetTop();
   if (x + kReadoutRoomX >= root->GetWidth() || y + kReadoutRoomY >= root->GetHeight()) return;
   CView& box = *tooltip->GetView();
-  box.SetPosition(x, y + kReadoutBelowPointer);
+  if (box.GetLeft() != x || box.GetTop() != y + kReadoutBelowPointer) box.SetPosition(x, y + kReadoutBelowPointer);
+  const String text = StrFormat(u"Temperature: %d\u00B0C\nFan Power Duty: %d%%", TemperatureOf(moved.GetLeft()),
+                                DutyOf(moved.GetTop()));
+  // The box already shows this reading, sized around it: it only follows the pointer. Laid out again, it would be
+  // painted again at every step of the drag.
+  if (box.GetVisible() && tooltip->Text() == StringView(text)) return box.BringToFront();
   box.SetWidth(kReadoutWidth);
   box.SetHeight(kReadoutHeight);
   box.SetVisible(true);
   box.BringToFront();
-  tooltip->SetText(StrFormat(u"Temperature: %d\u00B0C\nFan Power Duty: %d%%", TemperatureOf(moved.GetLeft()),
-                             DutyOf(moved.GetTop())));
+  tooltip->SetText(text);
 }

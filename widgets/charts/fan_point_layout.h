@@ -20,7 +20,18 @@ class FanPointLayout final : public LayoutObject {
   // Inner points keep this far from their neighbours, in degrees.
   static constexpr int32_t kTemperatureGap = 5;
 
-  explicit FanPointLayout(CView& layer) : layer_(&layer) {}
+  // Told after the order rules ran for a moved point, to repaint what changed.
+  class Owner {
+   public:
+    virtual void OnPointsMoved() = 0;
+
+   protected:
+    ~Owner() = default;
+  };
+
+  FanPointLayout(CView& layer, Owner& owner) : layer_(&layer), owner_(&owner) {}
+  // The owner is going; the points may still move while its views are taken apart.
+  void ForgetOwner() { owner_ = nullptr; }
 
   void Layout(CView&) override {}
   void OnChildAdded(CView& view, CView& child) override;
@@ -34,8 +45,27 @@ class FanPointLayout final : public LayoutObject {
   void SetDragEnabled(bool on) { dragEnabled_ = on; }
   bool DragEnabled() const { return dragEnabled_; }
 
-  // The points in the order they were added; views that went are left out.
-  std::vector<CView*> Points() const;
+  // The order has room for this many points; a further child is not recorded.
+  static constexpr size_t kMaximumPoints = 11;
+
+  // The points in the order they were added, views that went left out. A drag asks for them at every pointer step,
+  // so they come without an allocation.
+  class PointList {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    CView* operator[](size_t i) const { return views_[i]; }
+    // Null past the end.
+    CView* at(size_t i) const { return i < count_ ? views_[i] : nullptr; }
+    CView* const* begin() const { return views_.data(); }
+    CView* const* end() const { return views_.data() + count_; }
+
+   private:
+    friend class FanPointLayout;
+    std::array<CView*, kMaximumPoints> views_{};
+    size_t count_ = 0;
+  };
+  PointList Points() const;
 
   // Chart x position and temperature, each way, as the readout and the order rules count them.
   static int32_t TemperatureOf(int32_t px);
@@ -50,11 +80,11 @@ class FanPointLayout final : public LayoutObject {
   void KeepOrderX(CView& moved);
   void KeepOrderY(CView& moved);
   void ShowReadout(CView& moved) const;
-  void RepaintChart() const;
   // The moved point's place in the order; none when it is not one of the points.
   std::optional<size_t> IndexOf(const CView& moved) const;
 
   WeakRef<CView> layer_;
+  Owner* owner_;
   std::array<int32_t, 4> margins_{};
   std::vector<WeakRef<CView>> order_;
   bool dragEnabled_ = true;

@@ -234,6 +234,52 @@ TEST_F(RenderTest, AControlDrawsIntoItsViewsSurfaceOnlyWhenItMustRepaint) {
   EXPECT_NEAR(Screen(5, 5), 200, 1);
 }
 
+TEST_F(RenderTest, AnInvalidatedAreaIsPaintedAndCopiedAloneAndTheRestOfTheSurfaceStays) {
+  auto control = MakeRef<PaintingControl>(kBlue);
+  CView& view = Place(*root_, 20, 10, 100, 80);
+  view.SetControl(control);
+  view.SetDrawsContent(true);
+  view.Invalidate();
+  Frame();
+  gop_.Reset();
+
+  // Only the area takes the new colour, on the screen too; the control is clipped to it.
+  control->colour = kRed;
+  view.InvalidateArea({10.5f, 20, 30, 40.2f});
+  Frame();
+  EXPECT_EQ(control->draws, 2);
+  EXPECT_EQ(gop_.areas, (std::vector<RectI>{{30, 30, 20, 21}}));  // whole pixels, at the view's place
+  EXPECT_EQ(Screen(31, 31), 0xFF0000u);
+  EXPECT_EQ(Screen(29, 31), 0x0000FFu);
+  EXPECT_EQ(Screen(60, 60), 0x0000FFu);
+
+  // Two areas before a paint join; a whole repaint asked for before or after covers them.
+  control->colour = kCyan;
+  view.InvalidateArea({0, 0, 10, 10});
+  view.InvalidateArea({50, 50, 60, 60});
+  Frame();
+  EXPECT_EQ(Screen(25, 15), 0x1CECFEu);
+  EXPECT_EQ(Screen(75, 65), 0x1CECFEu);
+  EXPECT_EQ(Screen(100, 20), 0x0000FFu);
+  control->colour = kBlue;
+  view.Invalidate();
+  view.InvalidateArea({0, 0, 10, 10});
+  Frame();
+  EXPECT_EQ(Screen(75, 65), 0x0000FFu);
+  control->colour = kRed;
+  view.InvalidateArea({0, 0, 10, 10});
+  view.Invalidate();
+  Frame();
+  EXPECT_EQ(Screen(100, 20), 0xFF0000u);
+
+  // Without the surface that kept the rest, the whole view is painted.
+  view.DropSurface();
+  control->colour = kCyan;
+  view.InvalidateArea({0, 0, 10, 10});
+  Frame();
+  EXPECT_EQ(Screen(100, 20), 0x1CECFEu);
+}
+
 TEST_F(RenderTest, LeavingFreesEverySurface) {
   for (int i = 0; i < 5; ++i) Place(*root_, i * 20, 0, 15, 15, kCyan);
   Frame();

@@ -3,7 +3,10 @@
 // snapshot, and the curves on the screen.
 #include "widgets/charts/fan_curve_chart.h"
 
+#include <tuple>
+
 #include "gui/controls/root_control.h"
+#include "gui/view/surface.h"
 #include "tests/host/widgets/charts/charts_fixture.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/charts/chart_attributes.h"
@@ -19,6 +22,29 @@ constexpr int32_t kChartTop = 100;
 constexpr int32_t kOrigin = 10;
 constexpr int32_t kPointSide = 21;
 constexpr uint32_t kActivated = 9;
+constexpr float kChartArea = 515.0f * 266.0f;
+
+// The pixels of two pictures of the chart that differ by more than the smoothing of a line does from one stroke to
+// the next: the kit's coverage of an edge pixel depends a little on the rest of the path.
+size_t Unlike(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+  constexpr int kSmoothing = 24;
+  constexpr int kChannelBits = 8;
+  constexpr int kChannels = 4;
+  constexpr Pixel kChannelMask = 0xFF;
+  size_t unlike = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const int shift = channel * kChannelBits;
+      const int difference =
+          static_cast<int>((a[i] >> shift) & kChannelMask) - static_cast<int>((b[i] >> shift) & kChannelMask);
+      if (std::abs(difference) > kSmoothing) {
+        ++unlike;
+        break;
+      }
+    }
+  }
+  return unlike + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
 
 // The Manual curve in chart pixels: the hidden first point low on the left, the hidden last one high on the right.
 constexpr std::array<uint32_t, 5> kManualX = {0, 100, 200, 300, 474};
@@ -195,6 +221,41 @@ TEST_F(FanChartTest, DrawsTheModesCurveOrTheStoredAndTheLiveManualCurve) {
   EXPECT_EQ(Screen(right, screenY(30)), 0xF2B700u);  // the Standard curve's last duty
   EXPECT_NE(Screen(right, screenY(20)), 0xFF0000u);
   EXPECT_NE(Screen(left, screenY(230)), 0xFF0000u);
+}
+
+TEST_F(FanChartTest, ADragRepaintsOnlyAroundTheMovedLineAndLeavesTheChartAsAWholePaintWould) {
+  CFanCurveChart& chart = Chart();
+  CView& view = *chart.GetView();
+  Frame();
+  const auto pixels = [&] {
+    const std::span<const Pixel> surface = view.GetSurface()->GetBitmap().Pixels();
+    return std::vector<Pixel>(surface.begin(), surface.end());
+  };
+  // Point 2 up and down, and point 1 across into point 0, a frame at every step as the main loop draws them. The
+  // release repaints the chart whole, so it is compared while the pointer still holds the point.
+  for (const auto& [point, dx, dy] : {std::tuple{2, 0, -40}, std::tuple{2, 15, 70}, std::tuple{1, -120, -10}}) {
+    const CView& moved = Point(chart, point);
+    const int32_t x = moved.GetAbsoluteX() + kPointSide / 2;
+    const int32_t y = moved.GetAbsoluteY() + kPointSide / 2;
+    MoveTo(x, y);
+    Press(x, y);
+    Frame();
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+      MoveTo(x + dx * step / kSteps, y + dy * step / kSteps);
+      RenderManager::Get().PaintPass();
+      float composed = 0;
+      for (const RectF& area : RenderManager::Get().DirtyRects()) composed += area.Width() * area.Height();
+      EXPECT_LT(composed, kChartArea / 2) << point << " at step " << step;
+      RenderManager::Get().ComposePass();
+    }
+    const std::vector<Pixel> dragged = pixels();
+    view.Invalidate();
+    Frame();
+    EXPECT_EQ(Unlike(dragged, pixels()), 0u) << point;
+    Release(x + dx, y + dy);
+    Frame();
+  }
 }
 
 }  // namespace
