@@ -348,6 +348,7 @@ Status InternetUpdate::StartDhcp() {
 
 void InternetUpdate::StopPppoe() {
   if (session_ == nullptr) return;
+  const ApplicationLevel level;
   NetPppoeProtocol* pppoe = opened_->pppoe;
   if (const Status status = pppoe->PPPOE_Stop(pppoe, session_); Failed(status)) {
     DebugPrint("Internet update: stopping PPPoE: %r", status);
@@ -411,6 +412,8 @@ Status InternetUpdate::SetFixedAddress() {
 
 Status InternetUpdate::InetUpdateConnect() {
   if (!opened_) return EFI_NOT_READY;
+  // The network drivers do their work in their own events: the waits for them must let those run.
+  const ApplicationLevel level;
   switch (connectionType_) {
     case InetConnection::Dhcp:
       TRY(StartDhcp());
@@ -513,6 +516,7 @@ Status InternetUpdate::FreshConnection() {
 void InternetUpdate::LinkDown() {
   const InetConnection type = connected_ ? connectedType_ : connectionType_;
   if (opened_ && type == InetConnection::Dhcp) {
+    const ApplicationLevel level;
     NetCableProtocol* cable = opened_->cable;
     if (const Status status = cable->Stop(cable); Failed(status)) {
       DebugPrint("Internet update: stopping the lease: %r", status);
@@ -561,8 +565,12 @@ void InternetUpdate::InetUpdateCheckIndex() {
   const std::string path = std::string(kIndexRoot) + std::string(ftmActive ? kPrivateFolder : kPublicFolder) +
                            std::string(settings_.boardModel) + std::string(kIndexSuffix);
   NetHttpProtocol* http = opened_->http;
-  Status status = FreshConnection();
-  if (!Failed(status)) status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str());
+  Status status = EFI_SUCCESS;
+  {
+    const ApplicationLevel level;
+    status = FreshConnection();
+    if (!Failed(status)) status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str());
+  }
   if (Failed(status)) {
     DebugPrint("Internet update: the index failed: %r", status);
     return InetUpdateShowFailure(InetFailure::IndexFetch);
@@ -595,12 +603,17 @@ void InternetUpdate::InetUpdateDownloadAndFlash() {
   NetDownloadProtocol* download = opened_->download;
   void* rom = nullptr;
   uint64_t romSize = 0;
-  (void)InetDownloadProgressBox(true);
-  Status fetched = FreshConnection();
-  if (!Failed(fetched)) {
-    fetched = download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
+  Status fetched = EFI_SUCCESS;
+  {
+    // The progress box's timer and the network drivers' events run while the download waits.
+    const ApplicationLevel level;
+    (void)InetDownloadProgressBox(true);
+    fetched = FreshConnection();
+    if (!Failed(fetched)) {
+      fetched = download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
+    }
+    (void)InetDownloadProgressBox(false);
   }
-  (void)InetDownloadProgressBox(false);
   if (Failed(fetched) || rom == nullptr) {
     DebugPrint("Internet update: the download failed: %r", fetched);
     return InetUpdateShowFailure(InetFailure::Download);
