@@ -79,17 +79,3 @@ class TplGuard {
 };
 
 inline Tpl CurrentTpl() { return TplGuard(Tpl::HighLevel).previous(); }
-
-// Runs a scope at the application level, whatever level the caller came at (the setup can be entered from a
-// notification), so that the events of the drivers it waits for can fire; the caller's level comes back after.
-class ApplicationLevel {
- public:
-  ApplicationLevel() : caller_(gBoot->RaiseTPL(Tpl::HighLevel)) { gBoot->RestoreTPL(Tpl::Application); }
-  ApplicationLevel(const ApplicationLevel&) = delete;
-  ~ApplicationLevel() {
-    if (caller_ > Tpl::Application) gBoot->RaiseTPL(caller_);
-  }
-
- private:
-  Tpl caller_;
-};

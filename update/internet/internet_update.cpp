@@ -348,7 +348,6 @@ Status InternetUpdate::StartDhcp() {
 
 void InternetUpdate::StopPppoe() {
   if (session_ == nullptr) return;
-  const ApplicationLevel level;
   NetPppoeProtocol* pppoe = opened_->pppoe;
   if (const Status status = pppoe->PPPOE_Stop(pppoe, session_); Failed(status)) {
     DebugPrint("Internet update: stopping PPPoE: %r", status);
@@ -412,8 +411,6 @@ Status InternetUpdate::SetFixedAddress() {
 
 Status InternetUpdate::InetUpdateConnect() {
   if (!opened_) return EFI_NOT_READY;
-  // The network drivers do their work in their own events: the waits for them must let those run.
-  const ApplicationLevel level;
   switch (connectionType_) {
     case InetConnection::Dhcp:
       TRY(StartDhcp());
@@ -516,7 +513,6 @@ Status InternetUpdate::FreshConnection() {
 void InternetUpdate::LinkDown() {
   const InetConnection type = connected_ ? connectedType_ : connectionType_;
   if (opened_ && type == InetConnection::Dhcp) {
-    const ApplicationLevel level;
     NetCableProtocol* cable = opened_->cable;
     if (const Status status = cable->Stop(cable); Failed(status)) {
       DebugPrint("Internet update: stopping the lease: %r", status);
@@ -565,12 +561,8 @@ void InternetUpdate::InetUpdateCheckIndex() {
   const std::string path = std::string(kIndexRoot) + std::string(ftmActive ? kPrivateFolder : kPublicFolder) +
                            std::string(settings_.boardModel) + std::string(kIndexSuffix);
   NetHttpProtocol* http = opened_->http;
-  Status status = EFI_SUCCESS;
-  {
-    const ApplicationLevel level;
-    status = FreshConnection();
-    if (!Failed(status)) status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str());
-  }
+  Status status = FreshConnection();
+  if (!Failed(status)) status = http->GET_Idx(http, httpInstance_, serverHost_.c_str(), path.c_str());
   if (Failed(status)) {
     DebugPrint("Internet update: the index failed: %r", status);
     return InetUpdateShowFailure(InetFailure::IndexFetch);
@@ -603,17 +595,12 @@ void InternetUpdate::InetUpdateDownloadAndFlash() {
   NetDownloadProtocol* download = opened_->download;
   void* rom = nullptr;
   uint64_t romSize = 0;
-  Status fetched = EFI_SUCCESS;
-  {
-    // The progress box's timer and the network drivers' events run while the download waits.
-    const ApplicationLevel level;
-    (void)InetDownloadProgressBox(true);
-    fetched = FreshConnection();
-    if (!Failed(fetched)) {
-      fetched = download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
-    }
-    (void)InetDownloadProgressBox(false);
+  (void)InetDownloadProgressBox(true);
+  Status fetched = FreshConnection();
+  if (!Failed(fetched)) {
+    fetched = download->Download_File(download, serverHost_.c_str(), path.c_str(), true, true, &rom, &romSize);
   }
+  (void)InetDownloadProgressBox(false);
   if (Failed(fetched) || rom == nullptr) {
     DebugPrint("Internet update: the download failed: %r", fetched);
     return InetUpdateShowFailure(InetFailure::Download);
