@@ -12,6 +12,8 @@
 #include "gui/time/update_queue.h"
 #include "gui/view/render_manager.h"
 #include "gui/view/screen.h"
+#include "pages/advanced/platform_checks.h"
+#include "pages/brisk/brisk_layout.h"
 #include "pages/exit/change_list.h"
 #include "protocols/board_stores.h"
 #include "protocols/post_platform.h"
@@ -43,6 +45,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       changeLog_(*this),
       boardInfo_(*this),
       fanPage_(*this),
+      brisk_(*this),
       popups_(*this),
       bootMenu_(*this),
       input_(input),
@@ -50,7 +53,7 @@ SetupPages::SetupPages(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dia
       profilePage_(*this),
       front_(*this),
       actions_(engine, setup, dialogs, *this, changeLog_, boardInfo_.Tuning(), fanPage_, *this, popups_, bootMenu_,
-               front_),
+               front_, brisk_),
       dateTime_(*this),
       pinboard_(*this),
       search_(*this) {
@@ -63,6 +66,7 @@ SetupPages::~SetupPages() {
   search_.PageFree(setup_.Tree());
   pinboard_.PageFree(setup_.Tree());
   fanPage_.PageFree(setup_.Tree());
+  brisk_.PageFree(setup_.Tree());
   front_.PagesFree(setup_.Tree());
   dateTime_.PageFree(setup_.Tree());
   popups_.PagesFree(setup_.Tree());
@@ -76,7 +80,7 @@ SetupPages::~SetupPages() {
 void SetupPages::FrontPageBuild() { front_.FrontPageBuild(); }
 void SetupPages::BootOrderPageBuild() { front_.BootOrderPageBuild(); }
 void SetupPages::BbsMenuPageBuild() { front_.BbsMenuPageBuild(); }
-void SetupPages::BriskPageSetInfoStrings() { NotBuilt("the Brisk page"); }
+void SetupPages::BriskPageSetInfoStrings() { brisk_.BriskPageSetInfoStrings(); }
 void SetupPages::FavLoadOrDefault() {
   pinboard_.Load();
   formPages_.FavLoadOrDefault();
@@ -91,7 +95,12 @@ SetupTreeNode* SetupPages::AdvStartTab(FormId form) {
   const std::vector<AdvTab>& tabs = frame_.Tabs();
   return tabs.empty() ? nullptr : formPages_.FavRowFind(tabs.front().formId);
 }
-void SetupPages::BriskPageRefresh() { NotBuilt("the Brisk page"); }
+void SetupPages::BriskPageRefresh() { brisk_.BriskPageRefresh(); }
+
+// The page's refresh tick reaches its temperature card alone; the root's own tick does nothing.
+void SetupPages::BriskPageNextInfoItem(GuiItem& item) {
+  if (item.subKind == brisk_layout::kRefreshItem) brisk_.BriskPageNextInfoItem();
+}
 SetupTreeNode* SetupPages::FavRowFindByControl(uint32_t page) {
   return formPages_.FavRowFindByControl(static_cast<PageIndex>(page));
 }
@@ -364,10 +373,12 @@ std::span<const std::vector<uint8_t>> SetupPages::SetupPrevValues() { return set
 
 void SetupPages::PopupBackToMainPage() {
   SetupTree& tree = setup_.Tree();
-  if (SetupTreeNode* root = frame_.Root()) tree.ShowPage(root, tree.CurrentFocusItem());
+  SetupTreeNode* root = FromBriskPage() ? brisk_.Root() : frame_.Root();
+  if (root) tree.ShowPage(root, tree.CurrentFocusItem());
 }
 
-void SetupPages::BriskChoicesApply() { NotBuilt("the Brisk page's choices"); }
+bool SetupPages::FromBriskPage() { return brisk_.Root() && setup_.Tree().CurrentRoot() == brisk_.Root(); }
+void SetupPages::BriskChoicesApply() { brisk_.BriskChoicesApply(); }
 void SetupPages::FrontPageOrderSave() { front_.FrontPageOrderSave(); }
 
 Status SetupPages::SaveChangesGraphical() {
@@ -414,6 +425,29 @@ void SetupPages::QuitAndReset() {
 // ---- BoardInfoNeeds.
 
 void SetupPages::SetResetPending() { engine_.stateMarks().SetResetPending(); }
+
+// ---- BriskPageNeeds.
+
+std::optional<uint64_t> SetupPages::ProcessorTemperature() {
+  return HwChannelTry(static_cast<uint32_t>(HwChannel::ProcessorTemperature));
+}
+
+String SetupPages::DimmLine(uint8_t slot) {
+  String line;
+  boardInfo_.DimmLineGet(slot, line);
+  return line;
+}
+
+bool SetupPages::SataLinesHidden() { return SetupVariableByte(board_setup::kHideSataLines) == uint8_t{1}; }
+
+std::optional<String> SetupPages::StringGet(StringId id) { return HiiString(engine_.engineHiiHandle(), id); }
+
+// Boards of these types and processors of the family that the platform checks know have no Power Saving profile.
+bool SetupPages::NoPowerSavingProfile() {
+  constexpr uint8_t kNoPowerSavingBoards[] = {3, 4, 5};
+  return std::ranges::find(kNoPowerSavingBoards, boardInfo_.BoardTypeRead()) != std::end(kNoPowerSavingBoards) ||
+         ProcessorFamilyTest();
+}
 
 // ---- The language and lighting popups.
 
@@ -590,6 +624,32 @@ std::vector<uint8_t> SetupPages::CachedBootOrder() {
   Result<PoolBuffer> cached = engine_.variableCache().VarCacheGetCopy(engine_variable::kBootOrder);
   if (!cached) return {};
   return std::vector<uint8_t>(cached->begin(), cached->end());
+}
+
+// A list shows the options that exist, are not hidden and are switched on.
+bool SetupPages::BootOptionListed(uint16_t option) {
+  const BootOption* found = engine_.bootOptions().BootOptionFind(option);
+  return found && !found->hidden() && found->active();
+}
+
+void SetupPages::PendingBootOrderSet(std::vector<uint8_t> order, std::vector<uint8_t> madeFrom) {
+  actions_.Actions().PendingOrder().Set(std::move(order), std::move(madeFrom));
+}
+
+void SetupPages::PendingBootOrderApply() { actions_.BriskBootOrderTake(); }
+
+void SetupPages::AdvancedPageShow() {
+  SetupTreeNode* root = frame_.Root();
+  if (!root) return;
+  SetupTree& tree = setup_.Tree();
+  GuiItem* focus = returnItem_ ? returnItem_ : formPages_.AdvPageFocusItem();
+  if (!focus) focus = root->item.get();
+  tree.SetCurrentRoot(root);
+  tree.MarkChanged(*root);
+  root->RaiseTo(NodeUpdateLevel::Content);
+  tree.ShowPage(root, focus);
+  tree.SetCurrentFocusItem(focus);
+  DebugPrint("Setup: the Advanced page is shown from the Brisk page");
 }
 
 const String* SetupPages::BootOptionName(size_t entry) { return engine_.orderRows().BootOptionName(entry); }

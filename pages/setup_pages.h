@@ -13,6 +13,7 @@
 #include "pages/advanced/adv_frame.h"
 #include "pages/advanced/form_pages.h"
 #include "pages/bootmenu/graphical_boot_menu.h"
+#include "pages/brisk/brisk_page.h"
 #include "pages/clock/date_time_dialog.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_control.h"
@@ -36,6 +37,7 @@ class SetupPages final : public GuiPageNeeds,
                          FanPageNeeds,
                          NodeValueNeeds,
                          DateTimeDialogNeeds,
+                         BriskPageNeeds,
                          PinboardNeeds,
                          SearchPageNeeds,
                          PinSearchPages,
@@ -59,6 +61,7 @@ class SetupPages final : public GuiPageNeeds,
   FanControl& Fans() override { return fanControl_; }
   FanPage& FanPageUnit() { return fanPage_; }
   DateTimeDialog& DateTime() { return dateTime_; }
+  BriskPage& Brisk() { return brisk_; }
   Pinboard& PinboardUnit() { return pinboard_; }
   SearchPage& Search() { return search_; }
   SettingPopups& Popups() { return popups_; }
@@ -86,6 +89,8 @@ class SetupPages final : public GuiPageNeeds,
   void GuiPagesRefresh() override;
   void BriskPageRefresh() override;
   void AdvHeaderNextInfoItem() override { frame_.AdvHeaderNextInfoItem(); }
+  SetupTreeNode* BriskPageRoot() override { return brisk_.Root(); }
+  void BriskPageNextInfoItem(GuiItem& item) override;
   SetupTreeNode* FavRowFindByControl(uint32_t pageIndex) override;
   SetupTreeNode* FavRowShow(uint32_t pageIndex) override;
   void FavListBuild(uint32_t firstPage, uint32_t endPage) override;
@@ -162,7 +167,7 @@ class SetupPages final : public GuiPageNeeds,
   SetupEngine& Engine() override { return engine_; }
   std::span<const std::vector<uint8_t>> SetupPrevValues() override;
   void PopupBackToMainPage() override;
-  bool FromBriskPage() override { return false; }
+  bool FromBriskPage() override;
   void BriskChoicesApply() override;
   std::optional<Bytes> PinboardRecords() override;
   void FrontPageOrderSave() override;
@@ -187,6 +192,26 @@ class SetupPages final : public GuiPageNeeds,
   Status ClockWrite(const Time& time) override;
   void ClockWriteFailedNotice(Status failure) override;
 
+  // ---- BriskPageNeeds.
+  std::optional<uint64_t> ProcessorTemperature() override;
+  String DimmLine(uint8_t slot) override;
+  String DiskLine(size_t line) override { return boardInfo_.DiskLineGet(line); }
+  bool SataLinesHidden() override;
+  std::optional<String> StringGet(StringId id) override;
+  MemoryProfileProtocol* MemoryProfiles() override { return boardInfo_.MemoryProfiles(); }
+  std::optional<TuningChoice> TuningProfileGet() override { return boardInfo_.Tuning().TuningProfileGet(); }
+  void TuningProfileSet(uint8_t profile) override { boardInfo_.Tuning().TuningProfileSet(profile); }
+  void TuningProfileCheck() override { boardInfo_.Tuning().TuningProfileCheck(); }
+  bool NoPowerSavingProfile() override;
+  bool BootOptionListed(uint16_t option) override;
+  void PendingBootOrderSet(std::vector<uint8_t> order, std::vector<uint8_t> madeFrom) override;
+  void PendingBootOrderApply() override;
+  void FanPageOpen() override { fanPage_.FanPageOpen(); }
+  void DefaultsAsk() override { actions_.Actions().ActionLoadOptimizedDefaults(); }
+  void SaveAsk() override { actions_.HotKeys().SaveHotKey(); }
+  void LumioOpen() override { LumioPopupOpen({}); }
+  void LanguageOpen() override { LangPopupOpen({}); }
+  void AdvancedPageShow() override;
   // ---- PinboardNeeds.
   const SetupData& PinData() override;
   std::vector<FormId> PinTabForms() override;
@@ -269,6 +294,7 @@ class SetupPages final : public GuiPageNeeds,
   FanControl fanControl_;
   BoardInfo boardInfo_;
   FanPage fanPage_;
+  BriskPage brisk_;
   SettingPopups popups_;
   GraphicalBootMenu bootMenu_;
   InputDialog* input_;

@@ -806,7 +806,11 @@ class MainFormSet {
                    .flags = flag::Callback});
       Link(form::kMemoryInformation, S::MemoryInformation, 0);
       Link(form::kLighting, S::LightingMenu, 0);
-      set_.CheckBox({.prompt = S::StartInBrisk, .varStore = kSetup, .offset = board_setup::kStartInBrisk});
+      set_.CheckBox({.prompt = S::StartInBrisk,
+                     .varStore = kSetup,
+                     .offset = board_setup::kStartInBrisk,
+                     .standardDefault = true,
+                     .manufacturingDefault = true});
       set_.CheckBox({.prompt = S::NoPageSlide, .varStore = kSetup, .offset = board_setup::kNoPageSlide});
       set_.OneOf({.prompt = S::TuningProfile,
                   .varStore = kSetup,

@@ -38,6 +38,8 @@ inline std::array<uint8_t, kPlatformSetupSize> BoardPlatformSetupDefault() {
   setup[board_setup::kBaseClock + 1] = kBoardBaseClockTenthsMhz >> 8;
   setup[board_setup::kTempWarning] = kBoardTemperatureWarning;
   setup[board_setup::kTuningProfile] = board_setup::kTuningNormal;
+  // The reference board opens setup on its Brisk page.
+  setup[board_setup::kStartInBrisk] = kBoardEnabled;
   setup[board_setup::kWakeDate] = kBoardWakeYear & 0xFF;
   setup[board_setup::kWakeDate + 1] = kBoardWakeYear >> 8;
   setup[board_setup::kWakeDate + 2] = kBoardWakeMonth;

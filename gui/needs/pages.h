@@ -78,6 +78,9 @@ class GuiPageNeeds {
   virtual void BriskPageRefresh() = 0;
   // The Advanced page's refresh tick: the hardware monitor's next reading.
   virtual void AdvHeaderNextInfoItem() = 0;
+  // The Brisk page's root once built, and its refresh tick for one of its items.
+  virtual SetupTreeNode* BriskPageRoot() = 0;
+  virtual void BriskPageNextInfoItem(GuiItem& item) = 0;
 
   // ---- The Advanced page, which every entry opens on its start tab.
   // The page node of the tab that shows `form`, else of the first tab; null without tabs.

@@ -196,6 +196,10 @@ InstanceTexts ControlTemplates::OutsideFormSetText(const Control& control, uint1
   if (const std::optional<uint16_t> subclass = templates_.FormSetSubclass(outside->hii); subclass && *subclass != 0)
     if (Result<String> help = engine_.GetString(outside->hii, *subclass))
       if (const StringId id = templates_.NewString(control.hii, *help)) texts.help = id;
+  // A top form that the parser hung from the root goes under the page that lists it, so that its path and the tab
+  // that is marked while it is shown lead back there.
+  if (outside->parent == kRootPage && control.page != kRootPage)
+    templates_.PlaceOutsidePage(outside->index, control.page);
   designatedParent_ = outside->parent;
   return texts;
 }

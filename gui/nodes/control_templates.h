@@ -67,6 +67,8 @@ class TemplateEngine {
   virtual std::optional<String> InstancePrompt(uint32_t code, uint16_t number) = 0;
   // The subclass of the form set whose pages carry `hii`; none when no parsed page has it.
   virtual std::optional<uint16_t> FormSetSubclass(HiiHandle hii) = 0;
+  // Hangs the top page of an outside form set under `parent`, the page whose list shows it.
+  virtual void PlaceOutsidePage(PageIndex page, PageIndex parent) = 0;
   // The variable cache's mark of a changed value, which the expansion has taken into account.
   virtual void ClearChangedMark() = 0;
 
@@ -124,7 +126,8 @@ class ControlTemplates {
   static bool IsInstanceRow(const SetupTreeNode& row, const Control& control);
 
   // The page under which the top forms of outside form sets go: the parent of the last outside page that a
-  // template of outside form sets listed; none before one has.
+  // template of outside form sets listed (the page of that template, for one that hung from the root); none before
+  // one has.
   std::optional<PageIndex> DesignatedParentPage() const { return designatedParent_; }
 
  private:

@@ -46,6 +46,8 @@ constexpr int32_t kLabelLeft = 333;
 // A control row's highlight under the focus and under the pointer.
 constexpr int32_t kHighlightFocused = 336;
 constexpr int32_t kHighlightHover = 337;
+// An edit box that takes a new entry in place of its value and commits it when the focus leaves.
+constexpr int32_t kReportEachChange = 355;
 // A control row's flow: the left of its first item, the margin above and below, the gap between prompt and value
 // and the gap between lines.
 constexpr int32_t kFlowStartX = 342;
@@ -280,8 +282,10 @@ void RowStyleSheet::ControlRows(const ControlRowGrid& grid) {
   for (NodeStyleId value : {kDateValue, kTimeValue}) Begin(value).DateTimeField(grid.valueWidth).End();
   // The edit box reads 312 as the place of its text down the field: at the top of its content, which the inset
   // lowers into the field's middle.
-  for (NodeStyleId field : {kPasswordValue, kEditValue})
-    Begin(field).Field(grid.valueWidth).Set(attr::kAlignAcross, kAlignStart).End();
+  // A number or string typed over takes the new entry in place of the value it showed; a password only ever grows
+  // character by character under its dialog's eye.
+  Begin(kPasswordValue).Field(grid.valueWidth).Set(attr::kAlignAcross, kAlignStart).End();
+  Begin(kEditValue).Field(grid.valueWidth).Set(attr::kAlignAcross, kAlignStart).Set(attr::kReportEachChange, kOn).End();
 }
 
 std::span<const StyleEntry> DefaultStyleTable() {

@@ -188,6 +188,11 @@ std::optional<uint16_t> EngineTemplateLink::FormSetSubclass(HiiHandle hii) {
   return found->subclass;
 }
 
+void EngineTemplateLink::PlaceOutsidePage(PageIndex page, PageIndex parent) {
+  std::vector<Page>& pages = engine_.setupData().pages;
+  if (page < pages.size() && pages[page].flags.outsideTop) pages[page].parent = parent;
+}
+
 String EngineTemplateLink::EngineText(StringId id) {
   Result<String> text = engine_.strings().HiiGetStringPlatformLang(kEngineStrings, id);
   return text ? std::move(*text) : String();

@@ -52,6 +52,7 @@ class EngineTemplateLink final : public TemplateEngine {
   void FillOptions(uint32_t code, Control& instance, uint16_t number) override;
   std::optional<String> InstancePrompt(uint32_t code, uint16_t number) override;
   std::optional<uint16_t> FormSetSubclass(HiiHandle hii) override;
+  void PlaceOutsidePage(PageIndex page, PageIndex parent) override;
   void ClearChangedMark() override { engine_.variableCache().ClearChangesPending(); }
 
  private:

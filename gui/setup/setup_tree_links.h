@@ -105,8 +105,10 @@ class GuiSetupTree final : TreePageNeeds, WidgetEventNeeds, SpecialActionNeeds, 
   void AdvHeaderNextInfoItem() override {
     if (parts_.pages) parts_.pages->AdvHeaderNextInfoItem();
   }
-  SetupTreeNode* BriskPageRoot() override { return nullptr; }
-  void BriskPageNextInfoItem(GuiItem&) override {}
+  SetupTreeNode* BriskPageRoot() override { return parts_.pages ? parts_.pages->BriskPageRoot() : nullptr; }
+  void BriskPageNextInfoItem(GuiItem& item) override {
+    if (parts_.pages) parts_.pages->BriskPageNextInfoItem(item);
+  }
   SetupTreeNode* DateTimeDialogRoot() override { return parts_.pages ? parts_.pages->DateTimeDialogRoot() : nullptr; }
   void PopupListRebuild(GuiItem& item) override;
   bool SpecialAction(const Control& control, GuiItem& item) override {

@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "gui/setup/graphical_setup.h"
 #include "pages/bootmenu/graphical_boot_menu.h"
+#include "pages/brisk/brisk_page.h"
 #include "pages/exit/change_log_popups.h"
 #include "pages/fans/fan_page.h"
 #include "pages/front/front_pages.h"
@@ -22,7 +23,7 @@ void NotBuilt(const char* what) { DebugPrint("Setup: %a is not part of this buil
 SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                            ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage,
                            PinSearchPages& pinSearch, SettingPopups& popups, GraphicalBootMenu& bootMenu,
-                           FrontPages& front)
+                           FrontPages& front, BriskPage& brisk)
     : engine_(engine),
       setup_(setup),
       dialogs_(dialogs),
@@ -34,6 +35,7 @@ SetupActions::SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds&
       popups_(popups),
       bootMenu_(bootMenu),
       front_(front),
+      brisk_(brisk),
       hooks_(engine, engine.hooks()),
       userDefaults_(engine.setupData(), engine.variableCache(), hooks_, engine.stateMarks()) {}
 
@@ -42,6 +44,7 @@ SetupPageKind SetupActions::KindOf(const SetupTreeNode* node) {
   if (node && node == front_.FrontRoot()) return SetupPageKind::Front;
   if (node && node == front_.BootOrderRoot()) return SetupPageKind::BootOrder;
   if (node && node == front_.BbsMenuRoot()) return SetupPageKind::BbsMenu;
+  if (node && node == brisk_.Root()) return SetupPageKind::Brisk;
   return SetupPageKind::Other;
 }
 
@@ -158,7 +161,21 @@ Status SetupActions::BootOrderWrite(Bytes order) {
 }
 
 void SetupActions::TuningProfileSync() { tuning_.TuningProfileSync(); }
-void SetupActions::BriskDefaultsShow() { NotBuilt("the Brisk page"); }
+void SetupActions::BriskDefaultsShow() { brisk_.BriskDefaultsShow(); }
+SetupTreeNode* SetupActions::BriskPageRoot() { return brisk_.Root(); }
+
+void SetupActions::BriskBootOrderTake() {
+  std::optional<std::vector<uint8_t>> order = actions_.PendingOrder().Take(CachedBootOrder());
+  if (!order) return;
+  // The cache takes BootOrder one row at a time, each row's option trading places with the one that held it: so the
+  // rows are set from the first, and each ends with its dragged option.
+  VariableCache& cache = engine_.variableCache();
+  Status set = EFI_SUCCESS;
+  for (uint32_t at = 0; at + 1 < order->size() && Succeeded(set); at += sizeof(uint16_t))
+    set = cache.VarCacheSetValue(engine_variable::kBootOrder, at, Bytes(*order).subspan(at, sizeof(uint16_t)));
+  if (Succeeded(set) && CachedBootOrder() != *order) set = EFI_ABORTED;
+  DebugPrint("Setup: the dragged boot priority goes into the cached BootOrder: %r", set);
+}
 
 // ---- The hot keys of later pages.
 
@@ -192,8 +209,9 @@ void SetupActions::FanPageHotKey() {
 void SetupActions::AdvancedReturnItemKeep() {
   if (GuiPageNeeds* pages = setup_.Pages()) pages->AdvancedReturnItemSet(setup_.Tree().CurrentFocusItem());
 }
-void SetupActions::AdvancedReturnItemRestore() { NotBuilt("the Brisk page"); }
+// The Brisk page's way back shows the Advanced page with the item that was kept when the user left it.
+void SetupActions::AdvancedReturnItemRestore() {}
 void SetupActions::BriskPageRefresh() {
   if (GuiPageNeeds* pages = setup_.Pages()) pages->BriskPageRefresh();
 }
-void SetupActions::BriskToAdvanced() { NotBuilt("the Brisk page"); }
+void SetupActions::BriskToAdvanced() { brisk_.BriskToAdvanced(); }

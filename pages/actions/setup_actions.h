@@ -9,6 +9,7 @@
 #include "pages/actions/exit_actions.h"
 #include "pages/actions/hot_keys.h"
 
+class BriskPage;
 class ChangeLogPopups;
 class FanPage;
 class FrontPages;
@@ -39,12 +40,15 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   // information's profile, read again after the defaults.
   SetupActions(SetupEngine& engine, GuiSetup& setup, GuiWidgetNeeds& dialogs, ExitCommitNeeds& commit,
                ChangeLogPopups& changeLog, SystemTuning& tuning, FanPage& fanPage, PinSearchPages& pinSearch,
-               SettingPopups& popups, GraphicalBootMenu& bootMenu, FrontPages& front);
+               SettingPopups& popups, GraphicalBootMenu& bootMenu, FrontPages& front, BriskPage& brisk);
   SetupActions(const SetupActions&) = delete;
   SetupActions& operator=(const SetupActions&) = delete;
 
   ExitActions& Actions() { return actions_; }
   GraphicalHotKeys& HotKeys() { return hotKeys_; }
+  // A boot priority dragged on the Brisk page goes into the cached BootOrder, when the cache still holds the order
+  // that it was dragged from.
+  void BriskBootOrderTake();
 
  private:
   SetupPageKind KindOf(const SetupTreeNode* node);
@@ -71,7 +75,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void BootOrderPageShow() override;
   void BbsMenuPageShow() override;
   SetupTreeNode* AdvPageRoot() override;
-  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  SetupTreeNode* BriskPageRoot() override;
   SetupTreeNode* FanPageRoot() override;
   SetupTreeNode* PinboardPageRoot() override { return pinSearch_.PinboardRoot(); }
   void TreeMarkChanged(SetupTreeNode& root) override;
@@ -106,8 +110,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   void AdvancedReturnItemRestore() override;
   void BriskPageRefresh() override;
   void BriskToAdvanced() override;
-  // Only the Brisk page drags a boot priority, and without it none is ever pending.
-  void BriskBootOrderApply() override {}
+  void BriskBootOrderApply() override { BriskBootOrderTake(); }
 
   SetupEngine& engine_;
   GuiSetup& setup_;
@@ -120,6 +123,7 @@ class SetupActions final : ExitActionsNeeds, HotKeyNeeds {
   SettingPopups& popups_;
   GraphicalBootMenu& bootMenu_;
   FrontPages& front_;
+  BriskPage& brisk_;
   HookTableHooks hooks_;
   UserDefaults userDefaults_;
   ExitActions actions_{*this};

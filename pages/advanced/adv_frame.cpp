@@ -381,7 +381,10 @@ void AdvFrame::AdvFaqButton(GuiItem& item, const uint16_t* event) {
   needs_.PopupRaise(*popup, true);
 }
 
-void AdvFrame::PinboardButton(GuiItem& item, const uint16_t* event) { needs_.PinTopBarButton(item, event); }
+void AdvFrame::PinboardButton(GuiItem& item, const uint16_t* event) {
+  if (event) return PointerTooltip(event, Str::PinTooltip, false);
+  needs_.PinTopBarButton(item, event);
+}
 
 void AdvFrame::VentraButton(GuiItem& item, const uint16_t* event) {
   if (event) return PointerTooltip(event, Str::FanPageTooltip, false);

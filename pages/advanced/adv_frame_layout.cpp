@@ -2,6 +2,7 @@
 
 #include "pages/advanced/adv_frame.h"
 #include "pages/page_look.h"
+#include "pages/page_styles.h"
 #include "resources/setup_strings.h"
 #include "widgets/base/widget_attributes.h"
 #include "widgets/containers/list_container.h"
@@ -64,12 +65,6 @@ constexpr uint32_t Of(NodeStyleId id) { return static_cast<uint32_t>(id); }
 using namespace page_look;
 constexpr uint32_t kOn = 1;
 
-constexpr int32_t kGrid = 8;
-constexpr int32_t kMargin = 2 * kGrid;
-constexpr uint32_t kHeaderHeight = 56;
-constexpr uint32_t kBottomHeight = 40;
-constexpr int32_t kBottomTop = 768 - static_cast<int32_t>(kBottomHeight);
-constexpr int32_t kBodyTop = static_cast<int32_t>(kHeaderHeight) + kGrid;
 constexpr uint32_t kBodyHeight = static_cast<uint32_t>(kBottomTop - kGrid - kBodyTop);
 constexpr uint32_t kColumnWidth = 232;
 constexpr int32_t kColumnLeft = 1024 - kMargin - static_cast<int32_t>(kColumnWidth);
@@ -94,66 +89,55 @@ constexpr Guid kMonitorIconFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B742"_guid;
 constexpr Guid kClockIconFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B743"_guid;
 constexpr Guid kFaqIconFile = "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B744"_guid;
 
-constexpr PageItemRecord Item(uint32_t id, uint32_t parent, WidgetTypeId widget, uint32_t styleId, StringId text = 0) {
-  return {.id = id,
-          .parent = parent,
-          .widget = widget,
-          .text = text,
-          .format = text ? kTextFormat : ValueFormatKind::None,
-          .style = NodeStyleId{styleId}};
-}
-
-// A handler for each button, which adv_frame.cpp replaces with its own trampolines after the build; the records
-// carry one so that the builder keeps their kinds and marks them as reporting.
-void Pending(GuiItem&, uint64_t) {}
-constexpr PageItemRecord ButtonItem(uint32_t id, uint32_t parent, uint32_t styleId, StringId text) {
-  PageItemRecord record = Item(id, parent, WidgetTypeId::Button, styleId, text);
-  record.handler = Pending;
-  return record;
-}
-
 using W = WidgetTypeId;
+using page_styles::PageItem;
+using page_styles::PendingButton;
+using page_styles::PendingHandler;
 constexpr PageItemRecord kFrameTable[] = {
-    Item(Root, 0, W::PageContainer, style::Root),
-    Item(Backdrop, Root, W::PageContainer, style::Backdrop),
-    Item(HeaderBand, Root, W::StateImage, style::HeaderBand),
-    Item(Logo, Root, W::StateImage, style::Logo),
-    Item(ColumnGlow, Root, W::StateImage, style::ColumnGlow),
-    Item(HelpRule, Root, W::StateImage, style::HelpRule),
-    Item(VersionLine, Root, W::Text, style::VersionLine, Str::VersionLine),
-    Item(SetupPage, Root, W::SetupPage, style::SetupPage),
-    Item(TabRow, SetupPage, W::HorizontalList, style::TabRow),
-    Item(FormPageList, SetupPage, W::PageContainer, style::FormPageList),
-    Item(HelpBackground, SetupPage, W::StateImage, style::HelpBackground),
-    Item(HelpText, SetupPage, W::Text, style::HelpText),
-    Item(Header, Root, W::PageContainer, style::Header),
-    Item(ClockPanel, Header, W::PageContainer, style::ClockPanel),
-    {.id = Clock, .parent = ClockPanel, .widget = W::Clock, .style = NodeStyleId{style::Clock}, .handler = Pending},
-    Item(ClockIcon, Header, W::StateImage, style::ClockIcon),
-    Item(HeaderDivider, Header, W::StateImage, style::HeaderDivider),
-    Item(HeaderButtons, Header, W::HorizontalList, style::HeaderButtons),
-    ButtonItem(Language, HeaderButtons, style::Language, Str::LanguageName),
-    ButtonItem(Pinboard, HeaderButtons, style::Pinboard, Str::PinboardButton),
-    ButtonItem(Ventra, HeaderButtons, style::Ventra, Str::VentraButton),
-    ButtonItem(Search, HeaderButtons, style::Search, Str::SearchButton),
-    ButtonItem(Lighting, HeaderButtons, style::Lighting, Str::LumioButton),
-    Item(BottomBar, Root, W::Group, style::BottomBar),
-    ButtonItem(LastModified, BottomBar, style::LastModified, Str::LastModifiedButton),
-    Item(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
-    ButtonItem(ToBrisk, BottomBar, style::ToBrisk, Str::BriskModeButton),
-    Item(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
-    ButtonItem(HotKeys, BottomBar, style::HotKeys, Str::HotKeysButton),
-    Item(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
-    ButtonItem(Faq, BottomBar, style::Faq, Str::FaqButton),
+    PageItem(Root, 0, W::PageContainer, style::Root),
+    PageItem(Backdrop, Root, W::PageContainer, style::Backdrop),
+    PageItem(HeaderBand, Root, W::StateImage, style::HeaderBand),
+    PageItem(Logo, Root, W::StateImage, style::Logo),
+    PageItem(ColumnGlow, Root, W::StateImage, style::ColumnGlow),
+    PageItem(HelpRule, Root, W::StateImage, style::HelpRule),
+    PageItem(VersionLine, Root, W::Text, style::VersionLine, Str::VersionLine),
+    PageItem(SetupPage, Root, W::SetupPage, style::SetupPage),
+    PageItem(TabRow, SetupPage, W::HorizontalList, style::TabRow),
+    PageItem(FormPageList, SetupPage, W::PageContainer, style::FormPageList),
+    PageItem(HelpBackground, SetupPage, W::StateImage, style::HelpBackground),
+    PageItem(HelpText, SetupPage, W::Text, style::HelpText),
+    PageItem(Header, Root, W::PageContainer, style::Header),
+    PageItem(ClockPanel, Header, W::PageContainer, style::ClockPanel),
+    {.id = Clock,
+     .parent = ClockPanel,
+     .widget = W::Clock,
+     .style = NodeStyleId{style::Clock},
+     .handler = PendingHandler},
+    PageItem(ClockIcon, Header, W::StateImage, style::ClockIcon),
+    PageItem(HeaderDivider, Header, W::StateImage, style::HeaderDivider),
+    PageItem(HeaderButtons, Header, W::HorizontalList, style::HeaderButtons),
+    PendingButton(Language, HeaderButtons, style::Language, Str::LanguageName),
+    PendingButton(Pinboard, HeaderButtons, style::Pinboard, Str::PinboardButton),
+    PendingButton(Ventra, HeaderButtons, style::Ventra, Str::VentraButton),
+    PendingButton(Search, HeaderButtons, style::Search, Str::SearchButton),
+    PendingButton(Lighting, HeaderButtons, style::Lighting, Str::LumioButton),
+    PageItem(BottomBar, Root, W::Group, style::BottomBar),
+    PendingButton(LastModified, BottomBar, style::LastModified, Str::LastModifiedButton),
+    PageItem(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
+    PendingButton(ToBrisk, BottomBar, style::ToBrisk, Str::BriskModeButton),
+    PageItem(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
+    PendingButton(HotKeys, BottomBar, style::HotKeys, Str::HotKeysButton),
+    PageItem(BottomSeparator, BottomBar, W::StateImage, style::BottomSeparator),
+    PendingButton(Faq, BottomBar, style::Faq, Str::FaqButton),
     {.id = RightColumn,
      .parent = Root,
      .widget = W::PageContainer,
      .style = NodeStyleId{style::RightColumn},
-     .handler = Pending},
-    Item(MonitorHolder, RightColumn, W::Group, style::MonitorHolder),
-    Item(MonitorTitleRow, MonitorHolder, W::Group, style::MonitorTitleRow),
-    Item(MonitorIcon, MonitorTitleRow, W::StateImage, style::MonitorIcon),
-    Item(MonitorTitle, MonitorTitleRow, W::Text, style::MonitorTitle, Str::MonitorTitle),
+     .handler = PendingHandler},
+    PageItem(MonitorHolder, RightColumn, W::Group, style::MonitorHolder),
+    PageItem(MonitorTitleRow, MonitorHolder, W::Group, style::MonitorTitleRow),
+    PageItem(MonitorIcon, MonitorTitleRow, W::StateImage, style::MonitorIcon),
+    PageItem(MonitorTitle, MonitorTitleRow, W::Text, style::MonitorTitle, Str::MonitorTitle),
 };
 
 constexpr PageObjectKind Kind(uint32_t id, ItemSubKind subKind, bool reports = false) {
@@ -167,25 +151,6 @@ constexpr PageObjectKind kFrameKinds[] = {
     Kind(ToBrisk, kClickItem),         Kind(HotKeys, kOwnActionButton),      Kind(Faq, kOwnActionButton),
     Kind(RightColumn, kRefreshColumn), Kind(MonitorTitle, kVersionText),
 };
-
-// A quiet text button of the header or the bottom bar: light text that turns to the accent with the pointer or the
-// focus, on a faint accent fill.
-void FrameButton(DialogStyles& styles, uint32_t id, Box box) {
-  styles.Place(id, box)
-      .With(widget_attr::kFontSize, kBodyFont)
-      .With(widget_attr::kTextColor, kTextColor)
-      .With(attr::kTextHover, kAccent)
-      .With(attr::kTextFocused, kAccent)
-      .With(attr::kTextHoverFocused, kAccent)
-      .With(attr::kHAlign, kOn)
-      .With(attr::kVAlign, kOn)
-      .With(attr::kDrawFill, kOn)
-      .With(attr::kFillNormal, kPanelColor)
-      .With(attr::kFillHover, kAccentFill)
-      .With(attr::kFillFocused, kAccentFill)
-      .With(attr::kFillHoverFocused, kAccentFill)
-      .With(WidgetAttrReportHover, kOn);
-}
 
 void Picture(DialogStyles& styles, uint32_t id, Box box, const Guid& file) {
   styles.Place(id, box).With(WidgetAttrImageFile, file);
@@ -224,11 +189,11 @@ std::vector<StyleEntry> MakeFrameStyles() {
   Fill(styles, style::HeaderDivider, {476, 14, 1, 28}, kLineColor);
   constexpr int32_t kButtonsLeft = 484;
   styles.Place(style::HeaderButtons, {kButtonsLeft, 14, kScreenWidth - kButtonsLeft - kMargin + 8, kButtonHeight});
-  FrameButton(styles, style::Language, {0, 0, 80, kButtonHeight});
-  FrameButton(styles, style::Pinboard, {0, 0, 100, kButtonHeight});
-  FrameButton(styles, style::Ventra, {0, 0, 136, kButtonHeight});
-  FrameButton(styles, style::Search, {0, 0, 88, kButtonHeight});
-  FrameButton(styles, style::Lighting, {0, 0, 128, kButtonHeight});
+  page_styles::QuietButton(styles, style::Language, {0, 0, 80, kButtonHeight});
+  page_styles::QuietButton(styles, style::Pinboard, {0, 0, 100, kButtonHeight});
+  page_styles::QuietButton(styles, style::Ventra, {0, 0, 136, kButtonHeight});
+  page_styles::QuietButton(styles, style::Search, {0, 0, 88, kButtonHeight});
+  page_styles::QuietButton(styles, style::Lighting, {0, 0, 128, kButtonHeight});
 
   // The body: tabs, form pages and help on the left, the monitor on the right.
   styles.Place(style::SetupPage, {kMargin, kBodyTop, kMainWidth, kBodyHeight});
@@ -282,21 +247,21 @@ std::vector<StyleEntry> MakeFrameStyles() {
   // The bottom bar: its buttons flow from the left with a thin line between them.
   Fill(styles, style::BottomBar, {0, kBottomTop, kScreenWidth, kBottomHeight}, kPanelColor)
       .With(attr::kSpacingX, kGrid);
-  FrameButton(styles, style::LastModified, {kMargin, 6, 148, kButtonHeight});
+  page_styles::QuietButton(styles, style::LastModified, {kMargin, 6, 148, kButtonHeight});
   Fill(styles, style::BottomSeparator, {0, 12, 1, 16}, kLineColor);
-  FrameButton(styles, style::ToBrisk, {0, 6, 140, kButtonHeight});
-  FrameButton(styles, style::HotKeys, {0, 6, 128, kButtonHeight});
-  FrameButton(styles, style::Faq, {0, 6, 160, kButtonHeight});
+  page_styles::QuietButton(styles, style::ToBrisk, {0, 6, 140, kButtonHeight});
+  page_styles::QuietButton(styles, style::HotKeys, {0, 6, 128, kButtonHeight});
+  page_styles::QuietButton(styles, style::Faq, {0, 6, 160, kButtonHeight});
 
   return styles.Table();
 }
 
 constexpr PageItemRecord kFaqTable[] = {
-    Item(FaqRoot, 0, W::PopupPage, style::FaqRoot),
-    Item(FaqShadow, FaqRoot, W::StateImage, style::FaqShadow),
-    Item(FaqPanel, FaqRoot, W::PageContainer, style::FaqPanel),
-    Item(FaqIcon, FaqPanel, W::StateImage, style::FaqIcon),
-    Item(FaqText, FaqPanel, W::Text, style::FaqText, Str::FaqMoreAnswers),
+    PageItem(FaqRoot, 0, W::PopupPage, style::FaqRoot),
+    PageItem(FaqShadow, FaqRoot, W::StateImage, style::FaqShadow),
+    PageItem(FaqPanel, FaqRoot, W::PageContainer, style::FaqPanel),
+    PageItem(FaqIcon, FaqPanel, W::StateImage, style::FaqIcon),
+    PageItem(FaqText, FaqPanel, W::Text, style::FaqText, Str::FaqMoreAnswers),
 };
 constexpr PageObjectKind kFaqKinds[] = {
     Kind(FaqRoot, kFaqPopupRoot, true),

@@ -219,6 +219,24 @@ constexpr uint32_t kStripWidth = dialog_look::kScreenWidth - 2 * kMargin;
 constexpr uint32_t kIconWidth = (kStripWidth - (kIconCount - 1) * kIconGap) / kIconCount;
 constexpr uint32_t kIconHeight = 196;
 
+// A tile's picture, a file of the driver's firmware volume: its line icon in the upper half, drawn at the tile's
+// size; the label stands at the tile's foot, under the icon.
+struct TileArt {
+  uint32_t icon;
+  Guid file;
+};
+constexpr TileArt kTileArt[] = {
+    {EnterSetupIcon, "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B747"_guid},
+    {LeaveIcon, "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B748"_guid},
+    {ShellIcon, "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B749"_guid},
+    {BootOrderIcon, "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B74A"_guid},
+    {BbsMenuIcon, "6B1F0C3A-2E54-4D7B-A1C9-3F80E6D2B74B"_guid},
+};
+constexpr uint32_t kLabelAtFoot = 2;
+// The tile's content, picture and label, stands this far higher than the tile, so that the label at its foot keeps
+// off the tile's lower edge; the picture's own top is empty.
+constexpr int32_t kLabelLift = -14;
+
 constexpr Box kBack{40, 80, 72, 48};
 constexpr Box kEntry{0, 0, 530, 50};
 constexpr int32_t kEntryTextLeft = 20;
@@ -261,8 +279,15 @@ std::vector<StyleEntry> FrontStyles() {
   styles.Place(style::Front(FrontStrip), {kMargin, kStripTop, kStripWidth, kIconHeight})
       .With(kStripAxis, kAcross)
       .With(kStripSpacing, kIconGap);
-  for (const uint32_t icon : {EnterSetupIcon, LeaveIcon, ShellIcon, BootOrderIcon, BbsMenuIcon})
-    Tile(styles, style::Front(icon), {0, 0, kIconWidth, kIconHeight}, kIconFont);
+  for (const TileArt& tile : kTileArt) {
+    Tile(styles, style::Front(tile.icon), {0, 0, kIconWidth, kIconHeight}, kIconFont)
+        .With(attr::kVAlign, kLabelAtFoot)
+        .With(WidgetAttrInsetTop, kLabelLift);
+    // The icon stays as the tile's look changes; the tile's fill and frame show the focus.
+    for (const int32_t look :
+         {WidgetAttrImageFile, WidgetAttrImageFileFocused, WidgetAttrImageFileHover, WidgetAttrImageFileHoverFocused})
+      styles.With(look, tile.file);
+  }
   styles.Text(style::Front(FrontNotice), {kMargin, 705, kStripWidth}, kNoticeFont)
       .With(widget_attr::kTextColor, kQuietText);
   return styles.Table();

@@ -62,6 +62,8 @@ class BoardInfo {
   void DimmLineGet(uint8_t slot, String& line) const { ::DimmLineGet(slot, line); }
   const String& DiskLineGet(size_t line) const { return disks_.DiskLineGet(line); }
   SystemTuning& Tuning() { return tuning_; }
+  // The board type in the low nibble of the board's type register; 0 when it cannot be read.
+  uint8_t BoardTypeRead() { return currentValues_.BoardType(); }
   std::optional<uint8_t> CurrentValueIndicator(uint16_t questionId) {
     return currentValues_.CurrentValueIndicator(questionId);
   }

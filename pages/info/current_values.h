@@ -20,9 +20,10 @@ class CurrentValues {
   // The text of a box: the register's value, a clock's text or a voltage; empty for a channel without memory. The
   // channels are those that the last indicator found, or learnt here when no indicator was asked yet.
   String CurrentValueText(uint16_t questionId, uint8_t box);
+  // The board type in the low nibble of the board's type register; 0 when it cannot be read.
+  uint8_t BoardType();
 
  private:
-  uint8_t BoardType();
   void ChannelsLearn(uint8_t boardType);
   String TimingText(uint8_t boardType, uint16_t questionId, uint8_t box) const;
 

@@ -7,6 +7,7 @@
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "uefi/format.h"
+#include "uefi/text.h"
 #include "widgets/dialogs/dialog_look.h"
 
 namespace {
@@ -223,6 +224,13 @@ UsbFile OpenFileForWrite(const UsbFiles& usb, StringView path, Status& failure) 
   return file;
 }
 
+// Whether `name` ends in `suffix`, without regard to case, as FAT compares names.
+bool EndsWithNoCase(StringView name, StringView suffix) {
+  if (name.size() < suffix.size()) return false;
+  const StringView tail = name.substr(name.size() - suffix.size());
+  return std::ranges::equal(tail, suffix, [](char16_t a, char16_t b) { return AsciiToUpper(a) == AsciiToUpper(b); });
+}
+
 }  // namespace
 
 bool ProfileNameValid(StringView name) {
@@ -230,11 +238,26 @@ bool ProfileNameValid(StringView name) {
   return std::ranges::none_of(name, ForbiddenInName);
 }
 
+Status ProfilePendingFinish(const UsbFiles& usb, StringView path) {
+  if (UsbFile existing = usb.UsbFileOpen(path, kUsbOpenRead)) return EFI_SUCCESS;
+  const String pendingPath = String(path) + String(kPendingSuffix);
+  if (UsbFile found = usb.UsbFileOpen(pendingPath, kUsbOpenRead); !found || IsDirectory(*found)) return EFI_SUCCESS;
+  Status failure = EFI_SUCCESS;
+  UsbFile pending = OpenFileForWrite(usb, pendingPath, failure);
+  if (!pending) return failure;
+  const Status renamed = UsbFileRename(*pending, NameOf(path));
+  DebugPrint("Setup: completing the unfinished save %s: %r", pendingPath.c_str(), renamed);
+  return renamed;
+}
+
 Status ProfileFileReplace(const UsbFiles& usb, StringView path, Bytes bytes) {
   Status failure = EFI_SUCCESS;
   // What the path names now: a directory stops everything, a file is replaced at the end.
   if (UsbFile existing = usb.UsbFileOpen(path, kUsbOpenRead); existing && IsDirectory(*existing))
     return EFI_ACCESS_DENIED;
+  // An earlier save that lost its older file but could not rename its new one: that file is the only copy, so it
+  // takes its name before anything of it may be overwritten.
+  if (const Status finished = ProfilePendingFinish(usb, path); Failed(finished)) return finished;
 
   const String pendingPath = String(path) + String(kPendingSuffix);
   UsbFile pending = OpenFileForWrite(usb, pendingPath, failure);
@@ -326,9 +349,24 @@ void ProfilePage::ProfilePageRun(ProfileCallback callback) {
   tree.ShowPage(previousPage, previousItem);
 }
 
+bool ProfilePage::FinishPendingSaves(const UsbDirListing& listing) {
+  bool finished = false;
+  for (const UsbDirEntry& entry : listing) {
+    if (entry.directory || !EndsWithNoCase(entry.name, kPendingSuffix)) continue;
+    const StringView name = StringView(entry.name).substr(0, entry.name.size() - kPendingSuffix.size());
+    finished |= !Failed(ProfilePendingFinish(needs_.Usb(), folder_ + String(name)));
+  }
+  return finished;
+}
+
 void ProfilePage::ProfileFileListFill() {
-  std::optional<UsbDirListing> listing = needs_.Usb().UsbDirList(folder_, kProfileFilterLower, kProfileExtension);
+  const UsbFiles& usb = needs_.Usb();
+  std::optional<UsbDirListing> listing = usb.UsbDirList(folder_, kProfileFilterLower, kProfileExtension);
   if (!listing) return;
+  if (FinishPendingSaves(*listing)) {
+    listing = usb.UsbDirList(folder_, kProfileFilterLower, kProfileExtension);
+    if (!listing) return;
+  }
   listing_ = *std::move(listing);
   fileRows_.clear();
   for (const UsbDirEntry& entry : listing_) {

@@ -51,6 +51,11 @@ bool ProfileNameValid(StringView name);
 // every failure the older file stays as it was.
 Status ProfileFileReplace(const UsbFiles& usb, StringView path, Bytes bytes);
 
+// Completes a save that deleted the older file at `path` but could not give its new bytes the name: when no file
+// has the name and the new file beside it exists, the new file takes the name. Success when there was nothing to
+// complete; the drive's error when the rename fails, and then nothing is touched.
+Status ProfilePendingFinish(const UsbFiles& usb, StringView path);
+
 // The settings list's file: UTF-16 with its byte-order mark, the time stamp's line, then the lines, each ended by CR
 // LF.
 std::vector<uint8_t> ProfileSettingsText(const Time& now, std::span<const String> lines);
@@ -80,6 +85,8 @@ class ProfilePage {
 
  private:
   void ProfileFileListFill();
+  // Completes the unfinished saves that the listing shows; true when one was.
+  bool FinishPendingSaves(const UsbDirListing& listing);
   void Load(StringView path);
   // Asks for a name and gives the path of the file in the current folder, or none.
   std::optional<String> AskPath(StringId prompt, StringView suffix);

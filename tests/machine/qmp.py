@@ -112,9 +112,10 @@ class Machine:
 
     def __init__(self, folder, kernel=None, usb_files=None, vars_from=None, lifetime=DEFAULT_LIFETIME, network=True,
                  qemu_args=(), new_machine=False, processor=None, boot_mode=None, flash_from=None, capsule=None,
-                 disk_bytes=None, display=None, screen=None):
+                 disk_bytes=None, display=None, screen=None, brisk=False):
         """`display` replaces the board's VGA device (QEMU's device and options, see machine_args.sh); `screen` is
-        then its width and height, which the tablet's positions are scaled against."""
+        then its width and height, which the tablet's positions are scaled against. The board opens setup on its
+        Brisk page; a machine that has started before opens it on the Advanced page unless `brisk` is set."""
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         vars_template, self.width, self.height = board_settings()
@@ -127,7 +128,12 @@ class Machine:
         if not vars_from and not new_machine:
             passwords = bytearray(SETUP_PASSWORDS_SIZE)
             passwords[SETUP_PASSWORDS_LOGO_MODE] = LOGO_SHOWN
-            write_variables(variables, {SETUP_PASSWORDS: (SETUP_PASSWORDS_ATTRIBUTES, bytes(passwords))})
+            seeded = {SETUP_PASSWORDS: (SETUP_PASSWORDS_ATTRIBUTES, bytes(passwords))}
+            if not brisk:
+                setup = bytearray((build_dir() / "board" / "platform_setup.bin").read_bytes())
+                setup[PLATFORM_SETUP_START_IN_BRISK] = 0
+                seeded[PLATFORM_SETUP] = (PLATFORM_SETUP_ATTRIBUTES, bytes(setup))
+            write_variables(variables, seeded)
         self.vars_file.write_bytes(bytes(variables))
         self.debug_log = self.folder / "debug.log"
         self.debug_log.write_bytes(b"")
@@ -564,6 +570,10 @@ SETUP_PASSWORDS_ATTRIBUTES = 0x7
 SETUP_PASSWORDS_SIZE = 81
 SETUP_PASSWORDS_LOGO_MODE = 80
 LOGO_SHOWN = 1
+# The platform's Setup variable as the board seeds it, and its byte that opens setup on the Brisk page.
+PLATFORM_SETUP = ("Setup", "ec87d643-eba4-4bb5-a1e5-3f3e36b20da9")
+PLATFORM_SETUP_ATTRIBUTES = 0x7
+PLATFORM_SETUP_START_IN_BRISK = 457
 
 
 def write_variables(image, variables):

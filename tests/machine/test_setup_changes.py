@@ -31,14 +31,14 @@ BOOT_ROWS = (133, 171, 209)
 NUMLOCK_ROW = 1
 MAIN_ROWS = (413, 527)  # the language and the asset tag; the date and time rows take no keyboard focus
 ASSET_TAG_ROW = 1
-TOOLS_ROWS = (133, 168, 203, 238, 273)
-PAGE_SLIDE_ROW = 4
+TOOLS_ROWS = (133, 168, 203, 238, 273, 308)
+PAGE_SLIDE_ROW = 5
 ASSET_TAG_OFFSET = 0x80
 ASSET_TAG = "KS-0042"
 # The drop-down's list opens below its box, at the page's right.
 LIST_FIRST_ROW = (612, 200)
 # The On and Off halves of a switch on the Tools page's row of the page slide.
-SWITCH_AT = (450, 263, 180, 20)
+SWITCH_AT = (450, 298, 180, 20)
 # The text of a value box: on the Boot page, and on the Main page.
 VALUE_TEXT_X = 590
 MAIN_BOX_X = 452

@@ -9,6 +9,10 @@ import subprocess
 from qmp import Machine, build_dir, _mtools_environment
 from test_logo import ACCENT
 
+# The screen's top left corner, and the update utility's band there.
+CORNER = (10, 10)
+UPDATE_BAND = (0x1A, 0x1D, 0x20)
+
 LOADER = build_dir() / "firmware" / "LoaderA.efi"
 
 # The root form's tabs in their order; the Advanced page shows their pages.
@@ -123,14 +127,20 @@ def open_tab_on_its_first_row(machine, form, name):
     machine.screendump(f"{name}-tab")
 
 
-def test_the_tools_tabs_first_row_opens_the_update_utility(folder):
+def test_the_tools_tabs_first_row_opens_the_update_utility_with_its_internet_path(folder):
     with Machine(folder, kernel=LOADER, lifetime=600) as machine:
         enter_setup(machine)
         # A tab shows its page with the focus on the page's first row: Enter acts on that row.
         open_tab_on_its_first_row(machine, TOOLS, "tools")
+        frame = machine.screendump().pixel(*CORNER)
         machine.press("ret")
         machine.wait_for_log(r"Flash: the update page is up", timeout=240)
-        machine.screendump("update-page")
+        # The board has the Internet update: the utility asks first by which way.
+        machine.wait_for_log(r"Flash: the method popup is up")
+        # Neither the frame nor the utility's own band: the popup dims the page.
+        machine.wait_for_screen(lambda screen: screen.pixel(*CORNER) not in (frame, UPDATE_BAND, (0, 0, 0)),
+                                what="the method popup over the update page")
+        machine.screendump("method-popup")
 
 
 def test_enter_on_the_exit_tabs_first_row_asks_to_save_and_reset(folder):

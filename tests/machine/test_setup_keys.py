@@ -1,6 +1,6 @@
 """The hot keys of the graphical setup on the board, by keys alone: F10 opens "Save & reset" with the change list,
-F1 shows the general help, F2 and F5 ask before they load the previous values or the defaults, F7 asks for the Brisk
-page, and ESC asks "Quit without saving?" and, answered with Ok, goes on to the front page, whose first tile enters
+F1 shows the general help, F2 and F5 ask before they load the previous values or the defaults, F7 goes to the Brisk
+page and back, and ESC asks "Quit without saving?" and, answered with Ok, goes on to the front page, whose first tile enters
 setup again."""
 
 import re
@@ -18,7 +18,8 @@ ADVANCED_EXIT = 16
 INFORMATION = 20
 # Where the general help's last line, "ESC: Exit", stands in the dialog.
 HELP_LAST_LINE = (225, 530, 60, 20)
-BRISK_MISSING = r"Setup: the Brisk page is not part of this build"
+BRISK_SHOWN = r"Setup: the Brisk page is shown"
+BRISK_LEFT = r"Setup: the Advanced page is shown from the Brisk page"
 
 
 def dialog_up(image):
@@ -61,10 +62,13 @@ def test_the_hot_keys_of_the_advanced_page_by_keys(folder):
             machine.wait_for_log(rf"Setup: action {code} accepted")
             machine.wait_for_screen(dialog_gone, what=f"the Advanced page after {key}")
 
-        # F7 goes for the Brisk page, which this build does not have.
-        before = len(re.findall(BRISK_MISSING, machine.log()))
+        # F7 goes to the Brisk page, and F7 there comes back.
         machine.press("f7")
-        wait_for_count(machine, BRISK_MISSING, before + 1)
+        wait_for_count(machine, BRISK_SHOWN, 1)
+        machine.wait_for_screen(lambda image: not accent_in(image, MONITOR_TITLE), what="the Brisk page")
+        machine.press("f7")
+        wait_for_count(machine, BRISK_LEFT, 1)
+        machine.wait_for_screen(dialog_gone, what="the Advanced page after the Brisk page")
 
         # ESC asks to quit without saving; Ok discards and setup goes on.
         machine.press("esc")

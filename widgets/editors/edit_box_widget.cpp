@@ -199,7 +199,9 @@ bool CEditBoxWidget::OnKey(KeyAction action) {
         case FieldKind::Password: return TypePasswordSign(action);
         case FieldKind::Number: return StepNumber(action);
         case FieldKind::String:
-          if (reportEachChange_) {
+          // A sign on a field that shows its value hands the value on with the sign's flag, for its driver to
+          // step; one typed while an entry is being made is part of the text ("KS-0042").
+          if (reportEachChange_ && !editing_) {
             PassOnStringStep(action);
             return false;
           }

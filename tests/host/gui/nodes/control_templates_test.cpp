@@ -35,6 +35,9 @@ class FakeTemplates final : public TemplateEngine {
     return prompts[number];
   }
   std::optional<uint16_t> FormSetSubclass(HiiHandle) override { return subclass; }
+  void PlaceOutsidePage(PageIndex page, PageIndex parent) override {
+    if (pages && page < pages->size()) (*pages)[page].parent = parent;
+  }
   void ClearChangedMark() override { ++changedCleared; }
 
   std::optional<TemplateCompare> compare =
@@ -46,6 +49,7 @@ class FakeTemplates final : public TemplateEngine {
   std::vector<VariableIndex> reloaded;
   std::vector<String> prompts;
   std::optional<uint16_t> subclass;
+  std::vector<Page>* pages = nullptr;  // where an outside page is placed
   int driverCalls = 0;
   int changedCleared = 0;
 };
@@ -250,6 +254,39 @@ TEST_F(TemplatesTest, AnOutsideFormSetInstanceLeadsToItsPageWithItsTitleAndSubcl
   EXPECT_EQ(IfrGetHelp(second.op.bytes), second.help);
   EXPECT_EQ(fake.added[second.help - 101], u"Settings of a driver");
   EXPECT_EQ(templates.DesignatedParentPage(), PageIndex{4});
+}
+
+// The parser hangs an outside form set's top page from the root; listed on a page, it goes under that page, so that
+// its path begins there and that page's tab is the one marked. A page already placed keeps its parent.
+TEST_F(TemplatesTest, AnOutsideTopPageHangingFromTheRootGoesUnderThePageThatListsIt) {
+  Control control = Template(ControlType::Submenu, SubmenuOp());
+  constexpr PageIndex kListingPage = 2;
+  control.page = kListingPage;
+  fake.record.actionCode = template_list::kOutsideFormSets;
+  fake.variables[kListVariable] = Le(2, 2);
+  fake.pages = &engine.setup.pages;
+  engine.setup.pages.resize(6);
+  for (PageIndex index = 0; index < 6; ++index) engine.setup.pages[index].index = index;
+  for (const auto& [index, parent] : {std::pair<PageIndex, PageIndex>{3, kRootPage}, {5, 4}}) {
+    Page& outside = engine.setup.pages[index];
+    outside.hii = reinterpret_cast<HiiHandle>(uintptr_t{0x5000});
+    outside.flags.outsideTop = true;
+    outside.parent = parent;
+  }
+  SetupTreeNode page;
+  SetupTreeNode* at = &page;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+
+  EXPECT_EQ(engine.setup.pages[3].parent, kListingPage);
+  EXPECT_EQ(engine.setup.pages[5].parent, PageIndex{4});
+  EXPECT_EQ(templates.DesignatedParentPage(), PageIndex{4}) << "the last one listed names it";
+
+  engine.setup.pages[5].parent = kRootPage;
+  SetupTreeNode again;
+  at = &again;
+  templates.AddControlNodes(at, control, TemplateMode::Append);
+  EXPECT_EQ(engine.setup.pages[5].parent, kListingPage);
+  EXPECT_EQ(templates.DesignatedParentPage(), kListingPage);
 }
 
 TEST(InstancePrompt, OnlyTheNumberIsSubstituted) {

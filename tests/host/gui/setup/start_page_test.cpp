@@ -33,6 +33,8 @@ class FakePages final : public GuiPageNeeds {
   void AdvPageBuild() override {}
   SetupTreeNode* AdvPageRoot() override { return &root; }
   void AdvHeaderNextInfoItem() override {}
+  SetupTreeNode* BriskPageRoot() override { return nullptr; }
+  void BriskPageNextInfoItem(GuiItem&) override {}
   void BoardInfoInit() override {}
   void BriskPageSetInfoStrings() override {}
   void FavLoadOrDefault() override {}

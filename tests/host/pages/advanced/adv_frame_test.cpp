@@ -198,6 +198,15 @@ TEST_F(AdvFrameTest, TooltipsStayOnTheScreenOrAreNotShown) {
   tooltip_.reset();
   Point(Language, ButtonPointer::Entered);
   EXPECT_FALSE(tooltip_) << "the language's tooltip is shown only where it fits";
+  Point(Pinboard, ButtonPointer::Entered);
+  EXPECT_FALSE(tooltip_) << "the Pinboard's tooltip too";
+  pointer_ = {600, 300, 0, 0};
+  Point(Pinboard, ButtonPointer::Entered);
+  ASSERT_TRUE(tooltip_);
+  EXPECT_EQ(tooltip_->second, Str::PinTooltip);
+  EXPECT_EQ(tooltip_->first.top, 300 + 32);
+  Point(Pinboard, ButtonPointer::Left);
+  EXPECT_FALSE(tooltip_);
 
   pointer_ = {360, 742, 0, 0};
   Point(HotKeys, ButtonPointer::Entered);

@@ -453,6 +453,7 @@ TEST_F(FormPagesTest, ABoxKeepsItsRecordWhenThePageIsBoundToANewParse) {
     void FillOptions(uint32_t, Control&, uint16_t) override {}
     std::optional<String> InstancePrompt(uint32_t, uint16_t) override { return std::nullopt; }
     std::optional<uint16_t> FormSetSubclass(HiiHandle) override { return std::nullopt; }
+    void PlaceOutsidePage(PageIndex, PageIndex) override {}
     void ClearChangedMark() override {}
   } noTemplates;
   nodes_test::FakeNodeEngine engine;

@@ -72,6 +72,49 @@ TEST_F(ProfileFileTest, ADirectoryOfThatNameIsNeverRemoved) {
   EXPECT_EQ(stick_.List(u"\\"), std::vector<String>{u"KEEP.CMO"});
 }
 
+TEST_F(ProfileFileTest, NewBytesLeftUnderTheirTemporaryNameAreTakenBackBeforeTheNextSave) {
+  const std::vector<uint8_t> old(1000, 0x11);
+  const std::vector<uint8_t> second(300, 0x22);
+  stick_.WriteFile(u"\\OC.CMO", old);
+  // The older file goes, then the new one cannot take its name.
+  firmware_.faults().FailNth("SetInfo", 1, EFI_DEVICE_ERROR, u"\\OC.CMO.NEW");
+  EXPECT_EQ(Save(u"OC.CMO", second), EFI_DEVICE_ERROR);
+  EXPECT_EQ(stick_.ReadFile(u"\\OC.CMO.NEW"), second);
+  EXPECT_FALSE(stick_.Exists(u"\\OC.CMO"));
+
+  // The next save of that name fails to write, yet the bytes of the last one are now under the name.
+  firmware_.faults().FailNth("Write", 1, EFI_DEVICE_ERROR, u"\\OC.CMO.NEW");
+  EXPECT_TRUE(Failed(Save(u"OC.CMO", std::vector<uint8_t>(200, 0x33))));
+  EXPECT_EQ(stick_.ReadFile(u"\\OC.CMO"), second);
+
+  ASSERT_EQ(Save(u"OC.CMO", {4, 5}), EFI_SUCCESS);
+  EXPECT_EQ(stick_.ReadFile(u"\\OC.CMO"), (std::vector<uint8_t>{4, 5}));
+  EXPECT_EQ(stick_.List(u"\\"), std::vector<String>{u"OC.CMO"});
+  EXPECT_EQ(stick_.openFiles(), 0u);
+}
+
+TEST_F(ProfileFileTest, OnlyATemporaryFileWithoutItsNamesakeIsCompleted) {
+  const std::vector<uint8_t> kept = {1};
+  const std::vector<uint8_t> unfinished = {2, 2};
+  stick_.WriteFile(u"\\A.CMO", kept);
+  stick_.WriteFile(u"\\A.CMO.NEW", unfinished);
+  stick_.WriteFile(u"\\B.CMO.NEW", unfinished);
+  EXPECT_EQ(ProfilePendingFinish(usb_, u"fs0:\\A.CMO"), EFI_SUCCESS);
+  EXPECT_EQ(ProfilePendingFinish(usb_, u"fs0:\\B.CMO"), EFI_SUCCESS);
+  EXPECT_EQ(ProfilePendingFinish(usb_, u"fs0:\\C.CMO"), EFI_SUCCESS);
+  EXPECT_EQ(stick_.ReadFile(u"\\A.CMO"), kept);
+  EXPECT_EQ(stick_.ReadFile(u"\\A.CMO.NEW"), unfinished);
+  EXPECT_EQ(stick_.ReadFile(u"\\B.CMO"), unfinished);
+  EXPECT_FALSE(stick_.Exists(u"\\B.CMO.NEW"));
+  EXPECT_FALSE(stick_.Exists(u"\\C.CMO"));
+
+  firmware_.faults().FailAll("SetInfo", EFI_WRITE_PROTECTED);
+  stick_.WriteFile(u"\\D.CMO.NEW", unfinished);
+  EXPECT_EQ(ProfilePendingFinish(usb_, u"fs0:\\D.CMO"), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(stick_.ReadFile(u"\\D.CMO.NEW"), unfinished);
+  EXPECT_EQ(stick_.openFiles(), 0u);
+}
+
 TEST(ProfileSettingsText, ByteOrderMarkTimeStampAndCrLfLines) {
   const Time now{.year = 2026, .month = 12, .day = 29, .hour = 14, .minute = 5, .second = 9};
   const String lines[] = {u"Fan Mode [Silent]", u"Fan Mode [Silent]"};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/nodes/default_styles.h"
+#include "gui/nodes/style_table.h"
 #include "tests/host/widgets/editors/editor_fixture.h"
 
 namespace {
@@ -190,6 +192,26 @@ TEST_F(EditBoxTest, AFieldThatReportsEachChangeCommitsStepsAtOnceAndReplacesItsT
   EXPECT_EQ(edits_.edits[1], std::vector<uint8_t>{74});
 }
 
+// A number or string of a form page takes its looks from the default style table: what is typed into it replaces
+// the value it shows, as a new entry, and leaving it commits the entry.
+TEST_F(EditBoxTest, AFormPagesNumberTypedOverReplacesItsValue) {
+  SetupTreeNode node;
+  node.style = row_style::kEditValue;
+  TreeApplyStyles(node, DefaultStyleTable(), StyleScale{});
+  ASSERT_NE(node.attributes, nullptr);
+  Ref<CEditBoxWidget> made = MakeRef<CEditBoxWidget>(*parent_);
+  made->ApplyAttributes(*node.attributes);
+  constexpr uint64_t kMostMillivolts = 1550;
+  CEditBoxWidget& box = Show(made, kUnsigned16, node_data::kUnsigned16,
+                             Range(node_data::kUnsigned16, 0, kMostMillivolts, 1, RangeData::Display::UnsignedDecimal),
+                             LittleEndian(0, sizeof(uint16_t)));
+  Type(u"1100");
+  EXPECT_EQ(box.LabelText(), u"1100");
+  Focus().Unset(*box.GetView());
+  ASSERT_EQ(edits_.edits.size(), 1u);
+  EXPECT_EQ(edits_.edits[0], LittleEndian(1100, sizeof(uint16_t)));
+}
+
 TEST_F(EditBoxTest, HexadecimalTakesLettersAndDecimalDropsThem) {
   CEditBoxWidget& hex = Box(kUnsigned16, node_data::kUnsigned16,
                             Range(node_data::kUnsigned16, 0, 0xFFFF, 1, RangeData::Display::Hex), LittleEndian(0, 2));
@@ -248,6 +270,16 @@ TEST_F(EditBoxTest, AStringThatReportsEachChangeHandsPlusOnWithTheInputFlag) {
   EXPECT_EQ(sink.flags, std::vector<uint32_t>{kEditInputMinus});
   EXPECT_EQ(EditBoxInputFlags(), 0u);
   EXPECT_EQ(box.LabelText(), u"abc");
+}
+
+// Once an entry is being typed, a sign is a character of it: an asset tag keeps its dash.
+TEST_F(EditBoxTest, AStringThatReportsEachChangeKeepsASignTypedIntoAnEntry) {
+  CEditBoxWidget& box = Text(0, 16, u"old", true);
+  Type(u"KS-0042");
+  EXPECT_EQ(box.LabelText(), u"KS-0042");
+  Focus().Unset(*box.GetView());
+  ASSERT_EQ(edits_.edits.size(), 1u);
+  EXPECT_EQ(edits_.edits[0], TextBytes(u"KS-0042"));
 }
 
 TEST_F(EditBoxTest, BackspaceOnAnEmptyFieldIsNotTaken) {
