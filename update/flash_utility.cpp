@@ -404,8 +404,9 @@ void FlashUtility::FlashProgressCallback() {
   if (done > progressStart_) return;
   SetupTreeNode* bar = page_.Find(ProgressBar);
   if (bar && bar->Widget()) {
-    constexpr uint32_t kPercent = 100;
-    const uint32_t percent = progressStart_ == 0 ? done : done * kPercent / progressStart_;
+    constexpr uint64_t kPercent = 100;
+    // Counted in 64 bits: a counter of bytes makes done x 100 pass 32 bits from 43 MB on.
+    const auto percent = static_cast<uint32_t>(progressStart_ == 0 ? done : uint64_t{done} * kPercent / progressStart_);
     uint8_t bytes[sizeof percent];
     std::memcpy(bytes, &percent, sizeof percent);
     bar->Widget()->SetValueText(bytes);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/flash/flash_chip.h"
 #include "board/forms/board_strings.h"
 #include "board/forms/user_profiles.h"
 #include "hii/browser_action.h"
@@ -186,26 +187,59 @@ Result<std::unique_ptr<BoardForms>> BoardForms::Start(Bytes strings, BoardSensor
                                        forms->handle_, &forms->hii_));
   DebugPrint("board: main form set published, %u bytes", forms->list_.size());
   forms->ProcessorNameSet();
+  if (!forms->FirmwareVersionSet()) {
+    BoardForms* self = forms.get();
+    // The watch stays until the driver ends; once the chip was read it has nothing more to do.
+    auto watch = Event::OnProtocol(BlockIoProtocol::kGuid, Tpl::Callback, [self] { self->FirmwareVersionSet(); });
+    if (watch) forms->chipWatch_ = *std::move(watch);
+  }
   return forms;
 }
 
 // The package carries a placeholder for the processor's name; the name of the processor in this machine takes its
 // place in every language of the package.
 void BoardForms::ProcessorNameSet() {
+  if (sensors_.Brand()) SetInEveryLanguage(BoardStr::ProcessorNameValue, ToUtf16(sensors_.Brand()));
+}
+
+bool BoardForms::FirmwareVersionSet() {
+  if (firmwareShown_) return true;
+  const auto chip = board::flash::FlashChip::Find();
+  if (!chip) return false;
+  const auto header = chip->Header();
+  if (!header) return false;
+  const auto field = [](const auto& text) {
+    const std::string_view whole(text, sizeof text);
+    return std::string(whole.substr(0, whole.find('\0')));
+  };
+  const std::string version = field(header->versionMajor) + field(header->versionMinor);
+  const std::string date = field(header->date);
+  DebugPrint("board: the Main page reads firmware %a of %a", version.c_str(), date.c_str());
+  SetInEveryLanguage(BoardStr::BiosVersionValue, ToUtf16(version.c_str()));
+  // The page gives dates year first; the image's header gives them as month/day/year.
+  constexpr size_t kMonthDayYearLength = 10;
+  constexpr size_t kYearAt = 6;
+  constexpr size_t kMonthDayLength = 5;
+  const bool monthDayYear = date.size() == kMonthDayYearLength && date[2] == '/' && date[5] == '/';
+  const std::string shown = monthDayYear ? date.substr(kYearAt) + "/" + date.substr(0, kMonthDayLength) : date;
+  SetInEveryLanguage(BoardStr::BuildDateValue, ToUtf16(shown.c_str()));
+  firmwareShown_ = true;
+  return true;
+}
+
+void BoardForms::SetInEveryLanguage(StringId id, const String& text) {
   auto* strings = LocateProtocol<HiiStringProtocol>();
-  if (!strings || !sensors_.Brand()) return;
+  if (!strings) return;
   size_t size = 0;
   if (strings->GetLanguages(strings, hii_, nullptr, &size) != EFI_BUFFER_TOO_SMALL || size == 0) return;
   std::string languages(size, '\0');
   if (Failed(strings->GetLanguages(strings, hii_, languages.data(), &size))) return;
   languages.resize(std::min(languages.size(), languages.find('\0')));
-  const String name = ToUtf16(sensors_.Brand());
   for (size_t start = 0; start < languages.size();) {
     const size_t end = std::min(languages.find(';', start), languages.size());
     const std::string language = languages.substr(start, end - start);
-    if (!language.empty() && Failed(strings->SetString(strings, hii_, BoardStr::ProcessorNameValue, language.c_str(),
-                                                       name.c_str(), nullptr)))
-      DebugPrint("board: the processor's name is not set in %a", language.c_str());
+    if (!language.empty() && Failed(strings->SetString(strings, hii_, id, language.c_str(), text.c_str(), nullptr)))
+      DebugPrint("board: string %u is not set in %a", static_cast<uint32_t>(id), language.c_str());
     start = end + 1;
   }
 }

@@ -11,6 +11,7 @@
 #include "board/forms/main_form_set.h"
 #include "board/monitor/board_sensors.h"
 #include "uefi/device_path.h"
+#include "uefi/event.h"
 #include "uefi/hii_config.h"
 #include "uefi/hii_database.h"
 
@@ -48,6 +49,10 @@ class BoardForms {
                                 IfrType type, IfrTypeValue* value, BrowserActionRequest* request);
 
   void ProcessorNameSet();
+  // The Main page's firmware version and date are those of the image in the flash chip, which an update changes;
+  // the chip's disk may arrive after the forms, so a Block I/O arrival tries again until it has been read.
+  bool FirmwareVersionSet();
+  void SetInEveryLanguage(StringId id, const String& text);
 
   BoardSensors& sensors_;
   HiiConfigRoutingProtocol* routing_ = nullptr;
@@ -57,6 +62,8 @@ class BoardForms {
   Handle handle_ = nullptr;
   std::vector<uint8_t> list_;
   HiiHandle hii_ = nullptr;
+  Event chipWatch_;
+  bool firmwareShown_ = false;
 };
 
 }  // namespace board_forms

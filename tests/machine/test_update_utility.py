@@ -26,9 +26,10 @@ def test_a_recovery_boot_opens_the_utility_on_the_drives_capsules(folder):
         machine.wait_for_log(r"Flash: the image is Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
         machine.screendump("confirm")
         machine.press("ret")  # "Do you really want to update BIOS?" Yes
-        machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND)
-        # Nobody presses a key: the machine resets by itself, and the utility shows the new firmware.
+        written = machine.wait_for_log(r"Flash: written; the machine resets", timeout=UPDATE_BOUND).end()
+        # Nobody presses a key: the machine resets by itself, and the utility and the Main page show the new firmware.
         machine.wait_for_log(r"Flash: running Kestrelon 0220 of 12/01/2026", timeout=UPDATE_BOUND)
+        machine.wait_for_log(r"board: the Main page reads firmware 0220 of 12/01/2026", after=written)
         chip = machine.flash_image.read_bytes()
     assert chip[:8] == b"KSTRFLSH" and chip[24:28] == b"02\0\0" and chip[28:32] == b"20\0\0"
 

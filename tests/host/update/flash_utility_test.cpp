@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/post/post_variables.h"
 #include "protocols/console_control.h"
 #include "protocols/post_platform.h"
@@ -39,8 +42,9 @@ struct TestDriver {
     current->calls.push_back("flash");
     if (std::memcmp(image, "GOOD-BAD", 8) == 0) return 1;
     while (current->counter > 0) {
-      --current->counter;
+      current->counter -= std::min(current->counter, current->step);
       progress();
+      if (current->onStep) current->onStep();
     }
     current->written = true;
     return kFlashResultOk;
@@ -53,6 +57,8 @@ struct TestDriver {
 
   uint32_t control = 0;
   uint32_t counter = 4;
+  uint32_t step = 1;
+  std::function<void()> onStep;
   char model[16] = "Kestrelon";
   char major[4] = "02";
   char minor[4] = "20";
@@ -109,6 +115,7 @@ class FlashUtilityTest : public dialog_fixture::DialogTest, public FlashUtilityN
     steps_.push_back("load");
     if (image.size() < 4 || std::memcmp(image.data(), "GOOD", 4) != 0) return EFI_SECURITY_VIOLATION;
     carried_ = std::make_unique<TestDriver>();
+    if (preparer_) preparer_(*carried_);
     carriedInstall_ = *InstalledProtocol::Install(carried_->protocol);
     return EFI_SUCCESS;
   }
@@ -162,6 +169,7 @@ class FlashUtilityTest : public dialog_fixture::DialogTest, public FlashUtilityN
   std::unique_ptr<SetupTreeNode> setupPage_ = std::make_unique<SetupTreeNode>();
   SetupTreeNode* workPage_ = nullptr;
   std::unique_ptr<TestDriver> carried_;
+  std::function<void(TestDriver&)> preparer_;
   InstalledProtocol carriedInstall_;
   WatchedConsole console_;
   std::map<StringId, String> strings_;
@@ -294,6 +302,28 @@ TEST_F(FlashUtilityTest, EveryWayWithoutAFlashBringsTheResidentDriverBackAndFree
   }
 }
 
+// A driver that counts bytes: 200 MB in four steps, which passes 32 bits once multiplied by 100.
+TEST_F(FlashUtilityTest, TheBarFollowsALargeCounterInQuarters) {
+  stick_.WriteFile(u"\\KESTRELON-0220.CAP", Ascii("GOOD capsule"));
+  utility_.FlashUtilityEnter();
+  std::vector<uint32_t> shown;
+  preparer_ = [&](TestDriver& driver) {
+    constexpr uint32_t kBytes = 200'000'000;
+    driver.counter = kBytes;
+    driver.step = kBytes / 4;
+    driver.onStep = [&] {
+      SetupTreeNode* bar = utility_.Page().Find(ProgressBar);
+      ASSERT_TRUE(bar && bar->Widget());
+      const auto& value = static_cast<dialog_fixture::FakeWidget*>(bar->Widget())->value;
+      ASSERT_EQ(value.size(), sizeof(uint32_t));
+      shown.push_back(static_cast<uint32_t>(LoadLittleEndian(value)));
+    };
+  };
+  utility_.FlashFileSelected(RowOf(u"KESTRELON-0220.CAP"));
+  ASSERT_TRUE(carried_ && carried_->written);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{25, 50, 75, 100}));
+}
+
 TEST_F(FlashUtilityTest, AFolderRowBeyondTheFirst256IsTheOneChosen) {
   for (int i = 0; i < 300; ++i) stick_.MakeDirectory(ToUtf16("\\d" + std::to_string(i)));
   stick_.MakeDirectory(u"\\d260\\inner");
@@ -341,6 +371,7 @@ class CapsuleBootTest : public FlashUtilityTest {
     steps_.push_back("load");
     if (image.size() != capsule_.size()) return EFI_NOT_FOUND;
     carried_ = std::make_unique<TestDriver>();
+    if (preparer_) preparer_(*carried_);
     carried_->acceptAny = true;
     carriedInstall_ = *InstalledProtocol::Install(carried_->protocol);
     return EFI_SUCCESS;

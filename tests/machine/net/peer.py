@@ -173,3 +173,22 @@ class Peer:
         if self._process and self._process.poll() is None:
             self._process.kill()
             self._process.wait()
+
+
+# The update flow asks the board's fallback DNS server after a DHCP lease: a documentation address, which the peer,
+# the link's router, takes as well.
+FALLBACK_DNS_ADDRESS = "192.0.2.53"
+
+
+class FallbackDns:
+    """A second name server on the peer, at the board's fallback DNS address, that knows the update server."""
+
+    def __init__(self):
+        self.init = (f"ip addr add {FALLBACK_DNS_ADDRESS}/32 dev eth0\n"
+                     "LD_LIBRARY_PATH=/lib/x86_64-linux-gnu dnsmasq --conf-file=/etc/dnsmasq-fallback.conf\n")
+
+    def install(self, root, modules):
+        conf = (f"no-resolv\nno-hosts\nbind-interfaces\nlisten-address={FALLBACK_DNS_ADDRESS}\n"
+                f"address=/{UPDATE_HOST}/{PEER_ADDRESS}\nlog-queries\nlog-facility=/dev/console\n"
+                "pid-file=/run/dnsmasq-fallback.pid\nuser=root\n")
+        root.file("etc/dnsmasq-fallback.conf", conf.encode())
