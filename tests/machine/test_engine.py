@@ -10,7 +10,7 @@ def starts_from_the_volume(folder, pair, name):
         machine.wait_for_log(r"loader: published the board volume")
         machine.wait_for_log(rf"{name}: registered its string packages: \"Setup is starting\"")
         machine.wait_for_log(
-            rf"{name}: compiled setup data: 2 pages, 1 controls, 55 variables, 2 form sets, 10 special records")
+            rf"{name}: compiled setup data: 2 pages, 1 controls, 55 variables, 2 form sets, 11 special records")
         machine.wait_for_log(rf"{name}: the consoles have arrived")
         machine.wait_for_log(rf"{name}: started; watching for the consoles")
         machine.wait_for_log(r"loader: handing the end of POST to the post manager")
