@@ -11,6 +11,10 @@
 
 namespace page_styles {
 
+// A page object's style id is its object id plus this (the rule of the dialogs' and the pages' tables).
+inline constexpr uint32_t kObjectStyleOffset = 0x800;
+constexpr uint32_t Styled(uint32_t id) { return id + kObjectStyleOffset; }
+
 inline constexpr ValueFormatKind kTextFormat{105};
 inline constexpr uint32_t kButtonFont = 13;
 

@@ -2,6 +2,7 @@
 
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
+#include "pages/page_styles.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
 #include "widgets/dialogs/dialog_look.h"
@@ -47,9 +48,7 @@ enum DialogObject : uint32_t {
 };
 }  // namespace obj
 using namespace obj;
-// Each object's style is its id plus this.
-constexpr uint32_t kStyleOffset = 0x800;
-constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
+using page_styles::Styled;
 
 constexpr NodeDataType kDialogData{202};
 // The fields hold a 16-bit number of the record.

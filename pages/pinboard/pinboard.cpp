@@ -10,6 +10,7 @@
 #include "gui/tree/setup_tree.h"
 #include "pages/exit/exit_commit.h"
 #include "pages/page_rows.h"
+#include "pages/page_styles.h"
 #include "pages/search/search_index.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
@@ -46,8 +47,7 @@ enum PinObject : uint32_t {
 };
 }  // namespace obj
 using namespace obj;
-constexpr uint32_t kStyleOffset = 0x800;
-constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
+using page_styles::Styled;
 
 // The styles of the rows made at run time, past those of the table's objects: the page rows, the tree rows by
 // their depth, the favourites.

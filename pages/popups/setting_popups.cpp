@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/tree/setup_tree.h"
+#include "pages/page_styles.h"
 #include "protocols/board_stores.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
@@ -21,8 +22,7 @@ enum PopupObject : uint32_t {
   LightingRoot = 0x4E10,
   LightingList = 0x4E11,
 };
-constexpr uint32_t kStyleOffset = 0x800;
-constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
+using page_styles::Styled;
 
 constexpr NodeDataType kPopupData{202};
 constexpr ItemSubKind kPopupRoot{0x10100};

@@ -6,6 +6,7 @@
 #include "gui/nodes/widget_events.h"
 #include "gui/tree/setup_tree.h"
 #include "pages/page_rows.h"
+#include "pages/page_styles.h"
 #include "pages/pinboard/pin_table.h"
 #include "resources/setup_strings.h"
 #include "uefi/debug.h"
@@ -38,9 +39,7 @@ enum SearchObject : uint32_t {
 };
 }  // namespace obj
 using namespace obj;
-// Each object's style is its id plus this.
-constexpr uint32_t kStyleOffset = 0x800;
-constexpr uint32_t Styled(uint32_t id) { return id + kStyleOffset; }
+using page_styles::Styled;
 
 constexpr NodeDataType kTextData{201};
 constexpr NodeDataType kPageData{202};
