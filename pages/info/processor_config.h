@@ -8,9 +8,14 @@
 
 inline constexpr PhysicalAddress kProcessorConfigSpace = 0xF800'0000;
 
+// Where the bus, device and function numbers sit in a register's offset.
+inline constexpr uint32_t kConfigBusShift = 20;
+inline constexpr uint32_t kConfigDeviceShift = 15;
+inline constexpr uint32_t kConfigFunctionShift = 12;
+
 // The offset of a register in the configuration space.
 constexpr uint32_t ProcessorConfigOffset(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg) {
-  return bus << 20 | device << 15 | function << 12 | reg;
+  return bus << kConfigBusShift | device << kConfigDeviceShift | function << kConfigFunctionShift | reg;
 }
 
 template <typename T>
